@@ -1,0 +1,224 @@
+#include "core/DatabaseSchema.h"
+
+#include "core/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTemporaryFile>
+
+#include <vector>
+
+namespace
+{
+
+// Column types of the stored statements mapped onto SQLite: text compares without regard to case, dates
+// are REAL date values, Yes/No is 0/1.
+constexpr const char *Int = "INTEGER";
+constexpr const char *Long = "INTEGER";
+constexpr const char *Real = "REAL";
+constexpr const char *YesNo = "INTEGER";
+constexpr const char *Date = "REAL";
+constexpr const char *Text = "TEXT COLLATE NOCASE";
+
+struct Column {
+    const char *name;
+    const char *type;
+};
+
+struct Table {
+    const char *name;
+    std::vector<Column> lead;   // after SeqNo
+    std::vector<Column> perGas; // names with "N" for the gas number, repeated for gases 1-5
+};
+
+const std::vector<Table> &Tables()
+{
+    static const std::vector<Table> tables = {
+        {"Log_head",
+         {{"Names", Text}, {"UserID", Text},  {"StationID", Text}, {"SerialNo", Text},  {"RomNum", Int},
+          {"Types", Int},  {"LogNo", Int},    {"Dcount", Int},     {"FolderID", Text},  {"Dates", Date},
+          {"Last", Date},  {"Interval", Int}, {"Sampling", Int},   {"LunchBreak", Int}, {"LEL_lo", Int},
+          {"LEL_hi", Int}, {"ppm_lo", Int},   {"ppm_hi", Int},     {"vol_lo", Int},     {"vol_hi", Int}},
+         {{"GasNName", Text},
+          {"GasNFull", Real},
+          {"GasNDesit", Real},
+          {"GasNEnable", YesNo},
+          {"GasNPoint", Int},
+          {"GasNUnit", Text},
+          {"GasNAvr", Real},
+          {"GasNMax", Real},
+          {"GasNMin", Real},
+          {"GasNWarning", Real},
+          {"GasNAlarm", Real},
+          {"GasNTWA", Real},
+          {"GasNSTEL", Real},
+          {"GasNMaxDate", Date},
+          {"GasNMinDate", Date},
+          {"GasNRatio", Real}}},
+        {"Interval_Data",
+         {{"RelNo", Int}, {"Datetimes", Date}, {"EvtTime", Date}},
+         {{"GasNValue", Real}, {"GasNcnt", Int}}},
+        {"Interval_Event", {{"RelNo", Int}, {"Datetimes", Date}, {"BaseDate", Date}}, {{"GasNEvent", Int}}},
+        {"Alarm_Data", {{"RelNo", Int}, {"Datetimes", Date}}, {{"GasNValue", Real}}},
+        {"SnapShot",
+         {{"RelNo", Int},
+          {"UserID", Text},
+          {"StationID", Text},
+          {"SerialNo", Text},
+          {"WriteDates", Date},
+          {"Dates", Date},
+          {"SPE", Int},
+          {"DispLimitUpper", Real},
+          {"DispLimitLower", Real},
+          {"Digit1", Real},
+          {"Unit1", Text},
+          {"Digit2", Real},
+          {"Unit2", Text},
+          {"ChangeAt", Real},
+          {"Range", YesNo},
+          {"Name1", Text},
+          {"Name2", Text},
+          {"Name3", Text}},
+         {{"GasNName", Text},
+          {"GasNFull", Real},
+          {"GasNDesit", Real},
+          {"GasNPoint", Int},
+          {"GasNUnit", Text},
+          {"GasNEnable", YesNo},
+          {"GasNval", Real},
+          {"GasNsts", Int}}},
+        {"Bump",
+         {{"RelNo", Int},
+          {"UserID", Text},
+          {"StationID", Text},
+          {"SerialNo", Text},
+          {"WriteDates", Date},
+          {"Dates", Date}},
+         {{"GasNName", Text},
+          {"GasNDesit", Real},
+          {"GasNPoint", Int},
+          {"GasNUnit", Text},
+          {"GasNEnable", YesNo},
+          {"GasNBefore", Real},
+          {"GasNAfter", Real},
+          {"GasNJudge", Int}}},
+        {"cHistory",
+         {{"RelNo", Int},
+          {"UserID", Text},
+          {"StationID", Text},
+          {"SerialNo", Text},
+          {"WriteDates", Date},
+          {"Dates", Date}},
+         {{"GasNName", Text},
+          {"GasNDesit", Real},
+          {"GasNPoint", Int},
+          {"GasNUnit", Text},
+          {"GasNEnable", YesNo},
+          {"GasNBefore", Real},
+          {"GasNAfter", Real}}},
+        {"cLatestHist",
+         {{"UserID", Text}, {"StationID", Text}, {"SerialNo", Text}, {"WriteDates", Date}, {"CalLimit", Int}},
+         {{"GasNName", Text},
+          {"GasNDesit", Real},
+          {"GasNPoint", Int},
+          {"GasNUnit", Text},
+          {"GasNEnable", YesNo},
+          {"GasNAutoCal", Real},
+          {"GasNCalDate", Date},
+          {"GasNBefore", Real},
+          {"GasNAfter", Real}}},
+        {"Alarm_Event",
+         {{"RelNo", Int}, {"GasNo", Int}, {"GasName", Text}, {"Alarm_Type", Int}, {"Dates", Date}},
+         {}},
+        {"Trouble_Event",
+         {{"RelNo", Int}, {"GasNo", Int}, {"GasName", Text}, {"Alarm_Type", Int}, {"Dates", Date}},
+         {}},
+        {"Power_Event", {{"RelNo", Int}, {"LogCnt", Long}, {"Dates", Date}, {"Power_Type", YesNo}}, {}},
+    };
+    return tables;
+}
+
+QString CreateStatement(const Table &table)
+{
+    QStringList columns{QStringLiteral("SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY")};
+    for (const Column &c : table.lead)
+        columns << QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
+    if (!table.perGas.empty()) {
+        for (int gas = 1; gas <= 5; ++gas) {
+            for (const Column &c : table.perGas) {
+                QString name = QLatin1String(c.name);
+                name.replace(3, 1, QString::number(gas)); // "GasN..." -> "Gas1..."
+                columns << QStringLiteral("%1 %2").arg(name, QLatin1String(c.type));
+            }
+        }
+    }
+    return QStringLiteral("Create Table %1 (%2);")
+        .arg(QLatin1String(table.name), columns.join(QStringLiteral(", ")));
+}
+
+bool SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Builds every table into the (empty) file at path, in one transaction.
+bool BuildTables(const QString &path, QString *error)
+{
+    Db db;
+    if (!db.Open(path))
+        return SetError(error, db.LastError());
+    if (!db.BeginTrans())
+        return SetError(error, db.LastError());
+    for (const QString &statement : DatabaseSchema::CreateStatements()) {
+        if (!db.Execute(statement))
+            return SetError(error, db.LastError()); // Db rolls back on close
+    }
+    if (!db.CommitTrans())
+        return SetError(error, db.LastError());
+    db.Close();
+    return true;
+}
+
+} // namespace
+
+QStringList DatabaseSchema::TableNames()
+{
+    QStringList names;
+    for (const Table &t : Tables())
+        names << QLatin1String(t.name);
+    names[0] = QStringLiteral("Log_Head"); // the statement spells it Log_head; names ignore case
+    return names;
+}
+
+QStringList DatabaseSchema::CreateStatements()
+{
+    QStringList statements;
+    for (const Table &t : Tables())
+        statements << CreateStatement(t);
+    return statements;
+}
+
+bool modMain::CreateDatabaseFile(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
+    if (!temp.open())
+        return SetError(error, temp.errorString());
+    temp.close();
+    if (!BuildTables(temp.fileName(), error))
+        return false; // the temporary file is removed with `temp`
+    if (!QFile::rename(temp.fileName(), path)) {
+        // Another copy may have made the file in the meantime; that one is used as it is.
+        if (QFileInfo::exists(path))
+            return true;
+        return SetError(error, QStringLiteral("cannot rename %1 to %2").arg(temp.fileName(), path));
+    }
+    temp.setAutoRemove(false);
+    return true;
+}

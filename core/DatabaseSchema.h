@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// Log kind stored in Log_Head.Types and used by every viewer. LastCalibration is a print report only
+// and is never stored; NoDataType means nothing selected.
+enum DataType : qint16 {
+    NoDataType = 0,
+    IntervalTrend = 1,
+    AlarmTrend = 2,
+    CalibrationHistory = 3,
+    LastCalibration = 4,
+    AlarmEvents = 5,
+    TroubleEvents = 6,
+    PowerEvents = 7,
+    SensorChangeHistory = 8,
+    BarHole = 9,
+    BumpTest = 10,
+    SnapShotData = 11,
+};
+
+namespace DatabaseSchema
+{
+
+// The eleven tables a new database file holds, in creation order. SensorHistory is read by some
+// pages but never created; readers must cope with it being absent.
+QStringList TableNames();
+
+// The "Create Table" statement of each table, in creation order.
+QStringList CreateStatements();
+
+} // namespace DatabaseSchema
+
+namespace modMain
+{
+
+// Creates the database file at path with every table when no file of that name exists. The tables
+// are built in a temporary file beside it that is renamed into place only when complete, so a
+// failure never leaves a half-made database under the real name. True when the file exists on
+// return; false (with nothing left behind) when it could not be made.
+bool CreateDatabaseFile(const QString &path, QString *error = nullptr);
+
+} // namespace modMain

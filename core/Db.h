@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+class DbRecordSet;
+
+// One open database file. Each instance holds its own Qt Sql connection, named uniquely and removed
+// again on Close (and on destruction), so routines that open the file themselves never share state.
+// Every value reaches SQL as a bound parameter ("?" placeholders, in order); statements are never
+// built from values.
+class Db
+{
+  public:
+    Db();
+    ~Db();
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    // Opens an existing database file; a missing file is an error (it is never created here).
+    bool Open(const QString &path);
+    // Opens Globals::DatabasePath.
+    bool Open();
+    bool IsOpen() const;
+    // Rolls back an unfinished transaction, then closes and removes the connection.
+    void Close();
+
+    // Runs a statement that returns no rows.
+    bool Execute(const QString &sql, const QVariantList &values = {});
+    // Rows changed by the last successful Execute.
+    int RowsAffected() const { return m_rowsAffected; }
+
+    // Runs a query and loads its rows; check DbRecordSet::IsOpen() (or Db::LastError) for failure.
+    DbRecordSet OpenRecordset(const QString &sql, const QVariantList &values = {});
+
+    // The table's highest SeqNo plus 1, or 1 when the table is empty; 0 when the query fails.
+    // table must be one of the program's own table names (checked; never outside text).
+    qint64 NextSeqNo(const QString &table);
+
+    bool BeginTrans();
+    bool CommitTrans();
+    bool Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    QString LastError() const { return m_lastError; }
+    QString Path() const { return m_path; }
+
+    // Parameter helpers: SQL NULL, and YesNo columns (stored 0/1).
+    static QVariant Null() { return QVariant(); }
+    static QVariant YesNo(bool value) { return QVariant(value ? 1 : 0); }
+
+  private:
+    bool Fail(const QString &what);
+    QString m_connection;
+    QString m_path;
+    QString m_lastError;
+    int m_rowsAffected = 0;
+    bool m_inTransaction = false;
+};
+
+// The rows of one query, loaded whole when it is opened, with a current row (fields by column name,
+// names compared without regard to case). It does not keep the connection busy: the Db may be closed
+// while the record set is still read.
+class DbRecordSet
+{
+  public:
+    DbRecordSet() = default;
+
+    bool IsOpen() const { return m_open; }
+    QString Error() const { return m_error; }
+    void Close();
+
+    int RecordCount() const { return m_rows.size(); }
+    // Past the last row (also when there are no rows).
+    bool Eof() const { return !m_open || m_current >= m_rows.size(); }
+    // Before the first row (also when there are no rows).
+    bool Bof() const { return !m_open || m_current < 0 || m_rows.isEmpty(); }
+    void MoveFirst() { m_current = 0; }
+    void MoveLast() { m_current = m_rows.isEmpty() ? 0 : m_rows.size() - 1; }
+    void MoveNext();
+    void MovePrevious();
+    int Position() const { return m_current; }
+
+    QStringList FieldNames() const { return m_names; }
+    bool HasField(const QString &name) const;
+    // Value of the current row's column; an invalid QVariant for an unknown column or no current row.
+    QVariant Field(const QString &name) const;
+    QVariant Field(int column) const;
+    // True for SQL NULL, an unknown column and no current row.
+    bool IsNull(const QString &name) const;
+    // The column's value converted, or ifNull when it is NULL (or not convertible).
+    qint64 IntField(const QString &name, qint64 ifNull = 0) const;
+    double RealField(const QString &name, double ifNull = 0.0) const;
+    QString TextField(const QString &name, const QString &ifNull = QString()) const;
+    bool YesNoField(const QString &name, bool ifNull = false) const;
+
+  private:
+    friend class Db;
+    int ColumnIndex(const QString &name) const;
+
+    bool m_open = false;
+    QString m_error;
+    QStringList m_names;
+    QHash<QString, int> m_index; // lower-case name -> column
+    QVector<QVariantList> m_rows;
+    int m_current = 0;
+};
