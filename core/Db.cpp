@@ -274,3 +274,11 @@ bool DbRecordSet::YesNoField(const QString &name, bool ifNull) const
     const QVariant v = Field(name);
     return v.isNull() ? ifNull : v.toLongLong() != 0;
 }
+
+DateValue DbRecordSet::DateField(const QString &name, const DateValue &ifNull) const
+{
+    const QVariant v = Field(name);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return v.isNull() || !ok ? ifNull : DateValue(d);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DateValue.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -49,9 +51,11 @@ class Db
     QString LastError() const { return m_lastError; }
     QString Path() const { return m_path; }
 
-    // Parameter helpers: SQL NULL, and YesNo columns (stored 0/1).
+    // Parameter helpers: SQL NULL, YesNo columns (stored 0/1) and dates.
     static QVariant Null() { return QVariant(); }
     static QVariant YesNo(bool value) { return QVariant(value ? 1 : 0); }
+    // Date columns hold the date value as REAL, so sentinels such as NoDate come back exactly.
+    static QVariant DateParam(const DateValue &date) { return QVariant(date.value()); }
 
   private:
     bool Fail(const QString &what);
@@ -97,6 +101,7 @@ class DbRecordSet
     double RealField(const QString &name, double ifNull = 0.0) const;
     QString TextField(const QString &name, const QString &ifNull = QString()) const;
     bool YesNoField(const QString &name, bool ifNull = false) const;
+    DateValue DateField(const QString &name, const DateValue &ifNull = NoDate) const;
 
   private:
     friend class Db;
