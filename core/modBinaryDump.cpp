@@ -1,0 +1,246 @@
+#include "core/modBinaryDump.h"
+
+#include "core/TextCodec.h"
+
+#include <QFile>
+
+namespace
+{
+
+constexpr qint32 NoDataValue = -121;
+constexpr qint32 FEValue = -118;
+constexpr qint32 NoValue = -101;
+constexpr char RecordMarkerByte = char(0xEE);
+
+// length bytes from offset; bytes past the end of the file read as 0.
+QByteArray ReadSpan(QIODevice &file, qint64 offset, qint64 length)
+{
+    if (length <= 0)
+        return QByteArray();
+    QByteArray bytes;
+    if (offset >= 0 && file.seek(offset))
+        bytes = file.read(length);
+    if (bytes.size() < length)
+        bytes.append(QByteArray(length - bytes.size(), '\0'));
+    return bytes;
+}
+
+bool InRange(const QByteArray &bytes, qint64 index, qint64 count)
+{
+    return index >= 0 && count >= 0 && index + count <= bytes.size();
+}
+
+// A block or page is blank when its first four bytes are erased.
+bool IsBlankUnit(QIODevice &file, qint32 offset)
+{
+    return modBinaryDump::ReadImageBytes(file, offset, 4) == QByteArray(4, modBinaryDump::ErasedByte);
+}
+
+// The highest unit start from `last` down to `first` that is not blank; `first - step` when all are.
+qint32 LastUsedUnit(QIODevice &file, qint32 first, qint32 last, qint32 step)
+{
+    for (qint32 at = last; at >= first; at -= step) {
+        if (!IsBlankUnit(file, at))
+            return at;
+    }
+    return first - step;
+}
+
+// The lowest unit start from `first` up to `last` that is blank; `last + step` when none is.
+qint32 FirstBlankUnit(QIODevice &file, qint32 first, qint32 last, qint32 step)
+{
+    for (qint32 at = first; at <= last; at += step) {
+        if (IsBlankUnit(file, at))
+            return at;
+    }
+    return last + step;
+}
+
+} // namespace
+
+QByteArray modBinaryDump::ReadImageBytes(QIODevice &file, qint32 offset, qint16 count)
+{
+    return ReadSpan(file, offset, count);
+}
+
+DateValue modBinaryDump::BytesToDate(const QByteArray &bytes, qint16 index, bool *ok)
+{
+    if (ok)
+        *ok = InRange(bytes, index, 6);
+    if (!InRange(bytes, index, 6))
+        return NoDate;
+    const auto b = [&](int i) { return int(quint8(bytes.at(index + i))); };
+    const std::optional<DateValue> date =
+        DateValue::fromParts(2000 + b(0) % 100, b(1), b(2), b(3), b(4), b(5));
+    return date.value_or(NoDate);
+}
+
+QString modBinaryDump::BytesToText(const QByteArray &bytes, qint16 index, qint16 count, bool *ok)
+{
+    if (ok)
+        *ok = InRange(bytes, index, count);
+    if (!InRange(bytes, index, count))
+        return QString();
+    QByteArray part = bytes.mid(index, count);
+    part.replace('\0', ' ');
+    return TextCodec::decode(part);
+}
+
+qint32 modBinaryDump::MarkerCode(quint8 byte1, quint8 byte2)
+{
+    if (byte1 != byte2)
+        return 0;
+    switch (byte1) {
+    case 0xDD:
+        return NoDataValue;
+    case 0xFE:
+        return FEValue;
+    case 0xFF:
+        return NoValue;
+    default:
+        return 0;
+    }
+}
+
+qint32 modBinaryDump::FindRecordMarker(QIODevice &file, qint32 from, qint32 to)
+{
+    // Past the end of the file every byte reads 0, which holds no marker.
+    to = qint32(qMin<qint64>(to, file.size() - 1));
+    if (from < 0 || to < from)
+        return -1;
+    // One read covers the range and the check bytes up to three past its end.
+    const QByteArray all = ReadSpan(file, from, qint64(to) - from + 4);
+    bool pairStarted = false;
+    for (qint32 x = from; x <= to; ++x) {
+        const qint64 i = qint64(x) - from;
+        if (all.at(i) != RecordMarkerByte) {
+            pairStarted = false;
+        } else if (!pairStarted) {
+            pairStarted = true;
+        } else {
+            const char kind = all.at(i + 3); // four bytes after the first EE
+            if (kind == 0x00 || kind == 0x40)
+                return x - 1;
+            pairStarted = false;
+        }
+    }
+    return -1;
+}
+
+bool modBinaryDump::FindAlarmTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode)
+{
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint32 first = AlarmTrendAreaStart;
+    const qint32 lastBlock = AlarmTrendLastBlock;
+    const qint32 step = AlarmTrendBlockSize;
+    const qint32 last = LastUsedUnit(file, first, lastBlock, step);
+    const qint32 blank = FirstBlankUnit(file, first, lastBlock, step);
+    if (blank > lastBlock) {
+        start = -1;
+    } else if (blank == lastBlock) {
+        start = FindRecordMarker(file, first, last + step - 1);
+        end = lastBlock - step;
+        mode = RangeLinear;
+    } else {
+        start = FindRecordMarker(file, blank + step, last + step - 1);
+        if (start >= 0) {
+            end = blank == first ? lastBlock : blank - step;
+            mode = blank == first ? RangeFromSecond : RangeWrapped;
+        } else if (blank == first) {
+            start = first;
+            end = first;
+            mode = RangeEmpty;
+        } else {
+            start = FindRecordMarker(file, first, first + step - 1);
+            end = blank - step;
+            mode = RangeLinear;
+        }
+    }
+    return true;
+}
+
+bool modBinaryDump::FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode)
+{
+    QFile file(imagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint32 first = IntervalTrendAreaStart;
+    const qint32 lastPage = IntervalTrendLastPage;
+    const qint32 step = IntervalTrendPageSize;
+    // The last page from which a walk may still step on: the walk then reads the area's last page and
+    // stops, never reading past the area.
+    const qint32 walkEnd = lastPage - step;
+    const qint32 last = LastUsedUnit(file, first, lastPage, step);
+    const qint32 blank = FirstBlankUnit(file, first, lastPage, step);
+    if (blank > lastPage) {
+        start = first;
+        end = walkEnd;
+        mode = RangeLinear;
+    } else if (blank == lastPage) {
+        start = FindRecordMarker(file, first, last + step - 1);
+        end = walkEnd;
+        mode = RangeLinear;
+    } else {
+        start = FindRecordMarker(file, blank + step, last + step - 1);
+        if (start >= 0) {
+            end = blank == first ? walkEnd : blank - step;
+            mode = blank == first ? RangeFromSecond : RangeWrapped;
+        } else if (blank == first) {
+            start = first;
+            end = first;
+            mode = RangeEmpty;
+        } else {
+            start = FindRecordMarker(file, first, first + step - 1);
+            if (start < 0)
+                start = first;
+            end = blank - step;
+            mode = RangeLinear;
+        }
+    }
+    return true;
+}
+
+bool modBinaryDump::NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end, qint32 &offset,
+                                      qint16 &position, qint16 count, QByteArray &bytes, qint16 &blankRun)
+{
+    bool goOn = true;
+    if (mode == RangeWrapped) {
+        if (offset < IntervalTrendLastPage) {
+            offset += IntervalTrendPageSize;
+        } else {
+            offset = IntervalTrendAreaStart;
+            mode = RangePastWrap;
+        }
+    } else if (offset > end) {
+        goOn = false;
+    } else {
+        offset += IntervalTrendPageSize;
+    }
+    position = 0;
+    bytes = ReadImageBytes(file, offset, count);
+    if (bytes.size() >= 2 && quint8(bytes.at(0)) == 0xFF && quint8(bytes.at(1)) == 0xFF) {
+        ++blankRun;
+        if (blankRun >= 3)
+            goOn = false;
+    } else {
+        blankRun = 0;
+    }
+    return goOn;
+}
+
+bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray chunk(0x10000, ErasedByte);
+    for (qint32 done = 0; done < size;) {
+        const qint32 n = qMin<qint32>(chunk.size(), size - done);
+        if (file.write(chunk.constData(), n) != n)
+            return false;
+        done += n;
+    }
+    return file.flush();
+}
