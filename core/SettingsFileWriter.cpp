@@ -1,0 +1,197 @@
+#include "core/SettingsFile.h"
+
+#include "core/DateValue.h"
+#include "core/DeletionPassword.h"
+#include "core/Numbers.h"
+#include "core/SettingsFileText.h"
+#include "core/clsInstrument.h"
+
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+using SettingsFileText::FloatText;
+using SettingsFileText::TextForm;
+using SettingsFileText::WriteText;
+using SettingsFileText::YesNoText;
+
+namespace
+{
+class Lines
+{
+  public:
+    void Add(const QString &line) { m_lines << line; }
+    void Add(std::initializer_list<const char *> lines)
+    {
+        for (const char *line : lines)
+            m_lines << QString::fromLatin1(line);
+    }
+    // The key and its values, one TAB between each.
+    void Key(const char *key, const QStringList &values)
+    {
+        m_lines << QString::fromLatin1(key) + QLatin1Char('\t') + values.join(QLatin1Char('\t'));
+    }
+    QByteArray Bytes() const
+    {
+        return (m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    }
+
+  private:
+    QStringList m_lines;
+};
+
+QString Int(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString Upper(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString Quoted(const QString &text)
+{
+    return WriteText(text, TextForm::Quoted);
+}
+
+// The font size with at most four decimals.
+QString FontSize(float size)
+{
+    return Numbers::generalNumber(std::round(static_cast<double>(size) * 10000.0) / 10000.0);
+}
+
+// Each save counts one more run; the count stops at the top of its range.
+qint32 NextRunCount(qint32 count)
+{
+    return count == std::numeric_limits<qint32>::max() ? count : count + 1;
+}
+
+qint16 OrIfZero(qint16 value, qint16 otherwise)
+{
+    return value == 0 ? otherwise : value;
+}
+
+void AddHeader(Lines &out, const QDateTime &now)
+{
+    out.Add({";", ";            VQ-3500 Data logger program"});
+    out.Add(QStringLiteral(";      Last update = ") + DateValue::fromDateTime(now).toGeneralDate());
+    out.Add({";         Delimiter is tab,comma(,) character", ";           This file is changed set menu",
+             ";", ";        VQ-3500 data logger program, written by its project team in 2025", ";", ""});
+}
+
+void AddProgramValues(Lines &out, const SettingsRecord &s)
+{
+    out.Key("Execute Count", {Int(NextRunCount(s.ExecuteCount))});
+    out.Key("Serial Log File", {s.SerialLogFile ? QStringLiteral("ON") : QStringLiteral("OFF")});
+    out.Key("Factory Record Suffix", {WriteText(s.FactoryRecordSuffix, TextForm::Plain)});
+    out.Key("IrCOMM Num", {Int(s.IrCommNum)});
+    out.Key("COMM Settings", {s.CommSettings});
+    out.Key("Timeout", {Int(OrIfZero(s.Timeout, 3))});
+    out.Key("Delay", {Int(OrIfZero(s.Delay, 300))});
+    out.Key("Retry", {Int(OrIfZero(s.Retry, 3))});
+    out.Add({"", ";", "; Formats = Autoload enable, Auto remove data enable", ";"});
+    out.Key("Auto Load Mode",
+            {YesNoText(s.AutoLoadMode[0]), YesNoText(s.AutoLoadMode[1]), YesNoText(s.AutoLoadMode[2])});
+    out.Add({"", ";", "; Formats = Name , Size , Bold , Italic , Underline (Font setting)", ";"});
+    out.Key("Font", {Quoted(s.Font.Name), FontSize(s.Font.Size), YesNoText(s.Font.Bold),
+                     YesNoText(s.Font.Italic), YesNoText(s.Font.Underline)});
+    out.Add({"", ";", "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4", ";"});
+    out.Key("Graph Color", {Int(s.Window.ScaleColor), Int(s.Window.BackColor), Int(s.Window.CursorColor),
+                            Int(s.GraphColor[0])});
+    out.Add({"", ";", "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)", ";"});
+    out.Key("Calib. Range", {FloatText(s.CalibRange[0])});
+}
+
+void AddInstrumentDefaults(Lines &out, const SettingsRecord &s, const clsInstrument &d)
+{
+    out.Add({"", ";", "; Gas Instrument Information.", ";",
+             "; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc"});
+    out.Key("DefaultValue1", {Int(d.CalLimit()), Int(d.LcdBackLight()), Int(d.AlarmMode()),
+                              Int(d.Intervals()), Int(d.DispCalLimit()), Int(d.CalCheck())});
+    out.Add({"; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword"});
+    out.Key("DefaultValue2", {Int(d.LogOverWrite()), Int(d.FlowValue()), Int(d.AlarmO2()), Int(d.AutoZero()),
+                              Int(d.DemandZero())});
+    out.Add(
+        {";", "; Gas Instrument Information.",
+         "; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , "
+         "FullSacle , AutoCal ,  Fact AutoCal. , GraphColor",
+         ";"});
+    out.Key("Gas Inst", {QStringLiteral("1"), Quoted(d.GasName(0)), Upper(d.GasEnabled(0)),
+                         YesNoText(s.GasLocked[0]), Int(d.GasPoint(0)), Quoted(d.GasUnit(0)),
+                         FloatText(d.Warning(0)), FloatText(d.Alarm(0)), FloatText(d.Stel(0)),
+                         FloatText(d.Twa(0)), FloatText(d.GasDesit(0)), FloatText(d.GasFullScale(0)),
+                         FloatText(d.AutoCalib(0)), FloatText(s.FactAutoCal[0]), Int(s.GraphColor[0])});
+}
+
+void AddChgGasTable(Lines &out, const ChgGasTableType &table)
+{
+    out.Add(
+        {"", ";", ";Changed Gas Lists",
+         "; Format = GasNo , No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , "
+         "Digit , FullSacle , AutoCal",
+         ";", "; GasNo 1"});
+    // Entries 1 to 8 of gas 1; the ninth is not kept in the file.
+    for (int e = 1; e <= 8; ++e) {
+        const ChgGasEntry &gas = table[0][e - 1];
+        out.Key("ChgGas", {QStringLiteral("1"), Int(e), Quoted(gas.Name), Upper(gas.Enabled),
+                           YesNoText(gas.Locked), Int(gas.Points), Quoted(gas.Unit), FloatText(gas.Warning),
+                           FloatText(gas.Alarm), FloatText(gas.Stel), FloatText(gas.Twa),
+                           FloatText(gas.Digit), FloatText(gas.FullScale), FloatText(gas.AutoCal)});
+    }
+}
+
+void AddTail(Lines &out, const SettingsRecord &s, const DeletionPasswordHash &password)
+{
+    out.Add({";", "; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."});
+    out.Key("CalUnitOnWait", {Int(s.CalUnitOnWait)});
+    out.Add({"; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."});
+    out.Key("CalSpanOnWait", {Int(s.CalSpanOnWait)});
+    out.Add({"; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."});
+    out.Key("CalSpanOffWait", {Int(s.CalSpanOffWait)});
+    out.Add({"", "; ", "; Format = SerialNo,StationID,UserID"});
+    const auto &select = s.Window.DataSelect;
+    out.Key("Data Select", {YesNoText(select[0]), YesNoText(select[1]), YesNoText(select[2])});
+    out.Add({"", ";", "; Formats = Form status , Form width , Form height (Twips value)", ";"});
+    out.Key("Size Values",
+            {Int(s.Window.WindowState), FloatText(s.Window.Width), FloatText(s.Window.Height)});
+    out.Add({"", ";", "; Formats = Printing Data Line Width, Printing Scale Line Width", ";"});
+    out.Key("Prt Width", {FloatText(s.PrtWidth[0]), FloatText(s.PrtWidth[1])});
+    out.Add({"", ";", "; Format = True or False", ";"});
+    out.Key("Completely View", {YesNoText(s.CompletelyView)});
+    out.Add({"", ";", "; ; Format = Before Event , After Event", ";"});
+    out.Key("Trend Search", {Int(s.TrendSearch[0]), Int(s.TrendSearch[1])});
+    out.Add({"", ";"});
+    out.Key("Completely Read", {YesNoText(s.CompletelyRead)});
+    out.Add({";"});
+    out.Key("VQ-3500", {password.SettingText()});
+    out.Add({";"});
+    out.Key("DataLocation", {WriteText(s.DataLocation, TextForm::Plain)});
+}
+} // namespace
+
+QByteArray SettingsFile::Compose(const SettingsTargets &targets, const QDateTime &now)
+{
+    Lines out;
+    AddHeader(out, now);
+    AddProgramValues(out, targets.settings);
+    AddInstrumentDefaults(out, targets.settings, targets.defaults);
+    AddChgGasTable(out, targets.chgGas);
+    AddTail(out, targets.settings, targets.password);
+    return out.Bytes();
+}
+
+bool SettingsFile::Write(const QString &path, const SettingsTargets &targets, const QDateTime &now,
+                         QString *error)
+{
+    QSaveFile file(path);
+    const QByteArray content = Compose(targets, now);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
