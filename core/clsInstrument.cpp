@@ -1,26 +1,9 @@
 #include "core/clsInstrument.h"
 
+#include "core/Messages.h"
+
 namespace
 {
-
-// The dash-filled identity form (until the shared helper lands): the text without its outer blanks,
-// or the filler of its kind when nothing is left.
-QString FillIdentity(const QString &text, qint16 kind)
-{
-    const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty())
-        return trimmed;
-    switch (kind) {
-    case 0:
-    case 1:
-        return QString(16, QLatin1Char('-'));
-    case 2:
-    case 3:
-        return QString(20, QLatin1Char('-'));
-    default:
-        return QStringLiteral("*");
-    }
-}
 
 template <typename Array> bool InRange(const Array &array, int index)
 {
@@ -37,11 +20,11 @@ clsInstrument::clsInstrument()
 #define VQ_IDENTITY_IMPL(N, F, K)                                                                            \
     QString clsInstrument::N() const                                                                         \
     {                                                                                                        \
-        return FillIdentity(m_##N, K);                                                                       \
+        return modMain::BlankFiller(m_##N, K);                                                               \
     }                                                                                                        \
     void clsInstrument::set##N(const QString &value)                                                         \
     {                                                                                                        \
-        m_##N = FillIdentity(value, K);                                                                      \
+        m_##N = modMain::BlankFiller(value, K);                                                              \
         m_##F = -1;                                                                                          \
     }
 VQ_INSTRUMENT_IDENTITY(VQ_IDENTITY_IMPL)
@@ -195,12 +178,12 @@ void clsInstrument::ClearDatas()
 #undef VQ_CLEAR_Reset
     m_Intervals = 0;
 
-#define VQ_CLEAR_IDENTITY(N, F, K) m_##N = FillIdentity(QString(), K);
+#define VQ_CLEAR_IDENTITY(N, F, K) m_##N = modMain::BlankFiller(QString(), K);
     VQ_INSTRUMENT_IDENTITY(VQ_CLEAR_IDENTITY)
 #undef VQ_CLEAR_IDENTITY
 
     for (int i = 0; i < kStationNames; ++i)
-        m_stationList[i] = FillIdentity(QString(), 1);
+        m_stationList[i] = modMain::BlankFiller(QString(), modMain::StationIDKind);
     // The current station is the list's first, read after the list has been reset.
     m_StationID = m_stationList[0];
 

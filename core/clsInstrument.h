@@ -53,13 +53,13 @@
     X(float, AdrealValue, Keep, 0)                                                                           \
     X(qint16, FlowValue, Keep, 0)
 
-// Identity texts: X(name, change flag, identity kind). They are stored and returned in the
-// dash-filled form, so an empty identity never reaches a caller.
+// Identity texts: X(name, change flag, identity kind of modMain::BlankFiller). They are stored and returned
+// in the dash-filled form, so an empty identity never reaches a caller.
 #define VQ_INSTRUMENT_IDENTITY(X)                                                                            \
-    X(UserID, Change_UserID, 0)                                                                              \
-    X(StationID, Change_StationID, 1)                                                                        \
-    X(SerialNo, Change_SerialNo, 2)                                                                          \
-    X(DummySerial, Change_DummySerial, 3)
+    X(UserID, Change_UserID, modMain::UserIDKind)                                                            \
+    X(StationID, Change_StationID, modMain::StationIDKind)                                                   \
+    X(SerialNo, Change_SerialNo, modMain::SerialNoKind)                                                      \
+    X(DummySerial, Change_DummySerial, modMain::DummySerialKind)
 
 // The record of one instrument: identity, settings with their change flags (the link writes back only
 // what was changed), station list, gas, clock, A/D and live values, and the status texts of the link's
