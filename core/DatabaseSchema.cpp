@@ -165,15 +165,15 @@ bool SetError(QString *error, const QString &text)
     return false;
 }
 
-// Builds every table into the (empty) file at path, in one transaction.
-bool BuildTables(const QString &path, QString *error)
+// Runs the statements on the (empty) file at path, in one transaction.
+bool RunStatements(const QString &path, const QStringList &statements, QString *error)
 {
     Db db;
     if (!db.Open(path))
         return SetError(error, db.LastError());
     if (!db.BeginTrans())
         return SetError(error, db.LastError());
-    for (const QString &statement : DatabaseSchema::CreateStatements()) {
+    for (const QString &statement : statements) {
         if (!db.Execute(statement))
             return SetError(error, db.LastError()); // Db rolls back on close
     }
@@ -204,6 +204,11 @@ QStringList DatabaseSchema::CreateStatements()
 
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
 {
+    return DatabaseSchema::BuildDatabaseFile(path, DatabaseSchema::CreateStatements(), error);
+}
+
+bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error)
+{
     if (QFileInfo::exists(path))
         return true;
     const QFileInfo target(path);
@@ -211,7 +216,7 @@ bool modMain::CreateDatabaseFile(const QString &path, QString *error)
     if (!temp.open())
         return SetError(error, temp.errorString());
     temp.close();
-    if (!BuildTables(temp.fileName(), error))
+    if (!RunStatements(temp.fileName(), statements, error))
         return false; // the temporary file is removed with `temp`
     if (!QFile::rename(temp.fileName(), path)) {
         // Another copy may have made the file in the meantime; that one is used as it is.

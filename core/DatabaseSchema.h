@@ -31,6 +31,11 @@ QStringList TableNames();
 // The "Create Table" statement of each table, in creation order.
 QStringList CreateStatements();
 
+// Makes a database file at path from the given statements, all or nothing: they run in one transaction
+// in a temporary file beside path, which is renamed to path only when every statement succeeded. An
+// existing file at path is left as it is (true).
+bool BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
+
 } // namespace DatabaseSchema
 
 namespace modMain

@@ -1,0 +1,214 @@
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Expected columns written out from the stored layout: "name:type" with I integer, R float, T text,
+// D date, B yes/no; a "GasN" column stands for its five copies, each gas group complete in turn.
+struct ExpectedTable {
+    const char *name;
+    QStringList lead;
+    QStringList perGas;
+};
+
+const QList<ExpectedTable> &Expected()
+{
+    static const QList<ExpectedTable> tables = {
+        {"Log_Head",
+         {"SeqNo:I",      "Names:T",  "UserID:T",   "StationID:T", "SerialNo:T", "RomNum:I",   "Types:I",
+          "LogNo:I",      "Dcount:I", "FolderID:T", "Dates:D",     "Last:D",     "Interval:I", "Sampling:I",
+          "LunchBreak:I", "LEL_lo:I", "LEL_hi:I",   "ppm_lo:I",    "ppm_hi:I",   "vol_lo:I",   "vol_hi:I"},
+         {"GasNName:T", "GasNFull:R", "GasNDesit:R", "GasNEnable:B", "GasNPoint:I", "GasNUnit:T", "GasNAvr:R",
+          "GasNMax:R", "GasNMin:R", "GasNWarning:R", "GasNAlarm:R", "GasNTWA:R", "GasNSTEL:R",
+          "GasNMaxDate:D", "GasNMinDate:D", "GasNRatio:R"}},
+        {"Interval_Data", {"SeqNo:I", "RelNo:I", "Datetimes:D", "EvtTime:D"}, {"GasNValue:R", "GasNcnt:I"}},
+        {"Interval_Event", {"SeqNo:I", "RelNo:I", "Datetimes:D", "BaseDate:D"}, {"GasNEvent:I"}},
+        {"Alarm_Data", {"SeqNo:I", "RelNo:I", "Datetimes:D"}, {"GasNValue:R"}},
+        {"SnapShot",
+         {"SeqNo:I", "RelNo:I", "UserID:T", "StationID:T", "SerialNo:T", "WriteDates:D", "Dates:D", "SPE:I",
+          "DispLimitUpper:R", "DispLimitLower:R", "Digit1:R", "Unit1:T", "Digit2:R", "Unit2:T", "ChangeAt:R",
+          "Range:B", "Name1:T", "Name2:T", "Name3:T"},
+         {"GasNName:T", "GasNFull:R", "GasNDesit:R", "GasNPoint:I", "GasNUnit:T", "GasNEnable:B", "GasNval:R",
+          "GasNsts:I"}},
+        {"Bump",
+         {"SeqNo:I", "RelNo:I", "UserID:T", "StationID:T", "SerialNo:T", "WriteDates:D", "Dates:D"},
+         {"GasNName:T", "GasNDesit:R", "GasNPoint:I", "GasNUnit:T", "GasNEnable:B", "GasNBefore:R",
+          "GasNAfter:R", "GasNJudge:I"}},
+        {"cHistory",
+         {"SeqNo:I", "RelNo:I", "UserID:T", "StationID:T", "SerialNo:T", "WriteDates:D", "Dates:D"},
+         {"GasNName:T", "GasNDesit:R", "GasNPoint:I", "GasNUnit:T", "GasNEnable:B", "GasNBefore:R",
+          "GasNAfter:R"}},
+        {"cLatestHist",
+         {"SeqNo:I", "UserID:T", "StationID:T", "SerialNo:T", "WriteDates:D", "CalLimit:I"},
+         {"GasNName:T", "GasNDesit:R", "GasNPoint:I", "GasNUnit:T", "GasNEnable:B", "GasNAutoCal:R",
+          "GasNCalDate:D", "GasNBefore:R", "GasNAfter:R"}},
+        {"Alarm_Event", {"SeqNo:I", "RelNo:I", "GasNo:I", "GasName:T", "Alarm_Type:I", "Dates:D"}, {}},
+        {"Trouble_Event", {"SeqNo:I", "RelNo:I", "GasNo:I", "GasName:T", "Alarm_Type:I", "Dates:D"}, {}},
+        {"Power_Event", {"SeqNo:I", "RelNo:I", "LogCnt:I", "Dates:D", "Power_Type:B"}, {}},
+    };
+    return tables;
+}
+
+QStringList ExpandedColumns(const ExpectedTable &t)
+{
+    QStringList columns = t.lead;
+    for (int gas = 1; gas <= 5; ++gas) {
+        for (QString c : t.perGas)
+            columns << c.replace(QStringLiteral("GasN"), QStringLiteral("Gas%1").arg(gas));
+    }
+    return columns;
+}
+
+QString SqlType(const QString &code)
+{
+    return code == u"T"                     ? QStringLiteral("TEXT")
+           : (code == u"R" || code == u"D") ? QStringLiteral("REAL")
+                                            : QStringLiteral("INTEGER");
+}
+
+class DatabaseSchemaTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(DatabaseSchemaTest, NewFileHoldsExactlyTheElevenTables)
+{
+    QString error;
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path, &error)) << error.toStdString();
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    DbRecordSet rs = db.OpenRecordset(
+        QStringLiteral("Select name, sql From sqlite_master Where type='table' Order By name"));
+    QStringList names;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        names << rs.TextField(QStringLiteral("name")).toLower();
+        EXPECT_TRUE(rs.TextField(QStringLiteral("sql"))
+                        .contains(QStringLiteral("SeqNo INTEGER CONSTRAINT SeqNoKey PRIMARY KEY")))
+            << rs.TextField(QStringLiteral("name")).toStdString();
+    }
+    QStringList expected;
+    for (const ExpectedTable &t : Expected())
+        expected << QString::fromLatin1(t.name).toLower();
+    expected.sort();
+    names.sort();
+    EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_FALSE(names.contains(QStringLiteral("sensorhistory")));
+    DbRecordSet indexes =
+        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type='index'"));
+    EXPECT_EQ(indexes.RecordCount(), 0);
+    // Nothing is left beside the file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("VQ3500.mdb")});
+}
+
+TEST_F(DatabaseSchemaTest, EveryTableHasItsColumnsInOrderWithTheirTypes)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    for (const ExpectedTable &t : Expected()) {
+        SCOPED_TRACE(t.name);
+        DbRecordSet rs = db.OpenRecordset(QStringLiteral("Pragma table_info(%1)").arg(QLatin1String(t.name)));
+        const QStringList expected = ExpandedColumns(t);
+        ASSERT_EQ(rs.RecordCount(), expected.size());
+        for (int i = 0; !rs.Eof(); rs.MoveNext(), ++i) {
+            const QStringList nameType = expected.at(i).split(u':');
+            EXPECT_EQ(rs.TextField(QStringLiteral("name")), nameType.at(0));
+            EXPECT_EQ(rs.TextField(QStringLiteral("type")), SqlType(nameType.at(1)))
+                << nameType.at(0).toStdString();
+            EXPECT_EQ(rs.IntField(QStringLiteral("pk")), i == 0 ? 1 : 0) << nameType.at(0).toStdString();
+            EXPECT_EQ(rs.IntField(QStringLiteral("notnull")), 0);
+            EXPECT_TRUE(rs.IsNull(QStringLiteral("dflt_value")));
+        }
+    }
+}
+
+TEST_F(DatabaseSchemaTest, SizesOfTheStoredLayout)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    const auto columns = [&](const char *table) {
+        return db.OpenRecordset(QStringLiteral("Pragma table_info(%1)").arg(QLatin1String(table)))
+            .RecordCount();
+    };
+    EXPECT_EQ(columns("Log_Head"), 21 + 5 * 16);
+    DbRecordSet latest = db.OpenRecordset(QStringLiteral("Select * From cLatestHist"));
+    EXPECT_FALSE(latest.HasField(QStringLiteral("RelNo")));
+    EXPECT_TRUE(latest.HasField(QStringLiteral("Gas5CalDate")));
+}
+
+TEST_F(DatabaseSchemaTest, EveryTextColumnComparesWithoutRegardToCase)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.BeginTrans()); // one commit keeps the many statements quick
+    for (const ExpectedTable &t : Expected()) {
+        const QString table = QString::fromLatin1(t.name);
+        for (const QString &column : ExpandedColumns(t)) {
+            const QStringList nameType = column.split(u':');
+            if (nameType.at(1) != u"T")
+                continue;
+            SCOPED_TRACE((table + u'.' + nameType.at(0)).toStdString());
+            ASSERT_TRUE(db.Execute(QStringLiteral("Delete From %1").arg(table)));
+            ASSERT_TRUE(db.Execute(
+                QStringLiteral("Insert Into %1 (SeqNo, %2) Values (?, ?)").arg(table, nameType.at(0)),
+                {1, QStringLiteral("Ab-12x")}));
+            DbRecordSet rs = db.OpenRecordset(
+                QStringLiteral("Select SeqNo From %1 Where %2 = ?").arg(table, nameType.at(0)),
+                {QStringLiteral("aB-12X")});
+            EXPECT_EQ(rs.RecordCount(), 1);
+        }
+    }
+}
+
+TEST_F(DatabaseSchemaTest, ExistingFileIsLeftUntouched)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not rebuilt");
+    file.close();
+    EXPECT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not rebuilt"));
+}
+
+TEST_F(DatabaseSchemaTest, FailureLeavesNoFileBehind)
+{
+    QStringList statements = DatabaseSchema::CreateStatements();
+    statements.insert(3, QStringLiteral("Create Table Broken (SeqNo INTEGER, SeqNo INTEGER);"));
+    QString error;
+    EXPECT_FALSE(DatabaseSchema::BuildDatabaseFile(path, statements, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // A later start then builds the whole file.
+    EXPECT_TRUE(modMain::CreateDatabaseFile(path));
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral("Select * From Power_Event")).IsOpen());
+}
+
+TEST_F(DatabaseSchemaTest, MissingFolderIsReportedNotWaitedFor)
+{
+    const QString inMissing = dir.filePath(QStringLiteral("no/such/folder/VQ3500.mdb"));
+    QString error;
+    EXPECT_FALSE(modMain::CreateDatabaseFile(inMissing, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(inMissing));
+}
+
+} // namespace

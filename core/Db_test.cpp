@@ -1,0 +1,204 @@
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class DbTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+        ASSERT_TRUE(db.Open(path)) << db.LastError().toStdString();
+    }
+
+    bool InsertHead(int seqNo, const QString &userId, const QVariant &dates = Db::Null())
+    {
+        return db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, UserID, Dates) Values (?, ?, ?)"),
+                          {seqNo, userId, dates});
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Db db;
+};
+
+TEST_F(DbTest, IdentityWithQuotesIsStoredAndFoundAgain)
+{
+    const QString identity = QStringLiteral("O'Neil \"A\"; --");
+    ASSERT_TRUE(InsertHead(1, identity));
+    ASSERT_TRUE(InsertHead(2, QStringLiteral("other")));
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where UserID = ?"), {identity});
+    ASSERT_TRUE(rs.IsOpen());
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 1);
+    EXPECT_EQ(rs.TextField(QStringLiteral("userid")), identity); // field names ignore case
+}
+
+TEST_F(DbTest, DatesSurviveTheRoundTripExactly)
+{
+    const DateValue real = DateValue::fromParts(2024, 3, 7, 9, 5, 0).value();
+    const struct {
+        const char *what;
+        DateValue date;
+    } cases[] = {
+        {"NoDate", NoDate}, {"zero", DateValue(0.0)}, {"real date", real}, {"before 1899", DateValue(-1.25)}};
+    int seq = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++seq;
+        ASSERT_TRUE(InsertHead(seq, QStringLiteral("u"), Db::DateParam(c.date)));
+        DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select Dates From Log_Head Where Dates = ?"),
+                                          {Db::DateParam(c.date)});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs.DateField(QStringLiteral("Dates"), DateValue(99.0)).value(), c.date.value());
+    }
+}
+
+TEST_F(DbTest, NullAndYesNoValues)
+{
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("Insert Into Power_Event (SeqNo, RelNo, Dates, Power_Type) Values (?, ?, ?, ?)"),
+        {1, Db::Null(), Db::Null(), Db::YesNo(true)}));
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Power_Event"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_TRUE(rs.IsNull(QStringLiteral("RelNo")));
+    EXPECT_EQ(rs.IntField(QStringLiteral("RelNo"), -7), -7);
+    EXPECT_EQ(rs.DateField(QStringLiteral("Dates"), NoDate), NoDate);
+    EXPECT_EQ(rs.Field(QStringLiteral("Power_Type")).toInt(), 1);
+    EXPECT_TRUE(rs.YesNoField(QStringLiteral("Power_Type")));
+    // An unknown column reads as null rather than as some other column.
+    EXPECT_FALSE(rs.HasField(QStringLiteral("NoSuchColumn")));
+    EXPECT_TRUE(rs.IsNull(QStringLiteral("NoSuchColumn")));
+}
+
+TEST_F(DbTest, RecordSetMovesAndCounts)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(InsertHead(i, QStringLiteral("u%1").arg(i)));
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Order By SeqNo"));
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_FALSE(rs.Eof());
+    rs.MoveLast();
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 3);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 1);
+    QList<qint64> seen;
+    for (; !rs.Eof(); rs.MoveNext())
+        seen << rs.IntField(QStringLiteral("SeqNo"));
+    EXPECT_EQ(seen, (QList<qint64>{1, 2, 3}));
+    EXPECT_TRUE(rs.Field(QStringLiteral("SeqNo")).isNull()); // past the end
+    rs.MovePrevious();
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 3);
+
+    DbRecordSet none = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {99});
+    EXPECT_TRUE(none.IsOpen());
+    EXPECT_EQ(none.RecordCount(), 0);
+    EXPECT_TRUE(none.Eof());
+    EXPECT_TRUE(none.Bof());
+}
+
+TEST_F(DbTest, RecordSetOutlivesTheConnection)
+{
+    ASSERT_TRUE(InsertHead(5, QStringLiteral("kept")));
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Log_Head"));
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(rs.TextField(QStringLiteral("UserID")), QStringLiteral("kept"));
+}
+
+TEST_F(DbTest, NextSeqNoIsHighestPlusOne)
+{
+    EXPECT_EQ(db.NextSeqNo(QStringLiteral("Log_Head")), 1);
+    ASSERT_TRUE(InsertHead(40000, QStringLiteral("u")));
+    ASSERT_TRUE(InsertHead(7, QStringLiteral("u")));
+    EXPECT_EQ(db.NextSeqNo(QStringLiteral("log_head")), 40001);
+    EXPECT_EQ(db.NextSeqNo(QStringLiteral("Log_Head; Drop Table Bump")), 0);
+    EXPECT_FALSE(db.LastError().isEmpty());
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral("Select * From Bump")).IsOpen());
+}
+
+TEST_F(DbTest, TransactionsAreAllOrNothing)
+{
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(InsertHead(1, QStringLiteral("rolled back")));
+    ASSERT_TRUE(db.Rollback());
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select * From Log_Head")).RecordCount(), 0);
+
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_FALSE(db.BeginTrans()); // no nesting
+    ASSERT_TRUE(InsertHead(2, QStringLiteral("committed")));
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_FALSE(db.CommitTrans());
+
+    // Closing with a transaction open loses its work, not what was committed.
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(InsertHead(3, QStringLiteral("unfinished")));
+    db.Close();
+    Db again;
+    ASSERT_TRUE(again.Open(path));
+    DbRecordSet rs = again.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 2);
+}
+
+TEST_F(DbTest, FailuresAreReportedNotThrown)
+{
+    EXPECT_FALSE(db.Execute(QStringLiteral("Insert Into NoTable Values (1)")));
+    EXPECT_FALSE(db.LastError().isEmpty());
+    ASSERT_TRUE(InsertHead(1, QStringLiteral("u")));
+    EXPECT_FALSE(InsertHead(1, QStringLiteral("duplicate key")));
+    DbRecordSet bad = db.OpenRecordset(QStringLiteral("Select * From SensorHistory"));
+    EXPECT_FALSE(bad.IsOpen());
+    EXPECT_FALSE(bad.Error().isEmpty());
+    EXPECT_TRUE(bad.Eof());
+}
+
+TEST(DbOpen, MissingOrForeignFileIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.mdb"));
+    Db db;
+    EXPECT_FALSE(db.Open(missing));
+    EXPECT_FALSE(QFile::exists(missing)); // never created by opening
+    const QString foreign = dir.filePath(QStringLiteral("foreign.mdb"));
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_FALSE(db.Open(foreign));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.LastError().isEmpty());
+}
+
+TEST(DbOpen, EachOpenerHasItsOwnConnectionRemovedOnClose)
+{
+    QTemporaryDir dir;
+    Globals::DatabasePath = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
+    const int before = QSqlDatabase::connectionNames().size();
+    {
+        Db writer;
+        Db reader;
+        ASSERT_TRUE(writer.Open());
+        ASSERT_TRUE(reader.Open());
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 2);
+        ASSERT_TRUE(writer.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1}));
+        EXPECT_EQ(reader.OpenRecordset(QStringLiteral("Select * From Bump")).RecordCount(), 1);
+        reader.Close();
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 1);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+    Globals::DatabasePath.clear();
+}
+
+} // namespace
