@@ -1,0 +1,100 @@
+#include "core/DateValue.h"
+
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct DateCase {
+    double value;
+    QDateTime dateTime;
+};
+
+TEST(DateValue, ConvertsBothWaysAroundTheBaseDate)
+{
+    const DateCase cases[] = {
+        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {2.0, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {2.75, QDateTime(QDate(1900, 1, 1), QTime(18, 0))},
+        {45366.587, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 16, 800))},
+        // Before the base date the fraction still counts forward from midnight.
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
+        {-2.0, QDateTime(QDate(1899, 12, 28), QTime(0, 0))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(DateValue(c.value).toDateTime(), c.dateTime);
+        EXPECT_NEAR(DateValue::fromDateTime(c.dateTime).value(), c.value, 1e-9);
+    }
+}
+
+TEST(DateValue, NoDateSurvivesExactly)
+{
+    const DateValue back = DateValue::fromDateTime(NoDate.toDateTime());
+    EXPECT_EQ(back.value(), 2.0);
+    EXPECT_EQ(back, NoDate);
+}
+
+TEST(DateValue, TextFormsRoundToTheSecond)
+{
+    const DateValue v = *DateValue::fromParts(2024, 3, 7, 9, 5, 0);
+    EXPECT_EQ(v.toYmdHms(), "2024/03/07 09:05:00");
+    EXPECT_EQ(v.toMdHms(), "03/07 09:05:00");
+    EXPECT_EQ(v.toHms(), "09:05:00");
+    // 23:59:59.6 rounds over midnight into the next day.
+    const DateValue late = DateValue::fromDate(QDate(2023, 12, 31), QTime(23, 59, 59, 600));
+    EXPECT_EQ(late.toYmdHms(), "2024/01/01 00:00:00");
+    // An elapsed time under a day.
+    EXPECT_EQ(DateValue(3725.0 / 86400).toHms(), "01:02:05");
+}
+
+TEST(DateValue, GeneralDateFollowsTheLocale)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale ja(QLocale::Japanese, QLocale::Japan);
+    const DateValue both = *DateValue::fromParts(2024, 3, 15, 14, 5, 9);
+    EXPECT_EQ(both.toGeneralDate(us), "3/15/2024 2:05:09 PM");
+    EXPECT_EQ(both.toGeneralDate(ja), "2024/03/15 14:05:09");
+    // Midnight shows the date alone, a value without a day part the time alone.
+    EXPECT_EQ(DateValue::fromParts(2024, 3, 15)->toGeneralDate(ja), "2024/03/15");
+    EXPECT_EQ(DateValue(0.5).toGeneralDate(ja), "12:00:00");
+}
+
+TEST(DateValue, PartsAndTextRefuseImpossibleDates)
+{
+    EXPECT_FALSE(DateValue::fromParts(2023, 2, 29).has_value());
+    EXPECT_FALSE(DateValue::fromParts(2024, 1, 1, 24, 0, 0).has_value());
+    EXPECT_TRUE(DateValue::fromParts(2024, 2, 29).has_value());
+
+    struct TextCase {
+        const char *text;
+        std::optional<QDateTime> expected;
+    };
+    const TextCase cases[] = {
+        {"2024/03/15 14:05:09", QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))},
+        {" 2024-3-5 7:08 ", QDateTime(QDate(2024, 3, 5), QTime(7, 8))},
+        {"2024/03/15", QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"2024/13/01 00:00:00", std::nullopt},
+        {"15/03/2024", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto v = DateValue::fromText(QString::fromLatin1(c.text));
+        ASSERT_EQ(v.has_value(), c.expected.has_value());
+        if (v)
+            EXPECT_EQ(v->toDateTime(), *c.expected);
+    }
+}
+
+TEST(DateValue, SecondsBetweenValuesAndOrdering)
+{
+    const DateValue a = *DateValue::fromParts(2024, 3, 15, 23, 59, 30);
+    const DateValue b = a.addSeconds(45);
+    EXPECT_EQ(b.toYmdHms(), "2024/03/16 00:00:15");
+    EXPECT_DOUBLE_EQ(a.secondsTo(b), 45.0);
+    EXPECT_LT(a, b);
+    EXPECT_LT(NoDate, a);
+}
+} // namespace

@@ -1,0 +1,116 @@
+#include "core/Messages.h"
+
+#include "testsupport/QtPrinters.h"
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Runs a test under a chosen user language and restores the previous one.
+class LocaleScope
+{
+  public:
+    explicit LocaleScope(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
+    ~LocaleScope() { QLocale::setDefault(m_saved); }
+
+  private:
+    QLocale m_saved;
+};
+
+TEST(LoadMessage, ReplacesMarkersAndArguments)
+{
+    LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(modMain::LoadMessage(5062), "Terminate after download.\r\nReady?");
+    // Arguments are placed by number, not by order of appearance.
+    EXPECT_EQ(modMain::LoadMessage(300, "PC-7", "OPERATOR1"),
+              "A data base is being used for OPERATOR1 on PC-7.");
+    // Missing arguments give nothing.
+    EXPECT_EQ(modMain::LoadMessage(300, "PC-7"), "A data base is being used for  on PC-7.");
+    EXPECT_EQ(modMain::LoadMessage(2001), "New Data! Name - ");
+    // Numbers, yes/no values and dates in their ordinary text form.
+    EXPECT_EQ(modMain::LoadMessage(2001, 12.5), "New Data! Name - 12.5");
+    EXPECT_EQ(modMain::LoadMessage(2001, qint16(-3)), "New Data! Name - -3");
+    EXPECT_EQ(modMain::LoadMessage(2001, true), "New Data! Name - True");
+    EXPECT_EQ(modMain::LoadMessage(2001, *DateValue::fromParts(2024, 3, 15, 14, 5, 9)),
+              "New Data! Name - 3/15/2024 2:05:09 PM");
+    EXPECT_EQ(modMain::LoadMessage(2001, QVariant(7)), "New Data! Name - 7");
+}
+
+TEST(LoadMessage, TildeInAnArgumentIsTextAndEnds)
+{
+    LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(modMain::LoadMessage(2001, "~1~c~"), "New Data! Name - ~1~c~");
+    EXPECT_EQ(modMain::LoadMessage(300, "~2", "~1"), "A data base is being used for ~1 on ~2.");
+}
+
+TEST(LoadMessage, UnknownIdGivesNullText)
+{
+    EXPECT_TRUE(modMain::LoadMessage(12345).isNull());
+    EXPECT_FALSE(MessageCatalogue::HasMessage(12345));
+    EXPECT_TRUE(MessageCatalogue::HasMessage(5062));
+}
+
+TEST(LoadMessage, EditionFollowsTheUserLanguage)
+{
+    {
+        LocaleScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+        EXPECT_EQ(MessageCatalogue::CurrentEdition(), "ja");
+        EXPECT_EQ(modMain::LoadMessage(101), "JP");
+    }
+    for (const QLocale &l :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German), QLocale::c()}) {
+        LocaleScope other(l);
+        EXPECT_EQ(MessageCatalogue::CurrentEdition(), "en");
+        EXPECT_EQ(modMain::LoadMessage(101), "EN");
+    }
+}
+
+TEST(BlankFiller, FillsEmptyIdentitiesByKind)
+{
+    struct Case {
+        const char *text;
+        qint16 kind;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"   ", modMain::UserIDKind, QString(16, u'-')},
+        {"", modMain::StationIDKind, QString(16, u'-')},
+        {"", modMain::SerialNoKind, QString(20, u'-')},
+        {" ", modMain::DummySerialKind, QString(20, u'-')},
+        {"", modMain::OtherIdentityKind, "*"},
+        {"", 9, "*"},
+        {"  AB C  ", modMain::UserIDKind, "AB C"},
+        {"\tX\t", modMain::SerialNoKind, "\tX\t"}, // only blanks are trimmed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(modMain::BlankFiller(QString::fromLatin1(c.text), c.kind), c.expected);
+    }
+}
+
+TEST(MapInstrumentGlyphs, ReplacesEveryGlyphCode)
+{
+    EXPECT_EQ(modMain::MapInstrumentGlyphs(QString::fromUtf16(u"CH\uFF73")), "CH4");
+    EXPECT_EQ(modMain::MapInstrumentGlyphs(QString::fromUtf16(u"\uFF9FC")), QString::fromUtf16(u"\u00B0C"));
+    EXPECT_EQ(modMain::MapInstrumentGlyphs(QString::fromUtf16(u"\uFF72H\uFF99/m\uFF71")), "inHol/m3");
+    EXPECT_EQ(modMain::MapInstrumentGlyphs(QString::fromUtf16(u"\uFF65\uFF67\uFF78\uFF9B\uFF83")),
+              QString::fromUtf16(u"\u0080\u03B1\u2585\u2585\u0394"));
+    // Katakana that are no glyph codes, and ordinary text, stay.
+    EXPECT_EQ(modMain::MapInstrumentGlyphs(QString::fromUtf16(u"\uFF61ppm")),
+              QString::fromUtf16(u"\uFF61ppm"));
+}
+
+TEST(FormatValueTime, MarkersAndTime)
+{
+    const DateValue t = *DateValue::fromParts(2024, 3, 7, 9, 5, 0);
+    for (auto f : {modMain::FormatValueTime, modMain::FormatValueTime2}) {
+        EXPECT_EQ(f(-118.0f, t), "-----");
+        EXPECT_EQ(f(-118.0f, NoDate), "-----");
+        EXPECT_EQ(f(5.0f, NoDate), "*****");
+        EXPECT_EQ(f(5.0f, t), "03/07 09:05:00");
+        EXPECT_EQ(f(-121.0f, t), "03/07 09:05:00");
+    }
+}
+} // namespace
