@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/GasListInfoSource.h"
+#include "records/LogFields.h"
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <memory>
+
+class clsInstrument;
+class DbRecordSet;
+
+// What the seven log record classes share: key, stored SeqNo, error flag, the instrument the log
+// belongs to, the header fields (GasBaseInfo) and a gas list of two entries of which only gas 0 is
+// served (GasListInfo). Answers: an invalid QVariant is "Empty" (a gas the record does not serve),
+// GasListInfoSource::GasListNull() is "Null" (a field the record does not hold).
+class clsLogRecord : public GasListInfoSource
+{
+  public:
+    static constexpr int GasEntries = 2;
+
+    ~clsLogRecord() override = default;
+
+    QString Key() const { return m_key; }
+    void setKey(const QString &key) { m_key = key; }
+    qint32 SeqNo() const { return m_seqNo; }
+    void setSeqNo(qint32 seqNo) { m_seqNo = seqNo; }
+    // Set when the log failed to decode; such a log is never stored.
+    bool Error() const { return m_error; }
+    void setError(bool error) { m_error = error; }
+    std::shared_ptr<clsInstrument> Instrument() const { return m_instrument; }
+    void setInstrument(std::shared_ptr<clsInstrument> instrument) { m_instrument = std::move(instrument); }
+
+    // The database file this record opens: the program's database path when it was last cleared.
+    QString DatabaseFile() const { return m_databasePath; }
+
+    virtual void ClearDatas() = 0;
+
+    virtual QVariant GasBaseInfo(int index) const;
+    virtual void setGasBaseInfo(int index, const QVariant &value);
+    QVariant GasListInfo(qint16 gas, int field) const override;
+    virtual void setGasListInfo(qint16 gas, int field, const QVariant &value);
+
+    // Stores the log. False when the database could not take it (nothing of it is then stored); true
+    // when it was stored, was stored already, or is not to be stored.
+    virtual bool Update() = 0;
+    // Reads the stored log with SeqNo back; false when there is no such log or it cannot be read.
+    virtual bool ReLoad() = 0;
+
+    // Why the last decoding or database operation failed ("" when none did).
+    QString LastFailure() const { return m_lastFailure; }
+
+  protected:
+    clsLogRecord() = default;
+
+    // Header and gas 0 to their defaults, SeqNo 0, and the database path taken anew. LogNo, gas 1,
+    // Key, Error and Instrument are the class's own business.
+    void ClearCommon();
+    // Whether the class holds Last (index 3, read only) and Dcount (index 10).
+    virtual bool HoldsLast() const { return false; }
+    virtual bool HoldsDcount() const { return true; }
+    static bool ServesGas(qint16 gas) { return gas >= 0 && gas < GasEntries - 1; }
+
+    // Before a reload: the header (LogNo included) and gas 0 back to their defaults, so nothing of a
+    // log loaded before remains.
+    void ClearLoaded();
+    // Reads the current Log_Head row into the header and gas 0; a NULL column gives its default for
+    // stored logs ("Name None", the present time, dashes, -101 ...).
+    void ReadLogHead(const DbRecordSet &row);
+
+    bool Fail(const QString &why)
+    {
+        m_lastFailure = why;
+        return false;
+    }
+    void ClearFailure() { m_lastFailure.clear(); }
+
+    LogHeaderFields m_header;
+    std::array<GasListEntry, GasEntries> m_gas;
+
+  private:
+    QString m_key;
+    qint32 m_seqNo = 0;
+    bool m_error = false;
+    std::shared_ptr<clsInstrument> m_instrument;
+    QString m_databasePath;
+    QString m_lastFailure;
+};

@@ -1,0 +1,182 @@
+// Storing a snap shot and loading it back.
+#include "records/clsSnapShot.h"
+
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Messages.h"
+#include "core/clsInstrument.h"
+#include "records/StoreValues.h"
+#include "records/ValueMarkers.h"
+
+#include <QFileInfo>
+
+namespace
+{
+using StoreValues::BlankWhenEmpty;
+using StoreValues::Single;
+
+// A snap shot is the same one when a stored one has its date (to the second) and identity.
+bool IsDuplicate(Db &db, const clsLogRecord &shot, const DateValue &dates, bool &duplicate)
+{
+    const DbRecordSet rows = db.OpenRecordset(
+        QStringLiteral(
+            "Select SeqNo From Log_Head Where Dates > ? And Dates < ? And UserID = ? And SerialNo = ? "
+            "And StationID = ? And Types = ?;"),
+        {StoreValues::From(dates), StoreValues::To(dates), shot.GasBaseInfo(BaseInfoField::UserID),
+         shot.GasBaseInfo(BaseInfoField::SerialNo), shot.GasBaseInfo(BaseInfoField::StationID),
+         int(SnapShotData)});
+    if (!rows.IsOpen())
+        return false;
+    duplicate = rows.RecordCount() > 0;
+    return true;
+}
+
+void AddGasColumns(StoreValues::Row &row, const GasListEntry &gas)
+{
+    row.Add(QStringLiteral("Gas1Name"), BlankWhenEmpty(gas.Name))
+        .Add(QStringLiteral("Gas1Full"), Single(gas.Full))
+        .Add(QStringLiteral("Gas1Desit"), Single(gas.Desit));
+}
+} // namespace
+
+bool clsSnapShot::Update()
+{
+    ClearFailure();
+    if (Error())
+        return true; // a snap shot that failed to decode is never stored
+    if (!Instrument())
+        return Fail(QStringLiteral("no instrument attached"));
+
+    Db db;
+    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
+        return Fail(db.LastError());
+    bool duplicate = false;
+    if (!IsDuplicate(db, *this, m_header.Dates, duplicate))
+        return Fail(db.LastError());
+    if (duplicate)
+        return true;
+
+    const GasListEntry &gas = m_gas[0];
+    const SnapGasExtras &x = m_extras[0];
+    const SnapValueRow &reading = m_values[0];
+    const qint64 headKey = db.NextSeqNo(QStringLiteral("Log_Head"));
+    if (headKey <= 0)
+        return Fail(db.LastError());
+
+    StoreValues::Row head;
+    head.Add(QStringLiteral("SeqNo"), headKey)
+        .Add(QStringLiteral("Names"), BlankWhenEmpty(m_header.Names))
+        .Add(QStringLiteral("Dates"), Db::DateParam(m_header.Dates))
+        .Add(QStringLiteral("Last"), Db::DateParam(m_header.Last))
+        .Add(QStringLiteral("LogNo"), m_header.LogNo)
+        .Add(QStringLiteral("UserID"), GasBaseInfo(BaseInfoField::UserID))
+        .Add(QStringLiteral("StationID"), GasBaseInfo(BaseInfoField::StationID))
+        .Add(QStringLiteral("SerialNo"), GasBaseInfo(BaseInfoField::SerialNo))
+        .Add(QStringLiteral("Types"), int(SnapShotData))
+        .Add(QStringLiteral("RomNum"), Instrument()->RomNumber())
+        .Add(QStringLiteral("Interval"), m_header.Interval)
+        .Add(QStringLiteral("Sampling"), m_header.Sampling)
+        .Add(QStringLiteral("FolderID"), BlankWhenEmpty(m_header.FolderID))
+        .Add(QStringLiteral("Dcount"), 1)
+        .Add(QStringLiteral("LunchBreak"), m_header.LunchBreak);
+    for (size_t i = 0; i < m_header.Range.size(); ++i)
+        head.Add(LogHeaderFields::RangeColumn(i), m_header.Range[i]);
+    AddGasColumns(head, gas);
+    head.Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
+        .Add(QStringLiteral("Gas1Point"), gas.Point)
+        .Add(QStringLiteral("Gas1Unit"), BlankWhenEmpty(gas.Unit))
+        .Add(QStringLiteral("Gas1Max"), Single(gas.Max))
+        .Add(QStringLiteral("Gas1Avr"), Single(gas.Avr))
+        .Add(QStringLiteral("Gas1Min"), Single(gas.Min))
+        .Add(QStringLiteral("Gas1MaxDate"), Db::DateParam(gas.MaxDate))
+        .Add(QStringLiteral("Gas1MinDate"), Db::DateParam(gas.MinDate))
+        .Add(QStringLiteral("Gas1Warning"), Single(gas.Warning))
+        .Add(QStringLiteral("Gas1Alarm"), Single(gas.Alarm))
+        .Add(QStringLiteral("Gas1Stel"), Single(gas.Stel))
+        .Add(QStringLiteral("Gas1Twa"), Single(gas.Twa))
+        .Add(QStringLiteral("Gas1Ratio"), Single(gas.Ratio));
+    if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
+        return Fail(db.LastError());
+
+    const qint64 shotKey = db.NextSeqNo(QStringLiteral("SnapShot"));
+    if (shotKey <= 0)
+        return Fail(db.LastError());
+    StoreValues::Row shot;
+    shot.Add(QStringLiteral("SeqNo"), shotKey)
+        .Add(QStringLiteral("RelNo"), headKey)
+        .Add(QStringLiteral("UserID"), GasBaseInfo(BaseInfoField::UserID))
+        .Add(QStringLiteral("StationID"), GasBaseInfo(BaseInfoField::StationID))
+        .Add(QStringLiteral("SerialNo"), GasBaseInfo(BaseInfoField::SerialNo))
+        .Add(QStringLiteral("WriteDates"), Db::DateParam(StoreValues::NowToSecond()))
+        .Add(QStringLiteral("Dates"), Db::DateParam(m_header.Dates))
+        .Add(QStringLiteral("SPE"), x.SPE)
+        .Add(QStringLiteral("DispLimitUpper"), Single(x.DispLimitUpper))
+        .Add(QStringLiteral("DispLimitLower"), Single(x.DispLimitLower))
+        .Add(QStringLiteral("Digit1"), Single(x.Digit1))
+        .Add(QStringLiteral("Unit1"), StoreValues::Text(x.Unit1))
+        .Add(QStringLiteral("Digit2"), Single(x.Digit2))
+        .Add(QStringLiteral("Unit2"), StoreValues::Text(x.Unit2))
+        .Add(QStringLiteral("ChangeAt"), Single(x.ChangeAt))
+        .Add(QStringLiteral("Range"), Db::YesNo(reading.Range[0] != 0))
+        .Add(QStringLiteral("Name1"), StoreValues::Text(x.Name1))
+        .Add(QStringLiteral("Name2"), StoreValues::Text(x.Name2))
+        .Add(QStringLiteral("Name3"), StoreValues::Text(x.Name3));
+    AddGasColumns(shot, gas);
+    shot.Add(QStringLiteral("Gas1Point"), gas.Point)
+        .Add(QStringLiteral("Gas1Unit"), BlankWhenEmpty(gas.Unit))
+        .Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
+        .Add(QStringLiteral("Gas1val"), Single(reading.Value[0]))
+        .Add(QStringLiteral("Gas1sts"), static_cast<qint32>(reading.Status[0]));
+    if (!db.Execute(shot.InsertInto(QStringLiteral("SnapShot")), shot.Values()) || !db.CommitTrans())
+        return Fail(db.LastError());
+    return true;
+}
+
+bool clsSnapShot::ReLoad()
+{
+    ClearFailure();
+    ClearLoaded();
+    m_extras[0].Clear();
+    m_values[0] = SnapValueRow{};
+
+    if (!QFileInfo::exists(DatabaseFile()))
+        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
+    Db db;
+    if (!db.Open(DatabaseFile()))
+        return Fail(db.LastError());
+    const DbRecordSet head =
+        db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
+    if (!head.IsOpen())
+        return Fail(db.LastError());
+    if (head.Eof())
+        return Fail(QStringLiteral("no stored log %1").arg(SeqNo()));
+
+    ReadLogHead(head);
+
+    const DbRecordSet rows =
+        db.OpenRecordset(QStringLiteral("Select * From SnapShot Where RelNo = ?;"), {SeqNo()});
+    if (!rows.IsOpen())
+        return Fail(db.LastError());
+    if (rows.Eof())
+        return true;
+    SnapValueRow &reading = m_values[0];
+    reading.SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), 0));
+    reading.Value[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1val"), ValueMarkers::NoValue));
+    reading.Status[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1sts"), ValueMarkers::NoValue));
+    reading.Range[0] = rows.IsNull(QStringLiteral("Range"))
+                           ? qint16(-101)
+                           : qint16(rows.YesNoField(QStringLiteral("Range")) ? -1 : 0);
+    SnapGasExtras &x = m_extras[0];
+    x.Name1 = rows.TextField(QStringLiteral("Name1"), x.Name1);
+    x.Name2 = rows.TextField(QStringLiteral("Name2"), x.Name2);
+    x.Name3 = rows.TextField(QStringLiteral("Name3"), x.Name3);
+    x.SPE = static_cast<qint16>(rows.IntField(QStringLiteral("SPE"), x.SPE));
+    x.DispLimitUpper = static_cast<float>(rows.RealField(QStringLiteral("DispLimitUpper"), x.DispLimitUpper));
+    x.DispLimitLower = static_cast<float>(rows.RealField(QStringLiteral("DispLimitLower"), x.DispLimitLower));
+    x.Digit1 = static_cast<float>(rows.RealField(QStringLiteral("Digit1"), x.Digit1));
+    x.Unit1 = rows.TextField(QStringLiteral("Unit1"), x.Unit1);
+    x.Digit2 = static_cast<float>(rows.RealField(QStringLiteral("Digit2"), x.Digit2));
+    x.Unit2 = rows.TextField(QStringLiteral("Unit2"), x.Unit2);
+    x.ChangeAt = static_cast<float>(rows.RealField(QStringLiteral("ChangeAt"), x.ChangeAt));
+    return true;
+}

@@ -1,0 +1,42 @@
+#include "records/clsPowerEvents.h"
+
+#include "records/ImageAreas.h"
+#include "records/ImageFile.h"
+
+namespace
+{
+bool Erased(const QByteArray &block)
+{
+    return quint8(block[0]) == 0xFF && quint8(block[1]) == 0xFF;
+}
+} // namespace
+
+bool clsPowerEvents::ReadBinaryLog(const QString &path)
+{
+    ImageFile image;
+    if (!image.Open(path)) {
+        AppendFailLine(QStringLiteral("Power events: %1").arg(image.ErrorString()));
+        return false;
+    }
+    const auto fail = [this](qint64 offset, const QString &why) {
+        AppendFailLine(QStringLiteral("Power event %1: %2").arg(ImageArea::BlockKey(offset), why));
+        return false;
+    };
+    for (qint64 offset = ImageArea::PowerEvents.first; offset < ImageArea::PowerEvents.last;
+         offset += ImageArea::BlockSize) {
+        int present = 0;
+        const QByteArray block = image.Read(offset, ImageArea::BlockSize, &present);
+        if (image.Failed())
+            return fail(offset, image.ErrorString());
+        if (present == 0 || (present >= 2 && Erased(block)))
+            continue;
+        if (present < clsPowerEvent::BlockBytes)
+            return fail(offset, QStringLiteral("the image file ends inside the block"));
+
+        const ItemPtr record = ItemForBlock(ImageArea::BlockKey(offset));
+        if (!record->SetData(block))
+            return fail(offset, record->LastFailure());
+        NoteNewData(*record, QStringLiteral("Power Events"));
+    }
+    return true;
+}

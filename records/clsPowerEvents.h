@@ -1,0 +1,17 @@
+#pragma once
+
+#include "records/LogRecords.h"
+#include "records/clsPowerEvent.h"
+
+// The power events of one memory image: one record per used block of the power-event area, keyed by
+// the block's image offset ("0 L" to "65280 L"), in block order.
+class clsPowerEvents : public LogRecordCollection<clsPowerEvent>
+{
+  public:
+    // Examines every block of the power-event area; a block whose first two bytes are not both FF
+    // hands its event to the record of its key (made when new). A missing file, a block cut by the end
+    // of the file or an event that cannot be taken ends the read: false, with a line in FailLine; the
+    // records before it stay. Blocks that lie wholly past the end of a short file are not there to
+    // read and count as unused.
+    bool ReadBinaryLog(const QString &path) override;
+};
