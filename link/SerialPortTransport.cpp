@@ -1,0 +1,145 @@
+#include "link/SerialPortTransport.h"
+
+SerialPortTransport::SerialPortTransport(QObject *parent) : PortTransport(parent)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &PortTransport::readyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPortTransport::onError);
+}
+
+void SerialPortTransport::setPortName(const QString &name)
+{
+    m_name = name;
+    m_port.setPortName(name);
+}
+
+QString SerialPortTransport::portName() const
+{
+    return m_name;
+}
+
+bool SerialPortTransport::open()
+{
+    if (m_port.isOpen())
+        return true;
+    if (m_name.isEmpty() || !m_port.open(QIODevice::ReadWrite))
+        return false;
+    applyLineSettings(m_settings);
+    setHandshaking(m_handshaking);
+    applyOutputLines();
+    m_port.clearError();
+    return true;
+}
+
+void SerialPortTransport::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool SerialPortTransport::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+bool SerialPortTransport::applyLineSettings(const LineSettings &settings)
+{
+    m_settings = settings;
+    if (!m_port.isOpen())
+        return true;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (settings.parity) {
+    case 'e': parity = QSerialPort::EvenParity; break;
+    case 'o': parity = QSerialPort::OddParity; break;
+    case 'm': parity = QSerialPort::MarkParity; break;
+    case 's': parity = QSerialPort::SpaceParity; break;
+    default: break;
+    }
+    const bool ok = m_port.setBaudRate(settings.baud) && m_port.setParity(parity)
+                    && m_port.setDataBits(QSerialPort::DataBits(settings.dataBits))
+                    && m_port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port.clearError();
+    return ok;
+}
+
+void SerialPortTransport::setHandshaking(int mode)
+{
+    m_handshaking = mode;
+    if (!m_port.isOpen())
+        return;
+    QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
+    if (mode == 1)
+        flow = QSerialPort::SoftwareControl;
+    else if (mode >= 2)
+        flow = QSerialPort::HardwareControl;
+    m_port.setFlowControl(flow);
+    m_port.clearError();
+    applyOutputLines();
+}
+
+void SerialPortTransport::setDtr(bool on)
+{
+    m_dtr = on;
+    applyOutputLines();
+}
+
+void SerialPortTransport::setRts(bool on)
+{
+    m_rts = on;
+    applyOutputLines();
+}
+
+// RTS belongs to the driver under hardware handshaking; a device without modem lines (a
+// pseudo-terminal) refuses both requests, which changes nothing for the data.
+void SerialPortTransport::applyOutputLines()
+{
+    if (!m_port.isOpen())
+        return;
+    m_port.setDataTerminalReady(m_dtr);
+    if (m_port.flowControl() != QSerialPort::HardwareControl)
+        m_port.setRequestToSend(m_rts);
+    m_port.clearError();
+}
+
+ModemLines SerialPortTransport::modemLines()
+{
+    ModemLines lines;
+    if (!m_port.isOpen())
+        return lines;
+    m_port.clearError();
+    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
+    if (m_port.error() != QSerialPort::NoError) {
+        m_port.clearError();
+        return lines;
+    }
+    lines.known = true;
+    lines.cts = pins.testFlag(QSerialPort::ClearToSendSignal);
+    lines.dsr = pins.testFlag(QSerialPort::DataSetReadySignal);
+    return lines;
+}
+
+bool SerialPortTransport::write(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return false;
+    return m_port.write(bytes) == bytes.size();
+}
+
+qint64 SerialPortTransport::bytesAvailable() const
+{
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
+QByteArray SerialPortTransport::readAll()
+{
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+}
+
+void SerialPortTransport::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::WriteError: emit lineError(LineError::SendBufferFull); break;
+    case QSerialPort::ReadError: emit lineError(LineError::ReceiveOverflow); break;
+    case QSerialPort::ResourceError: emit lineError(LineError::DeviceControl); break;
+    default: break;
+    }
+}

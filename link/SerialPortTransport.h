@@ -1,0 +1,42 @@
+#pragma once
+
+#include "link/PortTransport.h"
+
+#include <QSerialPort>
+
+// A serial device through QSerialPort. Errors that mean data was lost or the device went away are
+// reported as line errors; the rest (an unsupported modem-line request on a pseudo-terminal, say)
+// only change what modemLines() can say.
+class SerialPortTransport : public PortTransport
+{
+    Q_OBJECT
+public:
+    explicit SerialPortTransport(QObject *parent = nullptr);
+
+    void setPortName(const QString &name) override;
+    QString portName() const override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    bool applyLineSettings(const LineSettings &settings) override;
+    void setHandshaking(int mode) override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    ModemLines modemLines() override;
+
+    bool write(const QByteArray &bytes) override;
+    qint64 bytesAvailable() const override;
+    QByteArray readAll() override;
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+    void applyOutputLines();
+
+    QSerialPort m_port;
+    QString m_name;
+    LineSettings m_settings;
+    int m_handshaking = 0;
+    bool m_dtr = false;
+    bool m_rts = false;
+};

@@ -1,0 +1,353 @@
+#pragma once
+
+#include "link/QVComm.h"
+#include "link/QvIrDA11.h"
+#include "link/TickSource.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <functional>
+
+class clsInstrument;
+class DateValue;
+
+// Values of uclTnif::Status().
+namespace LinkStatus {
+inline constexpr qint32 Idle = 0;          // not connected
+inline constexpr qint32 ConnectedIdle = 2; // connected, nothing running
+inline constexpr qint32 MultiFrame = 3;    // multi-frame read running
+inline constexpr qint32 ReadWait = 4;      // read request waiting for its reply
+inline constexpr qint32 WriteWait = 5;     // write request waiting for its reply
+inline constexpr qint32 Done = 6;          // the last exchange is done
+inline constexpr qint32 Failed = 7;
+inline constexpr qint32 Cancelled = 8;
+inline constexpr qint32 BlockWait = 9;     // a memory block is being received
+} // namespace LinkStatus
+
+// Values of the link's connection state.
+namespace LinkState {
+inline constexpr qint32 Off = 0;
+inline constexpr qint32 Connecting = 2;
+inline constexpr qint32 Connected = 3;
+inline constexpr qint32 Reopen = 4;
+} // namespace LinkState
+
+// The link to the instrument: frames commands, parses replies, detects the instrument's arrival and
+// departure, probes it, answers multi-frame replies, resends on bad replies and time-outs, and
+// stores memory blocks into the image file. It owns the serial control (mscComm), the infrared
+// control (QvIrDA1), the 100 ms protocol timer and the 1 s live-reading timer.
+//
+// Events are Qt signals raised synchronously (connect them directly): their handlers have run when
+// the raising statement returns, and a handler may wait for further replies, which are received
+// nested inside it.
+//
+// Reception is a pump: it takes what the port holds and processes whole frames. readyRead, the
+// protocol tick and every wait run it, so no wait depends on readyRead reaching it.
+//
+// The operations (memory download, reads, writes, maintenance) live in files of their own
+// (uclTnif_<Operation>.cpp); they send with DataSend or SendAndWait and wait with WaitWhile.
+class uclTnif : public QObject
+{
+    Q_OBJECT
+public:
+    // Protocol characters.
+    static constexpr char STX = 0x02;
+    static constexpr char ETX = 0x03;
+    static constexpr char EOT = 0x04;
+    static constexpr char ENQ = 0x05;
+    static constexpr char ACK = 0x06;
+    static constexpr char LF = 0x0A;
+    static constexpr char CR = 0x0D;
+    static constexpr char NAK = 0x15;
+    static constexpr char ETB = 0x17;
+    static constexpr char SUB = 0x1A;
+    static constexpr char ESC = 0x1B;
+
+    static constexpr int ProtocolTickMilliseconds = 100;
+    static constexpr int ReadingTickMilliseconds = 1000;
+    static constexpr int MinimumReplyLength = 15;
+    static constexpr int ReadCommandSlots = 306;
+
+    explicit uclTnif(QObject *parent = nullptr);
+    ~uclTnif() override;
+
+    // Replaces the protocol and live-reading timers (ownership taken; nullptr keeps the present one).
+    // The protocol tick source is started, the reading one stopped, as at the control's start.
+    void setTickSources(TickSource *protocol, TickSource *reading);
+    TickSource &protocolTimer() { return *m_protocolTimer; }
+    TickSource &readingTimer() { return *m_readingTimer; }
+
+    QVComm &mscComm() { return m_mscComm; }
+    QvIrDA11 &QvIrDA1() { return m_irda; }
+    // The infrared control when SerialComm is off and infrared is available, else the serial one.
+    PortControl &PortControlInUse();
+    bool InfraredInUse() const;
+
+    // ---- Frames -----------------------------------------------------------------------------------
+    // STX "0001" text ETX, the two checksum digits, the terminator (EOT or ETB).
+    static QByteArray BuildFrame(const QByteArray &text, char terminator);
+    // Two upper-case hex digits: the two's complement of the byte sum of `bytes`.
+    static QByteArray Checksum(const QByteArray &bytes);
+    // The smallest of the three positions that is not 0; 0 when all are 0.
+    static int FindFrameEnd(int first, int second, int third);
+    // The log form of a frame: control characters as "[STX]", "[1F]" ...; CR and LF kept.
+    static QByteArray RenderControlChars(const QByteArray &text);
+    // Only the codes 32..127 remain.
+    static QByteArray StripControlChars(const QByteArray &text);
+    // The answer to a reply frame ended by ETB: characters 6-10 of lastFrame (6-12 when it holds
+    // "IH" and longEcho is set), then ACK or NAK, framed and ended by ETB.
+    static QByteArray ContinuationFrame(const QByteArray &lastFrame, char ackOrNak, bool longEcho);
+    // The bytes of the last reception, which are zeroed by the call.
+    QByteArray TakeReceivedBytes();
+
+    // ---- Serial log -------------------------------------------------------------------------------
+    // Appends one line "hh:nn:ss text" to SerialLog.log in the work folder; a text of several lines
+    // gives several lines, only the first with the time. A log that cannot be written is skipped.
+    void WriteSerialLog(const QString &text);
+    void AddLog(const QString &text) { WriteSerialLog(text); }
+    static QString SerialLogPath();
+
+    // ---- Properties -------------------------------------------------------------------------------
+    qint32 Status() const { return m_status; }
+    void setStatus(qint32 value) { m_status = value; }
+    // Reply time-out in seconds, held as ticks; false (old value kept) when value x 10 does not fit.
+    qint16 Timeout() const;
+    bool setTimeout(qint16 seconds);
+    qint16 Retry() const { return m_retry; }
+    void setRetry(qint16 value) { m_retry = value; }
+    bool Cancel() const { return m_cancel; }
+    void setCancel(bool value) { m_cancel = value; }
+    bool BinaryRetry() const { return m_binaryRetry; }
+    void setBinaryRetry(bool value) { m_binaryRetry = value; }
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool value);
+    bool SerialComm() const { return m_serialComm; }
+    void setSerialComm(bool value) { m_serialComm = value; }
+    // The device path of the port in use; the setter always sets the serial control's.
+    QString CommPort();
+    void setCommPort(const QString &devicePath);
+    bool PortOpen();
+    // An error of the serial control (port missing or in use) leaves the port as it was; read
+    // PortOpen() back to know.
+    void setPortOpen(bool open);
+    bool DTREnable();
+    void setDTREnable(bool on);
+    bool RTSEnable();
+    void setRTSEnable(bool on);
+    qint16 Handshaking();
+    void setHandshaking(qint16 mode);
+    QString Settings();
+    void setSettings(const QString &lineSettings);
+    // Elements 0..4; any other index is an error (ok false, nothing stored).
+    qint32 FactCal(int index, bool *ok = nullptr) const;
+    bool setFactCal(int index, qint32 value);
+    void setSystemBlock(qint32) {}
+    bool Connected() const { return m_linkState == LinkState::Connected; }
+    void setConnected(bool) {}
+    bool TimerEnabled() const;
+    void setTimerEnabled(bool on);
+    clsInstrument *Instrument() const { return m_instrument; }
+    void setInstrument(clsInstrument *record) { m_instrument = record; }
+    QString BinDumpPath() const { return m_binDumpPath; }
+    void setBinDumpPath(const QString &path);
+    // Whether the live-reading timer runs. Switching it off waits for a reading in flight.
+    bool RunDensty() const;
+    void setRunDensty(bool on);
+
+    // The container's stored properties: Enabled, CommPort, DTREnable, RTSEnable, Settings.
+    void ReadProperties(const QVariantMap &bag);
+    QVariantMap WriteProperties();
+
+    // TickCounter := 0, Status := 2.
+    void DisConnect();
+    // Writes one frame to the port in use. False when the serial control refuses it (Status 7, no
+    // log line, LastFrame unchanged).
+    bool DataSend(const QByteArray &Datas, bool InitFlag);
+
+    // ---- Reception and timers ---------------------------------------------------------------------
+    void OnSerialEvent(int code);
+    void OnInfraredEvent(int code);
+    void ProtocolTick();
+    void PollReading();
+    // Takes what the port in use holds and processes whole frames.
+    void PumpReception();
+    // One reply frame, STX to terminator: true when good. CR in the frame become ",".
+    bool ParseReply(QByteArray &frame);
+    static bool IsValueOrStars(const QString &text);
+
+    // ---- Waits, for the operations -----------------------------------------------------------------
+    // Processes events, pumping reception, while the condition holds. Never sleeps and never costs a
+    // timer period: it returns as soon as an event has changed the condition.
+    void WaitWhile(const std::function<bool()> &condition);
+    // Status := waitStatus, sends BuildFrame(commandText, EOT) with InitFlag true, waits while the
+    // status stays; returns the status it ended with (6 is success).
+    qint32 SendAndWait(const QByteArray &commandText, qint32 waitStatus);
+    // TickCounter := 0, then waits until the protocol timer has counted `ticks` ticks.
+    void WaitTicks(qint32 ticks);
+    // Gets ready for the 512 bytes of memory block `block`: offset, count, the infrared control's
+    // binary length.
+    void PrepareBlock(qint32 block);
+
+    // ---- Dump-list page ---------------------------------------------------------------------------
+    // Prints the collected page into the open dump list file (if any) and reports it by DumpMessage.
+    void PrintDumpPage();
+    static QString FormatDumpLine(const QString &hexLine);
+
+    // The read commands in slot order; empty slots are skipped by the reads.
+    static const std::array<QByteArray, ReadCommandSlots> &ReadCommandTable();
+
+    // ---- Memory image download (uclTnif_Dump.cpp) -------------------------------------------------
+    // Blocks sb..eb (at least sb) into the image file; blocks 0..1023 or a missing file start from a
+    // blank image. True when every block arrived and nothing was cancelled.
+    bool GetBinDump(const QString &FilePath, qint16 sb, qint16 eb);
+    // A blank image, then only the used parts of every memory area. False when any block failed.
+    bool GetFastBinDump(const QString &FilePath);
+    // Blocks sb..eb into BinDumpPath; with recsize > 0 it stops after three blocks in a row that hold
+    // an empty record of that size.
+    bool GetBinDump2(qint16 sb, qint16 eb, qint16 recsize);
+    // Used-record test of the image block at address: 2 a used record, 1 an empty one, 3 both.
+    qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty);
+    // Hands the image to a log collection's ReadBinaryLog (an empty function is passed over).
+    bool ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog);
+
+    // ---- Reading the instrument (uclTnif_Read.cpp) -------------------------------------------------
+    bool GetInstrument(clsInstrument *iObj);
+    bool GetLatestHistory(clsInstrument *iObj);
+    bool GetInstPart(const QByteArray &strCmd, clsInstrument *iObj);
+    bool GetRomNo(clsInstrument *iObj);
+    bool GetGasInfo(clsInstrument *iObj);
+    bool GetAutoCalDensty(clsInstrument *iObj);
+
+    // ---- Writing settings and the clock (uclTnif_Write.cpp) ----------------------------------------
+    // Writes the settings whose change flags are raised and commits them; true when something was
+    // written and nothing failed. A value that does not fit its field refuses the whole upload.
+    bool SetInstrument(clsInstrument *iObj);
+    bool SetDateTime(const DateValue &vData);
+
+    // ---- Maintenance commands (uclTnif_Maintenance.cpp) --------------------------------------------
+    // Erases the logger and polls until the instrument reports it done; Cancel ends the polling.
+    bool BodyDataClear();
+    bool PowerDataClear();
+    bool DefaultInstrument();
+    // Switches the instrument off and resets the link; true when the instrument acknowledged.
+    bool BodyPowerOff();
+    bool ZeroCal(const QString &GasFlag);
+    bool ZeroStatus(qint16 Index) const;
+    bool SpanCal(const QString &GasFlag);
+    bool SpanStatus(qint16 Index) const;
+    bool SetPump(bool Values);
+
+    // ---- Dump list (uclTnif_DumpList.cpp) ----------------------------------------------------------
+    bool GetRomDump2(const QString &FileNames);
+
+    // ---- State, read-only for callers and tests ---------------------------------------------------
+    qint32 linkState() const { return m_linkState; }
+    QByteArray lastFrame() const { return m_lastFrame; }
+    QByteArray receiveBuffer() const { return m_receiveBuffer; }
+    QByteArray lastInfraredReply() const { return m_lastInfraredReply; }
+    qint16 retryCounter() const { return m_retryCounter; }
+    qint16 replyCountdown() const { return m_replyCountdown; }
+    qint32 tickCounter() const { return m_tickCounter; }
+    qint32 blockOffset() const { return m_blockOffset; }
+    qint32 blockBytes() const { return m_blockBytes; }
+    qint32 blockSize() const { return m_blockSize; }
+    bool operationCompleted() const { return m_operationCompleted; }
+    QString zeroResult() const { return m_zeroResult; }
+    QString spanResult() const { return m_spanResult; }
+
+signals:
+    void OnConnect();
+    void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
+    void ConnectRetry(qint16 &RetryCount);
+    void InstMessage(const QString &MessageString);
+    void InterMessage(const QString &MessageString);
+    void AlarmMessage(const QString &MessageString);
+    void DumpMessage(const QString &MessageString);
+    void OnDisconnect();
+    void IrDAError(qint16 ErrorNumber);
+    void StsTransmit();
+    void StsIdle();
+    // A stored property changed (Enabled, DTREnable, RTSEnable, Handshaking, Settings, BinDumpPath).
+    void PropertyChanged(const QString &name);
+
+private:
+    // Reception (uclTnif_Reception.cpp).
+    void ReceiveSerialData();
+    void ReceiveInfraredData();
+    void StoreBlockPiece(const QByteArray &bytes);
+    void CutFrames(bool infrared);
+    void HandleFrame(QByteArray frame, bool infrared);
+    void HandleBadFrame();
+    void HandleLinesChanged();
+    void HandleSerialLineError(int code);
+    bool NeverResent(const QByteArray &frame) const;
+    void ScheduleDeferredPump();
+
+    // Timer (uclTnif_Timer.cpp).
+    void TickConnecting();
+    void TickConnected();
+    void TickKeepAlive();
+
+    // Reply parser (uclTnif_Parse.cpp).
+    struct Reply;
+    using ReplyHandler = std::function<bool(uclTnif &, const Reply &)>;
+    static const QHash<QByteArray, ReplyHandler> &ReplyHandlers();
+    void CollectDumpLines(const Reply &reply);
+    void LogWithDate(int messageId);
+
+    // Operations (uclTnif_Dump.cpp, uclTnif_Read.cpp, uclTnif_Write.cpp, uclTnif_Maintenance.cpp).
+    bool ReadDumpBlock(qint16 block);
+    bool EndDumpRange(bool ok);
+    bool ReadExchange(const QByteArray &command, bool latestHistory);
+    void SendWriteAndWait(bool &WriteContinue, const QString &text, bool &AnyWritten);
+    bool ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage);
+    bool PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPolls,
+                       const std::function<void()> &pause, const std::function<bool()> &done);
+
+    QVComm m_mscComm;
+    QvIrDA11 m_irda;
+    QPointer<TickSource> m_protocolTimer;
+    QPointer<TickSource> m_readingTimer;
+
+    // Public state.
+    qint32 m_status = LinkStatus::Idle;
+    qint16 m_timeoutTicks = 0;
+    qint16 m_retry = 0;
+    bool m_cancel = false;
+    bool m_binaryRetry = false;
+    bool m_enabled = true;
+    bool m_serialComm = false;
+    std::array<qint32, 5> m_factCal{};
+    clsInstrument *m_instrument = nullptr;
+    QString m_binDumpPath;
+
+    // Private state.
+    qint32 m_linkState = LinkState::Off;
+    QByteArray m_lastFrame;
+    QByteArray m_receiveBuffer;
+    QByteArray m_receivedBytes;
+    QByteArray m_lastInfraredReply;
+    qint16 m_retryCounter = 0;
+    qint16 m_replyCountdown = 0;
+    qint32 m_tickCounter = 0;
+    qint16 m_keepAliveCountdown = 5;
+    qint32 m_blockOffset = 0;
+    qint32 m_blockSize = 512;
+    qint32 m_blockBytes = 0;
+    bool m_operationCompleted = false;
+    QString m_zeroResult;
+    QString m_spanResult;
+    bool m_pumpScheduled = false;
+
+    // Dump-list page (uclTnif_DumpPage.cpp); the file is open only while a dump list is written.
+    std::array<QString, 16> m_dumpPageLines;
+    std::array<qint32, 16> m_dumpPageAddresses{};
+    qint16 m_dumpPageIndex = 0;
+    QFile *m_dumpListFile = nullptr;
+};

@@ -1,0 +1,241 @@
+#include "link/uclTnif.h"
+
+#include "core/DateValue.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/TextCodec.h"
+
+#include <QFile>
+
+namespace {
+// Catalogue lines of the serial line errors.
+int lineErrorMessage(int code)
+{
+    switch (code) {
+    case LineError::Break: return 5542;
+    case LineError::Framing: return 5543;
+    case LineError::Overrun: return 5544;
+    case LineError::ReceiveOverflow: return 5545;
+    case LineError::Parity: return 5546;
+    case LineError::SendBufferFull: return 5547;
+    case LineError::DeviceControl: return 5548;
+    default: return 0;
+    }
+}
+
+QString nowText()
+{
+    return DateValue::now().toGeneralDate();
+}
+} // namespace
+
+void uclTnif::PumpReception()
+{
+    PortControlInUse().pumpTransport();
+}
+
+// A tick never receives itself: a handler raised from the reception (OnConnect) may wait a long
+// time, and a timer does not fire again while its own handler runs.
+void uclTnif::ScheduleDeferredPump()
+{
+    if (m_pumpScheduled || PortControlInUse().InBufferCount() <= 0)
+        return;
+    m_pumpScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pumpScheduled = false;
+            PumpReception();
+        },
+        Qt::QueuedConnection);
+}
+
+void uclTnif::LogWithDate(int messageId)
+{
+    WriteSerialLog(modMain::LoadMessage(messageId, nowText()));
+}
+
+// ---- Serial port -------------------------------------------------------------------------------------
+
+void uclTnif::OnSerialEvent(int code)
+{
+    if (!m_mscComm.PortOpen())
+        return;
+    switch (code) {
+    case PortControl::EventData: ReceiveSerialData(); break;
+    case QVComm::EventCts:
+    case QVComm::EventDsr: HandleLinesChanged(); break;
+    default: HandleSerialLineError(code); break;
+    }
+}
+
+void uclTnif::ReceiveSerialData()
+{
+    const QByteArray bytes = m_mscComm.Input();
+    if (bytes.isEmpty())
+        return;
+    emit StsTransmit();
+    Globals::ReplyReceived = true;
+    m_receivedBytes = bytes;
+    if (m_status != LinkStatus::BlockWait)
+        m_receiveBuffer += TakeReceivedBytes();
+    if (m_cancel) {
+        m_status = LinkStatus::Cancelled;
+        m_receiveBuffer.clear();
+        return;
+    }
+    if (m_status == LinkStatus::BlockWait)
+        StoreBlockPiece(bytes);
+    CutFrames(false);
+}
+
+// A piece is written where it belongs as soon as it arrives. Bytes past the end of the block are no
+// part of it: they are never written over the next block (or past the image's end) but go on as
+// received text.
+void uclTnif::StoreBlockPiece(const QByteArray &bytes)
+{
+    const qint32 room = qMax(0, m_blockSize - m_blockBytes);
+    const QByteArray piece = bytes.left(room);
+    QFile file(m_binDumpPath);
+    if (file.open(QIODevice::ReadWrite) && file.seek(m_blockOffset))
+        file.write(piece);
+    file.close();
+    m_blockOffset += piece.size();
+    m_blockBytes += piece.size();
+    if (m_blockBytes >= m_blockSize)
+        m_status = LinkStatus::Done;
+    m_receiveBuffer += bytes.mid(piece.size());
+}
+
+void uclTnif::HandleLinesChanged()
+{
+    const int lines = m_mscComm.ModemStatus();
+    m_retryCounter = 0;
+    if (lines & (QVComm::StatusCts | QVComm::StatusDsr)) {
+        m_linkState = LinkState::Connecting;
+        return;
+    }
+    m_linkState = LinkState::Off;
+    m_status = LinkStatus::Done;
+    emit OnDisconnect();
+}
+
+// Every line error means received or sent data was lost, so each one fails the exchange that is
+// waiting (also a full send buffer and a device control error).
+void uclTnif::HandleSerialLineError(int code)
+{
+    const int message = lineErrorMessage(code);
+    if (message == 0)
+        return;
+    if (code == LineError::SendBufferFull && m_linkState == LinkState::Connecting)
+        return;
+    LogWithDate(message);
+    m_status = LinkStatus::Failed;
+}
+
+// ---- Infrared port -----------------------------------------------------------------------------------
+
+void uclTnif::OnInfraredEvent(int code)
+{
+    switch (code) {
+    case PortControl::EventData: ReceiveInfraredData(); break;
+    case QvIrDA11::EventConnected:
+        if (m_linkState != LinkState::Off)
+            return;
+        LogWithDate(5550);
+        m_retryCounter = 0;
+        m_receiveBuffer.clear();
+        m_tickCounter = 0;
+        m_linkState = LinkState::Connecting;
+        break;
+    case QvIrDA11::EventSocketError: {
+        m_status = LinkStatus::Failed;
+        const qint16 error = m_irda.ErrorNumber();
+        WriteSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(nowText()).arg(error));
+        emit IrDAError(error);
+        break;
+    }
+    default:
+        m_status = LinkStatus::Failed;
+        WriteSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(code).arg(m_irda.ErrorNumber()));
+        break;
+    }
+}
+
+void uclTnif::ReceiveInfraredData()
+{
+    emit StsTransmit();
+    Globals::ReplyReceived = true;
+    if (m_status == LinkStatus::BlockWait) {
+        m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        m_blockBytes += 512;
+        if (m_blockBytes == m_blockSize)
+            m_status = LinkStatus::Done;
+    } else {
+        m_receiveBuffer += m_irda.Input();
+    }
+    if (m_cancel) {
+        m_status = LinkStatus::Cancelled;
+        m_receiveBuffer.clear();
+    } else {
+        CutFrames(true);
+    }
+    emit StsIdle();
+}
+
+// ---- Frames ------------------------------------------------------------------------------------------
+
+// A frame is cut once its EOT or ETB is in. Text that holds a CR but no frame end yet is the start of
+// a reply still arriving: it stays until the rest comes; a reply that never completes is resent by the
+// reply time-out, which empties the buffer.
+void uclTnif::CutFrames(bool infrared)
+{
+    while (true) {
+        const int end = FindFrameEnd(m_receiveBuffer.indexOf(ETB) + 1, m_receiveBuffer.indexOf(EOT) + 1, 0);
+        if (end == 0)
+            return;
+        const QByteArray frame = m_receiveBuffer.left(end);
+        WriteSerialLog(modMain::LoadMessage(5549, TextCodec::decode(RenderControlChars(frame))));
+        m_receiveBuffer.remove(0, end);
+        if (infrared)
+            m_lastInfraredReply = frame;
+        HandleFrame(frame, infrared);
+    }
+}
+
+void uclTnif::HandleFrame(QByteArray frame, bool)
+{
+    const char terminator = frame.back();
+    if (!ParseReply(frame)) {
+        HandleBadFrame();
+        return;
+    }
+    if (terminator == EOT)
+        m_status = LinkStatus::Done;
+    else
+        DataSend(ContinuationFrame(m_lastFrame, ACK, true), true);
+}
+
+void uclTnif::HandleBadFrame()
+{
+    if (m_retryCounter >= m_retry) {
+        m_status = LinkStatus::Failed;
+        return;
+    }
+    ++m_retryCounter;
+    if (m_status == LinkStatus::ReadWait || m_status == LinkStatus::WriteWait) {
+        if (!NeverResent(m_lastFrame))
+            DataSend(m_lastFrame, false);
+        return;
+    }
+    DataSend(ContinuationFrame(m_lastFrame, NAK, true), false);
+}
+
+// Writes that start an operation on the instrument are never repeated.
+bool uclTnif::NeverResent(const QByteArray &frame) const
+{
+    for (const char *command : {"UX,W", "XC,W", "SZ,W", "S1,W"})
+        if (frame.contains(command))
+            return true;
+    return false;
+}

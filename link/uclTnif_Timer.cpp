@@ -1,0 +1,133 @@
+#include "link/uclTnif.h"
+
+#include "core/DateValue.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+
+namespace {
+constexpr qint32 kProbeLostAfterTicks = 10;
+constexpr qint16 kKeepAliveTicks = 5;
+} // namespace
+
+void uclTnif::ProtocolTick()
+{
+    ScheduleDeferredPump();
+    ++m_tickCounter;
+    switch (m_linkState) {
+    case LinkState::Connecting: TickConnecting(); break;
+    case LinkState::Reopen:
+        if (!m_mscComm.PortOpen())
+            m_mscComm.setPortOpen(true);
+        m_status = LinkStatus::Idle;
+        m_linkState = LinkState::Connecting;
+        m_tickCounter = 0;
+        break;
+    case LinkState::Connected: TickConnected(); break;
+    default: break;
+    }
+    TickKeepAlive();
+}
+
+void uclTnif::TickConnecting()
+{
+    if (m_status == LinkStatus::ReadWait) {
+        if (m_tickCounter > kProbeLostAfterTicks) {
+            m_status = LinkStatus::Idle;
+            m_tickCounter = 0;
+        }
+        return;
+    }
+    WriteSerialLog(modMain::LoadMessage(5512));
+    if (m_retryCounter < m_retry) {
+        ++m_retryCounter;
+        if (m_retryCounter % 5 == 0 && m_retryCounter > 1) {
+            qint16 count = m_retryCounter / 5;
+            emit ConnectRetry(count);
+        }
+        m_status = LinkStatus::ReadWait;
+        DataSend(BuildFrame("RC,R,", EOT), false);
+    } else {
+        m_status = LinkStatus::Idle;
+        m_linkState = LinkState::Off;
+        emit AlarmMessage(modMain::LoadMessage(5405));
+    }
+    m_tickCounter = 0;
+}
+
+void uclTnif::TickConnected()
+{
+    if (m_replyCountdown >= 1) {
+        --m_replyCountdown;
+        return;
+    }
+    if (m_retryCounter >= m_retry) {
+        if (m_status == LinkStatus::Cancelled) {
+            m_status = LinkStatus::ConnectedIdle;
+        } else if (m_status != LinkStatus::ConnectedIdle && m_status != LinkStatus::Done) {
+            m_status = LinkStatus::Failed;
+            Globals::ReplyReceived = false;
+        }
+        return;
+    }
+    ++m_retryCounter;
+    switch (m_status) {
+    case LinkStatus::MultiFrame:
+        if (m_lastFrame.endsWith(EOT))
+            DataSend(m_lastFrame, false);
+        else
+            DataSend(ContinuationFrame(m_lastFrame, NAK, false), false);
+        break;
+    case LinkStatus::ReadWait:
+    case LinkStatus::WriteWait:
+        if (!NeverResent(m_lastFrame))
+            DataSend(m_lastFrame, false);
+        break;
+    case LinkStatus::BlockWait:
+        WriteSerialLog(QStringLiteral("= timeout ="));
+        m_binaryRetry = true;
+        m_cancel = true;
+        break;
+    default: break;
+    }
+}
+
+// The infrared keep-alive goes out every sixth tick, whichever port is in use.
+void uclTnif::TickKeepAlive()
+{
+    if (m_keepAliveCountdown <= 0) {
+        m_irda.KeepAlive();
+        m_keepAliveCountdown = kKeepAliveTicks;
+    } else {
+        --m_keepAliveCountdown;
+    }
+}
+
+void uclTnif::PollReading()
+{
+    if (m_status == LinkStatus::ConnectedIdle || m_status == LinkStatus::Done) {
+        m_status = LinkStatus::ReadWait;
+        m_retryCounter = 0;
+        DataSend(BuildFrame("DN,R,", EOT), true);
+    } else if (m_status == LinkStatus::ReadWait) {
+        WriteSerialLog(modMain::LoadMessage(5560, DateValue::now().toGeneralDate()));
+        m_status = LinkStatus::ConnectedIdle;
+    }
+}
+
+bool uclTnif::RunDensty() const
+{
+    return m_readingTimer->isActive();
+}
+
+void uclTnif::setRunDensty(bool on)
+{
+    if (on == m_readingTimer->isActive())
+        return;
+    if (on) {
+        m_readingTimer->start();
+        m_tickCounter = 0;
+        return;
+    }
+    WaitWhile([this] { return m_status == LinkStatus::ReadWait; });
+    m_readingTimer->stop();
+}
