@@ -1,0 +1,228 @@
+#include "link/frmUpload.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace
+{
+constexpr int BusyBarHeightPx = 64;
+constexpr int MarginTw = 60;
+constexpr int LabelHeightTw = 612;
+constexpr int WidthPx = 288;
+constexpr int WidthExtraTw = 240;
+
+// Caption and label message, and whether the Cancel button shows, by BusyState.
+struct BusyTexts {
+    int message;
+    bool cancel;
+};
+
+BusyTexts textsFor(int busyState)
+{
+    switch (busyState) {
+    case 1:
+        return {6001, true};
+    case 2:
+        return {6001, false};
+    case 3:
+        return {6002, false};
+    case 4:
+        return {6003, false};
+    case 5:
+    case 6:
+    case 7:
+        return {6004, true};
+    case 8:
+        return {6058, false};
+    default:
+        return {6004, false};
+    }
+}
+} // namespace
+
+frmUpload::frmUpload(uclTnif *link, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_link(link)
+{
+    setWindowTitle(QStringLiteral("Now Upload"));
+    setModal(false);
+
+    amnUpload = new QProgressBar(this);
+    amnUpload->setTextVisible(false);
+    amnUpload->setRange(0, 1);
+
+    lblUpload = new QLabel(QStringLiteral("Now Uploading."), this);
+    lblUpload->setAlignment(Qt::AlignCenter);
+    lblUpload->setFont(QFont(QStringLiteral("Arial"), 10));
+    lblUpload->setWordWrap(true);
+
+    cmdUpload = new QPushButton(QStringLiteral("Now Download"), this);
+    cmdUpload->setAutoDefault(false);
+    connect(cmdUpload, &QPushButton::clicked, this, &frmUpload::cmdUpload_Click);
+
+    tmrInter = new QTimer(this);
+    tmrInter->setInterval(500);
+    connect(tmrInter, &QTimer::timeout, this, &frmUpload::tmrInter_Timer);
+
+    lblUpload->setGeometry(0, twipsY(840), twipsX(3732), twipsY(LabelHeightTw));
+}
+
+void frmUpload::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    applyCommonFont();
+    applyBusyStateTexts();
+    m_canceled = false;
+    cmdUpload->setEnabled(true);
+    sizeAndCentre();
+    amnUpload->setRange(0, 0); // busy: the bar runs until the window is unloaded
+    applyCommonFont();
+    tmrInter->start();
+}
+
+void frmUpload::Unload()
+{
+    if (!m_loaded)
+        return;
+    tmrInter->stop();
+    amnUpload->setRange(0, 1);
+    hide();
+    m_loaded = false;
+}
+
+void frmUpload::ShowModeless()
+{
+    Load();
+    show();
+}
+
+void frmUpload::setCaption(const QString &text)
+{
+    Load();
+    setWindowTitle(text);
+}
+
+void frmUpload::setLabelText(const QString &text)
+{
+    Load();
+    lblUpload->setText(text);
+    lblUpload->repaint();
+}
+
+QString frmUpload::labelText() const
+{
+    return lblUpload->text();
+}
+
+void frmUpload::reject()
+{
+    if (cmdUpload->isVisibleTo(this) && cmdUpload->isEnabled())
+        cmdUpload->click();
+}
+
+void frmUpload::closeEvent(QCloseEvent *event)
+{
+    // No close box: only the sequence that opened the window closes it (Unload).
+    event->ignore();
+}
+
+void frmUpload::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutControls();
+}
+
+void frmUpload::cmdUpload_Click()
+{
+    lblUpload->setText(modMain::LoadMessage(6006));
+    if (m_link) {
+        m_link->setCancel(true);
+        m_link->AddLog(QStringLiteral("= User Cancel ="));
+    }
+    m_canceled = true;
+    cmdUpload->setEnabled(false);
+}
+
+void frmUpload::tmrInter_Timer()
+{
+    // Keeps the window in front of the main window while a sequence runs.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void frmUpload::applyCommonFont()
+{
+    const SettingsFont &common = Globals::Settings.Font;
+    if (common.Name.isEmpty())
+        return;
+    QFont font(common.Name);
+    if (common.Size > 0)
+        font.setPointSizeF(common.Size);
+    font.setBold(common.Bold);
+    font.setItalic(common.Italic);
+    font.setUnderline(common.Underline);
+    for (QWidget *w : {static_cast<QWidget *>(lblUpload), static_cast<QWidget *>(cmdUpload)})
+        w->setFont(font);
+}
+
+void frmUpload::applyBusyStateTexts()
+{
+    const BusyTexts texts = textsFor(Globals::BusyState);
+    const QString text = modMain::LoadMessage(texts.message);
+    setWindowTitle(text);
+    lblUpload->setText(text);
+    cmdUpload->setVisible(texts.cancel);
+    if (texts.cancel)
+        cmdUpload->setText(modMain::LoadMessage(6005));
+}
+
+void frmUpload::sizeAndCentre()
+{
+    const int labelHeight = lblUpload->height();
+    const int width = WidthPx + twipsX(WidthExtraTw);
+    const double factor = cmdUpload->isVisibleTo(this) ? 2.6 : 2.0;
+    const int height = BusyBarHeightPx + qRound(factor * labelHeight);
+    setFixedSize(width, height);
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    }
+    layoutControls();
+}
+
+void frmUpload::layoutControls()
+{
+    const int margin = twipsX(MarginTw);
+    const int innerWidth = width() - 2 * margin;
+    amnUpload->setGeometry(margin, twipsY(MarginTw), innerWidth, BusyBarHeightPx);
+    const int labelTop = amnUpload->geometry().bottom() + 1 + twipsY(MarginTw);
+    lblUpload->setGeometry(margin, labelTop, innerWidth, lblUpload->height());
+    if (cmdUpload->isVisibleTo(this)) {
+        const int top = labelTop + lblUpload->height() + twipsY(MarginTw);
+        const int buttonHeight = height() - labelTop - lblUpload->height() - twipsY(2 * MarginTw);
+        cmdUpload->setGeometry(margin, top, innerWidth, qMax(0, buttonHeight));
+    }
+}
+
+int frmUpload::twipsX(int twips) const
+{
+    return qRound(twips * logicalDpiX() / 1440.0);
+}
+
+int frmUpload::twipsY(int twips) const
+{
+    return qRound(twips * logicalDpiY() / 1440.0);
+}

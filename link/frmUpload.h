@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class uclTnif;
+
+// The small modeless window shown while a long sequence runs: a busy bar, one line of progress text
+// and, for the sequences that can be stopped, a Cancel button that stops the link's operation.
+// It takes its caption, text and Cancel button from BusyState when it is loaded; "loading" happens
+// on the first use after Unload(), and Canceled keeps its value after Unload() until the next load.
+class frmUpload : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit frmUpload(uclTnif *link, QWidget *parent = nullptr);
+
+    // Loads the window when it is not loaded (it stays hidden until ShowModeless).
+    void Load();
+    // Hides the window and stops its timer and busy bar.
+    void Unload();
+    bool IsLoaded() const { return m_loaded; }
+
+    // Each of these loads the window first.
+    void ShowModeless();
+    void setCaption(const QString &text);
+    QString caption() const { return windowTitle(); }
+    void setLabelText(const QString &text);
+    QString labelText() const;
+
+    bool Canceled() const { return m_canceled; }
+    void setCanceled(bool value) { m_canceled = value; }
+
+    QProgressBar *amnUpload = nullptr;
+    QLabel *lblUpload = nullptr;
+    QPushButton *cmdUpload = nullptr;
+    QTimer *tmrInter = nullptr;
+
+  public slots:
+    // Esc presses the Cancel button while it is shown and enabled; the window never closes itself.
+    void reject() override;
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private slots:
+    void cmdUpload_Click();
+    void tmrInter_Timer();
+
+  private:
+    void applyCommonFont();
+    void applyBusyStateTexts();
+    void sizeAndCentre();
+    void layoutControls();
+    int twipsX(int twips) const;
+    int twipsY(int twips) const;
+
+    QPointer<uclTnif> m_link;
+    bool m_loaded = false;
+    bool m_canceled = false;
+};

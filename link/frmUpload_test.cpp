@@ -1,0 +1,156 @@
+#include "link/frmUpload.h"
+
+#include "core/Globals.h"
+#include "link/uclTnif.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class UploadWindow : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        savedFolder = Globals::WorkFolder;
+        savedBusy = Globals::BusyState;
+        Globals::WorkFolder = dir.path();
+    }
+    void TearDown() override
+    {
+        Globals::WorkFolder = savedFolder;
+        Globals::BusyState = savedBusy;
+    }
+    QString serialLog() const
+    {
+        QFile f(dir.filePath(QStringLiteral("SerialLog.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    static void pressEsc(QWidget &w)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &press);
+    }
+
+    QTemporaryDir dir;
+    QString savedFolder;
+    int savedBusy = 0;
+    uclTnif link;
+};
+
+} // namespace
+
+TEST_F(UploadWindow, TextsAndCancelButtonFollowBusyStateAtLoad)
+{
+    struct Case {
+        int busy;
+        const char *text;
+        bool cancel;
+    } cases[] = {
+        {0, "Now Downloading", false},
+        {1, "Now Uploading", true},
+        {2, "Now Uploading", false},
+        {3, "Adjusting Zero", false},
+        {4, "Adjusting Span Settings.", false},
+        {5, "Now Downloading", true},
+        {6, "Now Downloading", true},
+        {7, "Now Downloading", true},
+        {8, "Now Writing", false},
+    };
+    for (const auto &c : cases) {
+        Globals::BusyState = c.busy;
+        frmUpload window(&link);
+        window.ShowModeless();
+        EXPECT_EQ(window.caption(), QString::fromUtf8(c.text)) << c.busy;
+        EXPECT_EQ(window.labelText(), QString::fromUtf8(c.text)) << c.busy;
+        EXPECT_EQ(window.cmdUpload->isVisible(), c.cancel) << c.busy;
+        if (c.cancel) {
+            EXPECT_EQ(window.cmdUpload->text(), QStringLiteral("Cancel"));
+        }
+        EXPECT_EQ(window.amnUpload->maximum(), 0) << "the busy bar runs while loaded";
+        // BusyState is read once, at load.
+        Globals::BusyState = 8;
+        window.ShowModeless();
+        EXPECT_EQ(window.caption(), QString::fromUtf8(c.text));
+        window.Unload();
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+TEST_F(UploadWindow, EscPressesCancelOnceAndStopsTheLink)
+{
+    Globals::BusyState = 5;
+    frmUpload window(&link);
+    window.ShowModeless();
+    pressEsc(window);
+    EXPECT_TRUE(link.Cancel());
+    EXPECT_TRUE(window.Canceled());
+    EXPECT_EQ(window.labelText(), QStringLiteral("Now Cancel Processing"));
+    EXPECT_FALSE(window.cmdUpload->isEnabled());
+    EXPECT_TRUE(window.isVisible()) << "Esc never closes the window";
+
+    link.setCancel(false);
+    pressEsc(window);
+    EXPECT_FALSE(link.Cancel()) << "the disabled button does nothing";
+    EXPECT_EQ(serialLog().count(QStringLiteral("= User Cancel =")), 1);
+
+    // The flag outlives the window until it is loaded again.
+    window.Unload();
+    EXPECT_TRUE(window.Canceled());
+    window.Load();
+    EXPECT_FALSE(window.Canceled());
+    EXPECT_TRUE(window.cmdUpload->isEnabled());
+}
+
+TEST_F(UploadWindow, EscWithoutCancelButtonDoesNothing)
+{
+    Globals::BusyState = 8;
+    frmUpload window(&link);
+    window.ShowModeless();
+    pressEsc(window);
+    EXPECT_FALSE(link.Cancel());
+    EXPECT_FALSE(window.Canceled());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(serialLog().isEmpty());
+}
+
+TEST_F(UploadWindow, ProgressTextLoadsTheWindowHidden)
+{
+    Globals::BusyState = 1;
+    frmUpload window(&link);
+    window.setLabelText(QStringLiteral("Get FLASH Image 0040"));
+    EXPECT_TRUE(window.IsLoaded());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.caption(), QStringLiteral("Now Uploading"));
+    EXPECT_EQ(window.labelText(), QStringLiteral("Get FLASH Image 0040"));
+}
+
+TEST_F(UploadWindow, WidthIsFixedHeightFollowsTheCancelButton)
+{
+    Globals::BusyState = 1;
+    frmUpload withCancel(&link);
+    withCancel.ShowModeless();
+    Globals::BusyState = 0;
+    frmUpload without(&link);
+    without.ShowModeless();
+
+    const int expectedWidth = 288 + qRound(240 * withCancel.logicalDpiX() / 1440.0);
+    const int label = withCancel.lblUpload->height();
+    EXPECT_EQ(withCancel.width(), expectedWidth);
+    EXPECT_EQ(without.width(), expectedWidth);
+    EXPECT_EQ(withCancel.height(), 64 + qRound(2.6 * label));
+    EXPECT_EQ(without.height(), 64 + qRound(2.0 * label));
+    // Bar, label and button stack inside the window.
+    EXPECT_LT(withCancel.amnUpload->geometry().bottom(), withCancel.lblUpload->geometry().top());
+    EXPECT_LT(withCancel.lblUpload->geometry().bottom(), withCancel.cmdUpload->geometry().top());
+    EXPECT_LE(withCancel.cmdUpload->geometry().bottom(), withCancel.height());
+    EXPECT_GT(withCancel.cmdUpload->height(), 0);
+}

@@ -1,0 +1,195 @@
+// Memory image download: the logger memory, 512 bytes per "EP,R," request, into the image file.
+// The bytes of a block are stored by the reception while Status is 9; these operations only send the
+// requests, wait, and decide which blocks to read.
+
+#include "link/uclTnif.h"
+
+#include "core/DateValue.h"
+#include "core/Messages.h"
+#include "core/modBinaryDump.h"
+#include "link/MemoryDump.h"
+#include "link/SettingWrites.h"
+
+#include <QApplication>
+#include <QFile>
+
+namespace
+{
+constexpr int DumpStartedMessage = 5569;
+constexpr int DumpFinishedMessage = 5570;
+
+QString now()
+{
+    return DateValue::now().toGeneralDate();
+}
+
+// "HH:NN:SS" from then to now.
+QString elapsedSince(const DateValue &then)
+{
+    return DateValue(DateValue::now().value() - then.value()).toHms();
+}
+
+QByteArray blockRequest(qint16 block)
+{
+    return QByteArrayLiteral("EP,R,") + SettingWrites::Hex4(block).toLatin1();
+}
+} // namespace
+
+// One block: request it, wait until it is in, the link failed or the user cancelled. False when the
+// range must end here.
+bool uclTnif::ReadDumpBlock(qint16 block)
+{
+    PrepareBlock(block);
+    // The wait state is set before the request goes out, so a request the port refuses ends the
+    // range at once instead of waiting for the block time-out.
+    m_status = LinkStatus::BlockWait;
+    DataSend(BuildFrame(blockRequest(block), EOT), true);
+    WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
+    emit DumpMessage(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
+    return m_status != LinkStatus::Failed && !m_cancel;
+}
+
+bool uclTnif::EndDumpRange(bool ok)
+{
+    if (!ok) {
+        m_status = LinkStatus::ConnectedIdle;
+        QApplication::beep();
+    }
+    return ok;
+}
+
+bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
+{
+    m_cancel = false;
+    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    m_blockSize = MemoryDump::BlockSize;
+
+    const bool blank = !QFile::exists(FilePath) || (sb == 0 && eb == MemoryDump::BlockCount - 1);
+    bool ready = true;
+    if (InfraredInUse()) {
+        m_irda.setImagePath(FilePath);
+        if (blank)
+            ready = m_irda.CreateImage(MemoryDump::ImageSize);
+    } else if (blank) {
+        ready = modBinaryDump::CreateBlankImage(FilePath, MemoryDump::ImageSize);
+    }
+    if (!ready) {
+        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(FilePath));
+        return EndDumpRange(false);
+    }
+
+    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    m_cancel = false;
+    setBinDumpPath(FilePath);
+    m_binaryRetry = false;
+
+    // Every block leaves its own finished line, with no time.
+    class Reader : public MemoryDump::BlockReader
+    {
+      public:
+        explicit Reader(uclTnif &link) : m_link(link) {}
+        bool readBlock(qint16 block) override
+        {
+            const bool goOn = m_link.ReadDumpBlock(block);
+            m_link.WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), QString()));
+            return goOn;
+        }
+        qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
+        {
+            return m_link.inRecord(address, recsize, stop);
+        }
+
+      private:
+        uclTnif &m_link;
+    } reader(*this);
+    MemoryDump::ReadBlockRange(reader, sb, eb, 0);
+    return EndDumpRange(m_status == LinkStatus::Done && !m_cancel);
+}
+
+bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
+{
+    m_cancel = false;
+    class Reader : public MemoryDump::BlockReader
+    {
+      public:
+        explicit Reader(uclTnif &link) : m_link(link) {}
+        bool readBlock(qint16 block) override { return m_link.ReadDumpBlock(block); }
+        qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
+        {
+            return m_link.inRecord(address, recsize, stop);
+        }
+
+      private:
+        uclTnif &m_link;
+    } reader(*this);
+    MemoryDump::ReadBlockRange(reader, sb, eb, recsize);
+    return EndDumpRange(m_status == LinkStatus::Done && !m_cancel);
+}
+
+bool uclTnif::GetFastBinDump(const QString &FilePath)
+{
+    m_cancel = false;
+    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    m_blockSize = MemoryDump::BlockSize;
+    // Every block the download does not read stays erased, whichever port is in use.
+    m_irda.setImagePath(FilePath);
+    if (!m_irda.CreateImage(MemoryDump::ImageSize)) {
+        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(FilePath));
+        return EndDumpRange(false);
+    }
+
+    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    const DateValue started = DateValue::now();
+    setBinDumpPath(FilePath);
+    m_cancel = false;
+    m_binaryRetry = false;
+
+    class Ranges : public MemoryDump::RangeReader
+    {
+      public:
+        explicit Ranges(uclTnif &link) : m_link(link) {}
+        bool readRange(qint16 sb, qint16 eb, qint16 recsize) override
+        {
+            return m_link.GetBinDump2(sb, eb, recsize);
+        }
+        qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
+        {
+            return m_link.inRecord(address, recsize, stop);
+        }
+        bool cancelled() const override { return m_link.Cancel(); }
+        void areaFinished() override { m_link.WriteSerialLog(QStringLiteral("---")); }
+
+      private:
+        uclTnif &m_link;
+    } ranges(*this);
+    const MemoryDump::UsedAreasOutcome outcome = MemoryDump::ReadUsedAreas(ranges);
+
+    // A range that failed part-way leaves blocks unread: the download is not a success even when
+    // the ranges after it went well.
+    if (m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
+        WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), elapsedSince(started)));
+        return true;
+    }
+    return EndDumpRange(false);
+}
+
+qint16 uclTnif::inRecord(qint32 address, qint16 recsize, bool stopAtEmpty)
+{
+    QFile image(m_binDumpPath);
+    if (!image.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray block = modBinaryDump::ReadImageBytes(image, address, qint16(m_blockSize));
+    image.close();
+    return MemoryDump::RecordUsage(block, recsize, stopAtEmpty);
+}
+
+bool uclTnif::ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog)
+{
+    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    if (ReadBinaryLog)
+        ReadBinaryLog(FilePath);
+    WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), QString()));
+    return true;
+}

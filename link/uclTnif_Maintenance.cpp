@@ -1,0 +1,174 @@
+// Commands that act on the instrument: logger clear with its completion polling, power off, restore
+// defaults, zero and span calibration, pump.
+
+#include "link/uclTnif.h"
+
+#include "core/DateValue.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/TextCodec.h"
+
+#include <QDeadlineTimer>
+#include <QTimer>
+
+namespace
+{
+constexpr int ClearStarted = 5556;
+constexpr int ClearFinished = 5557;
+constexpr int ClearFailed = 5558;
+constexpr int PowerOffStarted = 5506;
+constexpr int PowerOffFinished = 5507;
+constexpr int CalibrationFailed = 5516;
+
+// An operation that never reports completion is given up after this long (in protocol ticks,
+// 10 minutes); the user can cancel the polling before that.
+constexpr int PollingLimitTicks = 6000;
+constexpr int PowerOffWaitTicks = 50;
+constexpr int ZeroPollTicks = 10;
+constexpr int DefaultsPollMilliseconds = 5000;
+constexpr int CalibrationResultLength = 5;
+
+int pollsWithin(int ticksBetween)
+{
+    return qMax(1, PollingLimitTicks / qMax(1, ticksBetween));
+}
+
+bool gasPassed(const QString &result, qint16 index)
+{
+    return result.size() == CalibrationResultLength && index >= 0 && index < CalibrationResultLength &&
+           result.at(index) == QLatin1Char('0');
+}
+} // namespace
+
+// Repeats: pause, poll, until done. False when a poll fails, the user cancels, or the operation has
+// not finished after maxPolls polls.
+bool uclTnif::PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPolls,
+                            const std::function<void()> &pause, const std::function<bool()> &done)
+{
+    for (int polls = 0; polls < maxPolls; ++polls) {
+        pause();
+        if (m_cancel)
+            return false;
+        if (SendAndWait(poll, waitStatus) != LinkStatus::Done)
+            return false;
+        if (done())
+            return true;
+    }
+    WriteSerialLog(QStringLiteral("<<< No completion reported: %1 >>>").arg(QString::fromLatin1(poll)));
+    return false;
+}
+
+bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage)
+{
+    m_cancel = false;
+    WriteSerialLog(modMain::LoadMessage(startMessage));
+    bool result = SendAndWait(start, LinkStatus::WriteWait) == LinkStatus::Done;
+    if (result) {
+        m_operationCompleted = false;
+        const qint32 delay = Globals::Settings.Delay;
+        result = PollUntilDone(
+            poll, LinkStatus::WriteWait, pollsWithin(delay),
+            [this, delay] {
+                m_tickCounter = 0;
+                WaitWhile([this, delay] { return m_tickCounter < delay && !m_cancel; });
+            },
+            [this] { return m_operationCompleted; });
+    }
+    WriteSerialLog(modMain::LoadMessage(result ? ClearFinished : ClearFailed));
+    return result;
+}
+
+bool uclTnif::BodyDataClear()
+{
+    return ClearWithPolling(QByteArrayLiteral("XC,W,"), QByteArrayLiteral("XC,C,"), ClearStarted);
+}
+
+bool uclTnif::PowerDataClear()
+{
+    return ClearWithPolling(QByteArrayLiteral("XY,W,"), QByteArrayLiteral("XY,C,"), ClearStarted);
+}
+
+bool uclTnif::DefaultInstrument()
+{
+    m_cancel = false;
+    bool result = SendAndWait(QByteArrayLiteral("UX,W,"), LinkStatus::WriteWait) == LinkStatus::Done;
+    if (result) {
+        result = PollUntilDone(
+            QByteArrayLiteral("UX,C,"), LinkStatus::ReadWait,
+            pollsWithin(DefaultsPollMilliseconds / ProtocolTickMilliseconds),
+            [this] {
+                // Five seconds of the clock; the single-shot wakes the wait when nothing else does.
+                const QDeadlineTimer deadline(DefaultsPollMilliseconds);
+                QTimer wake;
+                wake.setSingleShot(true);
+                wake.start(DefaultsPollMilliseconds);
+                WaitWhile([this, &deadline] { return !deadline.hasExpired() && !m_cancel; });
+            },
+            [this] { return m_operationCompleted; });
+    }
+    WriteSerialLog(result ? QStringLiteral("--- Restore Defaults Finished ---")
+                          : QStringLiteral("--- Restore Defaults Failed ---"));
+    return result;
+}
+
+bool uclTnif::BodyPowerOff()
+{
+    WriteSerialLog(modMain::LoadMessage(PowerOffStarted));
+    const bool acknowledged =
+        SendAndWait(QByteArrayLiteral("RO,W,"), LinkStatus::WriteWait) == LinkStatus::Done;
+    if (!acknowledged)
+        WriteSerialLog(QStringLiteral("<<< Power off not acknowledged >>>"));
+    // The ports close and the link resets whatever the instrument answered.
+    if (m_mscComm.PortOpen())
+        m_mscComm.setPortOpen(false);
+    m_irda.setPortOpen(false);
+    WaitTicks(PowerOffWaitTicks);
+    m_linkState = LinkState::Off;
+    m_status = LinkStatus::Idle;
+    if (!m_serialComm)
+        m_irda.setPortOpen(true);
+    WriteSerialLog(modMain::LoadMessage(PowerOffFinished));
+    return acknowledged;
+}
+
+bool uclTnif::ZeroCal(const QString &GasFlag)
+{
+    if (SendAndWait(QByteArrayLiteral("SZ,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait) !=
+        LinkStatus::Done) {
+        WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
+        return false;
+    }
+    return PollUntilDone(
+        QByteArrayLiteral("SZ,C,"), LinkStatus::WriteWait, pollsWithin(ZeroPollTicks),
+        [this] {
+            m_tickCounter = 0;
+            WaitWhile([this] { return m_tickCounter < ZeroPollTicks && !m_cancel; });
+        },
+        [this] { return m_zeroResult.size() == CalibrationResultLength; });
+}
+
+bool uclTnif::ZeroStatus(qint16 Index) const
+{
+    return gasPassed(m_zeroResult, Index);
+}
+
+bool uclTnif::SpanCal(const QString &GasFlag)
+{
+    if (SendAndWait(QByteArrayLiteral("S1,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait) ==
+        LinkStatus::Done)
+        return true;
+    WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
+    return false;
+}
+
+bool uclTnif::SpanStatus(qint16 Index) const
+{
+    return gasPassed(m_spanResult, Index);
+}
+
+bool uclTnif::SetPump(bool Values)
+{
+    return SendAndWait(Values ? QByteArrayLiteral("BP,W,1") : QByteArrayLiteral("BP,W,0"),
+                       LinkStatus::WriteWait) == LinkStatus::Done;
+}

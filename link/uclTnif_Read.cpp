@@ -1,0 +1,109 @@
+// Reading the instrument into a record: the whole read-command table, the latest calibration and
+// single reads. What each reply stores is the reply parser's work; these only send, wait and judge the
+// outcome by Status.
+
+#include "link/uclTnif.h"
+
+#include "core/InstrumentGas.h"
+#include "core/clsInstrument.h"
+
+namespace
+{
+constexpr int RomNoLastSlot = 4;
+constexpr float NoValue = -101.0f;
+} // namespace
+
+// One read exchange; progress texts the record carries are relayed while it waits.
+bool uclTnif::ReadExchange(const QByteArray &command, bool latestHistory)
+{
+    m_status = LinkStatus::ReadWait;
+    DataSend(BuildFrame(command, EOT), true);
+    WaitWhile([this, latestHistory] {
+        if (m_instrument && !m_instrument->MessageString().isEmpty()) {
+            const QString text = m_instrument->MessageString();
+            m_instrument->setMessageString(QString());
+            if (latestHistory)
+                emit InterMessage(text);
+            else
+                emit InstMessage(text);
+        }
+        return m_status == LinkStatus::ReadWait;
+    });
+    return m_status == LinkStatus::Done;
+}
+
+bool uclTnif::GetInstrument(clsInstrument *iObj)
+{
+    if (!iObj)
+        return false;
+    m_cancel = false;
+    m_instrument = iObj;
+    iObj->ClearDatas();
+    iObj->setFailLine(QString());
+    for (const QByteArray &command : ReadCommandTable()) {
+        if (!command.isEmpty() && !ReadExchange(command, false))
+            return false;
+    }
+    return true;
+}
+
+bool uclTnif::GetRomNo(clsInstrument *iObj)
+{
+    if (!iObj)
+        return false;
+    m_cancel = false;
+    m_instrument = iObj;
+    iObj->setFailLine(QString());
+    const auto &table = ReadCommandTable();
+    for (int slot = 0; slot <= RomNoLastSlot; ++slot) {
+        if (!table[size_t(slot)].isEmpty() && !ReadExchange(table[size_t(slot)], false))
+            return false;
+    }
+    return true;
+}
+
+bool uclTnif::GetLatestHistory(clsInstrument *iObj)
+{
+    if (!iObj)
+        return false;
+    m_instrument = iObj;
+    if (ReadExchange(QByteArrayLiteral("SO,R,"), true))
+        return true;
+    m_status = LinkStatus::ConnectedIdle;
+    return false;
+}
+
+bool uclTnif::GetInstPart(const QByteArray &strCmd, clsInstrument *iObj)
+{
+    if (!iObj || m_linkState == LinkState::Off)
+        return false;
+    clsInstrument *const previous = m_instrument;
+    m_cancel = false;
+    m_instrument = iObj;
+    iObj->setFailLine(QString());
+    const bool ok = ReadExchange(strCmd, false);
+    m_instrument = previous;
+    return ok;
+}
+
+bool uclTnif::GetGasInfo(clsInstrument *iObj)
+{
+    const bool ok = GetInstPart(QByteArrayLiteral("GJ,R,"), iObj);
+    if (!ok) {
+        m_status = LinkStatus::ConnectedIdle;
+        if (iObj)
+            iObj->SetGasDefinition(0, GasDefinition::Empty());
+    }
+    return ok;
+}
+
+bool uclTnif::GetAutoCalDensty(clsInstrument *iObj)
+{
+    const bool ok = GetInstPart(QByteArrayLiteral("SA,R,"), iObj);
+    if (!ok) {
+        m_status = LinkStatus::ConnectedIdle;
+        if (iObj)
+            iObj->setAutoCalib(0, NoValue);
+    }
+    return ok;
+}
