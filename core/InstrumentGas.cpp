@@ -1,9 +1,10 @@
 #include "core/InstrumentGas.h"
 
+#include "core/modGasCommon.h"
+
 namespace
 {
-// The no-value marker of readings and alarm points (also "the date-time -101").
-constexpr float kNoValue = -101.0f;
+constexpr float kNoValue = modGasCommon::NoValue;
 } // namespace
 
 void InstrumentGas::Reset()

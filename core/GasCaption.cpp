@@ -1,0 +1,82 @@
+#include "core/GasCaption.h"
+
+#include "core/GasListInfoSource.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
+
+#include <cmath>
+
+namespace modGasCommon
+{
+
+namespace
+{
+
+// Gas list field numbers of a log.
+enum GasField { NameField = 0, FullScaleField = 1, PointField = 3, UnitField = 4 };
+
+QString JoinCaption(const QString &name, float fullScale, qint16 decimalPlaces, const QString &unit)
+{
+    if (name.trimmed().isEmpty())
+        return QString::fromLatin1(BlankGasCaption);
+    return name + QLatin1Char('(') + Numbers::formatNumber(fullScale, PointFormat(decimalPlaces)) + unit +
+           QLatin1Char(')');
+}
+
+} // namespace
+
+QString GasCaption(const clsInstrument &record, int gas, bool)
+{
+    return JoinCaption(record.GasName(gas), record.GasFullScale(gas), record.GasPoint(gas),
+                       record.GasUnit(gas));
+}
+
+QString GasCaption(const GasListInfoSource *record, int gas, bool)
+{
+    if (!record || dynamic_cast<const NoGasCaption *>(record))
+        return QString::fromLatin1(BlankGasCaption);
+    const qint16 g = static_cast<qint16>(gas);
+    if (g != gas)
+        return QString::fromLatin1(BlankGasCaption);
+    return JoinCaption(record->GasListInfo(g, NameField).toString(),
+                       record->GasListInfo(g, FullScaleField).toFloat(),
+                       static_cast<qint16>(record->GasListInfo(g, PointField).toInt()),
+                       record->GasListInfo(g, UnitField).toString());
+}
+
+QString GasCaptionText(const QString &name, const QString &unit, float fullScale, qint16 decimalPlaces)
+{
+    if (name.trimmed().isEmpty())
+        return QString::fromLatin1(BlankGasCaption);
+    const QString caption = fullScale == -1.0f ? name + QLatin1Char('(') + unit + QLatin1Char(')')
+                                               : JoinCaption(name, fullScale, decimalPlaces, unit);
+    return modMain::MapInstrumentGlyphs(caption);
+}
+
+bool ParseGasDefinition(const QString &definition, clsInstrument &instrument, int gas)
+{
+    if (definition == QLatin1String(EmptyGasDefinitionText)) {
+        instrument.SetGasDefinition(gas, GasDefinition::Empty());
+        return true;
+    }
+    const QString fullScaleText = definition.mid(11, 5);
+    const std::optional<double> fullScale = Numbers::parseNumber(fullScaleText);
+    const std::optional<double> resolution = Numbers::parseNumber(definition.mid(16, 5));
+    // A number beyond the float range is as unusable as no number.
+    if (!fullScale || !resolution || !std::isfinite(static_cast<float>(*fullScale)) ||
+        !std::isfinite(static_cast<float>(*resolution)))
+        return false;
+    GasDefinition parsed;
+    parsed.name = definition.left(10).trimmed();
+    parsed.enabled = true;
+    parsed.fullScale = static_cast<float>(*fullScale);
+    parsed.resolution = static_cast<float>(*resolution);
+    parsed.decimalPlaces = DecimalPlaces(fullScaleText);
+    parsed.unit = definition.mid(21, 4).trimmed();
+    instrument.SetGasDefinition(gas, parsed);
+    return true;
+}
+
+} // namespace modGasCommon

@@ -1,0 +1,152 @@
+// The instrument record's two database operations: the latest calibration row of cLatestHist and
+// the reading of a stored log's instrument from Log_Head.
+
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
+
+#include <QFileInfo>
+#include <optional>
+
+namespace
+{
+
+constexpr float kNoValue = modGasCommon::NoValue;
+
+// A 32-bit float goes into a Float column as the decimal text the program has always written for it
+// (seven significant digits), so 0.1f is stored as 0.1 and not as 0.100000001490116.
+QVariant SingleParam(float value)
+{
+    return QVariant(Numbers::generalNumber(value).toDouble());
+}
+
+bool Failed(QString *error, const QString &what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
+bool DatabaseMissing()
+{
+    return !QFileInfo(Globals::DatabasePath).isFile();
+}
+
+} // namespace
+
+bool clsInstrument::HistoryUpdate(QString *error) const
+{
+    if (DatabaseMissing())
+        return true;
+    Db db;
+    if (!db.Open() || !db.BeginTrans())
+        return Failed(error, db.LastError());
+
+    // Delete and insert are one unit: when the new row cannot be written the old one stays.
+    const QVariantList identity{StationID(), UserID(), SerialNo()};
+    DbRecordSet old = db.OpenRecordset(
+        QStringLiteral("Select SeqNo From cLatestHist Where StationID=? And UserID=? And SerialNo=?;"),
+        identity);
+    if (!old.IsOpen())
+        return Failed(error, db.LastError());
+    qint64 oldKey = 0;
+    if (old.RecordCount() > 0) {
+        old.MoveLast();
+        old.MoveFirst();
+        oldKey = old.IntField(QStringLiteral("SeqNo"));
+    }
+    old.Close();
+    if (!db.Execute(QStringLiteral("Delete From cLatestHist Where SeqNo=?;"), {oldKey}))
+        return Failed(error, db.LastError());
+
+    // The key is taken as a wide integer: a table whose highest key is 32767 simply goes on.
+    const qint64 newKey = db.NextSeqNo(QStringLiteral("cLatestHist"));
+    if (newKey <= 0)
+        return Failed(error, db.LastError());
+
+    const QVariantList row{
+        newKey,
+        UserID(),
+        SerialNo(),
+        StationID(),
+        Db::DateParam(DateValue::now()),
+        CalLimit(),
+        GasName(0),
+        SingleParam(GasDesit(0)),
+        GasPoint(0),
+        GasUnit(0),
+        Db::YesNo(GasEnabled(0)),
+        SingleParam(AutoCalib(0)),
+        Db::DateParam(CalibDate(0)),
+        SingleParam(CalibBefore(0)),
+        SingleParam(CalibAfter(0)),
+    };
+    const bool stored =
+        db.Execute(
+            QStringLiteral("Insert Into cLatestHist (SeqNo,UserID,SerialNo,StationID,WriteDates,CalLimit,"
+                           "Gas1Name,Gas1Desit,Gas1Point,Gas1Unit,Gas1Enable,Gas1AutoCal,Gas1CalDate,"
+                           "Gas1Before,Gas1After) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
+            row) &&
+        db.CommitTrans();
+    if (!stored)
+        return Failed(error, db.LastError());
+    return true;
+}
+
+bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
+{
+    if (DatabaseMissing())
+        return true;
+    Db db;
+    if (!db.Open())
+        return Failed(error, db.LastError());
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo=?;"), {seqNo});
+    if (!rs.IsOpen())
+        return Failed(error, db.LastError());
+    db.Close();
+    if (rs.RecordCount() == 0)
+        return true;
+    rs.MoveLast();
+    rs.MoveFirst();
+
+    const auto text = [&rs](const char *column) {
+        return rs.TextField(QLatin1String(column), QStringLiteral(" "));
+    };
+    const auto single = [&rs](const char *column, float ifNull) {
+        return rs.IsNull(QLatin1String(column)) ? ifNull
+                                                : static_cast<float>(rs.RealField(QLatin1String(column)));
+    };
+
+    // Every value is read before any is stored, so a row that cannot be read leaves the record whole.
+    std::optional<qint16> interval = 0;
+    if (!rs.IsNull(QStringLiteral("Interval")))
+        interval = Numbers::parseInt16(modMain::BlankFiller(text("Interval"), modMain::OtherIdentityKind));
+    std::optional<qint16> point = 0;
+    if (!rs.IsNull(QStringLiteral("Gas1Point")))
+        point = Numbers::parseInt16(text("Gas1Point"));
+    if (!interval || !point)
+        return Failed(
+            error,
+            QStringLiteral("Log_Head row %1: Interval or Gas1Point is not a 16-bit number").arg(seqNo));
+
+    m_UserID = modMain::BlankFiller(text("UserID"), modMain::UserIDKind);
+    m_StationID = modMain::BlankFiller(text("StationID"), modMain::StationIDKind);
+    m_SerialNo = modMain::BlankFiller(text("SerialNo"), modMain::SerialNoKind);
+    m_Intervals = *interval;
+    InstrumentGas &gas = m_gas[0];
+    gas.GasName = modMain::BlankFiller(text("Gas1Name"), modMain::OtherIdentityKind);
+    gas.GasDesit = single("Gas1Desit", 0);
+    gas.GasPoint = *point;
+    gas.GasUnit = text("Gas1Unit");
+    gas.GasFullScale = single("Gas1Full", 0);
+    gas.GasEnabled = rs.YesNoField(QStringLiteral("Gas1Enable"), true);
+    gas.LogMax = single("Gas1Max", kNoValue);
+    gas.LogMin = single("Gas1Min", kNoValue);
+    gas.LogAvr = single("Gas1Avr", kNoValue);
+    gas.LogMaxDate = rs.DateField(QStringLiteral("Gas1MaxDate"), DateValue(kNoValue));
+    gas.LogMinDate = rs.DateField(QStringLiteral("Gas1MinDate"), DateValue(kNoValue));
+    return true;
+}
