@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+
+class MemoryTransport;
+class PtyPort;
+
+// The instrument's side of the line, as the simulated instrument sees it.
+class SimHost
+{
+public:
+    virtual ~SimHost() = default;
+    // The bytes of one reply, each element one arrival at the program's port.
+    virtual void deliver(const QList<QByteArray> &deliveries) = 0;
+    virtual void setModemLines(bool cts, bool dsr) = 0;
+    virtual void raiseLineError(int code) = 0;
+};
+
+// A simulated VQ-3500: answers every command the link sends (identity, settings, clock, station
+// names, latest calibration, memory blocks, the multi-frame memory listing, writes, the clear with its
+// polling, power off), keeps its state, raises and drops the modem lines and injects faults. It runs
+// over an in-memory line or a pseudo-terminal.
+class SimInstrument : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MemorySize = 0x80000;
+    static constexpr int BlockSize = 512;
+    static constexpr int StationCount = 128;
+
+    enum class Fault {
+        NoReply,       // the request is not answered
+        ShortFrame,    // a reply frame of 14 characters (echo, comma, no data)
+        WrongEcho,     // the reply echoes another command
+        SubForAck,     // SUB where the reply carries ACK
+        SplitReply,    // the reply arrives in two pieces (param: size of the first; 0 = after its
+                       // first CR, or half when it holds none)
+        TwoFrames,     // the reply frame twice in one arrival
+        BlockInPieces, // a memory block in pieces of param bytes (default 300)
+        WithheldBlock, // a memory block is not sent
+        LateBytes,     // the reply is held back and arrives just before the next reply
+        LineError,     // the line reports error `param` and the reply is lost
+    };
+
+    explicit SimInstrument(QObject *parent = nullptr);
+    ~SimInstrument() override;
+
+    // Serves the port side of an in-memory line / the controlling side of a pseudo-terminal.
+    void attach(MemoryTransport *line);
+    void attach(PtyPort *pty);
+
+    // Power: on raises CTS and DSR (the program sees the instrument arrive); off drops them and the
+    // instrument answers nothing.
+    void powerOn();
+    void powerOff();
+    bool powered() const { return m_powered; }
+
+    // Faults apply to the next `count` requests whose command text starts with `command` (any
+    // request when empty), in the order they were injected.
+    void injectFault(Fault fault, const QByteArray &command = {}, int count = 1, int param = 0);
+    void clearFaults() { m_faults.clear(); }
+
+    // ---- State ----
+    QString serialNo = QStringLiteral("VQ35-0001234");
+    QString userId = QStringLiteral("OPERATOR-1");
+    QString stationId = QStringLiteral("STATION-MAIN");
+    std::array<QString, StationCount> stations;
+    qint32 romNumber = 1207;
+    QString checkSum = QStringLiteral("A5C3");
+    // Settings by command code, as the instrument writes them in its replies ("XP" -> "003C").
+    QMap<QByteArray, QString> settings;
+    std::array<QString, 8> analogValues;
+    QString analogReal = QStringLiteral("3F800000"); // 1.0
+    QString latestCalibration = QStringLiteral("240115103005 20.5 20.0");
+    QString gasDefinition = QStringLiteral("CH4        100.0  0.1%LEL");
+    QString autoCalibration = QStringLiteral(" 50.0");
+    QString liveReadings = QStringLiteral("  1.5,  0.0,  0.0,  0.0,  0.0");
+    QString connectText = QStringLiteral("VQ-3500");
+    // Clock offset from the PC clock in seconds.
+    qint64 clockOffsetSeconds = 0;
+    // "XC,C," / "XY,C," / "UX,C," polls answered "still running" before "finished".
+    int clearPolls = 2;
+    // "SZ,C," polls answered "still running" before the result.
+    int zeroPolls = 1;
+    QString zeroResult = QStringLiteral("00000");
+    // Frames of the "EF,R," memory listing (128 bytes each, from memory offset 0).
+    int listingFrames = 4;
+
+    QByteArray memory() const { return m_memory; }
+    void setMemory(const QByteArray &image);
+    QDateTime clock() const;
+
+    // ---- What the program sent ----
+    // Command texts of the requests, in order ("EP,R,0003").
+    QList<QByteArray> requests() const { return m_requests; }
+    // Texts of the continuation frames (echo and ACK or NAK).
+    QList<QByteArray> continuations() const { return m_continuations; }
+    // Frames that were not well formed (no STX, wrong checksum ...), ignored by the instrument.
+    int malformedFrames() const { return m_malformed; }
+    void clearLog();
+
+signals:
+    void requestReceived(const QByteArray &command);
+
+private:
+    struct PendingFault {
+        Fault fault;
+        QByteArray command;
+        int count;
+        int param;
+    };
+    struct Outgoing {
+        QList<QByteArray> deliveries;
+        bool isBlock = false;
+    };
+
+    void receive(const QByteArray &bytes);
+    void handleFrame(const QByteArray &frame);
+    void handleContinuation(const QByteArray &text);
+    void handleRequest(const QByteArray &text);
+    QByteArray answer(const QByteArray &text, bool *isBlock);
+    QByteArray answerRead(const QByteArray &code, const QByteArray &params);
+    QByteArray answerWrite(const QByteArray &code, const QByteArray &params, const QByteArray &frame);
+    QByteArray answerOperation(const QByteArray &code, char access, const QByteArray &params);
+    QByteArray listingFrame(int index) const;
+    QByteArray reply(const QByteArray &echo, const QString &data) const;
+    QByteArray ackReply(const QByteArray &echo, bool finished) const;
+    std::optional<PendingFault> takeFault(const QByteArray &text);
+    void send(const QList<QByteArray> &deliveries);
+    void finishOperation(const QByteArray &code);
+    void resetSettings();
+
+    std::unique_ptr<SimHost> m_host;
+    bool m_powered = false;
+    QByteArray m_input;
+    QByteArray m_memory;
+    QList<PendingFault> m_faults;
+    QList<QByteArray> m_requests;
+    QList<QByteArray> m_continuations;
+    QList<QByteArray> m_late;
+    int m_malformed = 0;
+    bool m_subForAck = false;
+    QMap<QByteArray, int> m_pollsLeft;
+    int m_listingCurrent = -1;
+    bool m_powerOffAfterReply = false;
+};
