@@ -334,6 +334,8 @@ double leadingNumber(const QString &text, bool *ok)
 
 QString formatNumber(double value, const QString &format)
 {
+    if (!std::isfinite(value))
+        return QString::number(value);
     if (format.isEmpty())
         return generalNumber(value);
     return render(decimalOf(value, 15), parsePattern(format));
@@ -341,6 +343,8 @@ QString formatNumber(double value, const QString &format)
 
 QString formatNumber(float value, const QString &format)
 {
+    if (!std::isfinite(value))
+        return QString::number(value);
     if (format.isEmpty())
         return generalNumber(value);
     return render(decimalOf(value), parsePattern(format));
@@ -348,11 +352,15 @@ QString formatNumber(float value, const QString &format)
 
 QString generalNumber(double value)
 {
+    if (!std::isfinite(value))
+        return QString::number(value);
     return renderGeneral(decimalOf(value, 15), 15);
 }
 
 QString generalNumber(float value)
 {
+    if (!std::isfinite(value))
+        return QString::number(value);
     return renderGeneral(decimalOf(static_cast<double>(value), 7), 7);
 }
 } // namespace Numbers
