@@ -1,15 +1,13 @@
 #include "core/modBinaryDump.h"
 
 #include "core/TextCodec.h"
+#include "core/modGasCommon.h"
 
 #include <QFile>
 
 namespace
 {
 
-constexpr qint32 NoDataValue = -121;
-constexpr qint32 FEValue = -118;
-constexpr qint32 NoValue = -101;
 constexpr char RecordMarkerByte = char(0xEE);
 
 // length bytes from offset; bytes past the end of the file read as 0.
@@ -92,11 +90,11 @@ qint32 modBinaryDump::MarkerCode(quint8 byte1, quint8 byte2)
         return 0;
     switch (byte1) {
     case 0xDD:
-        return NoDataValue;
+        return qint32(modGasCommon::NoDataValue);
     case 0xFE:
-        return FEValue;
+        return qint32(modGasCommon::FEValue);
     case 0xFF:
-        return NoValue;
+        return qint32(modGasCommon::NoValue);
     default:
         return 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "core/modGasCommon.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -19,7 +20,7 @@ namespace modTrendFile
 inline constexpr int RecordSize = 28;
 inline constexpr int SlotCount = 5;
 inline constexpr float StoredZero = -100.0f;
-inline constexpr float UnwrittenValue = -101.0f;
+inline constexpr float UnwrittenValue = modGasCommon::NoValue;
 
 struct TrendRecord {
     DateValue time;
