@@ -1,0 +1,84 @@
+#include "core/SharedHelpers.h"
+
+#include "core/Numbers.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int Backspace = 8;
+
+bool isAsciiAlnum(int c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isNameChar(int c)
+{
+    return isAsciiAlnum(c) || c == ' ' || c == '-' || c == '_' || c == '/';
+}
+} // namespace
+
+namespace modMain
+{
+QString LocaleShortDateFormat(const QLocale &locale)
+{
+    return locale.dateFormat(QLocale::ShortFormat);
+}
+
+bool IsCodeKey(int keyCode)
+{
+    return keyCode == Backspace || isAsciiAlnum(keyCode) || keyCode == ' ' || keyCode == '*' ||
+           keyCode == '-';
+}
+
+bool IsNameKey(int keyCode)
+{
+    return keyCode == Backspace || isNameChar(keyCode);
+}
+
+bool IsNameText(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isNameChar(c.unicode()); });
+}
+
+bool IsAllDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void CopyFont(QFont &target, const QFont &source)
+{
+    target.setBold(source.bold());
+    target.setItalic(source.italic());
+    target.setFamily(source.family());
+    if (source.pointSizeF() > 0)
+        target.setPointSizeF(source.pointSizeF());
+    else
+        target.setPixelSize(source.pixelSize());
+    target.setStrikeOut(source.strikeOut());
+    target.setUnderline(source.underline());
+    target.setWeight(source.weight());
+}
+
+std::optional<qint32> LeadingNumber(const QString &nodeKey)
+{
+    if (nodeKey.isEmpty())
+        return 0;
+    const qsizetype blank = nodeKey.indexOf(u' ');
+    if (blank < 0)
+        return std::nullopt;
+    return Numbers::parseInt32(nodeKey.left(blank));
+}
+
+QString DropLastTwo(const QString &nodeKey)
+{
+    return nodeKey.size() < 3 ? QString() : nodeKey.left(nodeKey.size() - 2);
+}
+
+QString LastWord(const QString &nodeKey)
+{
+    const qsizetype blank = nodeKey.lastIndexOf(u' ');
+    return blank < 0 ? nodeKey : nodeKey.mid(blank + 1).trimmed();
+}
+} // namespace modMain

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// Small routines the windows share: locale date pattern, key and text filters of the identity and
+// station-name fields, the common font, and the parts of a tree node key ("<id> <letter>").
+namespace modMain
+{
+// The user's short date pattern (Qt pattern letters: d, M, y).
+QString LocaleShortDateFormat(const QLocale &locale = QLocale());
+
+// Typed keys by character code (8 is backspace); nothing outside ASCII passes.
+// Serial number, station ID, user ID: digits, letters, blank, "*", "-", backspace.
+bool IsCodeKey(int keyCode);
+// Station names: digits, letters, blank, "-", "_", "/", backspace.
+bool IsNameKey(int keyCode);
+// Every character allowed in a station name (the empty text too).
+bool IsNameText(const QString &text);
+// Every character a digit (the empty text too).
+bool IsAllDigits(const QString &text);
+
+// Bold, italic, family, size, strike-out, underline and weight of the source on the target, weight
+// last so the source's exact weight wins over its bold flag. Other properties of the target stay.
+void CopyFont(QFont &target, const QFont &source);
+
+// The whole number before the first blank of a node key; 0 for the empty key; nothing when that
+// part is no number (a key without a blank included).
+std::optional<qint32> LeadingNumber(const QString &nodeKey);
+// The key without its last two characters (blank and letter): its id part; empty below 3 characters.
+QString DropLastTwo(const QString &nodeKey);
+// The text after the last blank, trimmed: the letter of a key; the key itself without a blank.
+QString LastWord(const QString &nodeKey);
+} // namespace modMain
