@@ -17,6 +17,8 @@ namespace
 {
 constexpr int DumpStartedMessage = 5569;
 constexpr int DumpFinishedMessage = 5570;
+// Protocol ticks a cancelled block is given to arrive; a block takes a few milliseconds on the line.
+constexpr int CancelSettleTicks = 2;
 
 QString now()
 {
@@ -45,8 +47,24 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     m_status = LinkStatus::BlockWait;
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
+    if (m_cancel && m_status == LinkStatus::BlockWait)
+        DropBlockInFlight();
     emit DumpMessage(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return m_status != LinkStatus::Failed && !m_cancel;
+}
+
+// A cancelled block may still be on its way: its bytes are received and dropped (Cancel is set)
+// before the link is used again, so they cannot run into the next reply. Status 8 keeps the
+// block time-out from counting this wait as a lost block.
+void uclTnif::DropBlockInFlight()
+{
+    m_status = LinkStatus::Cancelled;
+    if (!m_protocolTimer->isActive())
+        return;
+    int ticks = 0;
+    const auto counting = connect(m_protocolTimer, &TickSource::tick, this, [&ticks] { ++ticks; });
+    WaitWhile([&ticks] { return ticks < CancelSettleTicks; });
+    disconnect(counting);
 }
 
 bool uclTnif::EndDumpRange(bool ok)
