@@ -8,6 +8,7 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <optional>
 
@@ -28,6 +29,14 @@ bool Failed(QString *error, const QString &what)
     if (error)
         *error = what;
     return false;
+}
+
+// The write time as the statement text always carried it: whole seconds.
+DateValue NowToTheSecond()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return DateValue::fromDateTime(
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
 }
 
 bool DatabaseMissing()
@@ -72,7 +81,7 @@ bool clsInstrument::HistoryUpdate(QString *error) const
         UserID(),
         SerialNo(),
         StationID(),
-        Db::DateParam(DateValue::now()),
+        Db::DateParam(NowToTheSecond()),
         CalLimit(),
         GasName(0),
         SingleParam(GasDesit(0)),
