@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace
+{
 
 const QString kDashes16(16, QLatin1Char('-'));
 const QString kDashes20(20, QLatin1Char('-'));
