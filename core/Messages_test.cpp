@@ -3,6 +3,7 @@
 #include "testsupport/QtPrinters.h"
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,55 @@ TEST(LoadMessage, EditionFollowsTheUserLanguage)
         EXPECT_EQ(MessageCatalogue::CurrentEdition(), "en");
         EXPECT_EQ(modMain::LoadMessage(101), "EN");
     }
+}
+
+// The markers of a text, sorted, with "~C"/"~T" folded to lower case.
+QStringList markersOf(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral("~(.)"));
+    QStringList found;
+    for (const auto &m : marker.globalMatch(text))
+        found << m.captured(1).toLower();
+    found.sort();
+    return found;
+}
+
+TEST(MessageCatalogue, BothEditionsHoldTheSameIdsAndMarkers)
+{
+    const auto &en = MessageCatalogue::Edition("en");
+    const auto &ja = MessageCatalogue::Edition("ja");
+    ASSERT_FALSE(en.isEmpty());
+    QList<int> enIds = en.keys();
+    QList<int> jaIds = ja.keys();
+    std::sort(enIds.begin(), enIds.end());
+    std::sort(jaIds.begin(), jaIds.end());
+    EXPECT_EQ(enIds, jaIds);
+
+    // 5371: the Japanese box breaks its line where the English one runs on; it takes no argument.
+    const QHash<int, QStringList> lineBreakOnlyInJapanese{{5371, {"c"}}};
+    static const QRegularExpression known(QStringLiteral("^[ct1-9]$"));
+    for (auto it = en.cbegin(); it != en.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        const QString jaText = ja.value(it.key());
+        QStringList jaMarkers = markersOf(jaText);
+        for (const QString &extra : lineBreakOnlyInJapanese.value(it.key()))
+            jaMarkers.removeOne(extra);
+        EXPECT_EQ(markersOf(it.value()), jaMarkers);
+        for (const QString &m : markersOf(it.value()) + markersOf(jaText))
+            EXPECT_TRUE(known.match(m).hasMatch()) << m.toStdString();
+        EXPECT_FALSE(it.value().endsWith(u'~'));
+        EXPECT_FALSE(jaText.endsWith(u'~'));
+    }
+}
+
+TEST(MessageCatalogue, JapaneseEditionLoads)
+{
+    LocaleScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+    EXPECT_EQ(modMain::LoadMessage(300, "PC-7", "OPERATOR1"),
+              QString::fromUtf8("PC-7 上の OPERATOR1 がデータベースを使用しています。"));
+    EXPECT_EQ(modMain::LoadMessage(5371),
+              QString::fromUtf8("通信ポートにエラーが発生しました。\r\nプログラムを再起動してください。"));
+    EXPECT_EQ(modMain::LoadMessage(5676), QString::fromUtf8(" から ")); // outer blanks belong to the text
 }
 
 TEST(BlankFiller, FillsEmptyIdentitiesByKind)
