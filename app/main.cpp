@@ -1,8 +1,25 @@
+#include "mainwindow/CommandLineSwitches.h"
+#include "mainwindow/RunningCopy.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmOpen.h"
+
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VQ-3500"));
-    return 0;
+
+    RunningCopy copy;
+    std::unique_ptr<frmMain> mainWindow;
+    {
+        frmOpen splash;
+        if (!splash.FormLoad(copy, CommandLineText(QApplication::arguments())))
+            return 0;
+        mainWindow = splash.FormActivate();
+    }
+    // Another copy holds the database: end at once, without the shut-down.
+    if (!mainWindow)
+        return 0;
+    return QApplication::exec();
 }

@@ -1,0 +1,101 @@
+#include "mainwindow/AutoLoadBoxes.h"
+
+#include "core/Messages.h"
+#include "mainwindow/MessageBoxes.h"
+
+#include <QCheckBox>
+
+AutoLoadBoxes::AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode,
+                             QWidget *dialogParent)
+    : QObject(dialogParent)
+    , m_boxes(boxes)
+    , m_mode(mode)
+    , m_dialogParent(dialogParent)
+{
+    for (int i = 0; i < 3; ++i)
+        connect(m_boxes[i], &QCheckBox::toggled, this, [this, i] { Click(i); });
+}
+
+template <typename F> void AutoLoadBoxes::ProgramChange(F change)
+{
+    const bool before = m_guard;
+    m_guard = false;
+    change();
+    m_guard = before;
+}
+
+void AutoLoadBoxes::SetBox(int index, bool checked)
+{
+    m_boxes[index]->setChecked(checked);
+}
+
+void AutoLoadBoxes::SetFromSettings()
+{
+    ProgramChange([this] {
+        for (int i = 0; i < 3; ++i)
+            SetBox(i, m_mode[i]);
+        if (!m_mode[0]) {
+            m_boxes[1]->setEnabled(false);
+            m_boxes[2]->setEnabled(false);
+        }
+    });
+}
+
+bool AutoLoadBoxes::Confirm(int textId, int titleId)
+{
+    MessageBoxes::Request r;
+    r.title = modMain::LoadMessage(titleId);
+    r.text = modMain::LoadMessage(textId);
+    r.icon = QMessageBox::Question;
+    r.buttons = QMessageBox::Yes | QMessageBox::No;
+    return MessageBoxes::Show(m_dialogParent, r) == QMessageBox::Yes;
+}
+
+void AutoLoadBoxes::Click(int index)
+{
+    if (!m_guard || index < 0 || index > 2)
+        return;
+    ProgramChange([this, index] {
+        const bool checked = m_boxes[index]->isChecked();
+        if (index == 0 && checked) {
+            const bool yes = Confirm(5303, 5304);
+            m_mode[0] = yes;
+            m_boxes[1]->setEnabled(yes);
+            m_boxes[2]->setEnabled(yes);
+            if (!yes)
+                SetBox(0, false);
+        } else if (index == 0) {
+            if (Confirm(5305, 5306)) {
+                m_mode = {false, false, false};
+                for (int i : {1, 2}) {
+                    SetBox(i, false);
+                    m_boxes[i]->setEnabled(false);
+                }
+            } else {
+                m_mode[0] = true;
+                m_boxes[1]->setEnabled(true);
+                m_boxes[2]->setEnabled(true);
+                SetBox(0, true);
+            }
+        } else {
+            const int textId = index == 1 ? 5333 : 5062;
+            const int titleId = index == 1 ? 5334 : 5063;
+            const bool on = checked && Confirm(textId, titleId);
+            m_mode[index] = on;
+            if (checked && !on)
+                SetBox(index, false);
+        }
+    });
+}
+
+void AutoLoadBoxes::DisableAll()
+{
+    for (QCheckBox *box : m_boxes)
+        box->setEnabled(false);
+}
+
+void AutoLoadBoxes::EnableAfterSequence()
+{
+    m_boxes[0]->setEnabled(true);
+    m_boxes[1]->setEnabled(m_boxes[0]->isChecked());
+}

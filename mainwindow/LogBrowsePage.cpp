@@ -1,0 +1,46 @@
+#include "mainwindow/LogBrowsePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace {
+void PrepareGrid(QTableView *grid)
+{
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+}  // namespace
+
+LogBrowsePage::LogBrowsePage(QWidget *parent)
+    : PageFrame(3, parent)
+{
+    for (int i = 0; i < 2; ++i) {
+        optBrowse[i] = Make<QRadioButton>(this, N("optBrowse", i), {120.0 + i * 975, 240, 855, 252});
+        optBrowse[i]->hide();
+    }
+    optBrowse[0]->setChecked(true);
+    chkEvent = Make<QCheckBox>(this, QStringLiteral("chkEvent"), {2070, 240, 1215, 252});
+    chkEvent->hide();
+    chkOutline = Make<QCheckBox>(this, QStringLiteral("chkOutline"), {3405, 240, 1455, 252});
+    for (int i = 0; i < 7; ++i)
+        chkBrowse[i] = Make<QCheckBox>(this, N("chkBrowse", i), {120.0 + i * 1200, 600, 1100, 252});
+    lblTitle1 = Make<QLabel>(this, N("lblTitle", 1), {120, 960, 800, 252});
+    cmbBrowse = Make<QComboBox>(this, QStringLiteral("cmbBrowse"), {960, 920, 1200, 315});
+
+    for (int i = 0; i < 5; ++i)
+        cmdBrowse[i] = Make<QPushButton>(this, N("cmdBrowse", i), {5000.0 + i * 1000, 240, 1000, 252});
+    cmdBrowse[1]->hide();
+
+    vfgSummary = Make<QTableWidget>(this, QStringLiteral("vfgSummary"), {120, 612, 10080, 2600});
+    PrepareGrid(vfgSummary);
+    vfgSummary->hide();
+    vfgBrowse = Make<QTableWidget>(this, QStringLiteral("vfgBrowse"), {120, 612, 10080, 7900});
+    PrepareGrid(vfgBrowse);
+    qlmGraph = Make<QWidget>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
+    qlmGraph->hide();
+}

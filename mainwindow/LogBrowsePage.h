@@ -1,0 +1,32 @@
+#pragma once
+
+#include "mainwindow/PageFrame.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QWidget;
+
+// Page 3: one stored log as a table with its summary. Its frame and controls stand here; the log
+// browse subsystem fills them.
+class LogBrowsePage : public PageFrame {
+    Q_OBJECT
+public:
+    explicit LogBrowsePage(QWidget *parent = nullptr);
+
+    std::array<QRadioButton *, 2> optBrowse{};  // Table, Graph; both hidden
+    std::array<QCheckBox *, 7> chkBrowse{};     // series and cursor boxes of the graph view
+    QLabel *lblTitle1 = nullptr;                // zoom caption of the graph view
+    QComboBox *cmbBrowse = nullptr;             // zoom list of the graph view
+    std::array<QPushButton *, 5> cmdBrowse{};   // print, copy (hidden), export, summary, return
+    QCheckBox *chkEvent = nullptr;              // hidden
+    QCheckBox *chkOutline = nullptr;            // condensed view
+    QTableView *vfgSummary = nullptr;
+    QTableView *vfgBrowse = nullptr;
+    QWidget *qlmGraph = nullptr;                // the graph view's place; never selected
+};

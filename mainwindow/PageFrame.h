@@ -1,0 +1,41 @@
+#pragma once
+
+#include "mainwindow/MainWindowLayout.h"
+
+#include <QGroupBox>
+#include <QStringList>
+
+// One page of the main window: a captioned frame (fraMenu(n)) whose controls stand at places in twips.
+// A page creates its controls through Make(), which names them and keeps their design-time places;
+// the main window's layout moves them from there.
+class PageFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    PageFrame(int index, QWidget *parent);
+
+    int Index() const { return m_index; }
+
+    // Design-time places of every control of the page, the page frame included.
+    const FormGeometry &Design() const { return m_design; }
+    // Labels whose size follows their text and font.
+    const QStringList &AutoSized() const { return m_autoSized; }
+
+protected:
+    template <typename W, typename... Args>
+    W *Make(QWidget *container, const QString &name, TwipsRect place, Args &&...args)
+    {
+        W *w = new W(std::forward<Args>(args)..., container);
+        w->setObjectName(name);
+        m_design.insert(name, place);
+        return w;
+    }
+    void MarkAutoSized(const QString &name) { m_autoSized.append(name); }
+
+    // "name(index)", the name of a member of a control array.
+    static QString N(const char *name, int index);
+
+private:
+    int m_index;
+    FormGeometry m_design;
+    QStringList m_autoSized;
+};

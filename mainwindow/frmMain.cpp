@@ -1,0 +1,297 @@
+#include "mainwindow/frmMain.h"
+
+#include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/CalHistoryPage.h"
+#include "mainwindow/DataPage.h"
+#include "mainwindow/DownloadPage.h"
+#include "mainwindow/InstrumentsPage.h"
+#include "mainwindow/LanguageCode.h"
+#include "mainwindow/LogBrowsePage.h"
+#include "mainwindow/OptionPage.h"
+#include "mainwindow/ToolIcons.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+frmMain::frmMain(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_download = new DownloadPage(this);
+    m_instruments = new InstrumentsPage(this);
+    m_data = new DataPage(this);
+    m_browse = new LogBrowsePage(this);
+    m_calHistory = new CalHistoryPage(this);
+    m_option = new OptionPage(this);
+    m_pages = {m_download, m_instruments, m_data, m_browse, m_calHistory, m_option};
+    for (PageFrame *page : m_pages) {
+        for (auto it = page->Design().begin(); it != page->Design().end(); ++it)
+            m_geometry.insert(it.key(), it.value());
+    }
+    BuildToolBar();
+
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->objectName().isEmpty())
+            m_controls.insert(w->objectName(), w);
+    }
+    m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
+
+    m_tmrInter.setInterval(100);
+    connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
+
+    resize(qRound(DesignWidth / TwipsPerPixelX()), qRound(DesignHeight / TwipsPerPixelY()));
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::BuildToolBar()
+{
+    static const ToolIcons::Kind icons[6] = {ToolIcons::Download, ToolIcons::Instrument, ToolIcons::Data,
+                                             ToolIcons::Calibration, ToolIcons::SettingsPage, ToolIcons::Exit};
+    for (int i = 0; i < 6; ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("cmdInst(%1)").arg(i));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIcon(ToolIcons::Icon(icons[i]));
+        button->setIconSize(QSize(40, 40));
+        button->setAutoRaise(false);
+        connect(button, &QToolButton::clicked, this, [this, i] { cmdInst_Click(i); });
+        m_cmdInst[i] = button;
+    }
+    // The Instruments and Last Calibration pages have no way in.
+    m_cmdInst[1]->hide();
+    m_cmdInst[3]->hide();
+}
+
+double frmMain::TwipsPerPixelX() const
+{
+    return 1440.0 / logicalDpiX();
+}
+
+double frmMain::TwipsPerPixelY() const
+{
+    return 1440.0 / logicalDpiY();
+}
+
+int frmMain::VisiblePage() const
+{
+    for (int i = 0; i < PageCount; ++i) {
+        if (!m_pages[i]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+void frmMain::FormResize()
+{
+    if (isMinimized())
+        return;
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+
+    MainLayout::State s;
+    s.outerWidth = (width() + frame.width()) * tx;
+    s.outerHeight = (height() + frame.height()) * ty;
+    s.clientWidth = width() * tx;
+    s.clientHeight = height() * ty;
+    s.visiblePage = VisiblePage();
+    s.englishEdition = LanguageCode::IsEnglish();
+    s.tableOption = m_browse->optBrowse[0]->isChecked();
+    s.graphOption = m_browse->optBrowse[1]->isChecked();
+    s.summaryVisible = !m_browse->vfgSummary->isHidden();
+    auto columns = [](QTableView *grid) { return grid->model() ? grid->model()->columnCount() : 0; };
+    s.previewColumns = columns(m_data->vfgLog);
+    s.browseColumns = columns(m_browse->vfgBrowse);
+    s.summaryColumns = columns(m_browse->vfgSummary);
+
+    // The platform keeps the window from getting smaller than the minimum, too.
+    setMinimumSize(qMax(0, qCeil(MainLayout::MinOuterWidth / tx) - frame.width()),
+                   qMax(0, qCeil(MainLayout::MinOuterHeight / ty) - frame.height()));
+
+    const MainLayout::Result r = MainLayout::Layout(m_geometry, s);
+    if (r.resized)
+        resize(qRound(r.outerWidth / tx) - frame.width(), qRound(r.outerHeight / ty) - frame.height());
+    for (auto it = r.visibility.begin(); it != r.visibility.end(); ++it) {
+        if (QWidget *w = m_controls.value(it.key()))
+            w->setVisible(it.value());
+    }
+    ApplyGeometry();
+    ApplyColumnWidths(r.columnWidths);
+}
+
+void frmMain::ApplyGeometry()
+{
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    for (auto it = m_geometry.begin(); it != m_geometry.end(); ++it) {
+        QWidget *w = m_controls.value(it.key());
+        if (!w)
+            continue;
+        const TwipsRect &t = it.value();
+        const int left = qRound(t.L / tx);
+        const int top = qRound(t.T / ty);
+        w->setGeometry(left, top, qMax(0, qRound((t.L + t.W) / tx) - left), qMax(0, qRound((t.T + t.H) / ty) - top));
+    }
+}
+
+void frmMain::ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths)
+{
+    const double tx = TwipsPerPixelX();
+    for (auto it = widths.begin(); it != widths.end(); ++it) {
+        auto *grid = qobject_cast<QTableView *>(m_controls.value(it.key()));
+        if (!grid)
+            continue;
+        for (const auto &[column, twips] : it.value())
+            grid->setColumnWidth(column, qRound(twips / tx));
+    }
+}
+
+void frmMain::UpdateAutoSizedLabels()
+{
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    for (PageFrame *page : m_pages) {
+        for (const QString &name : page->AutoSized()) {
+            auto *label = qobject_cast<QLabel *>(m_controls.value(name));
+            if (!label)
+                continue;
+            const QSize hint = label->sizeHint();
+            TwipsRect &t = m_geometry[name];
+            t.W = hint.width() * tx;
+            t.H = hint.height() * ty;
+        }
+    }
+    ApplyGeometry();
+}
+
+void frmMain::ShowPage(int index)
+{
+    for (PageFrame *page : m_pages)
+        page->hide();
+    m_pages[index]->show();
+    m_pages[index]->repaint();
+    if (index == 2)
+        m_data->lvwLog->setFocus();
+    FormResize();
+}
+
+void frmMain::cmdInst_Click(int index)
+{
+    switch (index) {
+    case 0:
+        ShowStatusIds();
+        m_link.setEnabled(true);
+        ShowPage(0);
+        break;
+    case 1:
+        // The Instruments page shows nothing that a switch would refresh.
+        ShowPage(1);
+        break;
+    case 2:
+        m_cmdInst[2]->setEnabled(false);
+        RefreshLogPage();
+        m_cmdInst[2]->setEnabled(true);
+        ShowPage(2);
+        break;
+    case 3:
+        ShowPage(4);
+        break;
+    case 4:
+        m_link.setEnabled(true);
+        ShowPage(5);
+        break;
+    case 5:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::RefreshLogPage()
+{
+    const bool wasHidden = m_data->isHidden();
+    m_data->hide();
+    m_data->tvwLog->repaint();
+    m_data->lvwLog->repaint();
+    m_data->vfgLog->repaint();
+    m_data->setHidden(wasHidden);
+}
+
+void frmMain::ShowStatusIds()
+{
+    const bool wasHidden = m_download->isHidden();
+    m_download->hide();
+    const qint32 status = m_link.Status();
+    const bool read = (status != 0 && status != 1 && ConnectedInstrument.CommFlags() != 0) || ShowingStoredInstrument;
+    m_download->lblStatus[5]->setText(read ? ConnectedInstrument.SerialNo() : QString());
+    m_download->lblStatus[6]->setText(read ? ConnectedInstrument.StationID() : QString());
+    m_download->lblStatus[7]->setText(read ? ConnectedInstrument.UserID() : QString());
+    m_download->txtSuffix->setText(Globals::Settings.FactoryRecordSuffix);
+    m_download->setHidden(wasHidden);
+}
+
+void frmMain::AddInfoLog(const QString &text, const QColor &colour)
+{
+    QTextEdit *log = m_download->rtbLog;
+    QTextCursor cursor = log->textCursor();
+    QTextCharFormat format;
+    format.setForeground(colour);
+    cursor.setCharFormat(format);
+    QString line = text + QStringLiteral("\r\n");
+    line.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    cursor.insertText(line, format);
+    cursor.movePosition(QTextCursor::End);
+    log->setTextCursor(cursor);
+    log->ensureCursorVisible();
+}
+
+void frmMain::tmrInter_Timer()
+{
+    ++TimerTicks;
+    emit InterTick();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (!FormQueryUnload()) {
+        event->ignore();
+        return;
+    }
+    FormUnload();
+    event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    else if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        FormResize();
+}

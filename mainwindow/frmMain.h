@@ -1,0 +1,169 @@
+#pragma once
+
+#include "core/clsInstrument.h"
+#include "link/uclTnif.h"
+#include "mainwindow/DatabaseLock.h"
+#include "mainwindow/Lamp.h"
+#include "mainwindow/MainWindowLayout.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class AutoLoadBoxes;
+class CalHistoryPage;
+class DataPage;
+class DownloadPage;
+class InstrumentsPage;
+class LogBrowsePage;
+class OptionPage;
+class PageFrame;
+class QToolButton;
+
+// Colours of the information log's lines.
+namespace InfoLogColour {
+inline const QColor Progress{0, 192, 0};      // progress and success
+inline const QColor Failure{255, 0, 0};
+inline const QColor NoData{192, 64, 64};      // an import found no records
+inline const QColor LinkText{0, 0, 192};      // the link's progress texts
+inline const QColor Connected{0, 0, 255};     // connection established
+inline const QColor AutoStart{128, 32, 0};    // the automatic mode's start line
+inline const QColor AutoResult{32, 128, 0};   // the automatic mode's result line
+}  // namespace InfoLogColour
+
+// The main window: six pages of which one is shown (0 Download, 1 Instruments, 2 Data, 3 Log Browse,
+// 4 Calibration History, 5 Option), the tool bar along the right edge, the main timer and the link
+// to the instrument. It carries out the program's start-up (FormInitialize, FormLoad, the first
+// FormActivate), lays itself out in twips (FormResize), and shuts down after the user confirms.
+//
+// The download sequences and the link's event handlers work on the members below; they live in
+// files of their own.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int PageCount = 6;
+    static constexpr double DesignWidth = MainLayout::MinOuterWidth;  // twips, outer
+    static constexpr double DesignHeight = MainLayout::MinOuterHeight;
+
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // ---- Start-up ----------------------------------------------------------------------------------
+    void FormInitialize();
+    // The start-up sequence. False when another copy holds the database: the program must end at
+    // once, without shut-down.
+    bool FormLoad();
+    // Shows the window in the state the settings asked for.
+    void ShowWindow();
+    void FormActivate();
+    void FormResize();
+
+    enum class DatabaseOutcome { Ready, NoDatabase, NoLock, EndProgram };
+    DatabaseOutcome PrepareDatabase();
+    // True when the USB adapter's port was found (whether or not it opened), false for infrared.
+    bool OpenCommPort();
+    void SetDefaultSettings();
+    void SetCaptions();
+    // The common font on every control, the font button's caption and the gas colour button.
+    void ApplyFontAndColour();
+
+    // ---- Shut-down ---------------------------------------------------------------------------------
+    // The close request: true when the window may close.
+    bool FormQueryUnload();
+    void FormUnload();
+    // Font, gas colour and window state into the settings, then the settings file rewritten.
+    bool SaveSettings(QString *error = nullptr);
+    // After a successful power off: settings saved and read again, defaults re-applied, Download page
+    // shown, port reopened. False (with the reason) when the save failed; the reset then stops there.
+    bool ResetAfterPowerOff(QString *error = nullptr);
+
+    // ---- Pages and navigation ----------------------------------------------------------------------
+    void cmdInst_Click(int index);
+    // Shows page `index` alone and lays the window out.
+    void ShowPage(int index);
+    // The index of the first visible page frame, -1 when none.
+    int VisiblePage() const;
+    void ShowStatusIds();
+
+    // One coloured line at the end of the information log.
+    void AddInfoLog(const QString &text, const QColor &colour);
+
+    DownloadPage *downloadPage() const { return m_download; }
+    InstrumentsPage *instrumentsPage() const { return m_instruments; }
+    DataPage *dataPage() const { return m_data; }
+    LogBrowsePage *logBrowsePage() const { return m_browse; }
+    CalHistoryPage *calHistoryPage() const { return m_calHistory; }
+    OptionPage *optionPage() const { return m_option; }
+    PageFrame *fraMenu(int index) const { return m_pages.at(index); }
+    QToolButton *cmdInst(int index) const { return m_cmdInst.at(index); }
+    AutoLoadBoxes &autoLoadBoxes() { return *m_autoLoad; }
+    uclTnif &uclTN5105() { return m_link; }
+    QTimer &tmrInter() { return m_tmrInter; }
+    DatabaseLock &databaseLock() { return m_lock; }
+    const FormGeometry &geometryTwips() const { return m_geometry; }
+
+    // The record of the connected instrument and of the instrument of a stored log.
+    clsInstrument ConnectedInstrument;
+    clsInstrument StoredInstrument;
+
+    // Main-window state shared with the sequences and pages.
+    LampColours LampLitColours;
+    LampColours LampOffColours;
+    LampColours LampErrorColours;
+    qint32 TimerTicks = 0;
+    bool FirstActivation = false;
+    bool TreeDirty = false;
+    bool ShowingStoredInstrument = false;
+    bool CalFrameOpen = false;
+    bool GridEditGuard = false;
+    bool HistorySelGuard = false;
+    QString LastExportPath;
+    QString ImageFilePath;
+
+    // Twips per pixel of the screen the window is on.
+    double TwipsPerPixelX() const;
+    double TwipsPerPixelY() const;
+
+signals:
+    // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
+    void InterTick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void BuildToolBar();
+    void ApplyGeometry();
+    void ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths);
+    void UpdateAutoSizedLabels();
+    void ApplySettingsWindowValues();
+    void StoreSettingsWindowValues();
+    void PlaceWindowAtStart();
+    void tmrInter_Timer();
+    void RefreshLogPage();
+
+    DownloadPage *m_download = nullptr;
+    InstrumentsPage *m_instruments = nullptr;
+    DataPage *m_data = nullptr;
+    LogBrowsePage *m_browse = nullptr;
+    CalHistoryPage *m_calHistory = nullptr;
+    OptionPage *m_option = nullptr;
+    std::array<PageFrame *, PageCount> m_pages{};
+    std::array<QToolButton *, 6> m_cmdInst{};
+    AutoLoadBoxes *m_autoLoad = nullptr;
+
+    uclTnif m_link;
+    QTimer m_tmrInter;
+    DatabaseLock m_lock;
+    FormGeometry m_geometry;
+    QHash<QString, QWidget *> m_controls;
+    Qt::WindowStates m_startState = Qt::WindowNoState;
+    bool m_unloaded = false;
+};

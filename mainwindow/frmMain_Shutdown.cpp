@@ -1,0 +1,92 @@
+// The main window's close request and unload, the settings save, and the reset after a power off.
+
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/SettingsFile.h"
+#include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/DataPage.h"
+#include "mainwindow/DownloadPage.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/OptionPage.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+qint32 ToPlatformColour(const QColor &c)
+{
+    return c.red() + c.green() * 256 + c.blue() * 65536;
+}
+}  // namespace
+
+bool frmMain::FormQueryUnload()
+{
+    // Locked while the manual power off runs and while the Data page rebuilds its tree.
+    if (!cmdInst(5)->isEnabled())
+        return false;
+    MessageBoxes::Request r;
+    r.title = MessageBoxes::AppTitle;
+    r.text = modMain::LoadMessage(5373);
+    r.icon = QMessageBox::Question;
+    r.buttons = QMessageBox::Yes | QMessageBox::No;
+    if (MessageBoxes::Show(this, r) != QMessageBox::Yes)
+        return false;
+    m_tmrInter.stop();
+    return true;
+}
+
+void frmMain::FormUnload()
+{
+    m_link.setTimerEnabled(false);
+    QString error;
+    if (!SaveSettings(&error))
+        qWarning("settings not saved: %s", qPrintable(error));
+    m_lock.Release();
+    m_unloaded = true;
+}
+
+void frmMain::StoreSettingsWindowValues()
+{
+    SettingsWindowValues &w = Globals::Settings.Window;
+    w.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    w.Width = float((width() + frame.width()) * TwipsPerPixelX());
+    w.Height = float((height() + frame.height()) * TwipsPerPixelY());
+    for (int i = 0; i < 3; ++i)
+        w.DataSelect[i] = dataPage()->chkLog[i]->isChecked();
+}
+
+bool frmMain::SaveSettings(QString *error)
+{
+    SettingsRecord &s = Globals::Settings;
+    const QFont font = optionPage()->cmdOptionDisp[0]->font();
+    s.Font.Name = font.family();
+    s.Font.Size = float(font.pointSizeF());
+    s.Font.Bold = font.bold();
+    s.Font.Italic = font.italic();
+    s.Font.Underline = font.underline();
+    s.GraphColor[0] = ToPlatformColour(optionPage()->cmdOptionDisp[1]->palette().color(QPalette::Button));
+    StoreSettingsWindowValues();
+    return modMain::WriteSettingsFile(error);
+}
+
+bool frmMain::ResetAfterPowerOff(QString *error)
+{
+    AddInfoLog(modMain::LoadMessage(5407), InfoLogColour::Progress);
+    ConnectedInstrument.setCommFlags(0);
+    if (!SaveSettings(error))
+        return false;
+    SetDefaultSettings();
+    modMain::ReadSettingsFile();
+    ApplySettingsWindowValues();
+    ApplyFontAndColour();
+    ShowStatusIds();
+    FirstActivation = true;
+    autoLoadBoxes().EnableAfterSequence();
+    FormActivate();
+    OpenCommPort();
+    return true;
+}

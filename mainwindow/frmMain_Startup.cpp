@@ -1,0 +1,259 @@
+// The main window's start-up: initialisation, the load sequence, the database and its lock, the
+// defaults, the captions and the common font, and the first activation.
+
+#include "mainwindow/frmMain.h"
+
+#include "core/DatabaseSchema.h"
+#include "core/DeletionPassword.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/SettingsFile.h"
+#include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/CalHistoryPage.h"
+#include "mainwindow/Captions.h"
+#include "mainwindow/DataPage.h"
+#include "mainwindow/DownloadPage.h"
+#include "mainwindow/LanguageCode.h"
+#include "mainwindow/MessageBoxes.h"
+#include "mainwindow/OptionPage.h"
+#include "mainwindow/SerialLogRotation.h"
+#include "mainwindow/StartupDefaults.h"
+#include "mainwindow/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTextEdit>
+
+#include <exception>
+
+namespace {
+
+// One step of the start-up: a step that fails is reported to the debug log and skipped.
+template <typename F> void Guarded(const char *step, F &&run)
+{
+    try {
+        run();
+    } catch (const std::exception &e) {
+        qWarning("start-up step '%s' failed: %s", step, e.what());
+    }
+}
+
+QColor FromPlatformColour(qint32 value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+QString FontCaption(const SettingsFont &font)
+{
+    return font.Name + QLatin1Char('(') + QString::number(double(font.Size)) + QLatin1Char(')');
+}
+
+void SetBackColour(QPushButton *button, const QColor &colour)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, colour);
+    button->setPalette(p);
+    button->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+void frmMain::FormInitialize()
+{
+    Globals::Settings.CommSettings = QStringLiteral("921600,n,8,1");
+}
+
+bool frmMain::FormLoad()
+{
+    SettingsRecord &settings = Globals::Settings;
+    setCursor(Qt::WaitCursor);
+    FirstActivation = true;
+    settings.FactAutoCal[0] = -101.0f;
+    Guarded("gas table", [] { SetDefaultChgGasTable(Globals::ChgGasTable); });
+    Guarded("defaults", [this] { SetDefaultSettings(); });
+    settings.TrendSearch = {-30, 45};
+    settings.Retry = 3;
+    settings.Timeout = 3;
+    Guarded("settings file", [this] {
+        modMain::ReadSettingsFile();
+        ApplySettingsWindowValues();
+    });
+
+    DatabaseOutcome database = DatabaseOutcome::NoDatabase;
+    Guarded("database", [&] { database = PrepareDatabase(); });
+    if (database == DatabaseOutcome::EndProgram)
+        return false;
+
+    Guarded("automatic mode", [this] { m_autoLoad->SetFromSettings(); });
+    Guarded("font", [this] { ApplyFontAndColour(); });
+    Guarded("captions", [this] { SetCaptions(); });
+    m_link.setRetry(settings.Retry);
+    m_link.setTimeout(settings.Timeout);
+    QApplication::restoreOverrideCursor();
+    m_link.setSerialComm(false);
+    Guarded("port", [this] { OpenCommPort(); });
+    unsetCursor();
+    Guarded("placement", [this] { PlaceWindowAtStart(); });
+
+    m_option->lblOption[5]->setProperty("Tag", QDateTime::currentDateTime().toString());
+    m_option->fraOption[1]->show();
+    m_option->fraOption[2]->hide();
+    GridEditGuard = false;
+    HistorySelGuard = false;
+
+    if (settings.SerialLogFile)
+        Guarded("rotation", [] { RotateSerialLogs(Globals::WorkFolder); });
+    // A log that cannot be deleted is given up at once, so the start-up never waits on it.
+    DeleteCurrentSerialLog(Globals::WorkFolder);
+    m_download->txtSuffix->setText(settings.FactoryRecordSuffix);
+    ImageFilePath = QDir(Globals::WorkFolder).filePath(QStringLiteral("VQ3500.DAT"));
+    return true;
+}
+
+frmMain::DatabaseOutcome frmMain::PrepareDatabase()
+{
+    const QDir location(Globals::Settings.DataLocation);
+    Globals::DataFolder = location.filePath(QStringLiteral("Data"));
+    if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
+        return DatabaseOutcome::NoDatabase;
+    Globals::DatabasePath = location.filePath(QStringLiteral("VQ3500.mdb"));
+    if (!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath))
+        return DatabaseOutcome::NoDatabase;
+
+    const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
+                                                      DatabaseLock::ComputerName(), DatabaseLock::UserName());
+    switch (attempt.outcome) {
+    case DatabaseLock::Outcome::Taken:
+        return DatabaseOutcome::Ready;
+    case DatabaseLock::Outcome::Failed:
+        return DatabaseOutcome::NoLock;
+    case DatabaseLock::Outcome::HeldByOther:
+        break;
+    }
+    MessageBoxes::Request r;
+    r.title = MessageBoxes::AppTitle;
+    r.text = modMain::LoadMessage(300, attempt.holderComputer, attempt.holderUser);
+    r.buttons = QMessageBox::Ok;
+    MessageBoxes::Show(this, r);
+    return DatabaseOutcome::EndProgram;
+}
+
+void frmMain::SetDefaultSettings()
+{
+    SettingsRecord &s = Globals::Settings;
+    StartupDefaults::ApplySettings(s, InstrumentDefaults(), Globals::DeletionPassword, Globals::WorkFolder,
+                                   LanguageCode::IsEnglish());
+    m_option->cmdOptionDisp[0]->setText(FontCaption(s.Font));
+    SetBackColour(m_option->cmdOptionDisp[1], FromPlatformColour(s.GraphColor[0]));
+    m_tmrInter.start(100);
+
+    LampLitColours = {QColor(0, 255, 0), QColor(0, 192, 0)};
+    LampOffColours = {QColor(160, 160, 160), QColor(128, 128, 128)};
+    LampErrorColours = {QColor(254, 0, 0), QColor(192, 0, 0)};
+    SetLamp(m_download->shpStatus[0], LampLitColours);
+    for (int i = 1; i < 4; ++i)
+        SetLamp(m_download->shpStatus[i], LampOffColours);
+
+    m_download->rtbLog->clear();
+    m_option->cmdOption[0]->setEnabled(false);
+    for (QWidget *w : {static_cast<QWidget *>(m_download->shpStatus[2]), static_cast<QWidget *>(m_download->shpStatus[3]),
+                       static_cast<QWidget *>(m_download->lblStatus[8]), static_cast<QWidget *>(m_download->lblStatus[9])})
+        w->hide();
+    TreeDirty = true;
+    LastExportPath.clear();
+    m_calHistory->optHistory[0]->setChecked(true);
+    ShowingStoredInstrument = false;
+    CalFrameOpen = false;
+    m_download->cmdInportDat->setVisible(Globals::DebugMode);
+    m_data->chkRawData->setVisible(Globals::DebugMode);
+    m_download->chkAutoLoad[2]->setVisible(Globals::ModelSwitch);
+}
+
+void frmMain::SetCaptions()
+{
+    const clsInstrument &d = InstrumentDefaults();
+    Captions::Apply(this, d.GasName(0), d.GasName(1), d.GasName(2));
+    UpdateAutoSizedLabels();
+}
+
+void frmMain::ApplyFontAndColour()
+{
+    const SettingsFont &f = Globals::Settings.Font;
+    m_option->cmdOptionDisp[0]->setText(FontCaption(f));
+    SetBackColour(m_option->cmdOptionDisp[1], FromPlatformColour(Globals::Settings.GraphColor[0]));
+
+    QFont common(f.Name);
+    common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
+    common.setBold(f.Bold);
+    common.setItalic(f.Italic);
+    common.setUnderline(f.Underline);
+    for (QWidget *control : findChildren<QWidget *>())
+        control->setFont(common);
+    // Page captions stay bold whatever the common font.
+    QFont bold = common;
+    bold.setBold(true);
+    for (PageFrame *page : m_pages)
+        page->setFont(bold);
+    UpdateAutoSizedLabels();
+}
+
+void frmMain::ApplySettingsWindowValues()
+{
+    const SettingsWindowValues &w = Globals::Settings.Window;
+    m_startState = w.WindowState == 2 ? Qt::WindowMaximized
+                   : w.WindowState == 1 ? Qt::WindowMinimized
+                                        : Qt::WindowNoState;
+    if (w.Width > 0 && w.Height > 0)
+        resize(qRound(w.Width / TwipsPerPixelX()), qRound(w.Height / TwipsPerPixelY()));
+    for (int i = 0; i < 3; ++i)
+        m_data->chkLog[i]->setChecked(w.DataSelect[i]);
+}
+
+void frmMain::PlaceWindowAtStart()
+{
+    const double tx = TwipsPerPixelX();
+    const double ty = TwipsPerPixelY();
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const double screenW = s->geometry().width() * tx;
+    const double screenH = s->geometry().height() * ty;
+    double w = width() * tx;
+    double h = height() * ty;
+    if (Globals::Settings.ExecuteCount == 1) {
+        const WindowPlacement::Rect size = WindowPlacement::SecondStartSize(screenW, screenH);
+        w = size.width;
+        h = size.height;
+        resize(qRound(w / tx), qRound(h / ty));
+    }
+    const WindowPlacement::Rect at = WindowPlacement::Centred(screenW, screenH, w, h);
+    move(s->geometry().left() + qRound(at.left / tx), s->geometry().top() + qRound(at.top / ty));
+}
+
+void frmMain::ShowWindow()
+{
+    setWindowState(m_startState);
+    show();
+}
+
+void frmMain::FormActivate()
+{
+    if (FirstActivation) {
+        for (PageFrame *page : m_pages) {
+            m_geometry[page->objectName()].L = 0;
+            page->hide();
+        }
+        m_download->show();
+        m_link.AddLog(modMain::LoadMessage(5541, QDateTime::currentDateTime()));
+        FirstActivation = false;
+    }
+    FormResize();
+}

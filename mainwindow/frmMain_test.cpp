@@ -1,0 +1,377 @@
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/DataPage.h"
+#include "mainwindow/DownloadPage.h"
+#include "mainwindow/Lamp.h"
+#include "mainwindow/LogBrowsePage.h"
+#include "mainwindow/MainWindowTestSupport.h"
+#include "mainwindow/OptionPage.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace MainWindowTestSupport;
+
+namespace {
+
+QByteArray Content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MainWindowStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ResetProgramValues(dir.path());
+    }
+
+    QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // The splash window's hand-over: load, show, first activation.
+    std::unique_ptr<frmMain> Start()
+    {
+        auto w = std::make_unique<frmMain>();
+        w->FormInitialize();
+        started = w->FormLoad();
+        if (started) {
+            w->ShowWindow();
+            w->FormActivate();
+        }
+        return w;
+    }
+
+    QList<int> VisiblePages(frmMain &w) const
+    {
+        QList<int> pages;
+        for (int i = 0; i < frmMain::PageCount; ++i) {
+            if (!w.fraMenu(i)->isHidden())
+                pages << i;
+        }
+        return pages;
+    }
+
+    QTemporaryDir dir;
+    bool started = false;
+};
+
+TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+
+    EXPECT_TRUE(QFileInfo(Path("Data")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.mdb")));
+    EXPECT_EQ(Globals::DatabasePath, Path("VQ3500.mdb"));
+    const QList<QByteArray> lock = Content(Path("VQ3500.LCK")).split('\n');
+    ASSERT_EQ(lock.size(), 3);
+    EXPECT_TRUE(lock[0].endsWith('\r'));
+    EXPECT_TRUE(lock[1].endsWith('\r'));
+
+    EXPECT_EQ(w->windowTitle(), "VQ-3500  - Data Logger Management Program [P.No.40219]");
+    EXPECT_EQ(VisiblePages(*w), QList<int>{0});
+    EXPECT_TRUE(Content(Path("SerialLog.log")).contains("Serial Port Standby. Date = "));
+    EXPECT_EQ(w->ImageFilePath, Path("VQ3500.DAT"));
+
+    // Lamps, buttons and the defaults the start-up leaves.
+    DownloadPage *d = w->downloadPage();
+    EXPECT_EQ(d->shpStatus[0]->BackColor(), QColor(0, 255, 0));
+    EXPECT_EQ(d->shpStatus[1]->BackColor(), QColor(160, 160, 160));
+    EXPECT_TRUE(d->shpStatus[2]->isHidden());
+    for (QPushButton *b : d->cmdDown)
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(w->optionPage()->cmdOption[0]->isEnabled());
+    EXPECT_TRUE(w->tmrInter().isActive());
+    EXPECT_EQ(w->uclTN5105().Retry(), 3);
+    EXPECT_EQ(w->uclTN5105().Timeout(), 3);
+    EXPECT_EQ(Globals::Settings.TrendSearch[0], -30);
+    EXPECT_EQ(Globals::Settings.TrendSearch[1], 45);
+    EXPECT_EQ(Globals::Settings.CommSettings, "921600,n,8,1");
+
+    boxes.Answer(QMessageBox::Yes);
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(boxes.Asked()[0].text, "End ?");
+    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500");
+    EXPECT_EQ(boxes.Asked()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_FALSE(w->tmrInter().isActive());
+    EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.LCK")));
+    EXPECT_TRUE(Content(Path("VQ3500.ini")).contains("Execute Count\t1"));
+}
+
+TEST_F(MainWindowStart, CloseRefusedByNoOrWhileExitIsLocked)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+
+    boxes.Answer(QMessageBox::No);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(boxes.Asked().size(), 1);
+    EXPECT_TRUE(w->tmrInter().isActive());
+    EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.LCK")));
+
+    w->cmdInst(5)->setEnabled(false);
+    EXPECT_FALSE(w->close());
+    w->cmdInst_Click(5);
+    EXPECT_EQ(boxes.Asked().size(), 1);  // no question while Exit is locked
+    EXPECT_TRUE(w->tmrInter().isActive());
+    EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.ini")));
+}
+
+TEST_F(MainWindowStart, CopyHoldingTheDatabaseEndsTheStartWithoutShutDown)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Data"));
+    DatabaseLock other;
+    ASSERT_EQ(other.Take(Path("VQ3500.LCK"), "PC-7", "OPERATOR1").outcome, DatabaseLock::Outcome::Taken);
+
+    ScriptedBoxes boxes;
+    {
+        std::unique_ptr<frmMain> w = Start();
+        EXPECT_FALSE(started);
+    }
+    ASSERT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(boxes.Asked()[0].text, "A data base is being used for OPERATOR1 on PC-7.");
+    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500");
+    EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.ini")));
+    EXPECT_EQ(Content(Path("VQ3500.LCK")), "PC-7\r\nOPERATOR1\r\n");
+}
+
+TEST_F(MainWindowStart, LockLeftByACrashDoesNotBlock)
+{
+    QFile stale(Path("VQ3500.LCK"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("GONE-PC\r\nGONE-USER\r\n");
+    stale.close();
+
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(w->databaseLock().IsHeld());
+    EXPECT_FALSE(Content(Path("VQ3500.LCK")).contains("GONE"));
+}
+
+TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
+{
+    WriteSettingsFile(dir.path(), {"RETRY\t5", "TIMEOUT\t7", "CALSPANONWAIT\t120", "AUTO LOAD MODE\tFalse\tTrue\tTrue",
+                                   "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
+                                   "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
+    Globals::ModelSwitch = true;
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+
+    EXPECT_EQ(w->uclTN5105().Retry(), 5);
+    EXPECT_EQ(w->uclTN5105().Timeout(), 7);
+    EXPECT_EQ(Globals::Settings.CalSpanOnWait, 120);
+    EXPECT_EQ(Globals::Settings.CalSpanOffWait, 45);  // not in the file: the default
+    EXPECT_EQ(Globals::Settings.TrendSearch[0], -10);
+
+    const auto &boxesOnPage = w->downloadPage()->chkAutoLoad;
+    EXPECT_FALSE(boxesOnPage[0]->isChecked());
+    EXPECT_TRUE(boxesOnPage[1]->isChecked());
+    EXPECT_TRUE(boxesOnPage[2]->isChecked());
+    EXPECT_FALSE(boxesOnPage[1]->isEnabled());
+    EXPECT_FALSE(boxesOnPage[2]->isEnabled());
+    EXPECT_FALSE(boxesOnPage[2]->isHidden());  // -3500 shows the termination box
+    EXPECT_TRUE(w->autoLoadBoxes().GuardSet());
+
+    // Captions come after the file: the graph view's series box names the file's gas.
+    EXPECT_EQ(w->logBrowsePage()->chkBrowse[0]->text(), "HC ");
+    EXPECT_EQ(w->downloadPage()->txtSuffix->text(), "AB");
+}
+
+TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
+{
+    WriteSettingsFile(dir.path(), {"DATALOCATION\t" + Path("missing/deeper"), "RETRY\t4"});
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_FALSE(w->databaseLock().IsHeld());
+    EXPECT_TRUE(Globals::DatabasePath.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("missing")));
+    // The later steps ran.
+    EXPECT_EQ(w->uclTN5105().Retry(), 4);
+    EXPECT_EQ(w->cmdInst(0)->text(), "Download");
+    EXPECT_EQ(VisiblePages(*w), QList<int>{0});
+
+    boxes.Answer(QMessageBox::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
+}
+
+TEST_F(MainWindowStart, SerialLogsAtStart)
+{
+    struct Case {
+        const char *setting;
+        QByteArray wantLog1;
+    };
+    const Case cases[] = {{"ON", "previous run"}, {"OFF", ""}};
+    for (const Case &c : cases) {
+        QTemporaryDir folder;
+        ResetProgramValues(folder.path());
+        WriteSettingsFile(folder.path(), {QStringLiteral("SERIAL LOG FILE\t") + c.setting});
+        QFile old(QDir(folder.path()).filePath("SerialLog.log"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous run");
+        old.close();
+
+        ScriptedBoxes boxes;
+        frmMain w;
+        w.FormInitialize();
+        ASSERT_TRUE(w.FormLoad());
+        EXPECT_FALSE(QFileInfo::exists(old.fileName())) << c.setting;
+        EXPECT_EQ(Content(QDir(folder.path()).filePath("SerialLog1.log")), c.wantLog1) << c.setting;
+    }
+}
+
+TEST_F(MainWindowStart, DebugSwitchShowsTheImportButtonAndRawDataBox)
+{
+    for (bool debug : {false, true}) {
+        QTemporaryDir folder;
+        ResetProgramValues(folder.path());
+        Globals::DebugMode = debug;
+        ScriptedBoxes boxes;
+        frmMain w;
+        w.FormInitialize();
+        ASSERT_TRUE(w.FormLoad());
+        EXPECT_EQ(!w.downloadPage()->cmdInportDat->isHidden(), debug);
+        EXPECT_EQ(!w.dataPage()->chkRawData->isHidden(), debug);
+        EXPECT_TRUE(w.downloadPage()->chkAutoLoad[2]->isHidden());
+    }
+}
+
+TEST_F(MainWindowStart, ToolBarSwitchesPages)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+
+    w->uclTN5105().setEnabled(false);
+    w->cmdInst(2)->click();
+    EXPECT_EQ(VisiblePages(*w), QList<int>{2});
+    EXPECT_TRUE(w->cmdInst(2)->isEnabled());
+    EXPECT_FALSE(w->uclTN5105().Enabled());
+
+    w->cmdInst(4)->click();
+    EXPECT_EQ(VisiblePages(*w), QList<int>{5});
+    EXPECT_TRUE(w->uclTN5105().Enabled());
+
+    w->uclTN5105().setEnabled(false);
+    w->cmdInst(0)->click();
+    EXPECT_EQ(VisiblePages(*w), QList<int>{0});
+    EXPECT_TRUE(w->uclTN5105().Enabled());
+
+    w->cmdInst_Click(0);  // the page on show: refreshed, stays
+    EXPECT_EQ(VisiblePages(*w), QList<int>{0});
+
+    w->cmdInst_Click(2);
+    boxes.Answer(QMessageBox::No);
+    w->cmdInst_Click(5);  // refused: the page does not change
+    EXPECT_EQ(VisiblePages(*w), QList<int>{2});
+    EXPECT_EQ(boxes.Asked().size(), 1);
+
+    w->cmdInst_Click(6);
+    w->cmdInst_Click(-1);
+    EXPECT_EQ(VisiblePages(*w), QList<int>{2});
+}
+
+TEST_F(MainWindowStart, LayoutFollowsTheWindowAndKeepsTheMinimum)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    const double tx = w->TwipsPerPixelX();
+    const double ty = w->TwipsPerPixelY();
+
+    w->resize(qRound(12000 / tx), qRound(9000 / ty));
+    w->FormResize();
+    auto near = [&](QWidget *c, double l, double t, double wd, double h) {
+        const QRect g = c->geometry();
+        EXPECT_NEAR(g.left(), l / tx, 1) << c->objectName().toStdString();
+        EXPECT_NEAR(g.top(), t / ty, 1) << c->objectName().toStdString();
+        EXPECT_NEAR(g.width(), wd / tx, 1) << c->objectName().toStdString();
+        EXPECT_NEAR(g.height(), h / ty, 1) << c->objectName().toStdString();
+    };
+    near(w->cmdInst(0), 10440, 180, 1440, 2040);
+    near(w->cmdInst(5), 10440, 6660, 1440, 2040);
+    near(w->fraMenu(0), 0, 120, 10320, 8820);
+    near(w->downloadPage()->fraDown[1], 6372, 240, 3888, 975);
+    EXPECT_NEAR(w->downloadPage()->rtbLog->width(), 6192 / tx, 1);
+
+    w->resize(200, 150);
+    w->FormResize();
+    // The minimum holds for the window with its frame.
+    EXPECT_GE(w->frameGeometry().width() * tx, 11640 - tx);
+    EXPECT_GE(w->frameGeometry().height() * ty, 8250 - ty);
+}
+
+TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
+{
+    WriteSettingsFile(dir.path(), {"AUTO LOAD MODE\tTrue\tFalse\tFalse"});
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+
+    w->AddInfoLog("a line", InfoLogColour::Progress);
+    SetLamp(w->downloadPage()->shpStatus[1], w->LampLitColours);
+    w->ConnectedInstrument.setCommFlags(1);
+    w->ConnectedInstrument.setSerialNo("SN-1");
+    w->uclTN5105().setStatus(2);
+    w->ShowStatusIds();
+    EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "SN-1");
+    w->cmdInst_Click(2);
+    w->autoLoadBoxes().DisableAll();
+
+    QString error;
+    ASSERT_TRUE(w->ResetAfterPowerOff(&error)) << error.toStdString();
+    EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
+    EXPECT_EQ(w->downloadPage()->shpStatus[1]->BackColor(), QColor(160, 160, 160));
+    EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "");
+    EXPECT_EQ(w->ConnectedInstrument.CommFlags(), 0);
+    EXPECT_EQ(VisiblePages(*w), QList<int>{0});
+    EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
+    EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isChecked());
+    EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isEnabled());
+    EXPECT_TRUE(w->downloadPage()->chkAutoLoad[1]->isEnabled());  // follows box 0
+    EXPECT_TRUE(Globals::Settings.AutoLoadMode[0]);
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+}
+
+TEST_F(MainWindowStart, InformationLogLinesKeepTheirColours)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    w->AddInfoLog("first", InfoLogColour::Failure);
+    w->AddInfoLog("second\r\nthird", InfoLogColour::Connected);
+    QTextEdit *log = w->downloadPage()->rtbLog;
+    EXPECT_EQ(log->toPlainText(), "first\nsecond\nthird\n");
+    QTextCursor c(log->document());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
+    c.setPosition(8);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(log->textCursor().position(), log->document()->characterCount() - 1);
+}
+
+}  // namespace
