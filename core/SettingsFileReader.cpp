@@ -103,6 +103,7 @@ void ReadGraphColor(const LineValues &v, const SettingsTargets &t)
     t.settings.GraphColor[0] = v.Int32(4, 0);
 }
 
+// Value 5 is written as the number it holds; older files may hold the word TRUE (-1) instead.
 void ReadDefaultValue1(const LineValues &v, const SettingsTargets &t)
 {
     clsInstrument &d = t.defaults;
@@ -110,7 +111,7 @@ void ReadDefaultValue1(const LineValues &v, const SettingsTargets &t)
     d.setLcdBackLight(v.Int16(2, 30));
     d.setAlarmMode(v.Int16(3, 1));
     d.setIntervals(v.Int16(4, 5));
-    d.setDispCalLimit(v.YesNo(5) ? -1 : 0);
+    d.setDispCalLimit(v.IsNumeric(5) ? v.Int16(5, 0) : (v.YesNo(5) ? -1 : 0));
     d.setCalCheck(v.Int16(6, 0));
 }
 
