@@ -142,6 +142,12 @@ void SimInstrument::handleRequest(const QByteArray &text)
     if (!m_powered)
         return;
     const std::optional<PendingFault> fault = takeFault(text);
+    // A request lost on the way (no reply, a line error) never reaches the instrument: nothing changes.
+    if (fault && (fault->fault == Fault::NoReply || fault->fault == Fault::LineError)) {
+        if (fault->fault == Fault::LineError && m_host)
+            m_host->raiseLineError(fault->param);
+        return;
+    }
     m_subForAck = fault && fault->fault == Fault::SubForAck;
     bool isBlock = false;
     const QByteArray out = answer(text, &isBlock);
@@ -152,7 +158,6 @@ void SimInstrument::handleRequest(const QByteArray &text)
         deliveries << out;
     if (fault && !out.isEmpty()) {
         switch (fault->fault) {
-        case Fault::NoReply: deliveries.clear(); break;
         case Fault::ShortFrame: deliveries = {uclTnif::BuildFrame(text.left(4) + ',', uclTnif::EOT)}; break;
         case Fault::WrongEcho: {
             QByteArray wrong = out;
@@ -185,12 +190,7 @@ void SimInstrument::handleRequest(const QByteArray &text)
             m_late += deliveries;
             deliveries.clear();
             break;
-        case Fault::LineError:
-            deliveries.clear();
-            if (m_host)
-                m_host->raiseLineError(fault->param);
-            break;
-        case Fault::SubForAck: break;
+        default: break;
         }
     }
     if (!deliveries.isEmpty() && !m_late.isEmpty() && !(fault && fault->fault == Fault::LateBytes))

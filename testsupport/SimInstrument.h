@@ -37,7 +37,7 @@ public:
     static constexpr int StationCount = 128;
 
     enum class Fault {
-        NoReply,       // the request is not answered
+        NoReply,       // the request is lost: not answered, not acted on
         ShortFrame,    // a reply frame of 14 characters (echo, comma, no data)
         WrongEcho,     // the reply echoes another command
         SubForAck,     // SUB where the reply carries ACK
@@ -47,7 +47,7 @@ public:
         BlockInPieces, // a memory block in pieces of param bytes (default 300)
         WithheldBlock, // a memory block is not sent
         LateBytes,     // the reply is held back and arrives just before the next reply
-        LineError,     // the line reports error `param` and the reply is lost
+        LineError,     // the line reports error `param` and the request is lost
     };
 
     explicit SimInstrument(QObject *parent = nullptr);
