@@ -1,8 +1,8 @@
 #include "records/ImageValues.h"
 
 #include "core/modBinaryDump.h"
+#include "core/modGasCommon.h"
 #include "core/modTrendFile.h"
-#include "records/ValueMarkers.h"
 
 #include <cmath>
 
@@ -55,9 +55,9 @@ std::optional<float> FourByteValue(const QByteArray &bytes, qsizetype index)
         return std::nullopt;
     const QByteArray four = bytes.mid(index, 4);
     if (four == QByteArray(4, char(0xDD)) || four == QByteArray(4, char(0xFF)))
-        return ValueMarkers::NoValue;
+        return modGasCommon::NoValue;
     if (four == QByteArray(4, char(0xFE)))
-        return ValueMarkers::FEValue;
+        return modGasCommon::FEValue;
     return Single(bytes, index);
 }
 

@@ -3,7 +3,7 @@
 #include "core/GasListInfoSource.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
-#include "records/ValueMarkers.h"
+#include "core/modGasCommon.h"
 #include "records/VariantValues.h"
 
 #include <cmath>
@@ -167,13 +167,13 @@ void LogHeaderFields::Set(int index, const QVariant &value)
 void GasListEntry::Clear()
 {
     Name.clear();
-    Full = Desit = ValueMarkers::NoValue;
+    Full = Desit = modGasCommon::NoValue;
     Point = -101;
     Unit.clear();
-    Max = Min = Avr = ValueMarkers::NoValue;
+    Max = Min = Avr = modGasCommon::NoValue;
     MaxDate = MinDate = NoDate;
     Enable = false;
-    Warning = Alarm = Stel = Twa = Ratio = ValueMarkers::NoValue;
+    Warning = Alarm = Stel = Twa = Ratio = modGasCommon::NoValue;
 }
 
 QVariant GasListEntry::Get(int field) const

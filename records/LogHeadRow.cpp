@@ -1,8 +1,8 @@
 // A stored log's Log_Head row read back into a record.
 #include "core/Db.h"
+#include "core/modGasCommon.h"
 #include "records/LogRecord.h"
 #include "records/StoreValues.h"
-#include "records/ValueMarkers.h"
 
 void clsLogRecord::ClearLoaded()
 {
@@ -17,7 +17,7 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
         return row.IntField(column, ifNull);
     };
     const auto single = [&row](const char *column) {
-        return static_cast<float>(row.RealField(QLatin1String(column), ValueMarkers::NoValue));
+        return static_cast<float>(row.RealField(QLatin1String(column), modGasCommon::NoValue));
     };
 
     m_header.Names = row.TextField(QStringLiteral("Names"), QStringLiteral("Name None"));

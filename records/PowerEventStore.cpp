@@ -5,8 +5,8 @@
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
 #include "records/StoreValues.h"
-#include "records/ValueMarkers.h"
 
 #include <QFileInfo>
 

@@ -5,8 +5,8 @@
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
 #include "records/StoreValues.h"
-#include "records/ValueMarkers.h"
 
 #include <QFileInfo>
 
@@ -161,8 +161,8 @@ bool clsSnapShot::ReLoad()
         return true;
     SnapValueRow &reading = m_values[0];
     reading.SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), 0));
-    reading.Value[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1val"), ValueMarkers::NoValue));
-    reading.Status[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1sts"), ValueMarkers::NoValue));
+    reading.Value[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1val"), modGasCommon::NoValue));
+    reading.Status[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1sts"), modGasCommon::NoValue));
     reading.Range[0] = rows.IsNull(QStringLiteral("Range"))
                            ? qint16(-101)
                            : qint16(rows.YesNoField(QStringLiteral("Range")) ? -1 : 0);

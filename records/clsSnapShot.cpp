@@ -1,10 +1,10 @@
 #include "records/clsSnapShot.h"
 
 #include "core/modBinaryDump.h"
+#include "core/modGasCommon.h"
 #include "records/ImageValues.h"
 #include "records/LogNames.h"
 #include "records/StoreValues.h"
-#include "records/ValueMarkers.h"
 #include "records/VariantValues.h"
 
 #include "core/Numbers.h"
@@ -55,7 +55,7 @@ void SnapGasExtras::Clear()
     Name1.clear();
     Name2.clear();
     Name3.clear();
-    DispLimitUpper = DispLimitLower = Digit1 = Digit2 = ChangeAt = ValueMarkers::NoValue;
+    DispLimitUpper = DispLimitLower = Digit1 = Digit2 = ChangeAt = modGasCommon::NoValue;
     Unit1.clear();
     Unit2.clear();
 }

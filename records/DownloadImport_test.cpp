@@ -1,0 +1,148 @@
+// The road of a log-data download: the image's snap shots and power events are decoded into new
+// collections, every record gets the connected instrument and is stored; a second import of the same
+// image adds nothing.
+#include "core/clsInstrument.h"
+#include "records/clsPowerEvents.h"
+#include "records/clsSnapShots.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/TempDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+using Shot = LogImageBuilder::SnapShot;
+
+// What the download's import does with a collection: decode, attach, store every record.
+template <class Collection>
+bool Import(const QString &image, const std::shared_ptr<clsInstrument> &connected, bool *stored = nullptr)
+{
+    Collection records;
+    const bool read = records.ReadBinaryLog(image);
+    bool allStored = true;
+    for (qint32 i = 1; i <= records.Count(); ++i) {
+        const auto record = records.Item(i);
+        record->setInstrument(connected);
+        allStored = record->Update() && allStored;
+    }
+    if (stored)
+        *stored = allStored;
+    return read;
+}
+
+class DownloadImport : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.IsValid());
+        connected->setUserID(QStringLiteral("OPERATOR"));
+        connected->setStationID(QStringLiteral("PLANT-2"));
+        connected->setSerialNo(QStringLiteral("VQ0042"));
+        connected->setRomNumber(310);
+    }
+    QString Save(const LogImageBuilder &image)
+    {
+        const QString path = dir.filePath(QStringLiteral("BIN.DAT"));
+        EXPECT_TRUE(image.SaveTo(path));
+        return path;
+    }
+    void ImportTwice(const QString &path, bool snapReadOk = true)
+    {
+        for (int round = 0; round < 2; ++round) {
+            bool stored = false;
+            EXPECT_EQ(Import<clsSnapShots>(path, connected, &stored), snapReadOk);
+            EXPECT_TRUE(stored);
+            EXPECT_TRUE(Import<clsPowerEvents>(path, connected, &stored));
+            EXPECT_TRUE(stored);
+        }
+    }
+    int Count(const QString &sql) { return db.Query(sql).RecordCount(); }
+
+    static Shot ShotAt(int second, const char *serial = "VQ0042")
+    {
+        Shot shot;
+        shot.serialNo = serial;
+        shot.userID = QStringLiteral("OPERATOR");
+        shot.stationID = QStringLiteral("PLANT-2");
+        shot.date = LogImageBuilder::Date(2024, 3, 7, 9, 5, second);
+        shot.value = LogImageBuilder::Single(float(second));
+        return shot;
+    }
+
+    TempDatabase db;
+    QTemporaryDir dir;
+    std::shared_ptr<clsInstrument> connected = std::make_shared<clsInstrument>();
+};
+} // namespace
+
+TEST_F(DownloadImport, EachLogIsStoredOnceWithItsValues)
+{
+    LogImageBuilder image;
+    image.PutSnapShot(0, ShotAt(1)).PutSnapShot(1, ShotAt(2)).PutSnapShot(7, ShotAt(3));
+    image.PutPowerEvent(0, 10, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1)
+        .PutPowerEvent(1, 11, LogImageBuilder::Date(2024, 3, 7, 17, 30, 0), 0)
+        .PutPowerEvent(2, 12, LogImageBuilder::Date(2024, 3, 8, 8, 0, 0), 1)
+        .PutPowerEvent(40, 13, LogImageBuilder::Date(2024, 3, 8, 17, 0, 5), 0);
+    ImportTwice(Save(image));
+
+    DbRecordSet heads = db.Query(QStringLiteral("Select * From Log_Head Where Types = 11 Order By Dates;"));
+    ASSERT_EQ(heads.RecordCount(), 3);
+    DbRecordSet shots = db.Query(QStringLiteral("Select * From SnapShot Order By Dates;"));
+    ASSERT_EQ(shots.RecordCount(), 3);
+    for (int second = 1; second <= 3; ++second, heads.MoveNext(), shots.MoveNext()) {
+        SCOPED_TRACE(second);
+        const DateValue when = *DateValue::fromParts(2024, 3, 7, 9, 5, second);
+        EXPECT_EQ(heads.TextField(QStringLiteral("Names")), QStringLiteral("ss0709050%1_VQ0042").arg(second));
+        EXPECT_EQ(heads.DateField(QStringLiteral("Dates")), when);
+        EXPECT_EQ(heads.TextField(QStringLiteral("FolderID")), QStringLiteral("03/24"));
+        EXPECT_EQ(heads.TextField(QStringLiteral("SerialNo")), QStringLiteral("VQ0042"));
+        EXPECT_EQ(heads.IntField(QStringLiteral("RomNum")), 310);
+        EXPECT_EQ(shots.IntField(QStringLiteral("RelNo")), heads.IntField(QStringLiteral("SeqNo")));
+        EXPECT_EQ(shots.DateField(QStringLiteral("Dates")), when);
+        EXPECT_DOUBLE_EQ(shots.RealField(QStringLiteral("Gas1val")), second);
+        EXPECT_EQ(shots.TextField(QStringLiteral("StationID")), QStringLiteral("PLANT-2"));
+    }
+
+    DbRecordSet power = db.Query(QStringLiteral("Select * From Log_Head Where Types = 7;"));
+    ASSERT_EQ(power.RecordCount(), 1);
+    EXPECT_EQ(power.TextField(QStringLiteral("Names")), QStringLiteral("Power Events"));
+    EXPECT_EQ(power.TextField(QStringLiteral("UserID")), QStringLiteral("OPERATOR"));
+    EXPECT_EQ(power.IntField(QStringLiteral("RomNum")), 310);
+    DbRecordSet events = db.Query(QStringLiteral("Select * From Power_Event Order By SeqNo;"));
+    ASSERT_EQ(events.RecordCount(), 4);
+    const qint32 logCnts[] = {10, 11, 12, 13};
+    const bool on[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i, events.MoveNext()) {
+        EXPECT_EQ(events.IntField(QStringLiteral("SeqNo")), i + 1);
+        EXPECT_EQ(events.IntField(QStringLiteral("RelNo")), power.IntField(QStringLiteral("SeqNo")));
+        EXPECT_EQ(events.IntField(QStringLiteral("LogCnt")), logCnts[i]);
+        EXPECT_EQ(events.YesNoField(QStringLiteral("Power_Type")), on[i]);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head;")), 4);
+}
+
+TEST_F(DownloadImport, ADamagedPageStopsTheReadButKeepsTheLogsBeforeIt)
+{
+    Shot damaged = ShotAt(3);
+    damaged.spe = 0x8000;
+    LogImageBuilder image;
+    image.PutSnapShot(0, ShotAt(1))
+        .PutSnapShot(1, ShotAt(2))
+        .PutSnapShot(2, damaged)
+        .PutSnapShot(3, ShotAt(4));
+    image.PutPowerEvent(0, 1, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1);
+    ImportTwice(Save(image), false);
+
+    EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head Where Types = 11;")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select * From SnapShot;")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select * From SnapShot Where Gas1val = 3;")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select * From Power_Event;")), 1);
+}
+
+TEST_F(DownloadImport, AnEmptyImageStoresNothing)
+{
+    ImportTwice(Save(LogImageBuilder()));
+    EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head;")), 0);
+}
