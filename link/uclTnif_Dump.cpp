@@ -41,6 +41,10 @@ QByteArray blockRequest(qint16 block)
 // range must end here.
 bool uclTnif::ReadDumpBlock(qint16 block)
 {
+    if (!Connected()) {
+        m_status = LinkStatus::Failed;
+        return false;
+    }
     PrepareBlock(block);
     // The wait state is set before the request goes out, so a request the port refuses ends the
     // range at once instead of waiting for the block time-out.

@@ -37,7 +37,7 @@ bool uclTnif::GetRomDump2(const QString &FileNames)
     m_dumpPageAddresses.fill(0);
 
     m_cancel = false;
-    SendAndWait(QByteArrayLiteral("EF,R,"), LinkStatus::MultiFrame);
+    Exchange(QByteArrayLiteral("EF,R,"), LinkStatus::MultiFrame);
 
     // A page the reply left part-filled is completed with erased lines.
     if (m_dumpPageIndex != 0) {

@@ -50,7 +50,7 @@ bool uclTnif::PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPo
         pause();
         if (m_cancel)
             return false;
-        if (SendAndWait(poll, waitStatus) != LinkStatus::Done)
+        if (!Exchange(poll, waitStatus))
             return false;
         if (done())
             return true;
@@ -63,7 +63,7 @@ bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, 
 {
     m_cancel = false;
     WriteSerialLog(modMain::LoadMessage(startMessage));
-    bool result = SendAndWait(start, LinkStatus::WriteWait) == LinkStatus::Done;
+    bool result = Exchange(start, LinkStatus::WriteWait);
     if (result) {
         m_operationCompleted = false;
         const qint32 delay = Globals::Settings.Delay;
@@ -92,7 +92,7 @@ bool uclTnif::PowerDataClear()
 bool uclTnif::DefaultInstrument()
 {
     m_cancel = false;
-    bool result = SendAndWait(QByteArrayLiteral("UX,W,"), LinkStatus::WriteWait) == LinkStatus::Done;
+    bool result = Exchange(QByteArrayLiteral("UX,W,"), LinkStatus::WriteWait);
     if (result) {
         result = PollUntilDone(
             QByteArrayLiteral("UX,C,"), LinkStatus::ReadWait,
@@ -115,8 +115,10 @@ bool uclTnif::DefaultInstrument()
 bool uclTnif::BodyPowerOff()
 {
     WriteSerialLog(modMain::LoadMessage(PowerOffStarted));
+    // The instrument's lines drop as it switches off, which also ends the wait: only a reply that
+    // arrived counts as its answer.
     const bool acknowledged =
-        SendAndWait(QByteArrayLiteral("RO,W,"), LinkStatus::WriteWait) == LinkStatus::Done;
+        Exchange(QByteArrayLiteral("RO,W,"), LinkStatus::WriteWait) && Globals::ReplyReceived;
     if (!acknowledged)
         WriteSerialLog(QStringLiteral("<<< Power off not acknowledged >>>"));
     // The ports close and the link resets whatever the instrument answered.
@@ -134,8 +136,7 @@ bool uclTnif::BodyPowerOff()
 
 bool uclTnif::ZeroCal(const QString &GasFlag)
 {
-    if (SendAndWait(QByteArrayLiteral("SZ,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait) !=
-        LinkStatus::Done) {
+    if (!Exchange(QByteArrayLiteral("SZ,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait)) {
         WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
         return false;
     }
@@ -155,8 +156,7 @@ bool uclTnif::ZeroStatus(qint16 Index) const
 
 bool uclTnif::SpanCal(const QString &GasFlag)
 {
-    if (SendAndWait(QByteArrayLiteral("S1,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait) ==
-        LinkStatus::Done)
+    if (Exchange(QByteArrayLiteral("S1,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait))
         return true;
     WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
     return false;
@@ -169,6 +169,6 @@ bool uclTnif::SpanStatus(qint16 Index) const
 
 bool uclTnif::SetPump(bool Values)
 {
-    return SendAndWait(Values ? QByteArrayLiteral("BP,W,1") : QByteArrayLiteral("BP,W,0"),
-                       LinkStatus::WriteWait) == LinkStatus::Done;
+    return Exchange(Values ? QByteArrayLiteral("BP,W,1") : QByteArrayLiteral("BP,W,0"),
+                    LinkStatus::WriteWait);
 }

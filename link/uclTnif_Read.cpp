@@ -13,9 +13,24 @@ constexpr int RomNoLastSlot = 4;
 constexpr float NoValue = -101.0f;
 } // namespace
 
+// An exchange needs the instrument: outside the connected state no reply time-out runs, so a
+// request sent after the instrument has gone would wait for ever. It fails at once instead.
+bool uclTnif::Exchange(const QByteArray &commandText, qint32 waitStatus)
+{
+    if (!Connected()) {
+        m_status = LinkStatus::Failed;
+        return false;
+    }
+    return SendAndWait(commandText, waitStatus) == LinkStatus::Done;
+}
+
 // One read exchange; progress texts the record carries are relayed while it waits.
 bool uclTnif::ReadExchange(const QByteArray &command, bool latestHistory)
 {
+    if (!Connected()) {
+        m_status = LinkStatus::Failed;
+        return false;
+    }
     m_status = LinkStatus::ReadWait;
     DataSend(BuildFrame(command, EOT), true);
     WaitWhile([this, latestHistory] {

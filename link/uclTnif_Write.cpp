@@ -25,7 +25,7 @@ void uclTnif::SendWriteAndWait(bool &WriteContinue, const QString &text, bool &A
 {
     if (!WriteContinue)
         return;
-    if (SendAndWait(TextCodec::encode(text), LinkStatus::WriteWait) == LinkStatus::Done)
+    if (Exchange(TextCodec::encode(text), LinkStatus::WriteWait))
         AnyWritten = true;
     else
         WriteContinue = false;
@@ -83,6 +83,5 @@ bool uclTnif::SetInstrument(clsInstrument *iObj)
 
 bool uclTnif::SetDateTime(const DateValue &vData)
 {
-    return SendAndWait(SettingWrites::ClockWriteText(vData).toLatin1(), LinkStatus::WriteWait) ==
-           LinkStatus::Done;
+    return Exchange(SettingWrites::ClockWriteText(vData).toLatin1(), LinkStatus::WriteWait);
 }

@@ -1,0 +1,141 @@
+#include "link/uclTnif.h"
+
+#include "core/Settings.h"
+#include "core/clsInstrument.h"
+#include "testsupport/ConnectedLink.h"
+#include "testsupport/ManualTickSource.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class Maintenance : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        savedDelay = Globals::Settings.Delay;
+        Globals::Settings.Delay = 100;
+        ASSERT_TRUE(c.connect());
+        QObject::connect(&c.sim, &SimInstrument::requestReceived, &c.sim,
+                         [this](const QByteArray &) { tickAtRequest << c.ticks->ticks(); });
+    }
+    void TearDown() override { Globals::Settings.Delay = savedDelay; }
+    bool logged(const char *start) const { return c.serialLog().contains(QString::fromLatin1(start)); }
+
+    ConnectedLink c;
+    QList<int> tickAtRequest;
+    qint16 savedDelay = 0;
+};
+} // namespace
+
+TEST_F(Maintenance, ClearPollsEveryDelayUntilTheInstrumentIsDone)
+{
+    c.sim.setMemory(QByteArray(SimInstrument::MemorySize, 0x12));
+    c.sim.clearPolls = 2;
+    EXPECT_TRUE(c.link.BodyDataClear());
+    EXPECT_EQ(c.requests(), QList<QByteArray>({"XC,W,", "XC,C,", "XC,C,", "XC,C,"}));
+    for (int i = 1; i < tickAtRequest.size(); ++i)
+        EXPECT_GE(tickAtRequest[i] - tickAtRequest[i - 1], 100) << i;
+    EXPECT_EQ(c.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    EXPECT_EQ(c.link.Status(), LinkStatus::Done);
+    EXPECT_TRUE(logged("--- Data Remove Start Sequence---"));
+    EXPECT_TRUE(logged("--- Data Remove Finished---."));
+}
+
+TEST_F(Maintenance, ClearFailsWithoutAnAnswer)
+{
+    struct Case {
+        SimInstrument::Fault fault;
+        QByteArray command;
+        QList<QByteArray> sent;
+    } cases[] = {
+        // A poll without reply is resent, then given up.
+        {SimInstrument::Fault::NoReply, "XC,C,", {"XC,W,", "XC,C,", "XC,C,", "XC,C,", "XC,C,"}},
+        // The start of the erase is never sent twice, however it was answered.
+        {SimInstrument::Fault::SubForAck, "XC,W,", {"XC,W,"}},
+        {SimInstrument::Fault::NoReply, "XC,W,", {"XC,W,"}},
+    };
+    for (const auto &k : cases) {
+        c.clearRequests();
+        c.sim.clearFaults();
+        c.sim.injectFault(k.fault, k.command, 4);
+        EXPECT_FALSE(c.link.BodyDataClear()) << k.command.constData();
+        EXPECT_EQ(c.requests(), k.sent) << k.command.constData();
+        EXPECT_EQ(c.link.Status(), LinkStatus::Failed);
+    }
+    EXPECT_TRUE(logged("--- Data Remove Failed---."));
+}
+
+TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
+{
+    c.sim.clearPolls = 1'000'000;
+    QObject::connect(&c.sim, &SimInstrument::requestReceived, &c.sim, [this] {
+        if (tickAtRequest.size() == 3)
+            c.link.setCancel(true);
+    });
+    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_EQ(c.requests().size(), 3) << "no poll after the cancel";
+    EXPECT_TRUE(logged("--- Data Remove Failed---."));
+
+    // Without a cancel the polling stops after ten minutes of delays.
+    QObject::disconnect(&c.sim, &SimInstrument::requestReceived, &c.sim, nullptr);
+    c.clearRequests();
+    Globals::Settings.Delay = 1000;
+    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_EQ(c.requests().count("XC,C,"), 6);
+    EXPECT_TRUE(c.serialLog().contains(QStringLiteral("No completion reported")));
+}
+
+TEST_F(Maintenance, PowerOffResetsTheLinkAndReportsTheAnswer)
+{
+    EXPECT_TRUE(c.link.BodyPowerOff());
+    EXPECT_EQ(c.requests(), QList<QByteArray>({"RO,W,"}));
+    EXPECT_FALSE(c.link.PortOpen());
+    EXPECT_FALSE(c.link.Connected());
+    EXPECT_EQ(c.link.linkState(), LinkState::Off);
+    EXPECT_EQ(c.link.Status(), LinkStatus::Idle);
+    EXPECT_GE(c.ticks->ticks() - tickAtRequest.first(), 50);
+    EXPECT_TRUE(logged("---Auto Power OFF Start Sequence---."));
+    EXPECT_TRUE(logged("---Auto Power OFF Finished---."));
+}
+
+TEST_F(Maintenance, UnansweredPowerOffIsAFailureYetTheLinkResets)
+{
+    c.sim.injectFault(SimInstrument::Fault::NoReply, "RO,W,", 4);
+    EXPECT_FALSE(c.link.BodyPowerOff());
+    EXPECT_FALSE(c.link.PortOpen());
+    EXPECT_EQ(c.link.linkState(), LinkState::Off);
+    EXPECT_EQ(c.link.Status(), LinkStatus::Idle);
+    EXPECT_TRUE(logged("---Auto Power OFF Finished---."));
+}
+
+TEST_F(Maintenance, ZeroCalibrationReportsEachGas)
+{
+    c.sim.zeroPolls = 2;
+    c.sim.zeroResult = QStringLiteral("00100");
+    ASSERT_TRUE(c.link.ZeroCal(QStringLiteral("1111")));
+    EXPECT_EQ(c.requests(), QList<QByteArray>({"SZ,W,1111", "SZ,C,", "SZ,C,", "SZ,C,"}));
+    const bool expected[] = {true, true, false, true, true, false};
+    for (qint16 gas = 0; gas < 6; ++gas)
+        EXPECT_EQ(c.link.ZeroStatus(gas), expected[gas]) << gas;
+    EXPECT_FALSE(c.link.ZeroStatus(-1));
+
+    EXPECT_TRUE(c.link.SpanCal(QStringLiteral("1111")));
+    EXPECT_TRUE(c.link.SetPump(true));
+    EXPECT_EQ(c.requests().mid(4), QList<QByteArray>({"S1,W,1111", "BP,W,1"}));
+}
+
+TEST_F(Maintenance, OperationsAfterTheInstrumentLeftFailAtOnce)
+{
+    c.sim.powerOff();
+    c.link.WaitWhile([this] { return c.link.Connected(); });
+    clsInstrument record;
+    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_FALSE(c.link.GetFastBinDump(c.imagePath()));
+    EXPECT_FALSE(c.link.GetInstrument(&record));
+    EXPECT_FALSE(c.link.SetDateTime(DateValue::now()));
+    EXPECT_TRUE(c.requests().isEmpty());
+    EXPECT_FALSE(c.link.BodyPowerOff()) << "nobody answered, yet the link resets";
+    EXPECT_EQ(c.link.Status(), LinkStatus::Idle);
+}
