@@ -303,7 +303,9 @@ private:
 
     // Operations (uclTnif_Dump.cpp, uclTnif_Read.cpp, uclTnif_Write.cpp, uclTnif_Maintenance.cpp).
     bool ReadDumpBlock(qint16 block);
+    void DropBlockInFlight();
     bool EndDumpRange(bool ok);
+    bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);
     void SendWriteAndWait(bool &WriteContinue, const QString &text, bool &AnyWritten);
     bool ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage);
