@@ -598,8 +598,9 @@ TEST(SettingsFileWrite, FloatsReadBackAsTheSameValue)
     for (const auto &[value, text] : cases) {
         const QString written = SettingsFileText::FloatText(value);
         SCOPED_TRACE(written.toStdString());
-        if (text)
+        if (text) {
             EXPECT_EQ(written, QString::fromLatin1(text));
+        }
         SettingsFixture f;
         f.Read({QStringLiteral("Prt Width") + T + written + T + written});
         EXPECT_EQ(f.settings.PrtWidth[0], value);
