@@ -16,7 +16,7 @@ using Shot = LogImageBuilder::SnapShot;
 
 // What the download's import does with a collection: decode, attach, store every record.
 template <class Collection>
-bool Import(const QString &image, const std::shared_ptr<clsInstrument> &connected, bool *stored = nullptr)
+bool Import(const QString &image, clsInstrument *connected, bool *stored = nullptr)
 {
     Collection records;
     const bool read = records.ReadBinaryLog(image);
@@ -37,6 +37,7 @@ class DownloadImport : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(db.IsValid());
+        connected = &connectedRecord;
         connected->setUserID(QStringLiteral("OPERATOR"));
         connected->setStationID(QStringLiteral("PLANT-2"));
         connected->setSerialNo(QStringLiteral("VQ0042"));
@@ -73,7 +74,8 @@ class DownloadImport : public ::testing::Test
 
     TempDatabase db;
     QTemporaryDir dir;
-    std::shared_ptr<clsInstrument> connected = std::make_shared<clsInstrument>();
+    clsInstrument connectedRecord;
+    clsInstrument *connected = nullptr;
 };
 } // namespace
 

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariant>
 #include <array>
-#include <memory>
 
 class clsInstrument;
 class DbRecordSet;
@@ -29,8 +28,10 @@ class clsLogRecord : public GasListInfoSource
     // Set when the log failed to decode; such a log is never stored.
     bool Error() const { return m_error; }
     void setError(bool error) { m_error = error; }
-    std::shared_ptr<clsInstrument> Instrument() const { return m_instrument; }
-    void setInstrument(std::shared_ptr<clsInstrument> instrument) { m_instrument = std::move(instrument); }
+    // The instrument the log belongs to (not owned: the caller keeps it alive while the record uses
+    // it; nullptr for none).
+    clsInstrument *Instrument() const { return m_instrument; }
+    void setInstrument(clsInstrument *instrument) { m_instrument = instrument; }
 
     // The database file this record opens: the program's database path when it was last cleared.
     QString DatabaseFile() const { return m_databasePath; }
@@ -83,7 +84,7 @@ class clsLogRecord : public GasListInfoSource
     QString m_key;
     qint32 m_seqNo = 0;
     bool m_error = false;
-    std::shared_ptr<clsInstrument> m_instrument;
+    clsInstrument *m_instrument = nullptr;
     QString m_databasePath;
     QString m_lastFailure;
 };

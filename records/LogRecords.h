@@ -25,8 +25,9 @@ class clsLogRecords
     virtual std::shared_ptr<clsLogRecord> Record(qint32 position) const = 0;
     virtual void Clear() = 0;
 
-    std::shared_ptr<clsInstrument> Instruments() const { return m_instruments; }
-    void setInstruments(std::shared_ptr<clsInstrument> instrument) { m_instruments = std::move(instrument); }
+    // The instrument handed to every record Add makes (not owned; nullptr for none).
+    clsInstrument *Instruments() const { return m_instruments; }
+    void setInstruments(clsInstrument *instrument) { m_instruments = instrument; }
     QString MessageString() const { return m_messageString; }
     void setMessageString(const QString &text) { m_messageString = text; }
     QString FailLine() const { return m_failLine; }
@@ -40,7 +41,7 @@ class clsLogRecords
     }
 
   private:
-    std::shared_ptr<clsInstrument> m_instruments;
+    clsInstrument *m_instruments = nullptr;
     QString m_messageString;
     QString m_failLine;
 };

@@ -42,7 +42,8 @@ TEST(LogCollection, AddHandsOverTheInstrumentWhenThereIsOne)
 {
     clsSnapShots shots;
     EXPECT_EQ(shots.Add(QStringLiteral("a"), 0)->Instrument(), nullptr);
-    auto instrument = std::make_shared<clsInstrument>();
+    clsInstrument instrumentRecord;
+    clsInstrument *instrument = &instrumentRecord;
     shots.setInstruments(instrument);
     EXPECT_EQ(shots.Add(QStringLiteral("b"), 0)->Instrument(), instrument);
 }
@@ -50,7 +51,8 @@ TEST(LogCollection, AddHandsOverTheInstrumentWhenThereIsOne)
 TEST(LogCollection, ClearKeepsTheCollectionsOwnValues)
 {
     clsPowerEvents events;
-    auto instrument = std::make_shared<clsInstrument>();
+    clsInstrument instrumentRecord;
+    clsInstrument *instrument = &instrumentRecord;
     events.setInstruments(instrument);
     events.setFailLine(QStringLiteral("line"));
     events.setMessageString(QStringLiteral("notice"));

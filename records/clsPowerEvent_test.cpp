@@ -84,6 +84,7 @@ class PowerEventStore : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(db.IsValid());
+        instrument = &instrumentRecord;
         instrument->setUserID(QStringLiteral("USER1"));
         instrument->setStationID(QString());
         instrument->setSerialNo(QStringLiteral("SN9"));
@@ -100,7 +101,8 @@ class PowerEventStore : public ::testing::Test
     int Rows(const QString &sql) { return db.Query(sql).RecordCount(); }
 
     TempDatabase db;
-    std::shared_ptr<clsInstrument> instrument = std::make_shared<clsInstrument>();
+    clsInstrument instrumentRecord;
+    clsInstrument *instrument = nullptr;
 };
 
 TEST_F(PowerEventStore, FirstStoreMakesTheInstrumentsRowAndItsEvents)

@@ -35,11 +35,11 @@ DateValue DateOf(const QVariant &value)
     return value.value<DateValue>();
 }
 
-std::shared_ptr<clsInstrument> Instrument(qint32 rom = 4321)
+clsInstrument *Instrument()
 {
-    auto instrument = std::make_shared<clsInstrument>();
-    instrument->setRomNumber(rom);
-    return instrument;
+    static clsInstrument instrument;
+    instrument.setRomNumber(4321);
+    return &instrument;
 }
 } // namespace
 

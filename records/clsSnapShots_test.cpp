@@ -71,7 +71,8 @@ TEST_F(SnapShotWalk, ASecondWalkDecodesIntoTheSameRecords)
 
 TEST_F(SnapShotWalk, RecordsGetTheCollectionsInstrument)
 {
-    auto instrument = std::make_shared<clsInstrument>();
+    clsInstrument instrumentRecord;
+    clsInstrument *instrument = &instrumentRecord;
     shots.setInstruments(instrument);
     LogImageBuilder image;
     image.PutSnapShot(0, Shot{});
