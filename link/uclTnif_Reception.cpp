@@ -7,19 +7,28 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 // Catalogue lines of the serial line errors.
 int lineErrorMessage(int code)
 {
     switch (code) {
-    case LineError::Break: return 5542;
-    case LineError::Framing: return 5543;
-    case LineError::Overrun: return 5544;
-    case LineError::ReceiveOverflow: return 5545;
-    case LineError::Parity: return 5546;
-    case LineError::SendBufferFull: return 5547;
-    case LineError::DeviceControl: return 5548;
-    default: return 0;
+    case LineError::Break:
+        return 5542;
+    case LineError::Framing:
+        return 5543;
+    case LineError::Overrun:
+        return 5544;
+    case LineError::ReceiveOverflow:
+        return 5545;
+    case LineError::Parity:
+        return 5546;
+    case LineError::SendBufferFull:
+        return 5547;
+    case LineError::DeviceControl:
+        return 5548;
+    default:
+        return 0;
     }
 }
 
@@ -62,10 +71,16 @@ void uclTnif::OnSerialEvent(int code)
     if (!m_mscComm.PortOpen())
         return;
     switch (code) {
-    case PortControl::EventData: ReceiveSerialData(); break;
+    case PortControl::EventData:
+        ReceiveSerialData();
+        break;
     case QVComm::EventCts:
-    case QVComm::EventDsr: HandleLinesChanged(); break;
-    default: HandleSerialLineError(code); break;
+    case QVComm::EventDsr:
+        HandleLinesChanged();
+        break;
+    default:
+        HandleSerialLineError(code);
+        break;
     }
 }
 
@@ -90,8 +105,7 @@ void uclTnif::ReceiveSerialData()
 }
 
 // A piece is written where it belongs as soon as it arrives. Bytes past the end of the block are no
-// part of it: they are never written over the next block (or past the image's end) but go on as
-// received text.
+// part of it: they are dropped, never written over the next block or past the image's end.
 void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
@@ -104,7 +118,6 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
     m_blockBytes += piece.size();
     if (m_blockBytes >= m_blockSize)
         m_status = LinkStatus::Done;
-    m_receiveBuffer += bytes.mid(piece.size());
 }
 
 void uclTnif::HandleLinesChanged()
@@ -138,7 +151,9 @@ void uclTnif::HandleSerialLineError(int code)
 void uclTnif::OnInfraredEvent(int code)
 {
     switch (code) {
-    case PortControl::EventData: ReceiveInfraredData(); break;
+    case PortControl::EventData:
+        ReceiveInfraredData();
+        break;
     case QvIrDA11::EventConnected:
         if (m_linkState != LinkState::Off)
             return;
@@ -157,7 +172,8 @@ void uclTnif::OnInfraredEvent(int code)
     }
     default:
         m_status = LinkStatus::Failed;
-        WriteSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(code).arg(m_irda.ErrorNumber()));
+        WriteSerialLog(
+            QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(code).arg(m_irda.ErrorNumber()));
         break;
     }
 }

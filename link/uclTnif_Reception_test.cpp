@@ -200,7 +200,7 @@ TEST_F(BlockReception, BytesPastTheBlockNeverReachTheImage)
     const QByteArray after = imageBytes();
     EXPECT_EQ(after.size(), 0x80000);
     EXPECT_EQ(after.right(512), pattern(512, 2));
-    EXPECT_EQ(s.link.receiveBuffer(), "TRAILING");
+    EXPECT_TRUE(s.link.receiveBuffer().isEmpty());
 }
 
 TEST_F(BlockReception, ABlockWhileCancelledIsNotStored)
