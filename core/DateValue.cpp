@@ -6,6 +6,8 @@
 namespace
 {
 constexpr qint64 MsPerDay = 86400000;
+constexpr double FirstDay = -657434.0; // 0100-01-01
+constexpr double LastDay = 2958466.0;  // 10000-01-01
 const QDate BaseDate(1899, 12, 30);
 
 // The value as milliseconds on a straight time line from the base date's midnight.
@@ -103,8 +105,15 @@ std::optional<DateValue> DateValue::fromText(const QString &text)
     return fromParts(field(1), field(2), field(3), field(4), field(5), field(6));
 }
 
+bool DateValue::isValid() const
+{
+    return std::isfinite(m_days) && m_days >= FirstDay && m_days < LastDay;
+}
+
 QDateTime DateValue::toDateTime() const
 {
+    if (!isValid())
+        return QDateTime();
     return fromLinearMs(linearMs(m_days));
 }
 
@@ -120,6 +129,8 @@ QTime DateValue::time() const
 
 double DateValue::secondsTo(const DateValue &later) const
 {
+    if (!isValid() || !later.isValid())
+        return later.m_days * 86400.0 - m_days * 86400.0;
     return static_cast<double>(linearMs(later.m_days) - linearMs(m_days)) / 1000.0;
 }
 
@@ -140,11 +151,15 @@ QString DateValue::toHms() const
 
 QString DateValue::format(const QString &qtPattern) const
 {
+    if (!isValid())
+        return QString();
     return roundedToSecond(m_days).toString(qtPattern);
 }
 
 QString DateValue::toGeneralDate(const QLocale &locale) const
 {
+    if (!isValid())
+        return QString();
     const QDateTime dt = roundedToSecond(m_days);
     const QString datePart =
         locale.toString(dt.date(), widenedDatePattern(locale.dateFormat(QLocale::ShortFormat)));

@@ -18,6 +18,9 @@ class DateValue
     constexpr explicit DateValue(double days) : m_days(days) {}
 
     constexpr double value() const { return m_days; }
+    // A finite value between the years 100 and 9999; the others convert to an invalid QDateTime and
+    // to empty texts.
+    bool isValid() const;
     constexpr auto operator<=>(const DateValue &) const = default;
 
     static DateValue fromDateTime(const QDateTime &dateTime);

@@ -3,6 +3,7 @@
 #include "testsupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -86,6 +87,19 @@ TEST(DateValue, PartsAndTextRefuseImpossibleDates)
         if (v)
             EXPECT_EQ(v->toDateTime(), *c.expected);
     }
+}
+
+TEST(DateValue, ValuesOutsideTheCalendarGiveNoDateOrText)
+{
+    for (double v :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 3.0e6, -7.0e5}) {
+        SCOPED_TRACE(v);
+        EXPECT_FALSE(DateValue(v).isValid());
+        EXPECT_FALSE(DateValue(v).toDateTime().isValid());
+        EXPECT_EQ(DateValue(v).toYmdHms(), "");
+        EXPECT_EQ(DateValue(v).toGeneralDate(), "");
+    }
+    EXPECT_EQ(DateValue(2958465.999).toYmdHms(), "9999/12/31 23:58:34");
 }
 
 TEST(DateValue, SecondsBetweenValuesAndOrdering)

@@ -130,6 +130,8 @@ QString MessageArg(const QVariant &value)
         return MessageArg(value.toFloat());
     case QMetaType::QDateTime:
         return MessageArg(value.toDateTime());
+    case QMetaType::QDate:
+        return MessageArg(DateValue::fromDate(value.toDate()));
     default:
         return value.toString();
     }
