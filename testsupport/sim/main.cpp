@@ -1,0 +1,78 @@
+// vq3500-sim: a simulated VQ-3500 on a pseudo-terminal, for trying the program by hand.
+//
+//   vq3500-sim [--image FILE] [--gap MS]
+//
+// It prints the terminal's path; start the program with VQ3500_PORTS set to it. Type "on" or "off"
+// (and Enter) to switch the instrument on or off; after a power off from the program it stays off
+// until "on". Ctrl+C ends it.
+
+#include "testsupport/PtyPort.h"
+#include "testsupport/SimInstrument.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vq3500-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated VQ-3500 on a pseudo-terminal"));
+    parser.addHelpOption();
+    const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("Logger memory image to serve."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption gapOption(QStringLiteral("gap"),
+                                       QStringLiteral("Milliseconds between the pieces of a reply (default 20)."),
+                                       QStringLiteral("ms"), QStringLiteral("20"));
+    parser.addOption(imageOption);
+    parser.addOption(gapOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    SimInstrument sim;
+    if (parser.isSet(imageOption)) {
+        QFile image(parser.value(imageOption));
+        if (!image.open(QIODevice::ReadOnly)) {
+            err << "cannot read " << image.fileName() << Qt::endl;
+            return 1;
+        }
+        sim.setMemory(image.readAll());
+    }
+    PtyPort pty;
+    if (!pty.open()) {
+        err << "cannot create a pseudo-terminal: " << pty.errorString() << Qt::endl;
+        return 1;
+    }
+    pty.setDeliveryGap(parser.value(gapOption).toInt());
+    sim.attach(&pty);
+    sim.powerOn();
+    QObject::connect(&sim, &SimInstrument::requestReceived, [&](const QByteArray &command) {
+        out << (sim.powered() ? "" : "(off) ") << command << Qt::endl;
+    });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stdin)) {
+            input.setEnabled(false);
+            return;
+        }
+        const QByteArray command = QByteArray(line).trimmed();
+        if (command == "on")
+            sim.powerOn();
+        else if (command == "off")
+            sim.powerOff();
+        out << "instrument " << (sim.powered() ? "on" : "off") << Qt::endl;
+    });
+
+    out << pty.slavePath() << Qt::endl;
+    out << "start the program with VQ3500_PORTS=" << pty.slavePath() << Qt::endl;
+    return app.exec();
+}
