@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
+#include "core/SharedHelpers.h"
+#include "core/Twips.h"
 #include "link/uclTnif.h"
 
 #include <QCloseEvent>
@@ -168,14 +170,17 @@ void frmUpload::applyCommonFont()
     const SettingsFont &common = Globals::Settings.Font;
     if (common.Name.isEmpty())
         return;
-    QFont font(common.Name);
+    QFont source(common.Name);
     if (common.Size > 0)
-        font.setPointSizeF(common.Size);
-    font.setBold(common.Bold);
-    font.setItalic(common.Italic);
-    font.setUnderline(common.Underline);
-    for (QWidget *w : {static_cast<QWidget *>(lblUpload), static_cast<QWidget *>(cmdUpload)})
+        source.setPointSizeF(common.Size);
+    source.setBold(common.Bold);
+    source.setItalic(common.Italic);
+    source.setUnderline(common.Underline);
+    for (QWidget *w : {static_cast<QWidget *>(lblUpload), static_cast<QWidget *>(cmdUpload)}) {
+        QFont font = w->font();
+        modMain::CopyFont(font, source);
         w->setFont(font);
+    }
 }
 
 void frmUpload::applyBusyStateTexts()
@@ -219,10 +224,10 @@ void frmUpload::layoutControls()
 
 int frmUpload::twipsX(int twips) const
 {
-    return qRound(twips * logicalDpiX() / 1440.0);
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int frmUpload::twipsY(int twips) const
 {
-    return qRound(twips * logicalDpiY() / 1440.0);
+    return Twips::toPixels(twips, logicalDpiY());
 }

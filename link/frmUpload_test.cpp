@@ -1,6 +1,7 @@
 #include "link/frmUpload.h"
 
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "link/uclTnif.h"
 
 #include <QCoreApplication>
@@ -153,4 +154,21 @@ TEST_F(UploadWindow, WidthIsFixedHeightFollowsTheCancelButton)
     EXPECT_LT(withCancel.lblUpload->geometry().bottom(), withCancel.cmdUpload->geometry().top());
     EXPECT_LE(withCancel.cmdUpload->geometry().bottom(), withCancel.height());
     EXPECT_GT(withCancel.cmdUpload->height(), 0);
+}
+
+TEST_F(UploadWindow, ControlsTakeTheCommonFontAtLoad)
+{
+    const SettingsFont saved = Globals::Settings.Font;
+    Globals::Settings.Font = SettingsFont{QStringLiteral("Serif"), 14.0f, true, false, true};
+    Globals::BusyState = 1;
+    frmUpload window(&link);
+    window.Load();
+    Globals::Settings.Font = saved;
+    for (const QWidget *w :
+         {static_cast<QWidget *>(window.lblUpload), static_cast<QWidget *>(window.cmdUpload)}) {
+        EXPECT_EQ(w->font().family(), QStringLiteral("Serif"));
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 14.0);
+        EXPECT_TRUE(w->font().bold());
+        EXPECT_TRUE(w->font().underline());
+    }
 }

@@ -81,6 +81,10 @@ TEST_F(InstrumentRead, LatestCalibrationAndSingleReads)
     EXPECT_EQ(other.SerialNo(), QStringLiteral("NEW-SERIAL"));
     EXPECT_EQ(c.link.Instrument(), &record);
 
+    c.clearRequests();
+    ASSERT_TRUE(c.link.GetRomNo(&record));
+    EXPECT_EQ(c.requests(), QList<QByteArray>({"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"}));
+
     ASSERT_TRUE(c.link.GetGasInfo(&record));
     EXPECT_EQ(record.GasName(0), QStringLiteral("CH4"));
     ASSERT_TRUE(c.link.GetAutoCalDensty(&record));
