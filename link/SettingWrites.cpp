@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
 
 #include <cmath>
 
@@ -17,20 +18,6 @@ constexpr int Value5Width = 5;
 constexpr int RefusalMessage = 5576;
 const QString NoValueText = QStringLiteral("*****");
 
-QString pointFormat(qint16 places)
-{
-    switch (places) {
-    case 1:
-        return QStringLiteral("#0.0");
-    case 2:
-        return QStringLiteral("#0.00");
-    case 3:
-        return QStringLiteral("#0.000");
-    default:
-        return QStringLiteral("#0");
-    }
-}
-
 QString decimal(qint32 value)
 {
     return QString::number(value);
@@ -42,7 +29,7 @@ class Fit
   public:
     QString value5(float value, qint16 places, const QString &name)
     {
-        if (const auto text = Value5(value, places))
+        if (const auto text = modGasCommon::FormatValue5(value, places))
             return *text;
         refuse(name, value);
         return QString(Value5Width, QLatin1Char('?'));
@@ -228,18 +215,6 @@ QString Hex4(qint16 value)
 QString Flag10(qint32 value)
 {
     return value != 0 ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-std::optional<QString> Value5(float value, qint16 decimalPlaces)
-{
-    if (!std::isfinite(value))
-        return std::nullopt;
-    if (value < 0)
-        return NoValueText;
-    const QString text = Numbers::formatNumber(value, pointFormat(decimalPlaces));
-    if (text.size() > Value5Width)
-        return std::nullopt;
-    return text.rightJustified(Value5Width, QLatin1Char(' '));
 }
 
 std::optional<QString> GasDefinitionWriteText(const clsInstrument &record)

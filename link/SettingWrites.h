@@ -20,9 +20,6 @@ QString Padded(const QString &text, int width);
 QString Hex4(qint16 value);
 // "1" for any value but 0.
 QString Flag10(qint32 value);
-// A value right-aligned in the five characters the instrument takes ("*****" below 0); nothing
-// when it needs more than five characters or is not a finite number.
-std::optional<QString> Value5(float value, qint16 decimalPlaces);
 // The 25-character gas definition of gas 0 (25 "*" when the gas is disabled); nothing when the full
 // scale or the resolution does not fit its five characters.
 std::optional<QString> GasDefinitionWriteText(const clsInstrument &record);

@@ -2,6 +2,7 @@
 
 #include "core/clsInstrument.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace SettingWrites;
@@ -35,25 +36,38 @@ TEST(SettingWriteValues, FormatsAsTheInstrumentTakesThem)
               QStringLiteral("HC,W,240305140709"));
 }
 
-TEST(SettingWriteValues, FiveCharacterValuesAreRefusedRatherThanCut)
+TEST(SettingWritePlan, ValueTooWideIsRefusedWithItsName)
 {
     struct Case {
-        float value;
-        qint16 places;
-        std::optional<QString> text;
+        const char *name;
+        std::function<void(clsInstrument &)> set;
     } cases[] = {
-        {12.5f, 1, QStringLiteral(" 12.5")},
-        {-0.5f, 1, QStringLiteral("*****")},
-        {-101.0f, 0, QStringLiteral("*****")},
-        {99999.0f, 0, QStringLiteral("99999")},
-        {999.99f, 2, std::nullopt},  // "999.99" needs six characters
-        {12345.6f, 1, std::nullopt}, // would have become "345.6"
-        {100000.0f, -101, std::nullopt},
-        {0.25f, 1, QStringLiteral("  0.3")}, // half away from zero
-        {std::numeric_limits<float>::infinity(), 0, std::nullopt},
+        {"Warning", [](clsInstrument &r) { r.setWarning(0, 12345.6f); }}, // would have gone out as "345.6"
+        {"Alarm", [](clsInstrument &r) { r.setAlarm(0, 999.99f); }},
+        {"TWA", [](clsInstrument &r) { r.setTwa(0, 100000.0f); }},
+        {"Full Scale",
+         [](clsInstrument &r) {
+             r.SetGasDefinition(
+                 0, GasDefinition{QStringLiteral("CH4"), true, 10000.0f, 0.5f, 1, QStringLiteral("ppm")});
+         }},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(Value5(c.value, c.places), c.text) << c.value << " places " << c.places;
+    for (const auto &c : cases) {
+        clsInstrument record;
+        record.setGasPoint(0, 1);
+        c.set(record);
+        QString refusal;
+        EXPECT_FALSE(PlanWrites(record, &refusal)) << c.name;
+        EXPECT_TRUE(refusal.contains(QString::fromLatin1(c.name))) << refusal.toStdString();
+    }
+    // The same values in reach of five characters go out.
+    clsInstrument record;
+    record.setGasPoint(0, 1);
+    record.setWarning(0, 999.9f);
+    record.setAlarm(0, -1.0f);
+    const auto plan = PlanWrites(record);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->passes.at(0).text, QStringLiteral("A1,W,999.9,*****,*****,*****,*****"));
+    EXPECT_EQ(plan->passes.at(1).text, QStringLiteral("A2,W,*****,*****,*****,*****,*****"));
 }
 
 TEST(SettingWritePlan, OnlyTheChangedSettingsInTheirOrder)
