@@ -1,9 +1,11 @@
 #include "mainwindow/CommandLineSwitches.h"
 #include "mainwindow/RunningCopy.h"
+#include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmOpen.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -21,5 +23,7 @@ int main(int argc, char **argv)
     // Another copy holds the database: end at once, without the shut-down.
     if (!mainWindow)
         return 0;
+    if (!ScreenshotTour::Folder().isEmpty())
+        QTimer::singleShot(300, mainWindow.get(), [&mainWindow] { ScreenshotTour::Tour(*mainWindow); });
     return QApplication::exec();
 }

@@ -7,10 +7,7 @@
 
 AutoLoadBoxes::AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode,
                              QWidget *dialogParent)
-    : QObject(dialogParent)
-    , m_boxes(boxes)
-    , m_mode(mode)
-    , m_dialogParent(dialogParent)
+    : QObject(dialogParent), m_boxes(boxes), m_mode(mode), m_dialogParent(dialogParent)
 {
     for (int i = 0; i < 3; ++i)
         connect(m_boxes[i], &QCheckBox::toggled, this, [this, i] { Click(i); });

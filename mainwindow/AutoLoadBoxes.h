@@ -14,9 +14,10 @@ class QWidget;
 // A guard lets the handler ignore the check changes the program makes itself. It is cleared only for
 // the span of such a change and always set again afterwards, so the boxes keep working whatever
 // happens to the link.
-class AutoLoadBoxes : public QObject {
+class AutoLoadBoxes : public QObject
+{
     Q_OBJECT
-public:
+  public:
     AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode, QWidget *dialogParent);
 
     // Shows the settings in the boxes without asking anything (start-up and power-off reset).
@@ -32,7 +33,7 @@ public:
 
     bool GuardSet() const { return m_guard; }
 
-private:
+  private:
     // Runs `change` with the guard cleared and sets it again afterwards.
     template <typename F> void ProgramChange(F change);
     bool Confirm(int textId, int titleId);

@@ -10,7 +10,8 @@
 
 using MainWindowTestSupport::ScriptedBoxes;
 
-namespace {
+namespace
+{
 
 struct Boxes {
     QWidget parent;
@@ -24,8 +25,14 @@ struct Boxes {
         mode = start;
         handler.SetFromSettings();
     }
-    std::array<bool, 3> Checked() const { return {box[0]->isChecked(), box[1]->isChecked(), box[2]->isChecked()}; }
-    std::array<bool, 3> Enabled() const { return {box[0]->isEnabled(), box[1]->isEnabled(), box[2]->isEnabled()}; }
+    std::array<bool, 3> Checked() const
+    {
+        return {box[0]->isChecked(), box[1]->isChecked(), box[2]->isChecked()};
+    }
+    std::array<bool, 3> Enabled() const
+    {
+        return {box[0]->isEnabled(), box[1]->isEnabled(), box[2]->isEnabled()};
+    }
 };
 
 using B3 = std::array<bool, 3>;
@@ -48,30 +55,90 @@ TEST(AutoLoadBoxes, AutomaticDownloadIsConfirmed)
         B3 start;
         int click;
         QMessageBox::StandardButton answer;
-        int wantQuestion;  // message id of the one question, 0 for none
+        int wantQuestion; // message id of the one question, 0 for none
         B3 wantMode, wantChecked, wantEnabled;
     };
     const Case cases[] = {
-        {"check 0, yes", {false, false, false}, 0, QMessageBox::Yes, 5303,
-         {true, false, false}, {true, false, false}, {true, true, true}},
-        {"check 0, no", {false, false, false}, 0, QMessageBox::No, 5303,
-         {false, false, false}, {false, false, false}, {true, false, false}},
-        {"uncheck 0, yes", {true, true, true}, 0, QMessageBox::Yes, 5305,
-         {false, false, false}, {false, false, false}, {true, false, false}},
-        {"uncheck 0, no", {true, true, false}, 0, QMessageBox::No, 5305,
-         {true, true, false}, {true, true, false}, {true, true, true}},
-        {"check 1, yes", {true, false, false}, 1, QMessageBox::Yes, 5333,
-         {true, true, false}, {true, true, false}, {true, true, true}},
-        {"check 1, no", {true, false, false}, 1, QMessageBox::No, 5333,
-         {true, false, false}, {true, false, false}, {true, true, true}},
-        {"uncheck 1", {true, true, false}, 1, QMessageBox::Yes, 0,
-         {true, false, false}, {true, false, false}, {true, true, true}},
-        {"check 2, yes", {true, false, false}, 2, QMessageBox::Yes, 5062,
-         {true, false, true}, {true, false, true}, {true, true, true}},
-        {"check 2, no", {true, false, false}, 2, QMessageBox::No, 5062,
-         {true, false, false}, {true, false, false}, {true, true, true}},
-        {"uncheck 2", {true, false, true}, 2, QMessageBox::Yes, 0,
-         {true, false, false}, {true, false, false}, {true, true, true}},
+        {"check 0, yes",
+         {false, false, false},
+         0,
+         QMessageBox::Yes,
+         5303,
+         {true, false, false},
+         {true, false, false},
+         {true, true, true}},
+        {"check 0, no",
+         {false, false, false},
+         0,
+         QMessageBox::No,
+         5303,
+         {false, false, false},
+         {false, false, false},
+         {true, false, false}},
+        {"uncheck 0, yes",
+         {true, true, true},
+         0,
+         QMessageBox::Yes,
+         5305,
+         {false, false, false},
+         {false, false, false},
+         {true, false, false}},
+        {"uncheck 0, no",
+         {true, true, false},
+         0,
+         QMessageBox::No,
+         5305,
+         {true, true, false},
+         {true, true, false},
+         {true, true, true}},
+        {"check 1, yes",
+         {true, false, false},
+         1,
+         QMessageBox::Yes,
+         5333,
+         {true, true, false},
+         {true, true, false},
+         {true, true, true}},
+        {"check 1, no",
+         {true, false, false},
+         1,
+         QMessageBox::No,
+         5333,
+         {true, false, false},
+         {true, false, false},
+         {true, true, true}},
+        {"uncheck 1",
+         {true, true, false},
+         1,
+         QMessageBox::Yes,
+         0,
+         {true, false, false},
+         {true, false, false},
+         {true, true, true}},
+        {"check 2, yes",
+         {true, false, false},
+         2,
+         QMessageBox::Yes,
+         5062,
+         {true, false, true},
+         {true, false, true},
+         {true, true, true}},
+        {"check 2, no",
+         {true, false, false},
+         2,
+         QMessageBox::No,
+         5062,
+         {true, false, false},
+         {true, false, false},
+         {true, true, true}},
+        {"uncheck 2",
+         {true, false, true},
+         2,
+         QMessageBox::Yes,
+         0,
+         {true, false, false},
+         {true, false, false},
+         {true, true, true}},
     };
     const QHash<int, QString> texts = {
         {5303, "Select automatic load mode.\r\nCaution! Download commands are not active."},
@@ -103,7 +170,7 @@ TEST(AutoLoadBoxes, BoxesKeepWorkingAfterASequenceAndProgramChanges)
     b.handler.DisableAll();
     EXPECT_EQ(b.Enabled(), (B3{false, false, false}));
     b.handler.EnableAfterSequence();
-    EXPECT_EQ(b.Enabled(), (B3{true, true, false}));  // box 2 keeps its state
+    EXPECT_EQ(b.Enabled(), (B3{true, true, false})); // box 2 keeps its state
 
     // A change of the settings shown again asks nothing and leaves the boxes usable.
     ScriptedBoxes quiet;
@@ -117,4 +184,4 @@ TEST(AutoLoadBoxes, BoxesKeepWorkingAfterASequenceAndProgramChanges)
     EXPECT_TRUE(b.mode[0]);
 }
 
-}  // namespace
+} // namespace

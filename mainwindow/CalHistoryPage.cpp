@@ -4,8 +4,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-CalHistoryPage::CalHistoryPage(QWidget *parent)
-    : PageFrame(4, parent)
+CalHistoryPage::CalHistoryPage(QWidget *parent) : PageFrame(4, parent)
 {
     for (int i = 0; i < 3; ++i)
         optHistory[i] = Make<QRadioButton>(this, N("optHistory", i), {120.0 + i * 2400, 240, 2300, 252});

@@ -6,10 +6,11 @@
 class QWidget;
 
 // The captions of the main window's controls from the message catalogue, in the edition in use.
-namespace Captions {
+namespace Captions
+{
 
 struct Entry {
-    const char *control;  // object name
+    const char *control; // object name
     int messageId;
 };
 
@@ -27,4 +28,4 @@ void Apply(QWidget *form, const QString &gasName0, const QString &gasName1, cons
 // Sets a caption whatever kind of control carries it (button, label, frame).
 void SetCaption(QWidget *control, const QString &text);
 
-}  // namespace Captions
+} // namespace Captions

@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString CaptionOf(QWidget *w)
 {
@@ -30,8 +31,9 @@ QString CaptionOf(QWidget *w)
     return QStringLiteral("<no caption>");
 }
 
-class CaptionsInEdition : public ::testing::TestWithParam<QLocale::Language> {
-protected:
+class CaptionsInEdition : public ::testing::TestWithParam<QLocale::Language>
+{
+  protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(GetParam()));
@@ -69,7 +71,8 @@ TEST_P(CaptionsInEdition, EveryControlGetsItsCatalogueText)
         EXPECT_EQ(cal->horizontalHeaderItem(c)->text(), headings[c]);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, CaptionsInEdition, ::testing::Values(QLocale::English, QLocale::Japanese));
+INSTANTIATE_TEST_SUITE_P(BothEditions, CaptionsInEdition,
+                         ::testing::Values(QLocale::English, QLocale::Japanese));
 
 TEST(Captions, EveryControlTheLayoutPlacesExistsByName)
 {
@@ -87,4 +90,4 @@ TEST(Captions, EveryControlTheLayoutPlacesExistsByName)
         EXPECT_NE(w.findChild<QWidget *>(it.key()), nullptr) << it.key().toStdString();
 }
 
-}  // namespace
+} // namespace

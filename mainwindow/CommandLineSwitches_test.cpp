@@ -10,17 +10,10 @@ TEST(CommandLineSwitches, FoundAnywhereInAnyCase)
         bool model;
     };
     const Case cases[] = {
-        {"", false, false},
-        {"-DEBUG", true, false},
-        {"-debug", true, false},
-        {"DEBUG", false, false},
-        {"/DEBUG", false, false},
-        {"x-DEBUGx", true, false},
-        {"-3500", false, true},
-        {"abc-3500def", false, true},
-        {"3500", false, false},
-        {"-Debug -3500", true, true},
-        {"-DEBU G", false, false},
+        {"", false, false},           {"-DEBUG", true, false},      {"-debug", true, false},
+        {"DEBUG", false, false},      {"/DEBUG", false, false},     {"x-DEBUGx", true, false},
+        {"-3500", false, true},       {"abc-3500def", false, true}, {"3500", false, false},
+        {"-Debug -3500", true, true}, {"-DEBU G", false, false},
     };
     for (const Case &c : cases) {
         const CommandLineSwitches s = ReadSwitches(QString::fromLatin1(c.line));

@@ -7,8 +7,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-DataPage::DataPage(QWidget *parent)
-    : PageFrame(2, parent)
+DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
 {
     tvwLog = Make<QTreeWidget>(this, QStringLiteral("tvwLog"), {120, 240, 3600, 6600});
     tvwLog->setHeaderHidden(true);
@@ -19,6 +18,7 @@ DataPage::DataPage(QWidget *parent)
 
     lvwLog = Make<QTreeWidget>(this, QStringLiteral("lvwLog"), {3840, 240, 6360, 3700});
     lvwLog->setRootIsDecorated(false);
+    lvwLog->setHeaderLabels({QString()});
     vfgLog = Make<QTableWidget>(this, QStringLiteral("vfgLog"), {3840, 4060, 6360, 3700});
     vfgLog->verticalHeader()->hide();
     vfgLog->setEditTriggers(QAbstractItemView::NoEditTriggers);

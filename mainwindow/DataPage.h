@@ -12,9 +12,10 @@ class QTreeWidget;
 
 // Page 2: the tree, list and preview of the stored logs. Its frame and controls stand here; the
 // stored-data navigator fills them.
-class DataPage : public PageFrame {
+class DataPage : public PageFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit DataPage(QWidget *parent = nullptr);
 
     QTreeWidget *tvwLog = nullptr;       // tree of the stored logs

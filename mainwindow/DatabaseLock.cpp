@@ -2,7 +2,9 @@
 
 #include <QSysInfo>
 
+#include <pwd.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 DatabaseLock::~DatabaseLock()
 {
@@ -29,17 +31,20 @@ QString DatabaseLock::UserName()
         if (!name.isEmpty())
             return name;
     }
-    return QString();
+    const passwd *account = ::getpwuid(::geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString();
 }
 
-DatabaseLock::Attempt DatabaseLock::Take(const QString &lockPath, const QString &computer, const QString &user)
+DatabaseLock::Attempt DatabaseLock::Take(const QString &lockPath, const QString &computer,
+                                         const QString &user)
 {
     Release();
     m_file.setFileName(lockPath);
     // Opened without truncation: the names of a running holder must survive our attempt.
     if (m_file.open(QIODevice::ReadWrite)) {
         if (::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0) {
-            const QByteArray text = (computer + QStringLiteral("\r\n") + user + QStringLiteral("\r\n")).toLocal8Bit();
+            const QByteArray text =
+                (computer + QStringLiteral("\r\n") + user + QStringLiteral("\r\n")).toLocal8Bit();
             if (m_file.resize(0) && m_file.write(text) == text.size() && m_file.flush())
                 return {Outcome::Taken, {}, {}};
         }
@@ -55,7 +60,7 @@ DatabaseLock::Attempt DatabaseLock::ReadHolder(const QString &lockPath)
         return {};
     QList<QByteArray> lines = file.readAll().split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the break that ends the last line
+        lines.removeLast(); // the break that ends the last line
     if (lines.size() < 2)
         return {};
     return {Outcome::HeldByOther, QString::fromLocal8Bit(lines[0]).remove(QLatin1Char('\r')),

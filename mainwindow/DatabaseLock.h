@@ -7,12 +7,13 @@
 // user of the copy that holds it, and stays open with an exclusive lock on the open file while that
 // copy runs. The lock is the operating system's, so a file left behind by a copy that ended without
 // cleaning up does not block the next start; only a running holder does.
-class DatabaseLock {
-public:
+class DatabaseLock
+{
+  public:
     enum class Outcome {
-        Taken,        // this copy holds the lock
-        HeldByOther,  // another running copy holds it; holderComputer/holderUser name it
-        Failed,       // no lock (file neither lockable nor readable); the start-up goes on without one
+        Taken,       // this copy holds the lock
+        HeldByOther, // another running copy holds it; holderComputer/holderUser name it
+        Failed,      // no lock (file neither lockable nor readable); the start-up goes on without one
     };
 
     struct Attempt {
@@ -41,7 +42,7 @@ public:
     bool IsHeld() const { return m_file.isOpen(); }
     QString Path() const { return m_file.fileName(); }
 
-private:
+  private:
     static Attempt ReadHolder(const QString &lockPath);
 
     QFile m_file;

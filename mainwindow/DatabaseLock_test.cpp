@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QByteArray Content(const QString &path)
 {
@@ -68,7 +69,7 @@ TEST(DatabaseLock, FileLeftBehindByACrashDoesNotBlock)
     {
         DatabaseLock crashed;
         ASSERT_EQ(crashed.Take(path, "PC-1", "GONE").outcome, DatabaseLock::Outcome::Taken);
-    }  // dropped without release: the file stays, unlocked
+    } // dropped without release: the file stays, unlocked
     ASSERT_TRUE(QFile::exists(path));
 
     DatabaseLock next;
@@ -97,4 +98,4 @@ TEST(DatabaseLock, UnusableLockFileGivesNoLockAndNoHolder)
     }
 }
 
-}  // namespace
+} // namespace

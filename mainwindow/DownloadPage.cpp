@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 // An identity value: framed, on the window background.
 void StyleValueLabel(QLabel *label)
 {
@@ -21,10 +22,9 @@ void StyleValueLabel(QLabel *label)
     label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     label->setIndent(4);
 }
-}  // namespace
+} // namespace
 
-DownloadPage::DownloadPage(QWidget *parent)
-    : PageFrame(0, parent)
+DownloadPage::DownloadPage(QWidget *parent) : PageFrame(0, parent)
 {
     // The frames' heights of the form that the layout keeps: status 612, automatic mode 975.
     fraDown[0] = Make<QGroupBox>(this, N("fraDown", 0), {120, 240, 6192, 612});
@@ -37,7 +37,8 @@ DownloadPage::DownloadPage(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         shpStatus[i] = Make<Lamp>(fraDown[0], N("shpStatus", i), {120, 240, 200, 200});
         const double w = lampCaptions[i] == 0 ? 1092 : 852;
-        lblStatus[lampCaptions[i]] = Make<QLabel>(fraDown[0], N("lblStatus", lampCaptions[i]), {380, 240, w, 252});
+        lblStatus[lampCaptions[i]] =
+            Make<QLabel>(fraDown[0], N("lblStatus", lampCaptions[i]), {380, 240, w, 252});
     }
 
     lblTitle0 = Make<QLabel>(this, N("lblTitle", 0), {120, 912, 1500, 225});
@@ -52,10 +53,12 @@ DownloadPage::DownloadPage(QWidget *parent)
     for (int r = 0; r < 3; ++r) {
         lblStatus[2 + r] = Make<QLabel>(fraDown3Ceneter, N("lblStatus", 2 + r), {240, rowTops[r], 2000, 255});
         MarkAutoSized(N("lblStatus", 2 + r));
-        lblStatus[5 + r] = Make<QLabel>(fraDown3Ceneter, N("lblStatus", 5 + r), {2400, rowTops[r], 2415, 255});
+        lblStatus[5 + r] =
+            Make<QLabel>(fraDown3Ceneter, N("lblStatus", 5 + r), {2400, rowTops[r], 2415, 255});
         StyleValueLabel(lblStatus[5 + r]);
     }
-    picOptionToQuorlex = Make<QWidget>(fraDown[3], QStringLiteral("picOptionToQuorlex"), {120, 240, 5055, 330});
+    picOptionToQuorlex =
+        Make<QWidget>(fraDown[3], QStringLiteral("picOptionToQuorlex"), {120, 240, 5055, 330});
     lblStatus[11] = Make<QLabel>(picOptionToQuorlex, N("lblStatus", 11), {0, 30, 2655, 255});
     txtSuffix = Make<QLineEdit>(picOptionToQuorlex, QStringLiteral("txtSuffix"), {2700, 0, 2295, 330});
 
@@ -66,8 +69,15 @@ DownloadPage::DownloadPage(QWidget *parent)
 
     for (int i = 0; i < 6; ++i) {
         cmdDown[i] = Make<QPushButton>(fraDown[2], N("cmdDown", i), {120, 240.0 + i * 600, 2400, 480});
-        cmdDown[i]->setEnabled(false);  // until an instrument connects
+        cmdDown[i]->setEnabled(false); // until an instrument connects
     }
     cmdInportDat = Make<QPushButton>(fraDown[2], QStringLiteral("cmdInportDat"), {120, 4440, 2400, 480});
     cmdInportDat->setText(QStringLiteral("Local Image Import"));
+}
+
+void DownloadPage::FitToCaptions(FormGeometry &geometry,
+                                 const std::function<double(const QString &)> &captionWidth)
+{
+    FitRows(geometry, {N("lblStatus", 2), N("lblStatus", 3), N("lblStatus", 4)},
+            {N("lblStatus", 5), N("lblStatus", 6), N("lblStatus", 7)}, captionWidth);
 }

@@ -2,8 +2,7 @@
 
 #include <QLabel>
 
-InstrumentsPage::InstrumentsPage(QWidget *parent)
-    : PageFrame(1, parent)
+InstrumentsPage::InstrumentsPage(QWidget *parent) : PageFrame(1, parent)
 {
     fraInst = Make<QGroupBox>(this, QStringLiteral("fraInst"), {120, 240, 6000, 2400});
     const int captioned[] = {0, 1, 2, 6, 8};

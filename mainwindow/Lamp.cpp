@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-Lamp::Lamp(QWidget *parent)
-    : QWidget(parent)
-{
-}
+Lamp::Lamp(QWidget *parent) : QWidget(parent) {}
 
 void Lamp::setBackColor(const QColor &colour)
 {

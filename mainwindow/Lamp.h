@@ -4,9 +4,10 @@
 #include <QWidget>
 
 // A status lamp of the Download page: a circle with a fill and a border colour.
-class Lamp : public QWidget {
+class Lamp : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     explicit Lamp(QWidget *parent = nullptr);
 
     QColor BackColor() const { return m_fill; }
@@ -14,10 +15,10 @@ public:
     QColor BorderColor() const { return m_border; }
     void setBorderColor(const QColor &colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     QColor m_fill{160, 160, 160};
     QColor m_border{128, 128, 128};
 };

@@ -2,7 +2,8 @@
 
 #include "core/Messages.h"
 
-namespace LanguageCode {
+namespace LanguageCode
+{
 
 QString Code()
 {
@@ -24,4 +25,4 @@ QString CompanyName()
     return IsEnglish() ? QStringLiteral("QLX Instruments, Inc.") : QStringLiteral("Quorlex CO.,LTD.");
 }
 
-}  // namespace LanguageCode
+} // namespace LanguageCode

@@ -4,9 +4,10 @@
 
 // Texts and rules that follow the catalogue edition in use, told apart by its language code
 // (message 101: "EN" in the English edition, "JP" in the Japanese one).
-namespace LanguageCode {
+namespace LanguageCode
+{
 QString Code();
-bool IsEnglish();             // code "EN"
-QString PartNumber();         // "40218" for "JP", else "40219"
-QString CompanyName();        // "QLX Instruments, Inc." for "EN", else "Quorlex CO.,LTD."
-}  // namespace LanguageCode
+bool IsEnglish();      // code "EN"
+QString PartNumber();  // "40218" for "JP", else "40219"
+QString CompanyName(); // "QLX Instruments, Inc." for "EN", else "Quorlex CO.,LTD."
+} // namespace LanguageCode

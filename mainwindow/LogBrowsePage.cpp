@@ -8,16 +8,16 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
-namespace {
+namespace
+{
 void PrepareGrid(QTableView *grid)
 {
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
-}  // namespace
+} // namespace
 
-LogBrowsePage::LogBrowsePage(QWidget *parent)
-    : PageFrame(3, parent)
+LogBrowsePage::LogBrowsePage(QWidget *parent) : PageFrame(3, parent)
 {
     for (int i = 0; i < 2; ++i) {
         optBrowse[i] = Make<QRadioButton>(this, N("optBrowse", i), {120.0 + i * 975, 240, 855, 252});

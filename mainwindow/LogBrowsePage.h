@@ -14,19 +14,20 @@ class QWidget;
 
 // Page 3: one stored log as a table with its summary. Its frame and controls stand here; the log
 // browse subsystem fills them.
-class LogBrowsePage : public PageFrame {
+class LogBrowsePage : public PageFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit LogBrowsePage(QWidget *parent = nullptr);
 
-    std::array<QRadioButton *, 2> optBrowse{};  // Table, Graph; both hidden
-    std::array<QCheckBox *, 7> chkBrowse{};     // series and cursor boxes of the graph view
-    QLabel *lblTitle1 = nullptr;                // zoom caption of the graph view
-    QComboBox *cmbBrowse = nullptr;             // zoom list of the graph view
-    std::array<QPushButton *, 5> cmdBrowse{};   // print, copy (hidden), export, summary, return
-    QCheckBox *chkEvent = nullptr;              // hidden
-    QCheckBox *chkOutline = nullptr;            // condensed view
+    std::array<QRadioButton *, 2> optBrowse{}; // Table, Graph; both hidden
+    std::array<QCheckBox *, 7> chkBrowse{};    // series and cursor boxes of the graph view
+    QLabel *lblTitle1 = nullptr;               // zoom caption of the graph view
+    QComboBox *cmbBrowse = nullptr;            // zoom list of the graph view
+    std::array<QPushButton *, 5> cmdBrowse{};  // print, copy (hidden), export, summary, return
+    QCheckBox *chkEvent = nullptr;             // hidden
+    QCheckBox *chkOutline = nullptr;           // condensed view
     QTableView *vfgSummary = nullptr;
     QTableView *vfgBrowse = nullptr;
-    QWidget *qlmGraph = nullptr;                // the graph view's place; never selected
+    QWidget *qlmGraph = nullptr; // the graph view's place; never selected
 };

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-namespace MainLayout {
-namespace {
+namespace MainLayout
+{
+namespace
+{
 
 // Indexed control name, as the widgets carry it.
 QString N(const char *name, int index)
@@ -111,13 +113,14 @@ void Pass::dataPage()
     place(QStringLiteral("vfgLog"), tv.L + tv.W + 120, lv.T + lv.H + 120, lv.W, 0.42 * PH);
     const TwipsRect grid = at(QStringLiteral("vfgLog"));
 
-    place(QStringLiteral("cmdDetail"), tv.L + tv.W + 180 + 0.3 * grid.W / 2, grid.T + grid.H + 240, 0.3 * grid.W,
-          PH - grid.T - grid.H - 480);
+    place(QStringLiteral("cmdDetail"), tv.L + tv.W + 180 + 0.3 * grid.W / 2, grid.T + grid.H + 240,
+          0.3 * grid.W, PH - grid.T - grid.H - 480);
     const TwipsRect detail = at(QStringLiteral("cmdDetail"));
     place(QStringLiteral("cmdListCSV"), detail.L + detail.W + 180, detail.T, detail.W, detail.H);
     move(QStringLiteral("chkRawData"), detail.L + detail.W + 100, detail.T);
 
-    r.columnWidths.insert(QStringLiteral("vfgLog"), PreviewColumnWidths(s.previewColumns, grid.W, s.englishEdition));
+    r.columnWidths.insert(QStringLiteral("vfgLog"),
+                          PreviewColumnWidths(s.previewColumns, grid.W, s.englishEdition));
 }
 
 void Pass::browsePage()
@@ -133,7 +136,8 @@ void Pass::browsePage()
     }
 
     move(N("optBrowse", 0), 120, 240);
-    const QString row[] = {N("optBrowse", 0), N("optBrowse", 1), QStringLiteral("chkEvent"), QStringLiteral("chkOutline")};
+    const QString row[] = {N("optBrowse", 0), N("optBrowse", 1), QStringLiteral("chkEvent"),
+                           QStringLiteral("chkOutline")};
     for (int i = 1; i < 4; ++i) {
         const TwipsRect prev = at(row[i - 1]);
         move(row[i], prev.L + prev.W + 120, 240);
@@ -156,7 +160,7 @@ void Pass::browsePage()
     const int order[] = {4, 3, 2, 0};
     for (int i = 1; i < 4; ++i) {
         const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
-        const double gap = order[i] == 3 ? 240 : 0;  // space between OK and the three that touch
+        const double gap = order[i] == 3 ? 240 : 0; // space between OK and the three that touch
         place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, 240, prev.W, prev.H);
     }
 
@@ -181,7 +185,8 @@ void Pass::optionPage()
     place(N("cmdOption", 0), st.L, st.T + st.H + 120, st.W / 4.2, u.H);
     for (int k = 1; k <= 3; ++k) {
         const TwipsRect prev = at(N("cmdOption", k - 1));
-        place(N("cmdOption", k), prev.L + prev.W + 120, st.T + st.H + 120, st.W / 4.2, at(N("cmdOption", k)).H);
+        place(N("cmdOption", k), prev.L + prev.W + 120, st.T + st.H + 120, st.W / 4.2,
+              at(N("cmdOption", k)).H);
     }
     const TwipsRect c1 = at(QStringLiteral("fraOptionCenter1"));
     move(QStringLiteral("fraOptionCenter1"), st.W / 2 - c1.W / 2, st.H / 2 - c1.H / 2);
@@ -202,7 +207,7 @@ void Pass::toolBar()
     }
 }
 
-}  // namespace
+} // namespace
 
 QString PageName(int page)
 {
@@ -238,11 +243,20 @@ Result Layout(FormGeometry &geometry, const State &state)
     pass.PH = s.clientHeight - 180;
 
     switch (s.visiblePage) {
-    case 0: pass.downloadPage(); break;
-    case 2: pass.dataPage(); break;
-    case 3: pass.browsePage(); break;
-    case 5: pass.optionPage(); break;
-    default: break;  // no page shown, or a page without rules
+    case 0:
+        pass.downloadPage();
+        break;
+    case 2:
+        pass.dataPage();
+        break;
+    case 3:
+        pass.browsePage();
+        break;
+    case 5:
+        pass.optionPage();
+        break;
+    default:
+        break; // no page shown, or a page without rules
     }
     pass.toolBar();
     return r;
@@ -253,10 +267,23 @@ ColumnWidths PreviewColumnWidths(int columns, double w, bool englishEdition)
     ColumnWidths out;
     auto set = [&](int col, double fraction) { out.append({col, WholeTwips(fraction * w)}); };
     switch (columns) {
-    case 2: set(0, 0.3); break;
-    case 3: set(0, 0.3); set(1, 0.7 / 2); break;
-    case 4: set(0, 0.3); for (int c = 1; c <= 2; ++c) set(c, 0.7 / 3); break;
-    case 5: set(0, 0.25); for (int c = 1; c <= 3; ++c) set(c, 0.7 / 2); break;
+    case 2:
+        set(0, 0.3);
+        break;
+    case 3:
+        set(0, 0.3);
+        set(1, 0.7 / 2);
+        break;
+    case 4:
+        set(0, 0.3);
+        for (int c = 1; c <= 2; ++c)
+            set(c, 0.7 / 3);
+        break;
+    case 5:
+        set(0, 0.25);
+        for (int c = 1; c <= 3; ++c)
+            set(c, 0.7 / 2);
+        break;
     case 7:
         if (!englishEdition) {
             set(0, 0.2);
@@ -264,7 +291,8 @@ ColumnWidths PreviewColumnWidths(int columns, double w, bool englishEdition)
                 set(c, 0.8 / 6);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return out;
 }
@@ -296,4 +324,4 @@ ColumnWidths SummaryColumnWidths(int columns, double w)
     return out;
 }
 
-}  // namespace MainLayout
+} // namespace MainLayout

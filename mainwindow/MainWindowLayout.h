@@ -22,7 +22,8 @@ using FormGeometry = QHash<QString, TwipsRect>;
 // Column widths of one grid: (column, width in whole twips).
 using ColumnWidths = QList<QPair<int, double>>;
 
-namespace MainLayout {
+namespace MainLayout
+{
 inline constexpr double MinOuterWidth = 11640;
 inline constexpr double MinOuterHeight = 8250;
 inline constexpr int PageCount = 6;
@@ -30,28 +31,28 @@ inline constexpr int PageCount = 6;
 // What a pass depends on besides the geometry table.
 struct State {
     bool minimized = false;
-    double outerWidth = 0;   // the window with its frame
+    double outerWidth = 0; // the window with its frame
     double outerHeight = 0;
-    double clientWidth = 0;  // the inner drawing area
+    double clientWidth = 0; // the inner drawing area
     double clientHeight = 0;
-    int visiblePage = -1;    // first visible page frame, -1 none
+    int visiblePage = -1; // first visible page frame, -1 none
     bool englishEdition = true;
     // Log Browse page
     bool tableOption = true;
     bool graphOption = false;
     bool summaryVisible = false;
-    int previewColumns = 0;  // vfgLog
-    int browseColumns = 0;   // vfgBrowse
-    int summaryColumns = 0;  // vfgSummary
+    int previewColumns = 0; // vfgLog
+    int browseColumns = 0;  // vfgBrowse
+    int summaryColumns = 0; // vfgSummary
 };
 
 struct Result {
-    bool laidOut = false;              // false: the window is minimized
-    bool resized = false;              // the outer size was raised to the minimum
+    bool laidOut = false; // false: the window is minimized
+    bool resized = false; // the outer size was raised to the minimum
     double outerWidth = 0;
     double outerHeight = 0;
-    QHash<QString, bool> visibility;   // controls the pass shows or hides
-    QHash<QString, ColumnWidths> columnWidths;  // by grid name
+    QHash<QString, bool> visibility;           // controls the pass shows or hides
+    QHash<QString, ColumnWidths> columnWidths; // by grid name
 };
 
 // One layout pass (the window's resize handler).
@@ -62,5 +63,5 @@ ColumnWidths PreviewColumnWidths(int columns, double gridWidth, bool englishEdit
 ColumnWidths BrowseColumnWidths(int columns, double gridWidth);
 ColumnWidths SummaryColumnWidths(int columns, double gridWidth);
 
-QString PageName(int page);  // "fraMenu(n)"
-}  // namespace MainLayout
+QString PageName(int page); // "fraMenu(n)"
+} // namespace MainLayout

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // The sizes the form gives the controls the layout keeps.
 FormGeometry KeptSizes()
@@ -34,7 +35,7 @@ FormGeometry KeptSizes()
 MainLayout::State Window(double w, double h, int page)
 {
     MainLayout::State s;
-    s.outerWidth = w + 120;  // a frame of 60 twips each side and a 300-twip title bar
+    s.outerWidth = w + 120; // a frame of 60 twips each side and a 300-twip title bar
     s.outerHeight = h + 360;
     s.clientWidth = w;
     s.clientHeight = h;
@@ -93,12 +94,13 @@ TEST(MainWindowLayout, DownloadPageInnerPlaces)
 
     ExpectRect(g, "chkAutoLoad(0)", {120, 240, 3648, 195});
     ExpectRect(g, "chkAutoLoad(1)", {120, 495, 3648, 195});
-    ExpectRect(g, "chkAutoLoad(2)", {120, 720, 2412, 204});  // keeps its place from the form
+    ExpectRect(g, "chkAutoLoad(2)", {120, 720, 2412, 204}); // keeps its place from the form
 
     // Equal slots of (7485 - 900) / 9 = 731.67, 120 apart.
     const double slot = (8820.0 - 1215 - 120 - 900) / 9;
     for (int k = 0; k <= 5; ++k)
-        ExpectRect(g, qPrintable(QStringLiteral("cmdDown(%1)").arg(k)), {120, 240 + k * (slot + 120), 3648, slot});
+        ExpectRect(g, qPrintable(QStringLiteral("cmdDown(%1)").arg(k)),
+                   {120, 240 + k * (slot + 120), 3648, slot});
     // Import button two slots below cmdDown(5).
     ExpectRect(g, "cmdInportDat", {120, 240 + 7 * (slot + 120), 3648, slot});
 
@@ -117,10 +119,10 @@ TEST(MainWindowLayout, MinimumSizeIsKeptInEachDirectionByItself)
         bool resized;
     };
     const Case cases[] = {
-        {9000, 9000, 11640, 9360, true},    // too narrow: widened, height kept
-        {12000, 6000, 12120, 8250, true},   // too low: raised, width kept
-        {5000, 4000, 11640, 8250, true},    // both
-        {11520, 7890, 11640, 8250, false},  // exactly the minimum
+        {9000, 9000, 11640, 9360, true},   // too narrow: widened, height kept
+        {12000, 6000, 12120, 8250, true},  // too low: raised, width kept
+        {5000, 4000, 11640, 8250, true},   // both
+        {11520, 7890, 11640, 8250, false}, // exactly the minimum
     };
     for (const Case &c : cases) {
         FormGeometry g = KeptSizes();
@@ -154,7 +156,7 @@ TEST(MainWindowLayout, OnlyTheVisiblePageMovesAndASecondPassChangesNothing)
     const TwipsRect logBefore = g.value("rtbLog");
 
     MainLayout::Layout(g, Window(15000, 11000, 2));
-    EXPECT_EQ(g.value("rtbLog"), logBefore);  // the Download page keeps its last places
+    EXPECT_EQ(g.value("rtbLog"), logBefore); // the Download page keeps its last places
     ExpectRect(g, "tvwLog", {120, 240, 0.35 * (15000 - 1800 - 240), 0.75 * (11000 - 180)});
 
     const FormGeometry once = g;
@@ -200,13 +202,13 @@ TEST(MainWindowLayout, PreviewColumnRules)
     struct Case {
         int columns;
         bool english;
-        QList<double> fractions;  // for columns 0, 1, ...
+        QList<double> fractions; // for columns 0, 1, ...
     };
     const Case cases[] = {
         {2, true, {0.3}},
         {3, true, {0.3, 0.35}},
         {4, true, {0.3, 0.7 / 3, 0.7 / 3}},
-        {5, true, {0.25, 0.35, 0.35, 0.35}},  // together wider than the grid
+        {5, true, {0.25, 0.35, 0.35, 0.35}}, // together wider than the grid
         {7, false, {0.2, 0.8 / 6, 0.8 / 6, 0.8 / 6, 0.8 / 6, 0.8 / 6}},
         {7, true, {}},
         {6, false, {}},
@@ -227,11 +229,11 @@ TEST(MainWindowLayout, BrowseColumnRules)
 {
     const double w = 10000;
     const ColumnWidths six = MainLayout::BrowseColumnWidths(6, w);
-    ASSERT_EQ(six.size(), 5);  // the last column keeps its width
+    ASSERT_EQ(six.size(), 5); // the last column keeps its width
     double sum = 0;
     for (const auto &c : six)
         sum += c.second;
-    EXPECT_DOUBLE_EQ(sum, 13100);  // 1.31 of the grid
+    EXPECT_DOUBLE_EQ(sum, 13100); // 1.31 of the grid
 
     const ColumnWidths eight = MainLayout::BrowseColumnWidths(8, w);
     ASSERT_EQ(eight.size(), 8);
@@ -323,4 +325,4 @@ TEST(MainWindowLayout, OptionPageButtonRowEndsWithTheFontFrame)
     EXPECT_NEAR(u.T + u.H, f.T + f.H, 1e-6);
 }
 
-}  // namespace
+} // namespace

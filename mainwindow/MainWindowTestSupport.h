@@ -11,7 +11,8 @@
 
 #include <deque>
 
-namespace MainWindowTestSupport {
+namespace MainWindowTestSupport
+{
 
 // Gives every program-wide value its state at program start, with `workFolder` as the work folder.
 void ResetProgramValues(const QString &workFolder);
@@ -20,17 +21,18 @@ void ResetProgramValues(const QString &workFolder);
 void WriteSettingsFile(const QString &folder, const QStringList &lines);
 
 // Answers message boxes in the given order (Ok for a box with only Ok) and records each one.
-class ScriptedBoxes {
-public:
+class ScriptedBoxes
+{
+  public:
     explicit ScriptedBoxes(std::deque<QMessageBox::StandardButton> answers = {});
 
     const QList<MessageBoxes::Request> &Asked() const { return m_asked; }
     void Answer(QMessageBox::StandardButton button) { m_answers.push_back(button); }
 
-private:
+  private:
     std::deque<QMessageBox::StandardButton> m_answers;
     QList<MessageBoxes::Request> m_asked;
     MessageBoxes::Override m_override;
 };
 
-}  // namespace MainWindowTestSupport
+} // namespace MainWindowTestSupport

@@ -9,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 
-namespace MainWindowTestSupport {
+namespace MainWindowTestSupport
+{
 
 void ResetProgramValues(const QString &workFolder)
 {
@@ -35,16 +36,15 @@ void WriteSettingsFile(const QString &folder, const QStringList &lines)
 }
 
 ScriptedBoxes::ScriptedBoxes(std::deque<QMessageBox::StandardButton> answers)
-    : m_answers(std::move(answers))
-    , m_override([this](const MessageBoxes::Request &r) {
-        m_asked.append(r);
-        if (m_answers.empty())
-            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-        const QMessageBox::StandardButton answer = m_answers.front();
-        m_answers.pop_front();
-        return answer;
-    })
+    : m_answers(std::move(answers)), m_override([this](const MessageBoxes::Request &r) {
+          m_asked.append(r);
+          if (m_answers.empty())
+              return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+          const QMessageBox::StandardButton answer = m_answers.front();
+          m_answers.pop_front();
+          return answer;
+      })
 {
 }
 
-}  // namespace MainWindowTestSupport
+} // namespace MainWindowTestSupport

@@ -2,33 +2,32 @@
 
 #include <utility>
 
-namespace MessageBoxes {
-namespace {
+namespace MessageBoxes
+{
+namespace
+{
 Handler &Current()
 {
     static Handler handler;
     return handler;
 }
-}  // namespace
+} // namespace
 
 QMessageBox::StandardButton Show(QWidget *parent, const Request &request)
 {
     if (Current())
         return Current()(request);
     QString text = request.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));  // catalogue line breaks
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // catalogue line breaks
     QMessageBox box(request.icon, request.title, text, request.buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-Override::Override(Handler handler)
-    : m_previous(std::exchange(Current(), std::move(handler)))
-{
-}
+Override::Override(Handler handler) : m_previous(std::exchange(Current(), std::move(handler))) {}
 
 Override::~Override()
 {
     Current() = std::move(m_previous);
 }
 
-}  // namespace MessageBoxes
+} // namespace MessageBoxes

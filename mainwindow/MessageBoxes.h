@@ -6,7 +6,8 @@
 #include <functional>
 
 // Every message box of the main window goes through here, so that tests can answer them.
-namespace MessageBoxes {
+namespace MessageBoxes
+{
 
 struct Request {
     QString title;
@@ -24,15 +25,16 @@ inline const QString AppTitle = QStringLiteral("VQ-3500");
 using Handler = std::function<QMessageBox::StandardButton(const Request &)>;
 
 // Replaces the boxes while it lives: each box goes to the handler instead of the screen.
-class Override {
-public:
+class Override
+{
+  public:
     explicit Override(Handler handler);
     ~Override();
     Override(const Override &) = delete;
     Override &operator=(const Override &) = delete;
 
-private:
+  private:
     Handler m_previous;
 };
 
-}  // namespace MessageBoxes
+} // namespace MessageBoxes

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
+namespace
+{
 // A clock: white, framed, centred text.
 void StyleClock(QLabel *label)
 {
@@ -20,16 +21,16 @@ void StyleClock(QLabel *label)
     label->setPalette(p);
     label->setAlignment(Qt::AlignCenter);
 }
-}  // namespace
+} // namespace
 
-OptionPage::OptionPage(QWidget *parent)
-    : PageFrame(5, parent)
+OptionPage::OptionPage(QWidget *parent) : PageFrame(5, parent)
 {
     fraOption[0] = Make<QGroupBox>(this, N("fraOption", 0), {120, 240, 3096, 7938});
     fraOptionCenter0 = Make<QFrame>(fraOption[0], QStringLiteral("fraOptionCenter0"), {0, 0, 2055, 3135});
     cmdOptionDisp[0] = Make<QPushButton>(fraOptionCenter0, N("cmdOptionDisp", 0), {0, 0, 2052, 252});
     for (int i = 1; i <= 4; ++i) {
-        cmdOptionDisp[i] = Make<QPushButton>(fraOptionCenter0, N("cmdOptionDisp", i), {0, 360.0 * i, 2052, 252});
+        cmdOptionDisp[i] =
+            Make<QPushButton>(fraOptionCenter0, N("cmdOptionDisp", i), {0, 360.0 * i, 2052, 252});
         cmdOptionDisp[i]->hide();
     }
     cmdOptionDisp[5] = Make<QPushButton>(fraOptionCenter0, N("cmdOptionDisp", 5), {0, 2220, 2052, 252});
@@ -73,4 +74,14 @@ OptionPage::OptionPage(QWidget *parent)
     vfgCal->verticalHeader()->hide();
     for (int i = 0; i < 3; ++i)
         cmdCal[i] = Make<QPushButton>(fraOption[2], N("cmdCal", i), {120.0 + i * 1800, 2400, 1600, 372});
+}
+
+void OptionPage::FitToCaptions(FormGeometry &geometry,
+                               const std::function<double(const QString &)> &captionWidth)
+{
+    FitRows(geometry, {N("lblOption", 0), N("lblOption", 1), N("lblOption", 2)},
+            {N("txtOption", 0), N("txtOption", 1), QStringLiteral("cmbStation"), N("txtOption", 2)},
+            captionWidth);
+    FitRows(geometry, {N("lblOption", 3), N("lblOption", 4)}, {N("lblOption", 5), N("lblOption", 6)},
+            captionWidth);
 }

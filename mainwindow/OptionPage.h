@@ -13,10 +13,14 @@ class QTableView;
 
 // Page 5: font and colour, the connected instrument's identity and clocks, and the upload
 // commands. Its frame and controls stand here; the instrument settings subsystem fills them.
-class OptionPage : public PageFrame {
+class OptionPage : public PageFrame
+{
     Q_OBJECT
-public:
+  public:
     explicit OptionPage(QWidget *parent = nullptr);
+
+    void FitToCaptions(FormGeometry &geometry,
+                       const std::function<double(const QString &)> &captionWidth) override;
 
     std::array<QGroupBox *, 3> fraOption{};       // 0 font and colour, 1 instrument status, 2 calibration
     QFrame *fraOptionCenter0 = nullptr;           // Font and Detail Settings buttons

@@ -5,12 +5,15 @@
 #include <QGroupBox>
 #include <QStringList>
 
+#include <functional>
+
 // One page of the main window: a captioned frame (fraMenu(n)) whose controls stand at places in twips.
 // A page creates its controls through Make(), which names them and keeps their design-time places;
 // the main window's layout moves them from there.
-class PageFrame : public QGroupBox {
+class PageFrame : public QGroupBox
+{
     Q_OBJECT
-public:
+  public:
     PageFrame(int index, QWidget *parent);
 
     int Index() const { return m_index; }
@@ -20,7 +23,17 @@ public:
     // Labels whose size follows their text and font.
     const QStringList &AutoSized() const { return m_autoSized; }
 
-protected:
+    // Moves value boxes that stand beside caption labels right of the widest caption when the font
+    // makes a caption reach into its box; the boxes keep their right edges. `captionWidth` gives a
+    // caption's text width in twips.
+    virtual void FitToCaptions(FormGeometry &geometry,
+                               const std::function<double(const QString &)> &captionWidth)
+    {
+        Q_UNUSED(geometry);
+        Q_UNUSED(captionWidth);
+    }
+
+  protected:
     template <typename W, typename... Args>
     W *Make(QWidget *container, const QString &name, TwipsRect place, Args &&...args)
     {
@@ -34,7 +47,12 @@ protected:
     // "name(index)", the name of a member of a control array.
     static QString N(const char *name, int index);
 
-private:
+    // Rows of caption labels and value boxes: the boxes start 60 twips right of the widest caption
+    // when it reaches further than their design-time left, keeping their right edges.
+    void FitRows(FormGeometry &geometry, const QStringList &captions, const QStringList &boxes,
+                 const std::function<double(const QString &)> &captionWidth) const;
+
+  private:
     int m_index;
     FormGeometry m_design;
     QStringList m_autoSized;

@@ -12,7 +12,7 @@ QString RunningCopy::DefaultMarkPath()
 bool RunningCopy::TakeMark(const QString &markPath)
 {
     auto mark = std::make_unique<QLockFile>(markPath);
-    mark->setStaleLockTime(0);  // only a dead holder makes the mark stale, never its age
+    mark->setStaleLockTime(0); // only a dead holder makes the mark stale, never its age
     if (!mark->tryLock(0))
         return false;
     m_mark = std::move(mark);

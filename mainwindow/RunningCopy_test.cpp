@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(RunningCopy, SecondCopyIsRecognisedAndAStaleMarkIsTakenOver)
 {
@@ -31,4 +32,4 @@ TEST(RunningCopy, SecondCopyIsRecognisedAndAStaleMarkIsTakenOver)
     EXPECT_TRUE(afterCrash.TakeMark(stale));
 }
 
-}  // namespace
+} // namespace

@@ -5,12 +5,13 @@
 
 QString SerialLogPath(const QString &workFolder, int generation)
 {
-    const QString name = generation == 0 ? QStringLiteral("SerialLog.log")
-                                         : QStringLiteral("SerialLog%1.log").arg(generation);
+    const QString name =
+        generation == 0 ? QStringLiteral("SerialLog.log") : QStringLiteral("SerialLog%1.log").arg(generation);
     return QDir(workFolder).filePath(name);
 }
 
-namespace {
+namespace
+{
 // Gives `from` the name `to`, replacing a file of that name. False when either step fails.
 bool MoveOver(const QString &from, const QString &to)
 {
@@ -18,7 +19,7 @@ bool MoveOver(const QString &from, const QString &to)
         return false;
     return QFile::rename(from, to);
 }
-}  // namespace
+} // namespace
 
 bool RotateSerialLogs(const QString &workFolder)
 {

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Generation -> content; each file holds a text naming where it came from.
 using Logs = QMap<int, QByteArray>;
@@ -45,7 +46,8 @@ TEST(SerialLogRotation, MovesEachLogOneUpAndKeepsGaps)
         {"9 without 8 stays", {{9, "nine"}, {0, "cur"}}, {{9, "nine"}, {1, "cur"}}},
         {"nothing", {}, {}},
         {"only current", {{0, "cur"}}, {{1, "cur"}}},
-        {"full set", {{0, "c"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"}},
+        {"full set",
+         {{0, "c"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"}},
          {{1, "c"}, {2, "1"}, {3, "2"}, {4, "3"}, {5, "4"}, {6, "5"}, {7, "6"}, {8, "7"}, {9, "8"}}},
     };
     for (const Case &c : cases) {
@@ -69,13 +71,13 @@ TEST(SerialLogRotation, AFileThatCannotBeReplacedEndsTheRotation)
 TEST(SerialLogRotation, CurrentLogIsDeletedAtStart)
 {
     QTemporaryDir dir;
-    EXPECT_TRUE(DeleteCurrentSerialLog(dir.path()));  // nothing to delete
+    EXPECT_TRUE(DeleteCurrentSerialLog(dir.path())); // nothing to delete
     Write(dir.path(), {{0, "cur"}, {1, "one"}});
     EXPECT_TRUE(DeleteCurrentSerialLog(dir.path()));
     EXPECT_EQ(Read(dir.path()), (Logs{{1, "one"}}));
 
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("SerialLog.log/inner")));
-    EXPECT_FALSE(DeleteCurrentSerialLog(dir.path()));  // gives up at once instead of waiting
+    EXPECT_FALSE(DeleteCurrentSerialLog(dir.path())); // gives up at once instead of waiting
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,10 @@
 
 #include <QFontDatabase>
 
-namespace StartupDefaults {
-namespace {
+namespace StartupDefaults
+{
+namespace
+{
 
 constexpr qint32 Rgb(int r, int g, int b)
 {
@@ -40,7 +42,7 @@ template <typename T> void DefaultWhenZero(T &value, T fallback)
         value = fallback;
 }
 
-}  // namespace
+} // namespace
 
 QString DefaultFontName()
 {
@@ -74,4 +76,4 @@ void ApplySettings(SettingsRecord &s, clsInstrument &defaults, DeletionPasswordH
     s.CompletelyRead = false;
 }
 
-}  // namespace StartupDefaults
+} // namespace StartupDefaults

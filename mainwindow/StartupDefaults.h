@@ -10,7 +10,8 @@ class DeletionPasswordHash;
 // The default values of the program-wide settings that the start-up (and the reset after a power
 // off) gives before the settings file is read. Some are set on every run and restored from the file
 // afterwards; others only fill a value that is still 0 or empty, so a value read earlier survives.
-namespace StartupDefaults {
+namespace StartupDefaults
+{
 
 // The date pattern of database statements: month, day and four-digit year with "/", then hours,
 // minutes and seconds with ":", whatever the regional settings (a QDateTime::toString pattern).
@@ -27,4 +28,4 @@ void ApplySettings(SettingsRecord &settings, clsInstrument &defaults, DeletionPa
 // The font a new common font starts with: the platform's default face.
 QString DefaultFontName();
 
-}  // namespace StartupDefaults
+} // namespace StartupDefaults

@@ -8,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct Fixture {
     SettingsRecord settings;
     clsInstrument defaults;
     DeletionPasswordHash password;
 
-    void Apply(bool english = true) { StartupDefaults::ApplySettings(settings, defaults, password, "/work/x", english); }
+    void Apply(bool english = true)
+    {
+        StartupDefaults::ApplySettings(settings, defaults, password, "/work/x", english);
+    }
 };
 
 TEST(StartupDefaults, UnconditionalValues)
@@ -29,7 +33,7 @@ TEST(StartupDefaults, UnconditionalValues)
     f.Apply();
 
     EXPECT_EQ(f.settings.DataLocation, "/work/x");
-    EXPECT_EQ(f.settings.GraphColor[0], 0x00FF00);  // RGB(0, 255, 0)
+    EXPECT_EQ(f.settings.GraphColor[0], 0x00FF00); // RGB(0, 255, 0)
     // Only the size of an existing font is reset.
     EXPECT_EQ(f.settings.Font.Name, "Serif");
     EXPECT_FLOAT_EQ(f.settings.Font.Size, 9.0f);
@@ -39,7 +43,8 @@ TEST(StartupDefaults, UnconditionalValues)
     EXPECT_FALSE(f.settings.CompletelyRead);
 
     // Dates in statements are month first with "/" and ":".
-    EXPECT_EQ(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)).toString(Globals::SqlDateFormat), "03/15/2024 14:05:09");
+    EXPECT_EQ(QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)).toString(Globals::SqlDateFormat),
+              "03/15/2024 14:05:09");
 }
 
 TEST(StartupDefaults, NewFontGetsThePlatformFace)
@@ -53,7 +58,7 @@ TEST(StartupDefaults, NewFontGetsThePlatformFace)
 
 TEST(StartupDefaults, PrintWidthsOutsideOneToHundredBecomeOne)
 {
-    const std::pair<float, float> cases[] = {{0.5f, 1.0f}, {150.0f, 1.0f}, {1.0f, 1.0f}, {100.0f, 100.0f},
+    const std::pair<float, float> cases[] = {{0.5f, 1.0f}, {150.0f, 1.0f}, {1.0f, 1.0f},  {100.0f, 100.0f},
                                              {0.0f, 1.0f}, {-3.0f, 1.0f},  {42.5f, 42.5f}};
     for (const auto &[given, want] : cases) {
         Fixture f;
@@ -125,7 +130,7 @@ TEST(StartupDefaults, InstrumentGasOnlyWhenItsFullScaleIsZero)
     EXPECT_FLOAT_EQ(d.GasDesit(0), 1.0f);
     EXPECT_FLOAT_EQ(d.GasFullScale(0), 100.0f);
     EXPECT_FLOAT_EQ(d.AutoCalib(0), 50.0f);
-    EXPECT_EQ(d.Change_Warn(0), -1);  // written through the setters
+    EXPECT_EQ(d.Change_Warn(0), -1); // written through the setters
     EXPECT_FALSE(withoutGas.settings.GasLocked[0]);
     EXPECT_FLOAT_EQ(withoutGas.settings.FactAutoCal[0], 50.0f);
 
@@ -139,4 +144,4 @@ TEST(StartupDefaults, InstrumentGasOnlyWhenItsFullScaleIsZero)
     EXPECT_FLOAT_EQ(firstStart.settings.FactAutoCal[0], -101.0f);
 }
 
-}  // namespace
+} // namespace

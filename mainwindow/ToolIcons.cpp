@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace ToolIcons {
+namespace ToolIcons
+{
 
 QIcon Icon(Kind kind)
 {
@@ -15,4 +16,4 @@ QPixmap ProductPicture()
     return QPixmap(QStringLiteral(":/icons/product.png"));
 }
 
-}  // namespace ToolIcons
+} // namespace ToolIcons

@@ -2,7 +2,8 @@
 
 #include "mainwindow/MainWindowLayout.h"
 
-namespace WindowPlacement {
+namespace WindowPlacement
+{
 
 Rect SecondStartSize(double screenWidth, double screenHeight)
 {
@@ -17,4 +18,4 @@ Rect Centred(double screenWidth, double screenHeight, double width, double heigh
     return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
 }
 
-}  // namespace WindowPlacement
+} // namespace WindowPlacement

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the main window stands at start-up, in twips.
-namespace WindowPlacement {
+namespace WindowPlacement
+{
 
 struct Rect {
     double left = 0;
@@ -17,4 +18,4 @@ Rect SecondStartSize(double screenWidth, double screenHeight);
 // The window centred on the screen (it may stand partly off screen).
 Rect Centred(double screenWidth, double screenHeight, double width, double height);
 
-}  // namespace WindowPlacement
+} // namespace WindowPlacement

@@ -8,9 +8,9 @@ TEST(WindowPlacement, SecondStartSizeKeepsTheMinimum)
         double screenW, screenH, wantW, wantH;
     };
     const Case cases[] = {
-        {19200, 14400, 15360, 8640},  // 1280 x 960 pixels at 15 twips per pixel
-        {9600, 7200, 11640, 8250},    // small screen: the minimum
-        {14550, 13750, 11640, 8250},  // exactly the minimum is not above it
+        {19200, 14400, 15360, 8640}, // 1280 x 960 pixels at 15 twips per pixel
+        {9600, 7200, 11640, 8250},   // small screen: the minimum
+        {14550, 13750, 11640, 8250}, // exactly the minimum is not above it
         {28800, 16200, 23040, 9720},
     };
     for (const Case &c : cases) {

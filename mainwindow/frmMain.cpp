@@ -4,8 +4,10 @@
 #include "mainwindow/CalHistoryPage.h"
 #include "mainwindow/DataPage.h"
 #include "mainwindow/DownloadPage.h"
+#include "mainwindow/DownloadSequences.h"
 #include "mainwindow/InstrumentsPage.h"
 #include "mainwindow/LanguageCode.h"
+#include "mainwindow/LinkEventHandlers.h"
 #include "mainwindow/LogBrowsePage.h"
 #include "mainwindow/OptionPage.h"
 #include "mainwindow/ToolIcons.h"
@@ -27,8 +29,7 @@
 
 #include <cmath>
 
-frmMain::frmMain(QWidget *parent)
-    : QWidget(parent)
+frmMain::frmMain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     m_download = new DownloadPage(this);
@@ -49,6 +50,8 @@ frmMain::frmMain(QWidget *parent)
             m_controls.insert(w->objectName(), w);
     }
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
+    m_sequences = new DownloadSequences(*this);
+    m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
 
     m_tmrInter.setInterval(100);
     connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
@@ -60,8 +63,9 @@ frmMain::~frmMain() = default;
 
 void frmMain::BuildToolBar()
 {
-    static const ToolIcons::Kind icons[6] = {ToolIcons::Download, ToolIcons::Instrument, ToolIcons::Data,
-                                             ToolIcons::Calibration, ToolIcons::SettingsPage, ToolIcons::Exit};
+    static const ToolIcons::Kind icons[6] = {ToolIcons::Download,     ToolIcons::Instrument,
+                                             ToolIcons::Data,         ToolIcons::Calibration,
+                                             ToolIcons::SettingsPage, ToolIcons::Exit};
     for (int i = 0; i < 6; ++i) {
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("cmdInst(%1)").arg(i));
@@ -145,7 +149,8 @@ void frmMain::ApplyGeometry()
         const TwipsRect &t = it.value();
         const int left = qRound(t.L / tx);
         const int top = qRound(t.T / ty);
-        w->setGeometry(left, top, qMax(0, qRound((t.L + t.W) / tx) - left), qMax(0, qRound((t.T + t.H) / ty) - top));
+        w->setGeometry(left, top, qMax(0, qRound((t.L + t.W) / tx) - left),
+                       qMax(0, qRound((t.T + t.H) / ty) - top));
     }
 }
 
@@ -176,6 +181,12 @@ void frmMain::UpdateAutoSizedLabels()
             t.H = hint.height() * ty;
         }
     }
+    const auto captionWidth = [this, tx](const QString &name) {
+        auto *label = qobject_cast<QLabel *>(m_controls.value(name));
+        return label ? label->fontMetrics().horizontalAdvance(label->text()) * tx : 0.0;
+    };
+    for (PageFrame *page : m_pages)
+        page->FitToCaptions(m_geometry, captionWidth);
     ApplyGeometry();
 }
 
@@ -238,7 +249,8 @@ void frmMain::ShowStatusIds()
     const bool wasHidden = m_download->isHidden();
     m_download->hide();
     const qint32 status = m_link.Status();
-    const bool read = (status != 0 && status != 1 && ConnectedInstrument.CommFlags() != 0) || ShowingStoredInstrument;
+    const bool read =
+        (status != 0 && status != 1 && ConnectedInstrument.CommFlags() != 0) || ShowingStoredInstrument;
     m_download->lblStatus[5]->setText(read ? ConnectedInstrument.SerialNo() : QString());
     m_download->lblStatus[6]->setText(read ? ConnectedInstrument.StationID() : QString());
     m_download->lblStatus[7]->setText(read ? ConnectedInstrument.UserID() : QString());

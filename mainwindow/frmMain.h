@@ -16,6 +16,8 @@
 #include <memory>
 
 class AutoLoadBoxes;
+class DownloadSequences;
+class LinkEventHandlers;
 class CalHistoryPage;
 class DataPage;
 class DownloadPage;
@@ -26,15 +28,16 @@ class PageFrame;
 class QToolButton;
 
 // Colours of the information log's lines.
-namespace InfoLogColour {
-inline const QColor Progress{0, 192, 0};      // progress and success
+namespace InfoLogColour
+{
+inline const QColor Progress{0, 192, 0}; // progress and success
 inline const QColor Failure{255, 0, 0};
-inline const QColor NoData{192, 64, 64};      // an import found no records
-inline const QColor LinkText{0, 0, 192};      // the link's progress texts
-inline const QColor Connected{0, 0, 255};     // connection established
-inline const QColor AutoStart{128, 32, 0};    // the automatic mode's start line
-inline const QColor AutoResult{32, 128, 0};   // the automatic mode's result line
-}  // namespace InfoLogColour
+inline const QColor NoData{192, 64, 64};    // an import found no records
+inline const QColor LinkText{0, 0, 192};    // the link's progress texts
+inline const QColor Connected{0, 0, 255};   // connection established
+inline const QColor AutoStart{128, 32, 0};  // the automatic mode's start line
+inline const QColor AutoResult{32, 128, 0}; // the automatic mode's result line
+} // namespace InfoLogColour
 
 // The main window: six pages of which one is shown (0 Download, 1 Instruments, 2 Data, 3 Log Browse,
 // 4 Calibration History, 5 Option), the tool bar along the right edge, the main timer and the link
@@ -43,11 +46,12 @@ inline const QColor AutoResult{32, 128, 0};   // the automatic mode's result lin
 //
 // The download sequences and the link's event handlers work on the members below; they live in
 // files of their own.
-class frmMain : public QWidget {
+class frmMain : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int PageCount = 6;
-    static constexpr double DesignWidth = MainLayout::MinOuterWidth;  // twips, outer
+    static constexpr double DesignWidth = MainLayout::MinOuterWidth; // twips, outer
     static constexpr double DesignHeight = MainLayout::MinOuterHeight;
 
     explicit frmMain(QWidget *parent = nullptr);
@@ -102,6 +106,9 @@ public:
     PageFrame *fraMenu(int index) const { return m_pages.at(index); }
     QToolButton *cmdInst(int index) const { return m_cmdInst.at(index); }
     AutoLoadBoxes &autoLoadBoxes() { return *m_autoLoad; }
+    // The download sequences and the automatic mode; the handlers of the link's events.
+    DownloadSequences &sequences() { return *m_sequences; }
+    LinkEventHandlers &linkEvents() { return *m_linkEvents; }
     uclTnif &uclTN5105() { return m_link; }
     QTimer &tmrInter() { return m_tmrInter; }
     DatabaseLock &databaseLock() { return m_lock; }
@@ -129,16 +136,16 @@ public:
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
-signals:
+  signals:
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
-private:
+  private:
     void BuildToolBar();
     void ApplyGeometry();
     void ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths);
@@ -158,6 +165,8 @@ private:
     std::array<PageFrame *, PageCount> m_pages{};
     std::array<QToolButton *, 6> m_cmdInst{};
     AutoLoadBoxes *m_autoLoad = nullptr;
+    DownloadSequences *m_sequences = nullptr;
+    LinkEventHandlers *m_linkEvents = nullptr;
 
     uclTnif m_link;
     QTimer m_tmrInter;

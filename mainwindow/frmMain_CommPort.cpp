@@ -3,10 +3,26 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "link/modAddLib.h"
 
 bool frmMain::OpenCommPort()
 {
-    m_link.setSerialComm(false);
+    const std::optional<QString> port = modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId);
+    if (!port) {
+        m_link.setSerialComm(false);
+        m_link.setPortOpen(true);
+        return false;
+    }
+    m_link.setSerialComm(true);
+    m_link.setCommPort(*port);
+    m_link.setRTSEnable(true);
+    m_link.setDTREnable(true);
+    m_link.setHandshaking(2); // RTS/CTS
+    m_link.setSettings(Globals::Settings.CommSettings);
     m_link.setPortOpen(true);
-    return false;
+    if (!m_link.PortOpen())
+        AddInfoLog(modMain::LoadMessage(5371), InfoLogColour::Failure);
+    return true;
 }

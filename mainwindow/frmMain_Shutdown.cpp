@@ -15,12 +15,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 qint32 ToPlatformColour(const QColor &c)
 {
     return c.red() + c.green() * 256 + c.blue() * 65536;
 }
-}  // namespace
+} // namespace
 
 bool frmMain::FormQueryUnload()
 {

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
+#include "link/modAddLib.h"
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
@@ -34,7 +35,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 // One step of the start-up: a step that fails is reported to the debug log and skipped.
 template <typename F> void Guarded(const char *step, F &&run)
@@ -64,11 +66,11 @@ void SetBackColour(QPushButton *button, const QColor &colour)
     button->setAutoFillBackground(true);
 }
 
-}  // namespace
+} // namespace
 
 void frmMain::FormInitialize()
 {
-    Globals::Settings.CommSettings = QStringLiteral("921600,n,8,1");
+    modAddLib::SetDefaultLineSettings();
 }
 
 bool frmMain::FormLoad()
@@ -164,8 +166,9 @@ void frmMain::SetDefaultSettings()
 
     m_download->rtbLog->clear();
     m_option->cmdOption[0]->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(m_download->shpStatus[2]), static_cast<QWidget *>(m_download->shpStatus[3]),
-                       static_cast<QWidget *>(m_download->lblStatus[8]), static_cast<QWidget *>(m_download->lblStatus[9])})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_download->shpStatus[2]), static_cast<QWidget *>(m_download->shpStatus[3]),
+          static_cast<QWidget *>(m_download->lblStatus[8]), static_cast<QWidget *>(m_download->lblStatus[9])})
         w->hide();
     TreeDirty = true;
     LastExportPath.clear();
@@ -208,7 +211,7 @@ void frmMain::ApplyFontAndColour()
 void frmMain::ApplySettingsWindowValues()
 {
     const SettingsWindowValues &w = Globals::Settings.Window;
-    m_startState = w.WindowState == 2 ? Qt::WindowMaximized
+    m_startState = w.WindowState == 2   ? Qt::WindowMaximized
                    : w.WindowState == 1 ? Qt::WindowMinimized
                                         : Qt::WindowNoState;
     if (w.Width > 0 && w.Height > 0)

@@ -24,7 +24,8 @@
 
 using namespace MainWindowTestSupport;
 
-namespace {
+namespace
+{
 
 QByteArray Content(const QString &path)
 {
@@ -32,13 +33,16 @@ QByteArray Content(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class MainWindowStart : public ::testing::Test {
-protected:
+class MainWindowStart : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ResetProgramValues(dir.path());
+        qputenv("VQ3500_PORTS", ""); // no adapter unless a test names one
     }
+    void TearDown() override { qunsetenv("VQ3500_PORTS"); }
 
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
 
@@ -130,7 +134,7 @@ TEST_F(MainWindowStart, CloseRefusedByNoOrWhileExitIsLocked)
     w->cmdInst(5)->setEnabled(false);
     EXPECT_FALSE(w->close());
     w->cmdInst_Click(5);
-    EXPECT_EQ(boxes.Asked().size(), 1);  // no question while Exit is locked
+    EXPECT_EQ(boxes.Asked().size(), 1); // no question while Exit is locked
     EXPECT_TRUE(w->tmrInter().isActive());
     EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.ini")));
 }
@@ -170,9 +174,10 @@ TEST_F(MainWindowStart, LockLeftByACrashDoesNotBlock)
 
 TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
 {
-    WriteSettingsFile(dir.path(), {"RETRY\t5", "TIMEOUT\t7", "CALSPANONWAIT\t120", "AUTO LOAD MODE\tFalse\tTrue\tTrue",
-                                   "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
-                                   "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
+    WriteSettingsFile(dir.path(),
+                      {"RETRY\t5", "TIMEOUT\t7", "CALSPANONWAIT\t120", "AUTO LOAD MODE\tFalse\tTrue\tTrue",
+                       "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
+                       "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
     Globals::ModelSwitch = true;
     ScriptedBoxes boxes;
     std::unique_ptr<frmMain> w = Start();
@@ -182,7 +187,7 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
     EXPECT_EQ(w->uclTN5105().Retry(), 5);
     EXPECT_EQ(w->uclTN5105().Timeout(), 7);
     EXPECT_EQ(Globals::Settings.CalSpanOnWait, 120);
-    EXPECT_EQ(Globals::Settings.CalSpanOffWait, 45);  // not in the file: the default
+    EXPECT_EQ(Globals::Settings.CalSpanOffWait, 45); // not in the file: the default
     EXPECT_EQ(Globals::Settings.TrendSearch[0], -10);
 
     const auto &boxesOnPage = w->downloadPage()->chkAutoLoad;
@@ -191,7 +196,7 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
     EXPECT_TRUE(boxesOnPage[2]->isChecked());
     EXPECT_FALSE(boxesOnPage[1]->isEnabled());
     EXPECT_FALSE(boxesOnPage[2]->isEnabled());
-    EXPECT_FALSE(boxesOnPage[2]->isHidden());  // -3500 shows the termination box
+    EXPECT_FALSE(boxesOnPage[2]->isHidden()); // -3500 shows the termination box
     EXPECT_TRUE(w->autoLoadBoxes().GuardSet());
 
     // Captions come after the file: the graph view's series box names the file's gas.
@@ -281,12 +286,12 @@ TEST_F(MainWindowStart, ToolBarSwitchesPages)
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
     EXPECT_TRUE(w->uclTN5105().Enabled());
 
-    w->cmdInst_Click(0);  // the page on show: refreshed, stays
+    w->cmdInst_Click(0); // the page on show: refreshed, stays
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
 
     w->cmdInst_Click(2);
     boxes.Answer(QMessageBox::No);
-    w->cmdInst_Click(5);  // refused: the page does not change
+    w->cmdInst_Click(5); // refused: the page does not change
     EXPECT_EQ(VisiblePages(*w), QList<int>{2});
     EXPECT_EQ(boxes.Asked().size(), 1);
 
@@ -352,7 +357,7 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isChecked());
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isEnabled());
-    EXPECT_TRUE(w->downloadPage()->chkAutoLoad[1]->isEnabled());  // follows box 0
+    EXPECT_TRUE(w->downloadPage()->chkAutoLoad[1]->isEnabled()); // follows box 0
     EXPECT_TRUE(Globals::Settings.AutoLoadMode[0]);
     EXPECT_TRUE(boxes.Asked().isEmpty());
 }
@@ -374,4 +379,43 @@ TEST_F(MainWindowStart, InformationLogLinesKeepTheirColours)
     EXPECT_EQ(log->textCursor().position(), log->document()->characterCount() - 1);
 }
 
-}  // namespace
+TEST_F(MainWindowStart, PortOfTheAdapterOrInfrared)
+{
+    {
+        ScriptedBoxes boxes;
+        std::unique_ptr<frmMain> w = Start();
+        ASSERT_TRUE(started);
+        EXPECT_FALSE(w->uclTN5105().SerialComm()); // no adapter: infrared, no message
+        EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
+        w->databaseLock().Release();
+    }
+    qputenv("VQ3500_PORTS", QDir(dir.path()).filePath("no-such-tty").toLocal8Bit());
+    ResetProgramValues(dir.path());
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(w->uclTN5105().SerialComm());
+    EXPECT_EQ(w->uclTN5105().CommPort(), QDir(dir.path()).filePath("no-such-tty"));
+    EXPECT_FALSE(w->uclTN5105().PortOpen());
+    EXPECT_EQ(w->downloadPage()->rtbLog->toPlainText(), "Communication Ports Error. Restart this program.\n");
+    QTextCursor c(w->downloadPage()->rtbLog->document());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
+}
+
+TEST_F(MainWindowStart, IdentityValuesStandRightOfTheirCaptions)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    const FormGeometry &g = w->geometryTwips();
+    for (int row = 0; row < 3; ++row) {
+        const QString caption = QStringLiteral("lblStatus(%1)").arg(2 + row);
+        const QString value = QStringLiteral("lblStatus(%1)").arg(5 + row);
+        EXPECT_GE(g.value(value).L, g.value(caption).L + g.value(caption).W) << row;
+        EXPECT_GE(g.value(value).L, 2400) << row;
+        EXPECT_DOUBLE_EQ(g.value(value).L + g.value(value).W, 2400 + 2415) << row; // right edge kept
+    }
+}
+
+} // namespace

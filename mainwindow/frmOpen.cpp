@@ -5,6 +5,7 @@
 #include "mainwindow/CommandLineSwitches.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/ToolIcons.h"
 #include "mainwindow/frmMain.h"
 
@@ -16,7 +17,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-namespace {
+namespace
+{
 QFont Arial(double points, bool bold)
 {
     QFont f(QStringLiteral("Arial"));
@@ -45,10 +47,9 @@ QLabel *Bar(QWidget *parent, int index, const QColor &colour)
     bar->setPalette(p);
     return bar;
 }
-}  // namespace
+} // namespace
 
-frmOpen::frmOpen(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmOpen::frmOpen(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmOpen"));
     setWindowTitle(QStringLiteral("Zarav Ovov Orerur"));
@@ -77,8 +78,9 @@ frmOpen::frmOpen(QWidget *parent)
     lblPCs = TextLabel(fraOpen, "lblPCs", QStringLiteral("for Windows"), 13.5, Qt::AlignRight);
     lblVersion = TextLabel(fraOpen, "lblVersion", QString(), 13.5, Qt::AlignRight);
     lblCompany = TextLabel(fraOpen, "lblCompany", QString(), 13.5, Qt::AlignRight);
-    lblFooter = TextLabel(fraOpen, "lblFooter", QStringLiteral("Version %1").arg(QStringLiteral(PROJECT_VERSION_TEXT)),
-                          9, Qt::AlignRight);
+    lblFooter =
+        TextLabel(fraOpen, "lblFooter",
+                  QStringLiteral("Version %1").arg(QStringLiteral(PROJECT_VERSION_TEXT)), 9, Qt::AlignRight);
 
     connect(&m_tmrTimer, &QTimer::timeout, this, [this] { ++m_ticks; });
 }
@@ -126,6 +128,7 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
         wait.exec();
     }
     m_tmrTimer.stop();
+    ScreenshotTour::Grab(this, QStringLiteral("splash"));
 
     auto main = std::make_unique<frmMain>();
     main->FormInitialize();

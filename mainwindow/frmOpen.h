@@ -16,9 +16,10 @@ class frmMain;
 // The splash window, the program's start: refuses a second running copy, fixes the work folder and
 // the command-line switches, shows the product card for five ticks of its timer, then starts the
 // main window and closes.
-class frmOpen : public QWidget {
+class frmOpen : public QWidget
+{
     Q_OBJECT
-public:
+  public:
     static constexpr int TicksBeforeMain = 5;
 
     explicit frmOpen(QWidget *parent = nullptr);
@@ -46,10 +47,10 @@ public:
     QLabel *lblCompany = nullptr;
     QLabel *lblFooter = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     double TwipsX() const;
     double TwipsY() const;
     void Place(QWidget *w, double left, double top, double width, double height);

@@ -14,10 +14,12 @@
 
 using namespace MainWindowTestSupport;
 
-namespace {
+namespace
+{
 
-class Splash : public ::testing::Test {
-protected:
+class Splash : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English));
@@ -98,7 +100,8 @@ TEST_F(Splash, LayoutFollowsTheTexts)
     const double tx = 1440.0 / splash.logicalDpiX();
     const int inset = qRound(120 / tx);
     for (QLabel *l : {splash.lblPCs, splash.lblVersion, splash.lblCompany, splash.lblFooter})
-        EXPECT_NEAR(l->geometry().right() + 1, splash.fraOpen->width() - inset, 1) << l->objectName().toStdString();
+        EXPECT_NEAR(l->geometry().right() + 1, splash.fraOpen->width() - inset, 1)
+            << l->objectName().toStdString();
     EXPECT_EQ(splash.imgKelvaro->size(), QSize(180, 180));
     EXPECT_LT(splash.lblBorder[0]->geometry().bottom(), splash.lblBorder[1]->geometry().top());
 }
@@ -126,7 +129,8 @@ TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
 {
     ASSERT_TRUE(QDir(work.path()).mkdir("Data"));
     DatabaseLock other;
-    ASSERT_EQ(other.Take(QDir(work.path()).filePath("VQ3500.LCK"), "PC", "U").outcome, DatabaseLock::Outcome::Taken);
+    ASSERT_EQ(other.Take(QDir(work.path()).filePath("VQ3500.LCK"), "PC", "U").outcome,
+              DatabaseLock::Outcome::Taken);
 
     ScriptedBoxes boxes;
     RunningCopy copy;
@@ -138,4 +142,4 @@ TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
     EXPECT_EQ(boxes.Asked()[0].text, "A data base is being used for U on PC.");
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DownloadSequences;
+class frmMain;
+
+// The main window's handlers of the link's events: lines in the information log, the status lamps,
+// the enabled states of the download and Option-page commands, the progress window's label, the
+// live reading of gas 0, and the start of the automatic mode when an instrument connects.
+class LinkEventHandlers : public QObject {
+    Q_OBJECT
+public:
+    LinkEventHandlers(frmMain &main, DownloadSequences &sequences);
+
+    void OnConnect();
+    void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
+    void ConnectRetry(qint16 &RetryCount);
+    void InstMessage(const QString &MessageString);
+    void InterMessage(const QString &MessageString);
+    void AlarmMessage(const QString &MessageString);
+    void DumpMessage(const QString &MessageString);
+    void OnDisconnect();
+    void IrDAError(qint16 ErrorNumber);
+
+    // The latest live reading of gas 0; -101 while the instrument has gas 0 switched off.
+    float LiveReadings = -101.0f;
+    // Raised when a reading was stored; the calibration frame clears it.
+    bool ReadingsUpdated = false;
+
+signals:
+    // A new reading while the calibration frame is open: the frame shows it in its grid.
+    void ShowCalReading();
+
+private:
+    frmMain &m;
+    DownloadSequences &m_sequences;
+};

@@ -1,0 +1,43 @@
+#include "mainwindow/ScreenshotTour.h"
+
+#include "mainwindow/frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+namespace ScreenshotTour
+{
+
+QString Folder()
+{
+    return qEnvironmentVariable("VQ3500_SCREENSHOTS");
+}
+
+void Grab(QWidget *window, const QString &name)
+{
+    const QString folder = Folder();
+    if (folder.isEmpty() || !window)
+        return;
+    QDir().mkpath(folder);
+    QApplication::processEvents();
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void Tour(frmMain &window)
+{
+    if (Folder().isEmpty())
+        return;
+    const struct {
+        int page;
+        const char *name;
+    } pages[] = {{0, "page0-download"}, {2, "page2-data"}, {3, "page3-logbrowse"}, {5, "page5-option"}};
+    for (const auto &p : pages) {
+        window.ShowPage(p.page);
+        Grab(&window, QString::fromLatin1(p.name));
+    }
+    window.ShowPage(0);
+}
+
+} // namespace ScreenshotTour

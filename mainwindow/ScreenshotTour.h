@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class frmMain;
+
+// For looking at the windows without a screen: when the environment variable VQ3500_SCREENSHOTS
+// names a folder, the splash and each page of the main window are saved there as PNG pictures.
+namespace ScreenshotTour
+{
+QString Folder(); // empty when switched off
+void Grab(QWidget *window, const QString &name);
+// Shows the Download, Data, Log Browse and Option pages in turn, saving each, then the Download page again.
+void Tour(frmMain &window);
+} // namespace ScreenshotTour
