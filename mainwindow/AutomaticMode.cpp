@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 constexpr int AutoStart = 5401;
 constexpr int SerialAutoStart = 5501;
 constexpr int ClearComplete = 5434;
@@ -33,7 +34,7 @@ constexpr int SerialAutoFailed = 5511;
 constexpr int PauseTicks = 20;
 // The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
 constexpr int OptionLinkCommands = 3;
-}  // namespace
+} // namespace
 
 void DownloadSequences::RunAutomaticMode()
 {

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr int AllDownloadStart = 5554;
 constexpr int AllDownloadFinished = 5555;
 constexpr int ClearQuestion = 5343;
@@ -27,7 +28,7 @@ constexpr int PowerOffTitle = 5348;
 constexpr int PowerOffStart = 5406;
 constexpr int PowerOffNoResponse = 5409;
 constexpr int ClockDiffers = 5591;
-}  // namespace
+} // namespace
 
 void DownloadSequences::cmdDown_Click(int index)
 {

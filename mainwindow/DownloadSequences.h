@@ -24,9 +24,10 @@ class uclTnif;
 //
 // Only one sequence runs at a time: every way in (the Download page's buttons, the local image import,
 // the automatic mode) is refused while another runs, and the window cannot be closed under one.
-class DownloadSequences : public QObject {
+class DownloadSequences : public QObject
+{
     Q_OBJECT
-public:
+  public:
     explicit DownloadSequences(frmMain &main);
     ~DownloadSequences() override;
 
@@ -76,11 +77,11 @@ public:
     // A new or lost connection: the identity read on the old one no longer names the instrument.
     void ConnectionChanged() { m_identityKnown = false; }
 
-signals:
+  signals:
     // After a successful instrument read: the pages that show the instrument refresh themselves.
     void InstrumentRead();
 
-private:
+  private:
     uclTnif &Link();
     void Info(int messageId, const QColor &colour);
     template <typename... Args> void SerialLine(int messageId, const Args &...args)

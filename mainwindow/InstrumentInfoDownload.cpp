@@ -9,7 +9,8 @@
 #include "mainwindow/PageFrame.h"
 #include "mainwindow/frmMain.h"
 
-namespace {
+namespace
+{
 constexpr int InfoStart = 5414;
 constexpr int InfoComplete = 5415;
 constexpr int InfoFailed = 5416;
@@ -23,7 +24,7 @@ constexpr int SerialFailLine = 5520;
 constexpr int SerialFailed = 5521;
 constexpr int SerialNoResponse = 5522;
 constexpr int SerialCancelled = 5589;
-}  // namespace
+} // namespace
 
 bool DownloadSequences::DownloadInstrumentInfo()
 {

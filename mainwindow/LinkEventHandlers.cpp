@@ -15,7 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 constexpr int RetryLine = 5412;
 constexpr int ConnectionLine = 5432;
 constexpr int PortError = 5371;
@@ -26,7 +27,7 @@ constexpr qint16 AddressInUse = 10048;
 constexpr float NoValue = -101.0f;
 // The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
 constexpr int OptionLinkCommands = 3;
-}  // namespace
+} // namespace
 
 LinkEventHandlers::LinkEventHandlers(frmMain &main, DownloadSequences &sequences)
     : QObject(&main), m(main), m_sequences(sequences)
@@ -107,8 +108,8 @@ void LinkEventHandlers::OnDisconnect()
     for (QPushButton *button : page->cmdDown)
         button->setEnabled(false);
     m.optionPage()->cmdOption[0]->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{page->shpStatus[2], page->shpStatus[3], page->lblStatus[8],
-                                                       page->lblStatus[9]})
+    for (QWidget *w : std::initializer_list<QWidget *>{page->shpStatus[2], page->shpStatus[3],
+                                                       page->lblStatus[8], page->lblStatus[9]})
         w->hide();
     m_sequences.ConnectionChanged();
     // A command waiting on the link ends as failed.

@@ -9,9 +9,10 @@ class frmMain;
 // The main window's handlers of the link's events: lines in the information log, the status lamps,
 // the enabled states of the download and Option-page commands, the progress window's label, the
 // live reading of gas 0, and the start of the automatic mode when an instrument connects.
-class LinkEventHandlers : public QObject {
+class LinkEventHandlers : public QObject
+{
     Q_OBJECT
-public:
+  public:
     LinkEventHandlers(frmMain &main, DownloadSequences &sequences);
 
     void OnConnect();
@@ -29,11 +30,11 @@ public:
     // Raised when a reading was stored; the calibration frame clears it.
     bool ReadingsUpdated = false;
 
-signals:
+  signals:
     // A new reading while the calibration frame is open: the frame shows it in its grid.
     void ShowCalReading();
 
-private:
+  private:
     frmMain &m;
     DownloadSequences &m_sequences;
 };

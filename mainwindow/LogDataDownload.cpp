@@ -12,7 +12,8 @@
 #include "records/clsPowerEvents.h"
 #include "records/clsSnapShots.h"
 
-namespace {
+namespace
+{
 constexpr int DownloadStart = 5465;
 constexpr int DownloadFailed = 5466;
 constexpr int NoResponse = 5422;
@@ -21,7 +22,7 @@ constexpr int SerialNoResponse = 5528;
 constexpr int PowerEventsSerialStart = 5583;
 constexpr int PowerEventsSerialFinished = 5585;
 constexpr qint16 LastBlock = 1023;
-}  // namespace
+} // namespace
 
 // The lines of one importer: information-log ids and its two serial-log lines.
 struct DownloadSequences::ImportTexts {
@@ -99,10 +100,15 @@ void DownloadSequences::ReadIdentity(bool afterGoodDownload)
 bool DownloadSequences::ImportSnapShots()
 {
     const ImportTexts texts{
-        5467, 5468, 5469, 5471, 5470,
+        5467,
+        5468,
+        5469,
+        5471,
+        5470,
         [this] { WriteSerial(QStringLiteral("Snap Shot start ") + DateValue::now().toGeneralDate()); },
         [this](const DateValue &started) {
-            WriteSerial(QStringLiteral("Snap Shot finished[Time =") + ElapsedText(started) + QLatin1Char(']'));
+            WriteSerial(QStringLiteral("Snap Shot finished[Time =") + ElapsedText(started) +
+                        QLatin1Char(']'));
         }};
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
@@ -113,7 +119,11 @@ bool DownloadSequences::ImportSnapShots()
 
 bool DownloadSequences::ImportPowerEvents()
 {
-    const ImportTexts texts{5457, 5458, 5459, 5461, 5460,
+    const ImportTexts texts{5457,
+                            5458,
+                            5459,
+                            5461,
+                            5460,
                             [this] { SerialLine(PowerEventsSerialStart, DateValue::now()); },
                             [this](const DateValue &started) {
                                 SerialLine(PowerEventsSerialFinished, DateValue::now(), ElapsedText(started));

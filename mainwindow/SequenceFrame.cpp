@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 constexpr int DownloadCaption = 6056;
 constexpr int AllDownloadFinished = 5555;
 
@@ -29,10 +30,9 @@ void GiveBack(QWidget *button)
 {
     button->setEnabled(button->property(TagProperty).toString() == QLatin1String("True"));
 }
-}  // namespace
+} // namespace
 
-DownloadSequences::DownloadSequences(frmMain &main)
-    : QObject(&main), m(main)
+DownloadSequences::DownloadSequences(frmMain &main) : QObject(&main), m(main)
 {
     EndProgram = [] { QCoreApplication::exit(0); };
     DownloadPage *page = m.downloadPage();

@@ -11,8 +11,9 @@
 // Marks one sequence as running for its lifetime. While it runs no second sequence can start, and
 // the held controls (the Exit button, which the close request checks, and the local image import)
 // stay disabled; they get their states back when the sequence ends.
-class SequenceScope {
-public:
+class SequenceScope
+{
+  public:
     SequenceScope(bool &running, std::initializer_list<QWidget *> held)
         : m_running(running), m_entered(!running)
     {
@@ -42,15 +43,16 @@ public:
     // False when another sequence was running: the caller must not go on.
     bool Entered() const { return m_entered; }
 
-private:
+  private:
     bool &m_running;
     bool m_entered;
     std::vector<std::pair<QPointer<QWidget>, bool>> m_held;
 };
 
 // The hourglass pointer while a step runs.
-class WaitCursor {
-public:
+class WaitCursor
+{
+  public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;

@@ -1,5 +1,6 @@
 #include "mainwindow/StartupDefaults.h"
 
+#include "core/Colour.h"
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
@@ -10,11 +11,6 @@ namespace StartupDefaults
 {
 namespace
 {
-
-constexpr qint32 Rgb(int r, int g, int b)
-{
-    return r + g * 256 + b * 65536;
-}
 
 // A full scale of exactly 0 marks instrument defaults without a gas definition.
 void DefaultInstrumentGas(SettingsRecord &s, clsInstrument &d)
@@ -53,7 +49,7 @@ void ApplySettings(SettingsRecord &s, clsInstrument &defaults, DeletionPasswordH
                    const QString &workFolder, bool englishEdition)
 {
     s.DataLocation = workFolder;
-    s.GraphColor[0] = Rgb(0, 255, 0);
+    s.GraphColor[0] = Colour::rgb(0, 255, 0);
     if (s.Font.Name.isEmpty())
         s.Font.Name = DefaultFontName();
     s.Font.Size = 9.0f;

@@ -14,6 +14,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/Twips.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -83,12 +84,12 @@ void frmMain::BuildToolBar()
 
 double frmMain::TwipsPerPixelX() const
 {
-    return 1440.0 / logicalDpiX();
+    return Twips::perPixel(logicalDpiX());
 }
 
 double frmMain::TwipsPerPixelY() const
 {
-    return 1440.0 / logicalDpiY();
+    return Twips::perPixel(logicalDpiY());
 }
 
 int frmMain::VisiblePage() const

@@ -2,6 +2,7 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "core/Colour.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
@@ -14,14 +15,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace
-{
-qint32 ToPlatformColour(const QColor &c)
-{
-    return c.red() + c.green() * 256 + c.blue() * 65536;
-}
-} // namespace
 
 bool frmMain::FormQueryUnload()
 {
@@ -69,7 +62,7 @@ bool frmMain::SaveSettings(QString *error)
     s.Font.Bold = font.bold();
     s.Font.Italic = font.italic();
     s.Font.Underline = font.underline();
-    s.GraphColor[0] = ToPlatformColour(optionPage()->cmdOptionDisp[1]->palette().color(QPalette::Button));
+    s.GraphColor[0] = Colour::toColourInt(optionPage()->cmdOptionDisp[1]->palette().color(QPalette::Button));
     StoreSettingsWindowValues();
     return modMain::WriteSettingsFile(error);
 }

@@ -3,11 +3,13 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "core/Colour.h"
 #include "core/DatabaseSchema.h"
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
+#include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/CalHistoryPage.h"
@@ -46,11 +48,6 @@ template <typename F> void Guarded(const char *step, F &&run)
     } catch (const std::exception &e) {
         qWarning("start-up step '%s' failed: %s", step, e.what());
     }
-}
-
-QColor FromPlatformColour(qint32 value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
 QString FontCaption(const SettingsFont &font)
@@ -154,7 +151,7 @@ void frmMain::SetDefaultSettings()
     StartupDefaults::ApplySettings(s, InstrumentDefaults(), Globals::DeletionPassword, Globals::WorkFolder,
                                    LanguageCode::IsEnglish());
     m_option->cmdOptionDisp[0]->setText(FontCaption(s.Font));
-    SetBackColour(m_option->cmdOptionDisp[1], FromPlatformColour(s.GraphColor[0]));
+    SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(s.GraphColor[0]));
     m_tmrInter.start(100);
 
     LampLitColours = {QColor(0, 255, 0), QColor(0, 192, 0)};
@@ -191,15 +188,18 @@ void frmMain::ApplyFontAndColour()
 {
     const SettingsFont &f = Globals::Settings.Font;
     m_option->cmdOptionDisp[0]->setText(FontCaption(f));
-    SetBackColour(m_option->cmdOptionDisp[1], FromPlatformColour(Globals::Settings.GraphColor[0]));
+    SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(Globals::Settings.GraphColor[0]));
 
     QFont common(f.Name);
     common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
     common.setBold(f.Bold);
     common.setItalic(f.Italic);
     common.setUnderline(f.Underline);
-    for (QWidget *control : findChildren<QWidget *>())
-        control->setFont(common);
+    for (QWidget *control : findChildren<QWidget *>()) {
+        QFont font = control->font();
+        modMain::CopyFont(font, common);
+        control->setFont(font);
+    }
     // Page captions stay bold whatever the common font.
     QFont bold = common;
     bold.setBold(true);

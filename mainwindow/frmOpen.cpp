@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/Twips.h"
 #include "mainwindow/CommandLineSwitches.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/MessageBoxes.h"
@@ -143,12 +144,12 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
 
 double frmOpen::TwipsX() const
 {
-    return 1440.0 / logicalDpiX();
+    return Twips::perPixel(logicalDpiX());
 }
 
 double frmOpen::TwipsY() const
 {
-    return 1440.0 / logicalDpiY();
+    return Twips::perPixel(logicalDpiY());
 }
 
 double frmOpen::WidthOf(QLabel *label) const

@@ -1,0 +1,197 @@
+// Implementation of the sequence test rig (compiled into the test program only).
+#include "mainwindow/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+#include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/DownloadPage.h"
+#include "mainwindow/DownloadSequences.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/ManualTickSource.h"
+#include "testsupport/MemoryTransport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace SequenceTest
+{
+
+QByteArray SampleImage()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < SampleSnapShots; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.serialNo = "SN0001";
+        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, 8, page);
+        shot.value = LogImageBuilder::Single(10.0f + page);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < SamplePowerEvents; ++block)
+        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0),
+                            quint8(block % 2 == 0 ? 1 : 0));
+    return image.Bytes();
+}
+
+Rig::Rig(std::array<bool, 3> automaticMode) : m_savedPorts(qgetenv("VQ3500_PORTS"))
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MainWindowTestSupport::ResetProgramValues(dir.path());
+    // The port lookup finds the in-memory line.
+    qputenv("VQ3500_PORTS", "mem0");
+
+    w = std::make_unique<frmMain>();
+    uclTnif &link = w->uclTN5105();
+    ticks = new ManualTickSource;
+    link.setTickSources(ticks, new ManualTickSource);
+    line = new MemoryTransport;
+    link.mscComm().setTransport(line);
+    sim.attach(line);
+    sim.setMemory(SampleImage());
+    w->sequences().EndProgram = [this] { ++programEnds; };
+
+    w->FormInitialize();
+    started = w->FormLoad();
+    if (!started)
+        return;
+    w->ShowWindow();
+    w->FormActivate();
+    Globals::Settings.AutoLoadMode = automaticMode;
+    w->autoLoadBoxes().SetFromSettings();
+    // The automatic mode's pauses count ticks of the main timer: let them pass quickly.
+    w->tmrInter().setInterval(1);
+    ticks->setRunning(true);
+}
+
+Rig::~Rig()
+{
+    w.reset();
+    if (m_savedPorts.isNull())
+        qunsetenv("VQ3500_PORTS");
+    else
+        qputenv("VQ3500_PORTS", m_savedPorts);
+}
+
+bool Rig::RunUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+bool Rig::Connect()
+{
+    uclTnif &link = w->uclTN5105();
+    bool handled = false;
+    const auto connection =
+        QObject::connect(&link, &uclTnif::OnConnect, w.get(), [&handled] { handled = true; });
+    sim.powerOn();
+    // The connection handler has returned when the link's own work after it is done.
+    const bool ok = RunUntil([&] {
+        return handled && !w->sequences().Running() &&
+               (!link.Connected() || link.Status() == LinkStatus::Done ||
+                link.Status() == LinkStatus::ConnectedIdle);
+    });
+    QObject::disconnect(connection);
+    return ok;
+}
+
+void Rig::OnRequest(const QByteArray &command, int n, std::function<void()> action)
+{
+    auto seen = std::make_shared<int>(0);
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&sim, &SimInstrument::requestReceived, &sim,
+                     [command, n, action = std::move(action), seen, done](const QByteArray &request) {
+                         if (*done || !request.startsWith(command) || ++*seen < n)
+                             return;
+                         *done = true;
+                         QTimer::singleShot(0, action);
+                     });
+}
+
+QList<InfoLine> Rig::InfoLines() const
+{
+    QList<InfoLine> lines;
+    const QTextDocument *document = w->downloadPage()->rtbLog->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        lines.append({block.text(), block.begin().fragment().charFormat().foreground().color()});
+    }
+    return lines;
+}
+
+QStringList Rig::InfoTexts() const
+{
+    QStringList texts;
+    for (const InfoLine &line : InfoLines())
+        texts << line.text;
+    return texts;
+}
+
+QStringList Rig::SerialLines() const
+{
+    QFile file(uclTnif::SerialLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+}
+
+int Rig::SerialIndex(const QString &text, int from) const
+{
+    const QStringList lines = SerialLines();
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i;
+    }
+    return -1;
+}
+
+int Rig::SerialCount(const QString &text) const
+{
+    int n = 0;
+    for (const QString &line : SerialLines())
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+int Rig::RequestCount(const QByteArray &prefix) const
+{
+    int n = 0;
+    for (const QByteArray &request : sim.requests())
+        n += request.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+QByteArray Rig::Image() const
+{
+    QFile file(w->ImageFilePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DbRecordSet Rig::Query(const QString &sql, const QVariantList &values) const
+{
+    Db db;
+    if (!db.Open(Globals::DatabasePath))
+        return {};
+    return db.OpenRecordset(sql, values);
+}
+
+QString Rig::Text(int id)
+{
+    QString text = modMain::LoadMessage(id);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace SequenceTest
