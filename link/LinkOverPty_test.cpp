@@ -13,10 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 class LinkOverPty : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         savedWorkFolder = Globals::WorkFolder;

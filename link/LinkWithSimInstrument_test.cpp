@@ -11,12 +11,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 using Fault = SimInstrument::Fault;
 
 class LinkWithSim : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         s.link.setInstrument(&rec);
@@ -38,9 +39,10 @@ protected:
         s.link.setCancel(false);
         s.link.PrepareBlock(block);
         s.link.setStatus(LinkStatus::BlockWait);
-        s.link.DataSend(uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'),
-                                            uclTnif::EOT),
-                        true);
+        s.link.DataSend(
+            uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'),
+                                uclTnif::EOT),
+            true);
         s.link.WaitWhile([&] { return s.link.Status() == LinkStatus::BlockWait && !s.link.Cancel(); });
         return s.link.Status();
     }
@@ -131,7 +133,8 @@ TEST_F(LinkWithSim, ClearIsPolledUntilFinished)
     EXPECT_EQ(s.sim.memory(), QByteArray(0x80000, char(0xFF)));
 }
 
-namespace {
+namespace
+{
 struct FaultCase {
     const char *name;
     QByteArray command;
@@ -159,7 +162,8 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAReply)
         {"two frames at once", "IN,R,", LinkStatus::ReadWait, Fault::TwoFrames, 1, 0, LinkStatus::Done, 1},
         {"late reply", "IN,R,", LinkStatus::ReadWait, Fault::LateBytes, 1, 0, LinkStatus::Done, 2},
         {"send buffer full", "IN,R,", LinkStatus::ReadWait, Fault::LineError, 1, 1010, LinkStatus::Failed, 1},
-        {"device control error", "IN,R,", LinkStatus::ReadWait, Fault::LineError, 1, 1011, LinkStatus::Failed, 1},
+        {"device control error", "IN,R,", LinkStatus::ReadWait, Fault::LineError, 1, 1011, LinkStatus::Failed,
+         1},
         {"parity error", "IN,R,", LinkStatus::ReadWait, Fault::LineError, 1, 1009, LinkStatus::Failed, 1},
     };
     for (const FaultCase &c : cases) {
@@ -193,10 +197,8 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAMemoryBlock)
         int param;
         bool arrives;
     } cases[] = {
-        {"in two pieces", Fault::BlockInPieces, 300, true},
-        {"in many pieces", Fault::BlockInPieces, 7, true},
-        {"twice at once", Fault::TwoFrames, 0, true},
-        {"withheld", Fault::WithheldBlock, 0, false},
+        {"in two pieces", Fault::BlockInPieces, 300, true}, {"in many pieces", Fault::BlockInPieces, 7, true},
+        {"twice at once", Fault::TwoFrames, 0, true},       {"withheld", Fault::WithheldBlock, 0, false},
         {"request lost", Fault::NoReply, 0, false},
     };
     int block = 1;

@@ -13,7 +13,7 @@
 class PortControl : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // Event codes shared by both controls.
     static constexpr int EventData = 2;
 
@@ -52,10 +52,10 @@ public:
     // Code of the event being reported (valid during OnComm).
     int CommEvent() const { return m_commEvent; }
 
-signals:
+  signals:
     void OnComm(int code);
 
-protected:
+  protected:
     void raise(int code);
     virtual void onTransportData();
     virtual void onModemLinesChanged() {}
@@ -63,7 +63,7 @@ protected:
     virtual void onOpened() {}
     virtual void onClosed() {}
 
-private:
+  private:
     QPointer<PortTransport> m_transport;
     QString m_portName;
     bool m_dtr = false;

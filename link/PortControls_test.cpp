@@ -8,10 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 class SerialControl : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         comm.setTransport(line);
@@ -128,10 +129,11 @@ TEST(InfraredPlatform, UnavailableWithoutAnInfraredStack)
     EXPECT_FALSE(ir.PortOpen());
 }
 
-namespace {
+namespace
+{
 class InfraredControl : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ir.setTransport(line, true);

@@ -24,7 +24,8 @@ struct ModemLines {
 };
 
 // Line error codes a transport reports; the port controls raise them as their event codes.
-namespace LineError {
+namespace LineError
+{
 inline constexpr int Break = 1001;
 inline constexpr int Framing = 1004;
 inline constexpr int Overrun = 1006;
@@ -40,7 +41,7 @@ inline constexpr int DeviceControl = 1011;
 class PortTransport : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     virtual void setPortName(const QString &name) = 0;
@@ -61,7 +62,7 @@ public:
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray readAll() = 0;
 
-signals:
+  signals:
     void readyRead();
     // The modem lines may have changed; the control reads them again at once (it also polls).
     void modemLinesChanged();

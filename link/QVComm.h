@@ -11,7 +11,7 @@
 class QVComm : public PortControl
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int EventCts = 3;
     static constexpr int EventDsr = 4;
     static constexpr int StatusCts = 0x10;
@@ -26,13 +26,13 @@ public:
     // Reads the lines now and raises a change event when they differ from the last poll.
     void pollModemLines();
 
-protected:
+  protected:
     void onModemLinesChanged() override { pollModemLines(); }
     void onLineError(int code) override;
     void onOpened() override;
     void onClosed() override;
 
-private:
+  private:
     ModemLines readLines();
 
     QTimer m_poll;

@@ -9,7 +9,7 @@
 class QvIrDA11 : public PortControl
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int EventConnected = 1020;
     static constexpr int EventSocketError = 1021;
 
@@ -43,13 +43,13 @@ public:
     // The received text, emptied by the read.
     QByteArray Input() override;
 
-protected:
+  protected:
     void onTransportData() override;
     void onModemLinesChanged() override;
     void onLineError(int code) override;
     void onOpened() override;
 
-private:
+  private:
     void reportConnectedWhenPeerPresent();
 
     bool m_available = false;

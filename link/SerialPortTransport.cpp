@@ -48,15 +48,24 @@ bool SerialPortTransport::applyLineSettings(const LineSettings &settings)
         return true;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (settings.parity) {
-    case 'e': parity = QSerialPort::EvenParity; break;
-    case 'o': parity = QSerialPort::OddParity; break;
-    case 'm': parity = QSerialPort::MarkParity; break;
-    case 's': parity = QSerialPort::SpaceParity; break;
-    default: break;
+    case 'e':
+        parity = QSerialPort::EvenParity;
+        break;
+    case 'o':
+        parity = QSerialPort::OddParity;
+        break;
+    case 'm':
+        parity = QSerialPort::MarkParity;
+        break;
+    case 's':
+        parity = QSerialPort::SpaceParity;
+        break;
+    default:
+        break;
     }
-    const bool ok = m_port.setBaudRate(settings.baud) && m_port.setParity(parity)
-                    && m_port.setDataBits(QSerialPort::DataBits(settings.dataBits))
-                    && m_port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    const bool ok = m_port.setBaudRate(settings.baud) && m_port.setParity(parity) &&
+                    m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)) &&
+                    m_port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
     m_port.clearError();
     return ok;
 }
@@ -137,9 +146,16 @@ QByteArray SerialPortTransport::readAll()
 void SerialPortTransport::onError(QSerialPort::SerialPortError error)
 {
     switch (error) {
-    case QSerialPort::WriteError: emit lineError(LineError::SendBufferFull); break;
-    case QSerialPort::ReadError: emit lineError(LineError::ReceiveOverflow); break;
-    case QSerialPort::ResourceError: emit lineError(LineError::DeviceControl); break;
-    default: break;
+    case QSerialPort::WriteError:
+        emit lineError(LineError::SendBufferFull);
+        break;
+    case QSerialPort::ReadError:
+        emit lineError(LineError::ReceiveOverflow);
+        break;
+    case QSerialPort::ResourceError:
+        emit lineError(LineError::DeviceControl);
+        break;
+    default:
+        break;
     }
 }

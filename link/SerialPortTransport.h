@@ -10,7 +10,7 @@
 class SerialPortTransport : public PortTransport
 {
     Q_OBJECT
-public:
+  public:
     explicit SerialPortTransport(QObject *parent = nullptr);
 
     void setPortName(const QString &name) override;
@@ -29,7 +29,7 @@ public:
     qint64 bytesAvailable() const override;
     QByteArray readAll() override;
 
-private:
+  private:
     void onError(QSerialPort::SerialPortError error);
     void applyOutputLines();
 

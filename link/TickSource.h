@@ -8,7 +8,7 @@
 class TickSource : public QObject
 {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     virtual void start() = 0;
@@ -17,7 +17,7 @@ public:
     virtual int interval() const = 0;
     virtual void setInterval(int milliseconds) = 0;
 
-signals:
+  signals:
     void tick();
 };
 
@@ -25,7 +25,7 @@ signals:
 class TimerTickSource : public TickSource
 {
     Q_OBJECT
-public:
+  public:
     explicit TimerTickSource(int milliseconds, QObject *parent = nullptr);
 
     void start() override { m_timer.start(); }
@@ -34,6 +34,6 @@ public:
     int interval() const override { return m_timer.interval(); }
     void setInterval(int milliseconds) override { m_timer.setInterval(milliseconds); }
 
-private:
+  private:
     QTimer m_timer;
 };

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 frmIrCommSelect::frmIrCommSelect(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       Label1(new QLabel(QStringLiteral("Select IrCOMM"), this)), cmbIrComm(new QComboBox(this)),
       cmdOK(new QPushButton(QStringLiteral("OK"), this))
 {

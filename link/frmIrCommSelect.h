@@ -11,7 +11,7 @@ class QPushButton;
 class frmIrCommSelect : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     explicit frmIrCommSelect(QWidget *parent = nullptr);
 
     // Fills the list in the given order and selects the first entry.
@@ -21,6 +21,6 @@ public:
     QComboBox *cmbIrComm;
     QPushButton *cmdOK;
 
-private:
+  private:
     void cmdOK_Click();
 };

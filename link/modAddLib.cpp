@@ -8,7 +8,8 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 
-namespace modAddLib {
+namespace modAddLib
+{
 
 void SetDefaultLineSettings()
 {
@@ -46,7 +47,8 @@ QStringList UsbSerialPorts(const QString &hardwareId)
     QStringList ports;
     const QByteArray overridePorts = qgetenv("VQ3500_PORTS");
     if (!overridePorts.isNull()) {
-        for (const QString &path : QString::fromLocal8Bit(overridePorts).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        for (const QString &path :
+             QString::fromLocal8Bit(overridePorts).split(QLatin1Char(':'), Qt::SkipEmptyParts))
             ports << path.trimmed();
         ports.removeAll(QString());
     } else {
@@ -57,8 +59,8 @@ QStringList UsbSerialPorts(const QString &hardwareId)
         const quint16 vendor = quint16(m.captured(1).toUInt(nullptr, 16));
         const quint16 product = quint16(m.captured(2).toUInt(nullptr, 16));
         for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-            if (info.hasVendorIdentifier() && info.hasProductIdentifier() && info.vendorIdentifier() == vendor
-                && info.productIdentifier() == product)
+            if (info.hasVendorIdentifier() && info.hasProductIdentifier() &&
+                info.vendorIdentifier() == vendor && info.productIdentifier() == product)
                 ports << info.systemLocation();
     }
     std::stable_sort(ports.begin(), ports.end(), PortPathLess);

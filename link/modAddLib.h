@@ -7,7 +7,8 @@
 
 // Finding the USB adapter's serial port. A port is a device path ("/dev/ttyUSB0"); "no adapter" is
 // an empty optional, never a path.
-namespace modAddLib {
+namespace modAddLib
+{
 // Hardware id of the adapter's USB-to-serial bridge.
 inline const QString UsbHardwareId = QStringLiteral("VID_10C4&PID_EA60");
 // Line settings of the adapter.

@@ -8,11 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 // Sets VQ3500_PORTS for one test and restores it afterwards.
 class PortsOverride
 {
-public:
+  public:
     explicit PortsOverride(const char *value) : m_had(qEnvironmentVariableIsSet("VQ3500_PORTS"))
     {
         m_old = qgetenv("VQ3500_PORTS");
@@ -26,14 +27,14 @@ public:
             qunsetenv("VQ3500_PORTS");
     }
 
-private:
+  private:
     bool m_had;
     QByteArray m_old;
 };
 
 class PortLookup : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         modAddLib::PortChoice = 0;
@@ -55,8 +56,8 @@ protected:
 
 TEST(PortOrder, DevicePathsInNaturalOrder)
 {
-    QStringList paths{QStringLiteral("/dev/ttyUSB10"), QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyACM0"),
-                      QStringLiteral("/dev/ttyUSB02")};
+    QStringList paths{QStringLiteral("/dev/ttyUSB10"), QStringLiteral("/dev/ttyUSB2"),
+                      QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB02")};
     std::stable_sort(paths.begin(), paths.end(), modAddLib::PortPathLess);
     // Equal numbers fall back to the text, so the order never depends on the input order.
     EXPECT_EQ(paths, (QStringList{QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyUSB02"),
@@ -67,7 +68,8 @@ TEST_F(PortLookup, TheEnvironmentStandsInForTheUsbLookup)
 {
     PortsOverride ports("/dev/ttyUSB10::/tmp/pty 2:/dev/ttyUSB2");
     EXPECT_EQ(modAddLib::UsbSerialPorts(modAddLib::UsbHardwareId),
-              (QStringList{QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB10"), QStringLiteral("/tmp/pty 2")}));
+              (QStringList{QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB10"),
+                           QStringLiteral("/tmp/pty 2")}));
 }
 
 TEST_F(PortLookup, NoAdapterIsNotAPort)
@@ -82,7 +84,8 @@ TEST_F(PortLookup, NoAdapterIsNotAPort)
 TEST_F(PortLookup, OneAdapterIsTakenWithoutAsking)
 {
     PortsOverride ports("/dev/ttyUSB0");
-    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(1)), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(1)),
+              QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(Globals::Settings.IrCommNum, 1);
     EXPECT_EQ(modAddLib::IrCommPort, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(shown.isEmpty());
@@ -91,7 +94,8 @@ TEST_F(PortLookup, OneAdapterIsTakenWithoutAsking)
 TEST_F(PortLookup, AmongSeveralTheUserChooses)
 {
     PortsOverride ports("/dev/ttyUSB1:/dev/ttyUSB0");
-    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(2)), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(2)),
+              QStringLiteral("/dev/ttyUSB1"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], (QStringList{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")}));
     EXPECT_EQ(Globals::Settings.IrCommNum, 2);
@@ -100,9 +104,12 @@ TEST_F(PortLookup, AmongSeveralTheUserChooses)
 TEST_F(PortLookup, ClosingWithoutOkTakesTheFirstOrTheEarlierChoice)
 {
     PortsOverride ports("/dev/ttyUSB0:/dev/ttyUSB1:/dev/ttyUSB2");
-    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(0)), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(3)), QStringLiteral("/dev/ttyUSB2"));
-    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(0)), QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(0)),
+              QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(3)),
+              QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(0)),
+              QStringLiteral("/dev/ttyUSB2"));
     // The earlier choice lies past a shorter list: no port, so the infrared link is used.
     PortsOverride fewer("/dev/ttyUSB0:/dev/ttyUSB1");
     EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(0)), std::nullopt);

@@ -8,7 +8,8 @@
 #include <QDir>
 #include <QTime>
 
-namespace {
+namespace
+{
 constexpr qint16 kKeepAliveTicks = 5;
 const QString kDefaultSettings = QStringLiteral("115200,n,8,1");
 } // namespace
@@ -89,8 +90,8 @@ void uclTnif::WriteSerialLog(const QString &text)
     QFile file(SerialLogPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text
-                         + QStringLiteral("\r\n");
+    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text +
+                         QStringLiteral("\r\n");
     file.write(line.toUtf8());
 }
 
@@ -282,7 +283,8 @@ const std::array<QByteArray, uclTnif::ReadCommandSlots> &uclTnif::ReadCommandTab
         for (const auto &[slot, text] : named)
             t[size_t(slot)] = text;
         for (int station = 0; station < 128; ++station)
-            t[size_t(49 + station)] = "XS,R," + QByteArray::number(station, 16).toUpper().rightJustified(4, '0');
+            t[size_t(49 + station)] =
+                "XS,R," + QByteArray::number(station, 16).toUpper().rightJustified(4, '0');
         return t;
     }();
     return table;

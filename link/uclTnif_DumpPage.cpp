@@ -1,6 +1,7 @@
 #include "link/uclTnif.h"
 
-namespace {
+namespace
+{
 const QString kPageHeader =
     QStringLiteral("Adrs   +0 +1 +2 +3 +4 +5 +6 +7  +8 +9 +A +B +C +D +E +F   List Of ASCII   ");
 
@@ -29,13 +30,14 @@ QString uclTnif::FormatDumpLine(const QString &hexLine)
 void uclTnif::PrintDumpPage()
 {
     if (m_dumpListFile && m_dumpListFile->isOpen()) {
-        QString block = kPageHeader + QStringLiteral("\r\n") + QString(74, QLatin1Char('-')) + QStringLiteral("\r\n");
+        QString block =
+            kPageHeader + QStringLiteral("\r\n") + QString(74, QLatin1Char('-')) + QStringLiteral("\r\n");
         for (size_t i = 0; i < m_dumpPageLines.size(); ++i)
-            block += hex6(m_dumpPageAddresses[i]) + QLatin1Char(' ') + FormatDumpLine(m_dumpPageLines[i])
-                     + QStringLiteral("\r\n");
+            block += hex6(m_dumpPageAddresses[i]) + QLatin1Char(' ') + FormatDumpLine(m_dumpPageLines[i]) +
+                     QStringLiteral("\r\n");
         block += QStringLiteral("\r\n");
         m_dumpListFile->write(block.toLatin1());
     }
-    emit DumpMessage(QStringLiteral("Get Dump ") + hex6(m_dumpPageAddresses.front()) + QLatin1Char('-')
-                     + hex6(m_dumpPageAddresses.back() + 15));
+    emit DumpMessage(QStringLiteral("Get Dump ") + hex6(m_dumpPageAddresses.front()) + QLatin1Char('-') +
+                     hex6(m_dumpPageAddresses.back() + 15));
 }

@@ -1,19 +1,30 @@
 #include "link/uclTnif.h"
 
-namespace {
+namespace
+{
 const char *controlName(unsigned char c)
 {
     switch (c) {
-    case uclTnif::STX: return "[STX]";
-    case uclTnif::ETX: return "[ETX]";
-    case uclTnif::EOT: return "[EOT]";
-    case uclTnif::ENQ: return "[ENQ]";
-    case uclTnif::ACK: return "[ACK]";
-    case uclTnif::NAK: return "[NAK]";
-    case uclTnif::ETB: return "[ETB]";
-    case uclTnif::SUB: return "[SUB]";
-    case uclTnif::ESC: return "[ESC]";
-    default: return nullptr;
+    case uclTnif::STX:
+        return "[STX]";
+    case uclTnif::ETX:
+        return "[ETX]";
+    case uclTnif::EOT:
+        return "[EOT]";
+    case uclTnif::ENQ:
+        return "[ENQ]";
+    case uclTnif::ACK:
+        return "[ACK]";
+    case uclTnif::NAK:
+        return "[NAK]";
+    case uclTnif::ETB:
+        return "[ETB]";
+    case uclTnif::SUB:
+        return "[SUB]";
+    case uclTnif::ESC:
+        return "[ESC]";
+    default:
+        return nullptr;
     }
 }
 } // namespace

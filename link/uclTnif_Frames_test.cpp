@@ -8,7 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 QByteArray bytes(std::initializer_list<int> codes)
 {
     QByteArray out;
@@ -31,7 +32,9 @@ TEST_P(FrameChecksum, RequestFrameIsByteExact)
 {
     const ChecksumCase c = GetParam();
     const QByteArray frame = uclTnif::BuildFrame(c.text, uclTnif::EOT);
-    EXPECT_EQ(frame, "\x02" "0001" + QByteArray(c.text) + "\x03" + QByteArray(c.digits) + "\x04");
+    EXPECT_EQ(frame, "\x02"
+                     "0001" +
+                         QByteArray(c.text) + "\x03" + QByteArray(c.digits) + "\x04");
     // The digits complete the byte sum of STX..ETX to a multiple of 256.
     unsigned sum = 0;
     for (const char ch : frame.left(frame.size() - 3))
@@ -42,8 +45,8 @@ TEST_P(FrameChecksum, RequestFrameIsByteExact)
 INSTANTIATE_TEST_SUITE_P(Examples, FrameChecksum,
                          ::testing::Values(ChecksumCase{"RC,R,", "FB"}, ChecksumCase{"DN,R,", "FE"},
                                            ChecksumCase{"XS,R,****", "3D"},
-                                           ChecksumCase{":", "00"},  // sum 256: "00", not "100"
-                                           ChecksumCase{"0", "0A"},  // below 10h: leading zero
+                                           ChecksumCase{":", "00"}, // sum 256: "00", not "100"
+                                           ChecksumCase{"0", "0A"}, // below 10h: leading zero
                                            ChecksumCase{"EP,R,03FF", "0C"}));
 
 TEST(Frames, ConnectProbeIsFourteenBytesAndTheTerminatorIsNotSummed)
@@ -67,8 +70,9 @@ TEST(Frames, RenderedForTheLog)
 {
     EXPECT_EQ(uclTnif::RenderControlChars(uclTnif::BuildFrame("VP,R,", uclTnif::EOT)),
               "[STX]0001VP,R,[ETX]EA[EOT]");
-    EXPECT_EQ(uclTnif::RenderControlChars(bytes({0x1F, 0x00, 'a', 0x0D, 0x0A, 0x06, 0x15, 0x17, 0x1A, 0x1B, 0x05})),
-              "[1F][00]a\r\n[ACK][NAK][ETB][SUB][ESC][ENQ]");
+    EXPECT_EQ(
+        uclTnif::RenderControlChars(bytes({0x1F, 0x00, 'a', 0x0D, 0x0A, 0x06, 0x15, 0x17, 0x1A, 0x1B, 0x05})),
+        "[1F][00]a\r\n[ACK][NAK][ETB][SUB][ESC][ENQ]");
     // Bytes from 20h up are copied as they are.
     EXPECT_EQ(uclTnif::RenderControlChars(bytes({0x7F, 0xB3, ' '})), bytes({0x7F, 0xB3, ' '}));
 }
@@ -76,7 +80,8 @@ TEST(Frames, RenderedForTheLog)
 TEST(Frames, StripKeepsOnlyCodes32To127)
 {
     EXPECT_EQ(uclTnif::StripControlChars(bytes({'A', 0x06, 'B'})), "AB");
-    EXPECT_EQ(uclTnif::StripControlChars(bytes({0x02, 'x', 0x80, 0xFF, 0x7F, 0x0D, 0x1F})), bytes({'x', 0x7F}));
+    EXPECT_EQ(uclTnif::StripControlChars(bytes({0x02, 'x', 0x80, 0xFF, 0x7F, 0x0D, 0x1F})),
+              bytes({'x', 0x7F}));
 }
 
 TEST(Frames, ContinuationFramesCarryTheEchoOfTheLastFrame)

@@ -27,7 +27,8 @@ struct uclTnif::Reply {
     QString f(int i) const { return i < fields.size() ? fields[i] : QString(); }
 };
 
-namespace {
+namespace
+{
 const QString kFormatError = QStringLiteral("<<< Format error >>>");
 const QString kResponseError = QStringLiteral("<<< Response error >>>");
 
@@ -66,7 +67,11 @@ struct Setting16 {
     void (clsInstrument::*set)(qint16);
     void (clsInstrument::*setFlag)(qint16);
 };
-#define VQ_SETTING16(N, F) Setting16{&clsInstrument::N, &clsInstrument::set##N, &clsInstrument::set##F}
+#define VQ_SETTING16(N, F)                                                                                   \
+    Setting16                                                                                                \
+    {                                                                                                        \
+        &clsInstrument::N, &clsInstrument::set##N, &clsInstrument::set##F                                    \
+    }
 
 // The date of year, month and day as the platform's date serial takes them: a month or day past its
 // end carries into the next one.
@@ -331,7 +336,8 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
                          part[i] = two.toInt();
                      }
                      if (digits)
-                         date = DateValue::fromParts(2000 + part[0], part[1], part[2], part[3], part[4], part[5]);
+                         date = DateValue::fromParts(2000 + part[0], part[1], part[2], part[3], part[4],
+                                                     part[5]);
                      if (!date) {
                          ins.setFailLine(QStringLiteral("HC,R"));
                          link.WriteSerialLog(QStringLiteral("<<< improper date at HC >>> ") + f0);
@@ -528,7 +534,8 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
                      storeRanged(ins, VQ_SETTING16(LcBuzzer, Change_LcBuzzer), r.f(2), 1);
                      return true;
                  }));
-        const auto perGasBits = [&](void (clsInstrument::*set)(int, qint16), void (clsInstrument::*setFlag)(int, qint16)) {
+        const auto perGasBits = [&](void (clsInstrument::*set)(int, qint16),
+                                    void (clsInstrument::*setFlag)(int, qint16)) {
             return withRecord([set, setFlag](uclTnif &link, clsInstrument &ins, const Reply &r) {
                 const QString f0 = r.f(0);
                 if (f0.size() != 4) {

@@ -8,14 +8,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 constexpr char ACK = uclTnif::ACK;
 constexpr char SUB = uclTnif::SUB;
 constexpr char CR = uclTnif::CR;
 
 class ReplyParser : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         s.link.setInstrument(&rec);
@@ -113,7 +114,8 @@ TEST_F(ReplyParser, Rows)
              EXPECT_EQ(r.AlarmMode(), 1);
              EXPECT_EQ(r.Change_AlarmMode(), 0);
          }},
-        {"AP does not fit 16 bits", "AP,R,99999", false, raiseAll, [](auto &r) { EXPECT_EQ(r.Change_AlarmMode(), -1); }},
+        {"AP does not fit 16 bits", "AP,R,99999", false, raiseAll,
+         [](auto &r) { EXPECT_EQ(r.Change_AlarmMode(), -1); }},
         {"XP hex", "XP,R,0258", true, raiseAll,
          [](auto &r) {
              EXPECT_EQ(r.Intervals(), 600);
@@ -132,13 +134,18 @@ TEST_F(ReplyParser, Rows)
              EXPECT_EQ(r.CalLimit(), 7);
              EXPECT_EQ(r.Change_CalLimit(), -1);
          }},
-        {"SC four digits are a 16-bit pattern", "SC,R,FFFF", true, {}, [](auto &r) { EXPECT_EQ(r.CalLimit(), -1); }},
+        {"SC four digits are a 16-bit pattern",
+         "SC,R,FFFF",
+         true,
+         {},
+         [](auto &r) { EXPECT_EQ(r.CalLimit(), -1); }},
         {"SC five digits must fit", "SC,R,10000", false, {}, {}},
         {"XB", "XB,R,000A", true, {}, [](auto &r) { EXPECT_EQ(r.Confermation(), 10); }},
         {"XW", "XW,R,1", true, {}, [](auto &r) { EXPECT_EQ(r.LogOverWrite(), 1); }},
         {"XT", "XT,R,001E", true, {}, [](auto &r) { EXPECT_EQ(r.LcdBackLight(), 30); }},
         {"SJ first character", "SJ,R,10", true, {}, [](auto &r) { EXPECT_EQ(r.AutoZero(), 1); }},
-        {"SG", "SG,R,0", true, [](auto &r) { r.setDemandZero(1); }, [](auto &r) { EXPECT_EQ(r.DemandZero(), 0); }},
+        {"SG", "SG,R,0", true, [](auto &r) { r.setDemandZero(1); },
+         [](auto &r) { EXPECT_EQ(r.DemandZero(), 0); }},
         {"CP 32-bit hex", "CP,R,00010000", true, [](auto &r) { r.setChange_FlowLevel(-1); },
          [](auto &r) {
              EXPECT_EQ(r.FlowLevel(), 65536);
@@ -146,7 +153,9 @@ TEST_F(ReplyParser, Rows)
          }},
         {"UQ", "UQ,R,0", true, {}, [](auto &r) { EXPECT_EQ(r.autoBackLight(), 0); }},
         {"AF", "AF,R,0", true, {}, [](auto &r) { EXPECT_EQ(r.AlarmOnOff(), 0); }},
-        {"HA values and real", QByteArray("HA,R,0100") + CR + "0200,0300,0400,0500,0600,0700,0800," + "3F800000", true,
+        {"HA values and real",
+         QByteArray("HA,R,0100") + CR + "0200,0300,0400,0500,0600,0700,0800," + "3F800000",
+         true,
          {},
          [](auto &r) {
              EXPECT_EQ(r.AnalogValue(0), 0x100);
@@ -159,15 +168,24 @@ TEST_F(ReplyParser, Rows)
              EXPECT_EQ(r.AnalogValue(1), 0x200);
          }},
         // latest calibration
-        {"SO date, before, after", "SO,R,240115103005 20.5-----", true, {},
+        {"SO date, before, after",
+         "SO,R,240115103005 20.5-----",
+         true,
+         {},
          [](auto &r) {
              EXPECT_EQ(r.CalibDate(0).toYmdHms(), QStringLiteral("2024/01/15 10:30:05"));
              EXPECT_FLOAT_EQ(r.CalibBefore(0), 20.5f);
              EXPECT_FLOAT_EQ(r.CalibAfter(0), -101.0f);
          }},
-        {"SO of 20 characters", "SO,R,240115103005 20.5---", false, {},
+        {"SO of 20 characters",
+         "SO,R,240115103005 20.5---",
+         false,
+         {},
          [](auto &r) { EXPECT_FLOAT_EQ(r.CalibBefore(0), -101.0f); }},
-        {"SO date without time", "SO,R,240115xx3005 20.5 19.0", true, {},
+        {"SO date without time",
+         "SO,R,240115xx3005 20.5 19.0",
+         true,
+         {},
          [](auto &r) {
              EXPECT_EQ(r.CalibDate(0).toYmdHms(), QStringLiteral("2024/01/15 00:00:00"));
              EXPECT_FLOAT_EQ(r.CalibAfter(0), 19.0f);
@@ -185,7 +203,10 @@ TEST_F(ReplyParser, Rows)
              EXPECT_EQ(r.Change_Warn(0), 0);
          }},
         // further reads
-        {"BU in-range values only", "BU,R,3,5,1,0", true, {},
+        {"BU in-range values only",
+         "BU,R,3,5,1,0",
+         true,
+         {},
          [](auto &r) {
              EXPECT_EQ(r.BumpTime(), 3);
              EXPECT_EQ(r.BumpThreshold(), 1); // 5 is out of range: default kept
@@ -194,12 +215,24 @@ TEST_F(ReplyParser, Rows)
          }},
         {"BU needs four fields", "BU,R,3,4,1", false, {}, {}},
         {"AO per-gas bits", "AO,R,1010", true, {}, [](auto &r) { EXPECT_EQ(r.OverScale(0), 1); }},
-        {"UJ only 0 or 1", "UJ,R,2", false, {}, [](auto &r) { EXPECT_EQ(r.SpecType(), QStringLiteral("0")); }},
-        {"HN", "HN,R, DUMMY-7 ", true, {}, [](auto &r) { EXPECT_EQ(r.DummySerial(), QStringLiteral("DUMMY-7")); }},
+        {"UJ only 0 or 1",
+         "UJ,R,2",
+         false,
+         {},
+         [](auto &r) { EXPECT_EQ(r.SpecType(), QStringLiteral("0")); }},
+        {"HN",
+         "HN,R, DUMMY-7 ",
+         true,
+         {},
+         [](auto &r) { EXPECT_EQ(r.DummySerial(), QStringLiteral("DUMMY-7")); }},
         // settings writes: the echo must match the record
         {"XZ,W echo trimmed", "XZ,W,OP-1 ", true, [](auto &r) { r.setUserID(QStringLiteral("OP-1")); }, {}},
         {"XZ,W other id", "XZ,W,OP-2", false, [](auto &r) { r.setUserID(QStringLiteral("OP-1")); }, {}},
-        {"IN,W must repeat the number", "IN,W,VQ35-2", false, [](auto &r) { r.setSerialNo(QStringLiteral("VQ35-1")); }, {}},
+        {"IN,W must repeat the number",
+         "IN,W,VQ35-2",
+         false,
+         [](auto &r) { r.setSerialNo(QStringLiteral("VQ35-1")); },
+         {}},
         {"AP,W same", "AP,W,1", true, [](auto &r) { r.setAlarmMode(1); }, {}},
         {"AP,W other", "AP,W,0", false, [](auto &r) { r.setAlarmMode(1); }, {}},
         {"SD,W on", "SD,W,1", true, [](auto &r) { r.setDispCalLimit(5); }, {}},

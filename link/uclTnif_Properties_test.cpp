@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 // A link whose infrared control runs on an in-memory line, available or not.
 struct TwoPorts {
     explicit TwoPorts(bool infraredAvailable)
@@ -166,9 +167,9 @@ TEST(LinkProperties, ChangesOfStoredPropertiesAreReported)
     s.link.setHandshaking(2);
     s.link.setSettings(QStringLiteral("921600,n,8,1"));
     s.link.setBinDumpPath(QStringLiteral("x"));
-    EXPECT_EQ(changed, (QStringList{QStringLiteral("Enabled"), QStringLiteral("DTREnable"), QStringLiteral("RTSEnable"),
-                                    QStringLiteral("Handshaking"), QStringLiteral("Settings"),
-                                    QStringLiteral("BinDumpPath")}));
+    EXPECT_EQ(changed, (QStringList{QStringLiteral("Enabled"), QStringLiteral("DTREnable"),
+                                    QStringLiteral("RTSEnable"), QStringLiteral("Handshaking"),
+                                    QStringLiteral("Settings"), QStringLiteral("BinDumpPath")}));
 }
 
 TEST(LinkProperties, DisConnectAndTimerEnabled)

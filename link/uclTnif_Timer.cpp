@@ -4,7 +4,8 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 
-namespace {
+namespace
+{
 constexpr qint32 kProbeLostAfterTicks = 10;
 constexpr qint16 kKeepAliveTicks = 5;
 } // namespace
@@ -14,7 +15,9 @@ void uclTnif::ProtocolTick()
     ScheduleDeferredPump();
     ++m_tickCounter;
     switch (m_linkState) {
-    case LinkState::Connecting: TickConnecting(); break;
+    case LinkState::Connecting:
+        TickConnecting();
+        break;
     case LinkState::Reopen:
         if (!m_mscComm.PortOpen())
             m_mscComm.setPortOpen(true);
@@ -22,8 +25,11 @@ void uclTnif::ProtocolTick()
         m_linkState = LinkState::Connecting;
         m_tickCounter = 0;
         break;
-    case LinkState::Connected: TickConnected(); break;
-    default: break;
+    case LinkState::Connected:
+        TickConnected();
+        break;
+    default:
+        break;
     }
     TickKeepAlive();
 }
@@ -87,7 +93,8 @@ void uclTnif::TickConnected()
         m_binaryRetry = true;
         m_cancel = true;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

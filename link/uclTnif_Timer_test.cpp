@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 const QByteArray kProbe = uclTnif::BuildFrame("RC,R,", uclTnif::EOT);
 
 // Ticks the protocol timer one by one and notes at which ticks frames went out.
 class ProtocolTimer : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         s.link.setPortOpen(true);
@@ -88,11 +89,12 @@ TEST_F(ProtocolTimer, RetryZeroGivesUpOnTheFirstTick)
     EXPECT_EQ(s.link.linkState(), LinkState::Off);
 }
 
-namespace {
+namespace
+{
 // Connected to an instrument that then stops answering.
 class ReplyTimeout : public ProtocolTimer
 {
-protected:
+  protected:
     void SetUp() override
     {
         ProtocolTimer::SetUp();

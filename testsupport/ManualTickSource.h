@@ -9,7 +9,7 @@
 class ManualTickSource : public TickSource
 {
     Q_OBJECT
-public:
+  public:
     explicit ManualTickSource(QObject *parent = nullptr) : TickSource(parent)
     {
         m_runner.setInterval(0);
@@ -32,7 +32,7 @@ public:
     // Ticks emitted so far.
     int ticks() const { return m_ticks; }
 
-private:
+  private:
     void emitTick()
     {
         if (!m_active)

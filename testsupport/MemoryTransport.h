@@ -12,7 +12,7 @@
 class MemoryTransport : public PortTransport
 {
     Q_OBJECT
-public:
+  public:
     explicit MemoryTransport(QObject *parent = nullptr) : PortTransport(parent) {}
 
     // ---- Port side ----
@@ -48,11 +48,11 @@ public:
     bool dtr() const { return m_dtr; }
     bool rts() const { return m_rts; }
 
-signals:
+  signals:
     // Bytes the port side wrote, for the device.
     void transmitted(const QByteArray &bytes);
 
-private:
+  private:
     void announce();
 
     QString m_name;

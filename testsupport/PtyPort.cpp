@@ -32,8 +32,8 @@ bool PtyPort::open()
         return true;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     char name[256] = {};
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0
-        || ::ptsname_r(master, name, sizeof name) != 0) {
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         if (master >= 0)
             ::close(master);

@@ -14,7 +14,7 @@ class QTimer;
 class PtyPort : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit PtyPort(QObject *parent = nullptr);
     ~PtyPort() override;
 
@@ -29,10 +29,10 @@ public:
     void write(const QList<QByteArray> &deliveries);
     void setDeliveryGap(int milliseconds) { m_gapMs = milliseconds; }
 
-signals:
+  signals:
     void received(const QByteArray &bytes);
 
-private:
+  private:
     void readAvailable();
     void writeNextDelivery();
     void flushPending();

@@ -3,7 +3,8 @@
 #include "core/TextCodec.h"
 #include "link/uclTnif.h"
 
-namespace {
+namespace
+{
 QString padded(const QString &text, int width)
 {
     return text.leftJustified(width, QLatin1Char(' '), true);
@@ -15,7 +16,8 @@ SimInstrument::SimInstrument(QObject *parent) : QObject(parent), m_memory(Memory
     for (int i = 0; i < StationCount; ++i)
         stations[size_t(i)] = QStringLiteral("STATION %1").arg(i, 3, 10, QLatin1Char('0'));
     for (int i = 0; i < 8; ++i)
-        analogValues[size_t(i)] = QStringLiteral("%1").arg(0x100 * (i + 1), 4, 16, QLatin1Char('0')).toUpper();
+        analogValues[size_t(i)] =
+            QStringLiteral("%1").arg(0x100 * (i + 1), 4, 16, QLatin1Char('0')).toUpper();
     resetSettings();
 }
 
@@ -24,12 +26,12 @@ SimInstrument::~SimInstrument() = default;
 void SimInstrument::resetSettings()
 {
     settings = {
-        {"AP", QStringLiteral("0")},    {"XP", QStringLiteral("003C")},     {"SD", QStringLiteral("1")},
-        {"SM", QStringLiteral("0")},    {"SC", QStringLiteral("001E")},     {"XB", QStringLiteral("000A")},
-        {"XW", QStringLiteral("1")},    {"XT", QStringLiteral("001E")},     {"SJ", QStringLiteral("1")},
-        {"SG", QStringLiteral("0")},    {"CP", QStringLiteral("00000032")}, {"UQ", QStringLiteral("1")},
-        {"AF", QStringLiteral("1")},    {"LP", QStringLiteral("0")},        {"AM", QStringLiteral("1")},
-        {"AT", QStringLiteral("1")},    {"BU", QStringLiteral("2,1,0,1")},  {"WB", QStringLiteral("0,0,0")},
+        {"AP", QStringLiteral("0")}, {"XP", QStringLiteral("003C")},     {"SD", QStringLiteral("1")},
+        {"SM", QStringLiteral("0")}, {"SC", QStringLiteral("001E")},     {"XB", QStringLiteral("000A")},
+        {"XW", QStringLiteral("1")}, {"XT", QStringLiteral("001E")},     {"SJ", QStringLiteral("1")},
+        {"SG", QStringLiteral("0")}, {"CP", QStringLiteral("00000032")}, {"UQ", QStringLiteral("1")},
+        {"AF", QStringLiteral("1")}, {"LP", QStringLiteral("0")},        {"AM", QStringLiteral("1")},
+        {"AT", QStringLiteral("1")}, {"BU", QStringLiteral("2,1,0,1")},  {"WB", QStringLiteral("0,0,0")},
     };
 }
 
@@ -106,9 +108,9 @@ void SimInstrument::receive(const QByteArray &bytes)
 void SimInstrument::handleFrame(const QByteArray &frame)
 {
     const int n = frame.size();
-    const bool wellFormed = n >= 9 && frame.at(0) == uclTnif::STX && frame.mid(1, 4) == "0001"
-                            && frame.at(n - 4) == uclTnif::ETX
-                            && frame.mid(n - 3, 2) == uclTnif::Checksum(frame.left(n - 3));
+    const bool wellFormed = n >= 9 && frame.at(0) == uclTnif::STX && frame.mid(1, 4) == "0001" &&
+                            frame.at(n - 4) == uclTnif::ETX &&
+                            frame.mid(n - 3, 2) == uclTnif::Checksum(frame.left(n - 3));
     if (!wellFormed) {
         ++m_malformed;
         return;
@@ -158,7 +160,9 @@ void SimInstrument::handleRequest(const QByteArray &text)
         deliveries << out;
     if (fault && !out.isEmpty()) {
         switch (fault->fault) {
-        case Fault::ShortFrame: deliveries = {uclTnif::BuildFrame(text.left(4) + ',', uclTnif::EOT)}; break;
+        case Fault::ShortFrame:
+            deliveries = {uclTnif::BuildFrame(text.left(4) + ',', uclTnif::EOT)};
+            break;
         case Fault::WrongEcho: {
             QByteArray wrong = out;
             wrong[5] = 'Z';
@@ -173,7 +177,9 @@ void SimInstrument::handleRequest(const QByteArray &text)
             deliveries = {out.left(at), out.mid(at)};
             break;
         }
-        case Fault::TwoFrames: deliveries = {out + out}; break;
+        case Fault::TwoFrames:
+            deliveries = {out + out};
+            break;
         case Fault::BlockInPieces:
             if (isBlock) {
                 const int piece = fault->param > 0 ? fault->param : 300;
@@ -190,7 +196,8 @@ void SimInstrument::handleRequest(const QByteArray &text)
             m_late += deliveries;
             deliveries.clear();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     if (!deliveries.isEmpty() && !m_late.isEmpty() && !(fault && fault->fault == Fault::LateBytes))
@@ -239,10 +246,14 @@ QByteArray SimInstrument::answer(const QByteArray &text, bool *isBlock)
         return listingFrame(0);
     }
     switch (access) {
-    case 'R': return answerRead(code, params);
-    case 'W': return answerWrite(code, params, uclTnif::BuildFrame(text, uclTnif::EOT));
-    case 'C': return answerOperation(code, access, params);
-    default: return {};
+    case 'R':
+        return answerRead(code, params);
+    case 'W':
+        return answerWrite(code, params, uclTnif::BuildFrame(text, uclTnif::EOT));
+    case 'C':
+        return answerOperation(code, access, params);
+    default:
+        return {};
     }
 }
 
@@ -266,7 +277,8 @@ QByteArray SimInstrument::answerRead(const QByteArray &code, const QByteArray &p
         const int k = params.toInt(&ok, 16);
         if (!ok || k < 0 || k >= StationCount)
             return {};
-        return reply(echo, QString::fromLatin1(params) + QChar(uclTnif::CR) + padded(stations[size_t(k)], 16));
+        return reply(echo,
+                     QString::fromLatin1(params) + QChar(uclTnif::CR) + padded(stations[size_t(k)], 16));
     }
     if (code == "HC")
         return reply(echo, clock().toString(QStringLiteral("yyMMddHHmmss")));
@@ -281,9 +293,10 @@ QByteArray SimInstrument::answerRead(const QByteArray &code, const QByteArray &p
     if (code == "SA")
         return reply(echo, autoCalibration);
     if (code == "GJ")
-        return reply(echo, QStringList{gasDefinition, QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*')),
-                                       QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*'))}
-                               .join(QLatin1Char(',')));
+        return reply(echo,
+                     QStringList{gasDefinition, QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*')),
+                                 QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*'))}
+                         .join(QLatin1Char(',')));
     if (code == "DN")
         return reply(echo, liveReadings);
     if (settings.contains(code))
@@ -291,7 +304,8 @@ QByteArray SimInstrument::answerRead(const QByteArray &code, const QByteArray &p
     return {};
 }
 
-QByteArray SimInstrument::answerWrite(const QByteArray &code, const QByteArray &params, const QByteArray &frame)
+QByteArray SimInstrument::answerWrite(const QByteArray &code, const QByteArray &params,
+                                      const QByteArray &frame)
 {
     const QByteArray echo = code + ",W";
     const QString value = TextCodec::decode(params);
@@ -319,7 +333,8 @@ QByteArray SimInstrument::answerWrite(const QByteArray &code, const QByteArray &
         return reply(echo, value);
     }
     if (code == "HC") {
-        const QDateTime set = QDateTime::fromString(QStringLiteral("20") + value, QStringLiteral("yyyyMMddHHmmss"));
+        const QDateTime set =
+            QDateTime::fromString(QStringLiteral("20") + value, QStringLiteral("yyyyMMddHHmmss"));
         if (set.isValid())
             clockOffsetSeconds = QDateTime::currentDateTime().secsTo(set);
         return frame;
@@ -386,8 +401,8 @@ void SimInstrument::finishOperation(const QByteArray &code)
 
 QByteArray SimInstrument::listingFrame(int index) const
 {
-    const QString data = QStringLiteral("00,%1,00,").arg(index + 1)
-                         + QString::fromLatin1(m_memory.mid(index * 128, 128).toHex().toUpper());
+    const QString data = QStringLiteral("00,%1,00,").arg(index + 1) +
+                         QString::fromLatin1(m_memory.mid(index * 128, 128).toHex().toUpper());
     const char terminator = index + 1 < listingFrames ? uclTnif::ETB : uclTnif::EOT;
     return uclTnif::BuildFrame("EF,R," + data.toLatin1(), terminator);
 }

@@ -16,7 +16,7 @@ class PtyPort;
 // The instrument's side of the line, as the simulated instrument sees it.
 class SimHost
 {
-public:
+  public:
     virtual ~SimHost() = default;
     // The bytes of one reply, each element one arrival at the program's port.
     virtual void deliver(const QList<QByteArray> &deliveries) = 0;
@@ -31,7 +31,7 @@ public:
 class SimInstrument : public QObject
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int MemorySize = 0x80000;
     static constexpr int BlockSize = 512;
     static constexpr int StationCount = 128;
@@ -107,10 +107,10 @@ public:
     int malformedFrames() const { return m_malformed; }
     void clearLog();
 
-signals:
+  signals:
     void requestReceived(const QByteArray &command);
 
-private:
+  private:
     struct PendingFault {
         Fault fault;
         QByteArray command;

@@ -4,10 +4,11 @@
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
 
-namespace {
+namespace
+{
 class MemoryHost : public SimHost
 {
-public:
+  public:
     explicit MemoryHost(MemoryTransport *line) : m_line(line) {}
     void deliver(const QList<QByteArray> &deliveries) override
     {
@@ -17,20 +18,20 @@ public:
     void setModemLines(bool cts, bool dsr) override { m_line->setModemLines(cts, dsr); }
     void raiseLineError(int code) override { m_line->raiseLineError(code); }
 
-private:
+  private:
     MemoryTransport *m_line;
 };
 
 // A pseudo-terminal has neither modem lines nor line errors.
 class PtyHost : public SimHost
 {
-public:
+  public:
     explicit PtyHost(PtyPort *pty) : m_pty(pty) {}
     void deliver(const QList<QByteArray> &deliveries) override { m_pty->write(deliveries); }
     void setModemLines(bool, bool) override {}
     void raiseLineError(int) override {}
 
-private:
+  private:
     PtyPort *m_pty;
 };
 } // namespace

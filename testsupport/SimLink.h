@@ -13,7 +13,7 @@
 // of its own for the serial log. Retry 3, time-out 3 s, as the program sets them.
 class SimLink
 {
-public:
+  public:
     SimLink();
     ~SimLink();
 
@@ -36,6 +36,6 @@ public:
     ManualTickSource *reading;
     SimInstrument sim;
 
-private:
+  private:
     QString m_savedWorkFolder;
 };

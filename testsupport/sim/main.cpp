@@ -25,11 +25,11 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated VQ-3500 on a pseudo-terminal"));
     parser.addHelpOption();
-    const QCommandLineOption imageOption(QStringLiteral("image"), QStringLiteral("Logger memory image to serve."),
-                                         QStringLiteral("file"));
-    const QCommandLineOption gapOption(QStringLiteral("gap"),
-                                       QStringLiteral("Milliseconds between the pieces of a reply (default 20)."),
-                                       QStringLiteral("ms"), QStringLiteral("20"));
+    const QCommandLineOption imageOption(
+        QStringLiteral("image"), QStringLiteral("Logger memory image to serve."), QStringLiteral("file"));
+    const QCommandLineOption gapOption(
+        QStringLiteral("gap"), QStringLiteral("Milliseconds between the pieces of a reply (default 20)."),
+        QStringLiteral("ms"), QStringLiteral("20"));
     parser.addOption(imageOption);
     parser.addOption(gapOption);
     parser.process(app);
