@@ -18,7 +18,8 @@ class clsInstrument;
 class DateValue;
 
 // Values of uclTnif::Status().
-namespace LinkStatus {
+namespace LinkStatus
+{
 inline constexpr qint32 Idle = 0;          // not connected
 inline constexpr qint32 ConnectedIdle = 2; // connected, nothing running
 inline constexpr qint32 MultiFrame = 3;    // multi-frame read running
@@ -27,11 +28,12 @@ inline constexpr qint32 WriteWait = 5;     // write request waiting for its repl
 inline constexpr qint32 Done = 6;          // the last exchange is done
 inline constexpr qint32 Failed = 7;
 inline constexpr qint32 Cancelled = 8;
-inline constexpr qint32 BlockWait = 9;     // a memory block is being received
+inline constexpr qint32 BlockWait = 9; // a memory block is being received
 } // namespace LinkStatus
 
 // Values of the link's connection state.
-namespace LinkState {
+namespace LinkState
+{
 inline constexpr qint32 Off = 0;
 inline constexpr qint32 Connecting = 2;
 inline constexpr qint32 Connected = 3;
@@ -55,7 +57,7 @@ inline constexpr qint32 Reopen = 4;
 class uclTnif : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // Protocol characters.
     static constexpr char STX = 0x02;
     static constexpr char ETX = 0x03;
@@ -261,7 +263,7 @@ public:
     QString zeroResult() const { return m_zeroResult; }
     QString spanResult() const { return m_spanResult; }
 
-signals:
+  signals:
     void OnConnect();
     void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
     void ConnectRetry(qint16 &RetryCount);
@@ -276,7 +278,7 @@ signals:
     // A stored property changed (Enabled, DTREnable, RTSEnable, Handshaking, Settings, BinDumpPath).
     void PropertyChanged(const QString &name);
 
-private:
+  private:
     // Reception (uclTnif_Reception.cpp).
     void ReceiveSerialData();
     void ReceiveInfraredData();
