@@ -116,7 +116,7 @@ bool DownloadSequences::AutomaticClear()
 bool DownloadSequences::AutomaticPowerOff()
 {
     AutomaticPause();
-    const bool acknowledged = Link().BodyPowerOff();
+    const bool acknowledged = SwitchOff();
     QString error;
     if (!m.ResetAfterPowerOff(&error))
         WriteSerial(QStringLiteral("<<< Reset after power off stopped: %1 >>>").arg(error));

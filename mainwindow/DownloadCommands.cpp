@@ -151,7 +151,7 @@ void DownloadSequences::PowerOff()
     }
     m.cmdInst(5)->setEnabled(false);
     Info(PowerOffStart, InfoLogColour::Progress);
-    const bool acknowledged = Link().BodyPowerOff();
+    const bool acknowledged = SwitchOff();
     QString error;
     if (!m.ResetAfterPowerOff(&error))
         WriteSerial(QStringLiteral("<<< Reset after power off stopped: %1 >>>").arg(error));

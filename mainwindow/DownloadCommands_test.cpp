@@ -26,7 +26,8 @@
 
 using namespace SequenceTest;
 
-namespace {
+namespace
+{
 
 const QColor Green(0, 192, 0);
 const QColor Red(255, 0, 0);
@@ -49,7 +50,8 @@ void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expect
         while (at < lines.size() && lines[at].text != Rig::Text(id))
             ++at;
         if (at == lines.size()) {
-            ADD_FAILURE() << "missing line " << id << " \"" << Rig::Text(id).toStdString() << "\" in order in\n"
+            ADD_FAILURE() << "missing line " << id << " \"" << Rig::Text(id).toStdString()
+                          << "\" in order in\n"
                           << Dump(lines).toStdString();
             return;
         }
@@ -85,7 +87,8 @@ void ExpectSampleStored(const Rig &r)
 {
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), SampleSnapShots);
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
-    const DbRecordSet head = r.Query("Select SeqNo, UserID, StationID, SerialNo From Log_Head Where Types = 7");
+    const DbRecordSet head =
+        r.Query("Select SeqNo, UserID, StationID, SerialNo From Log_Head Where Types = 7");
     ASSERT_EQ(head.RecordCount(), 1);
     EXPECT_EQ(head.TextField("UserID"), r.sim.userId);
     EXPECT_EQ(head.TextField("StationID"), r.sim.stationId);
@@ -113,8 +116,9 @@ std::vector<bool> Enabled(const DownloadPage *page)
     return states;
 }
 
-class DownloadCommands : public ::testing::Test {
-protected:
+class DownloadCommands : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(r.started);
@@ -130,8 +134,9 @@ protected:
 TEST_F(DownloadCommands, ConnectionEnablesTheCommandsButDataClear)
 {
     EXPECT_EQ(Enabled(Page()), (std::vector<bool>{true, true, true, false, true, false}));
-    ExpectInfoInOrder(r, {{5432, QColor(0, 0, 255)}});
-    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 ...Connection Successful.")));
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");
+    EXPECT_EQ(r.InfoLines().last().colour, QColor(0, 0, 255));
     EXPECT_EQ(Page()->shpStatus[1]->BackColor(), QColor(0, 255, 0));
 }
 
@@ -139,13 +144,21 @@ TEST_F(DownloadCommands, AllDownloadReadsDownloadsStoresAndEnablesEveryButton)
 {
     Click(0);
 
-    ExpectInfoInOrder(r, {{5414, Green}, {5415, Green}, {5465, Green}, {5467, Green}, {5468, Green},
-                          {5469, Green}, {5457, Green}, {5458, Green}, {5459, Green}});
+    ExpectInfoInOrder(r, {{5414, Green},
+                          {5415, Green},
+                          {5465, Green},
+                          {5467, Green},
+                          {5468, Green},
+                          {5469, Green},
+                          {5457, Green},
+                          {5458, Green},
+                          {5459, Green}});
     ExpectNoLineIn(r, Red);
-    ExpectSerialInOrder(r, {"--- All download sequence start. Date =", "---Instrument Download Start Sequence---",
-                            "---Instrument Download Finished---", "---Interval Trend Download Start Sequence---",
-                            "Snap Shot start ", "Snap Shot finished[Time =", "---Power Events Download Start",
-                            "---Power Events Download Finished---", "--- All download sequence Finished."});
+    ExpectSerialInOrder(
+        r, {"--- All download sequence start. Date =", "---Instrument Download Start Sequence---",
+            "---Instrument Download Finished---", "---Interval Trend Download Start Sequence---",
+            "Snap Shot start ", "Snap Shot finished[Time =", "---Power Events Download Start",
+            "---Power Events Download Finished---", "--- All download sequence Finished."});
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 1);
     ExpectSampleStored(r);
     ExpectLogAreasCopied(r, r.sim.memory());
@@ -367,8 +380,9 @@ TEST_F(DownloadCommands, AFailedLoggerClearIsShownInRed)
     EXPECT_EQ(r.SerialCount("--- Data Remove Failed--- VQ-3500 No response."), 1);
 }
 
-class DisconnectedCommands : public ::testing::Test {
-protected:
+class DisconnectedCommands : public ::testing::Test
+{
+  protected:
     void SetUp() override { ASSERT_TRUE(r.started); }
     Rig r;
 };
@@ -402,4 +416,4 @@ TEST_F(DisconnectedCommands, EachCommandReportsNoResponse)
     EXPECT_TRUE(r.Requests().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -92,6 +92,8 @@ class DownloadSequences : public QObject
     void OpenProgressWindow();
     // The running mark of one sequence; check Entered() before going on.
     SequenceScope BeginSequence();
+    // The instrument switched off; true when it answered the command.
+    bool SwitchOff();
 
     // Log data steps.
     struct ImportTexts;

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "link/frmUpload.h"
+#include "link/uclTnif.h"
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/frmMain.h"
@@ -68,6 +69,15 @@ void DownloadSequences::WriteSerial(const QString &text)
 SequenceScope DownloadSequences::BeginSequence()
 {
     return SequenceScope(m_running, {m.cmdInst(5), m.downloadPage()->cmdInportDat});
+}
+
+bool DownloadSequences::SwitchOff()
+{
+    // The instrument drops its lines as it switches off. When the link sees that in the same pass as
+    // the answer, the disconnection marks the exchange failed; any answer to the command counts.
+    const bool wasConnected = Link().Connected();
+    const bool acknowledged = Link().BodyPowerOff();
+    return acknowledged || (wasConnected && Globals::ReplyReceived);
 }
 
 void DownloadSequences::OpenProgressWindow()
