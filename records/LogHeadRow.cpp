@@ -16,10 +16,6 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
     const auto integer = [&row](const QString &column, qint64 ifNull) {
         return row.IntField(column, ifNull);
     };
-    const auto single = [&row](const char *column) {
-        return static_cast<float>(row.RealField(QLatin1String(column), modGasCommon::NoValue));
-    };
-
     m_header.Names = row.TextField(QStringLiteral("Names"), QStringLiteral("Name None"));
     m_header.Dates = row.DateField(QStringLiteral("Dates"), StoreValues::NowToSecond());
     if (HoldsLast())
@@ -36,21 +32,30 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
     for (size_t i = 0; i < m_header.Range.size(); ++i)
         m_header.Range[i] = static_cast<qint32>(integer(LogHeaderFields::RangeColumn(i), -101));
 
-    GasListEntry &gas = m_gas[0];
-    gas.Name = row.TextField(QStringLiteral("Gas1Name"), QString());
-    gas.Full = single("Gas1Full");
-    gas.Desit = single("Gas1Desit");
-    gas.Point = static_cast<qint16>(integer(QStringLiteral("Gas1Point"), -101));
-    gas.Unit = row.TextField(QStringLiteral("Gas1Unit"), QString());
-    gas.Avr = single("Gas1Avr");
-    gas.Max = single("Gas1Max");
-    gas.Min = single("Gas1Min");
-    gas.MaxDate = row.DateField(QStringLiteral("Gas1MaxDate"), DateValue(-101));
-    gas.MinDate = row.DateField(QStringLiteral("Gas1MinDate"), DateValue(-101));
-    gas.Enable = row.YesNoField(QStringLiteral("Gas1Enable"), true);
-    gas.Warning = single("Gas1Warning");
-    gas.Alarm = single("Gas1Alarm");
-    gas.Stel = single("Gas1Stel");
-    gas.Twa = single("Gas1Twa");
-    gas.Ratio = single("Gas1Ratio");
+    ReadGasGroup(row, 1, m_gas[0]);
+}
+
+void clsLogRecord::ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas)
+{
+    const QString prefix = QStringLiteral("Gas%1").arg(group);
+    const auto column = [&prefix](const char *name) { return prefix + QLatin1String(name); };
+    const auto single = [&row, &column](const char *name) {
+        return static_cast<float>(row.RealField(column(name), modGasCommon::NoValue));
+    };
+    gas.Name = row.TextField(column("Name"), QString());
+    gas.Full = single("Full");
+    gas.Desit = single("Desit");
+    gas.Point = static_cast<qint16>(row.IntField(column("Point"), -101));
+    gas.Unit = row.TextField(column("Unit"), QString());
+    gas.Avr = single("Avr");
+    gas.Max = single("Max");
+    gas.Min = single("Min");
+    gas.MaxDate = row.DateField(column("MaxDate"), DateValue(-101));
+    gas.MinDate = row.DateField(column("MinDate"), DateValue(-101));
+    gas.Enable = row.YesNoField(column("Enable"), true);
+    gas.Warning = single("Warning");
+    gas.Alarm = single("Alarm");
+    gas.Stel = single("Stel");
+    gas.Twa = single("Twa");
+    gas.Ratio = single("Ratio");
 }

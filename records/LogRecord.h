@@ -69,6 +69,8 @@ class clsLogRecord : public GasListInfoSource
     // Reads the current Log_Head row into the header and gas 0; a NULL column gives its default for
     // stored logs ("Name None", the present time, dashes, -101 ...).
     void ReadLogHead(const DbRecordSet &row);
+    // The GasN columns (n = group, 1 to 5) of a Log_Head row into the entry, with the same NULL defaults.
+    static void ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas);
 
     bool Fail(const QString &why)
     {

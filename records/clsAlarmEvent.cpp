@@ -1,0 +1,17 @@
+#include "records/clsAlarmEvent.h"
+
+clsAlarmEvent::clsAlarmEvent()
+    : EventLogRecord({AlarmEvents, "Alarm Events", "Alarm_Event", /*writesLogNo*/ true,
+                      /*namesBody*/ false, /*checksUnderNewRow*/ true})
+{
+    ClearDatas();
+}
+
+void clsAlarmEvent::ClearDatas()
+{
+    ClearEventLog();
+    for (auto it = m_events.begin(); it != m_events.end() - 1; ++it) {
+        it->GasNo = 0;
+        it->Events = 0;
+    }
+}
