@@ -73,10 +73,15 @@ SequenceScope DownloadSequences::BeginSequence()
 
 bool DownloadSequences::SwitchOff()
 {
-    // The instrument drops its lines as it switches off. When the link sees that in the same pass as
-    // the answer, the disconnection marks the exchange failed; any answer to the command counts.
-    const bool wasConnected = Link().Connected();
-    const bool acknowledged = Link().BodyPowerOff();
+    uclTnif &link = Link();
+    const bool wasConnected = link.Connected();
+    // The instrument answers and drops its lines at once. When the loss is reported first, its answer
+    // still waits in the port: it is taken then, so it is not lost, and any answer to the command
+    // counts although the disconnection marked the exchange failed.
+    const QMetaObject::Connection takeAnswer = connect(
+        &link, &uclTnif::OnDisconnect, this, [&link] { link.PumpReception(); }, Qt::DirectConnection);
+    const bool acknowledged = link.BodyPowerOff();
+    disconnect(takeAnswer);
     return acknowledged || (wasConnected && Globals::ReplyReceived);
 }
 

@@ -80,4 +80,23 @@ class Rig
     QByteArray m_savedPorts;
 };
 
+inline const QColor Green{0, 192, 0};
+inline const QColor Red{255, 0, 0};
+inline const QColor Rose{192, 64, 64};
+inline const QColor DarkBlue{0, 0, 192};
+inline const QColor AutoResultColour{32, 128, 0};
+
+QString Dump(const QList<InfoLine> &lines);
+// The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected);
+void ExpectNoLineIn(const Rig &r, const QColor &colour);
+// The serial log holds lines containing these texts in this order.
+void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
+// Field N of a query such as "Select Count(*) As N ...".
+qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
+// Every snap shot of the sample once, and its power events under the instrument's own identity.
+void ExpectSampleStored(const Rig &r);
+// The image file holds the snap-shot and power-event areas of `memory` as they are.
+void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory);
+
 } // namespace SequenceTest

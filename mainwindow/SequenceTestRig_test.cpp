@@ -8,9 +8,12 @@
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
+#include "records/ImageAreas.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
+
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -192,6 +195,81 @@ QString Rig::Text(int id)
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     return text;
+}
+
+QString Dump(const QList<InfoLine> &lines)
+{
+    QStringList out;
+    for (const InfoLine &l : lines)
+        out << QStringLiteral("%1 [%2]").arg(l.text, l.colour.name());
+    return out.join(QLatin1Char('\n'));
+}
+
+// The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected)
+{
+    const QList<InfoLine> lines = r.InfoLines();
+    int at = 0;
+    for (const auto &[id, colour] : expected) {
+        while (at < lines.size() && lines[at].text != Rig::Text(id))
+            ++at;
+        if (at == lines.size()) {
+            ADD_FAILURE() << "missing line " << id << " \"" << Rig::Text(id).toStdString()
+                          << "\" in order in\n"
+                          << Dump(lines).toStdString();
+            return;
+        }
+        EXPECT_EQ(lines[at].colour, colour) << "line " << id;
+        ++at;
+    }
+}
+
+void ExpectNoLineIn(const Rig &r, const QColor &colour)
+{
+    for (const InfoLine &line : r.InfoLines())
+        EXPECT_NE(line.colour, colour) << line.text.toStdString();
+}
+
+// The serial log holds lines containing these texts in this order.
+void ExpectSerialInOrder(const Rig &r, const QStringList &texts)
+{
+    int at = 0;
+    for (const QString &text : texts) {
+        at = r.SerialIndex(text, at);
+        ASSERT_GE(at, 0) << "serial log lacks, in order: " << text.toStdString();
+        ++at;
+    }
+}
+
+qint64 Count(const Rig &r, const QString &sql, const QVariantList &values)
+{
+    return r.Query(sql, values).IntField(QStringLiteral("N"), -1);
+}
+
+// Every snap shot once, and the power events under the instrument's own identity.
+void ExpectSampleStored(const Rig &r)
+{
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), SampleSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
+    const DbRecordSet head =
+        r.Query("Select SeqNo, UserID, StationID, SerialNo From Log_Head Where Types = 7");
+    ASSERT_EQ(head.RecordCount(), 1);
+    EXPECT_EQ(head.TextField("UserID"), r.sim.userId);
+    EXPECT_EQ(head.TextField("StationID"), r.sim.stationId);
+    EXPECT_EQ(head.TextField("SerialNo"), r.sim.serialNo);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event Where RelNo = ?", {head.IntField("SeqNo", 0)}),
+              SamplePowerEvents);
+}
+
+// The image file holds the instrument's snap-shot and power-event areas as they are.
+void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory)
+{
+    const QByteArray image = r.Image();
+    ASSERT_EQ(image.size(), memory.size());
+    for (const ImageArea::Range area : {ImageArea::PowerEvents, ImageArea::SnapShots}) {
+        const qint64 n = area.last - area.first + 1;
+        EXPECT_TRUE(image.mid(area.first, n) == memory.mid(area.first, n)) << "area at " << area.first;
+    }
 }
 
 } // namespace SequenceTest
