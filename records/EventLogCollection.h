@@ -1,66 +1,21 @@
 #pragma once
 
-#include "records/ImageAreas.h"
-#include "records/ImageFile.h"
-#include "records/ImageValues.h"
-#include "records/LogRecords.h"
+#include "records/MarkedBlockCollection.h"
 
-// The collection of an event kind whose area of the memory image holds one log block per 256 bytes:
-// a used block (EE EE) gives the record of its key its header and then one event per two-byte entry
-// up to the end mark FF.
-template <class EventRecordT> class EventLogCollection : public LogRecordCollection<EventRecordT>
+// The collection of an event kind: after a block's header, one event per two-byte entry up to the
+// end mark FF.
+template <class EventRecordT> class EventLogCollection : public MarkedBlockCollection<EventRecordT>
 {
-    using Base = LogRecordCollection<EventRecordT>;
+  protected:
+    using MarkedBlockCollection<EventRecordT>::MarkedBlockCollection;
 
-  public:
-    // Examines every block of the area in order. A block already met under its key is decoded into
-    // the same record again (its events are appended once more). A missing file, a block cut by the end
-    // of the file or a block that fails to decode ends the read: false, with a line in FailLine; the
-    // failed record has Error set, the records before it stay. Blocks wholly past the end of a short
-    // file count as unused.
-    bool ReadBinaryLog(const QString &path) override
+    bool ReadEntries(EventRecordT &record, const QByteArray &block, qint16 &st) override
     {
-        ImageFile image;
-        if (!image.Open(path)) {
-            this->AppendFailLine(QStringLiteral("%1: %2").arg(m_kindText, image.ErrorString()));
-            return false;
-        }
-        const auto fail = [this](qint64 offset, const QString &why) {
-            this->AppendFailLine(
-                QStringLiteral("%1 %2: %3").arg(m_kindText, ImageArea::BlockKey(offset), why));
-            return false;
-        };
-        for (qint64 offset = m_area.first; offset < m_area.last; offset += ImageArea::BlockSize) {
-            int present = 0;
-            const QByteArray block = image.Read(offset, ImageArea::BlockSize, &present);
-            if (image.Failed())
-                return fail(offset, image.ErrorString());
-            if (present < 2 || ImageValues::BE16(block, 0) != 0xEEEE)
-                continue;
-            if (present < ImageArea::BlockSize)
-                return fail(offset, QStringLiteral("the image file ends inside the block"));
-
-            const auto record = this->ItemForBlock(ImageArea::BlockKey(offset));
-            qint16 st = 0;
-            if (!record->SetHeader(block, st))
-                return fail(offset, record->LastFailure());
-            st = static_cast<qint16>(st + 2); // two bytes between the header and the events
-            while (ImageValues::Byte(block, st) != quint8(0xFF)) {
-                if (!record->SetData(block, st))
-                    return fail(offset, record->LastFailure());
-            }
-            this->NoteNewData(*record, m_kindText);
+        // An entry position past the block is no end mark: SetData then fails on it.
+        while (ImageValues::Byte(block, st) != quint8(0xFF)) {
+            if (!record.SetData(block, st))
+                return false;
         }
         return true;
     }
-
-  protected:
-    EventLogCollection(const ImageArea::Range &area, const QString &kindText)
-        : m_area(area), m_kindText(kindText)
-    {
-    }
-
-  private:
-    ImageArea::Range m_area;
-    QString m_kindText;
 };
