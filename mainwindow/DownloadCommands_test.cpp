@@ -10,6 +10,7 @@
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
+#include "mainwindow/OptionPage.h"
 #include "records/ImageAreas.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
@@ -55,6 +56,8 @@ class DownloadCommands : public ::testing::Test
 TEST_F(DownloadCommands, ConnectionEnablesTheCommandsButDataClear)
 {
     EXPECT_EQ(Enabled(Page()), (std::vector<bool>{true, true, true, false, true, false}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.w->optionPage()->cmdOption[i]->isEnabled()) << i;
     ASSERT_FALSE(r.InfoLines().isEmpty());
     EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");
     EXPECT_EQ(r.InfoLines().last().colour, QColor(0, 0, 255));
