@@ -1,5 +1,6 @@
 #include "records/clsAlarmEvents.h"
 
+#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
 #include "testsupport/QtPrinters.h"
@@ -167,4 +168,27 @@ TEST(AlarmEventImport, ImportingAnImageTwiceStoresEachEventOnce)
     EXPECT_EQ(rows.IntField(QStringLiteral("Alarm_Type")), -103);
     rows.MoveNext();
     EXPECT_EQ(rows.TextField(QStringLiteral("SerialNo")), QStringLiteral("SN0002"));
+}
+
+TEST_F(AlarmEventWalk, NewDataNoticeNamesTheKindOnlyWhileSwitchedOn)
+{
+    EventImageBuilder image;
+    Header other;
+    other.serialNo = "OTHER";
+    image.PutBlock(Area, 0, Header{}, {});
+    image.PutBlock(Area, 1, Header{}, {});
+    image.PutBlock(Area, 2, other, {});
+    const QString path = Save(image.Bytes());
+    ASSERT_TRUE(events.ReadBinaryLog(path));
+    EXPECT_EQ(events.MessageString(), QString());
+
+    Globals::NewDataNotice = true;
+    clsAlarmEvents noticed;
+    const bool read = noticed.ReadBinaryLog(path);
+    Globals::NewDataNotice = false;
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(noticed.MessageString().contains(QStringLiteral("Alarm Events")));
+    EXPECT_EQ(noticed.MessageList().Slot(0).left(12), QStringLiteral("SN0001      "));
+    EXPECT_EQ(noticed.MessageList().Slot(1).left(12), QStringLiteral("OTHER       "));
+    EXPECT_EQ(noticed.MessageList().Slot(2), QString());
 }

@@ -1,6 +1,7 @@
 #include "records/clsTroubleEvent.h"
 #include "records/clsTroubleEvents.h"
 
+#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
 #include "testsupport/QtPrinters.h"
@@ -67,7 +68,10 @@ TEST(TroubleEventArea, BlocksOfTheTroubleAreaBecomeTroubleRecords)
     image.PutBlock(Area, 0, Header{}, Entries({{0x7F, 16}, {0x70, 2}}));
     image.PutBlock(Area, 255, Header{}, {});
     image.PutBlock(EventImageBuilder::AlarmEventArea, 1, Header{}, Entries({{0x70, 2}})); // not this kind's
+    Globals::NewDataNotice = true;
     const auto events = Read(image, dir);
+    Globals::NewDataNotice = false;
+    EXPECT_TRUE(events->MessageString().contains(QStringLiteral("Trouble Events")));
     ASSERT_EQ(events->Count(), 2);
     EXPECT_EQ(events->Item(1)->Key(), QStringLiteral("393216 L"));
     EXPECT_EQ(events->Item(2)->Key(), QStringLiteral("458496 L"));
