@@ -364,3 +364,15 @@ TEST_F(AlarmEventStore, ReLoadShowsOnlyTheRowLoaded)
     EXPECT_FALSE(view.ReLoad());
     EXPECT_EQ(view.GasBaseInfo(BaseInfoField::Names).toString(), QString());
 }
+
+TEST_F(AlarmEventStore, GasNamesKeepToTheirTwentyCharacters)
+{
+    Header header;
+    header.gases[0].name = QStringLiteral("ABCDEFGHIJ");
+    header.gases[0].full = 65535;
+    header.gases[0].pointAndUnit = 0x23; // ppm, three places: "ABCDEFGHIJ(65.535ppm)"
+    ASSERT_TRUE(Record(header, Entries({{0x70, 2}}))->Update());
+    DbRecordSet events = db.Query(QStringLiteral("Select GasName From Alarm_Event;"));
+    ASSERT_EQ(events.RecordCount(), 1);
+    EXPECT_EQ(events.TextField(QStringLiteral("GasName")), QStringLiteral("ABCDEFGHIJ(65.535ppm"));
+}
