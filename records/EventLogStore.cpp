@@ -6,8 +6,6 @@
 #include "records/KindHeadRow.h"
 #include "records/StoreValues.h"
 
-#include <QFileInfo>
-
 namespace
 {
 // An event is stored already when the row holds one of the same gas, code and time to the second.
@@ -29,40 +27,34 @@ bool EventLogRecord::Update()
     ClearFailure();
     if (m_count <= 0 || Error())
         return true;
-    const KindHeadRow::Identity identity = KindHeadRow::IdentityOf(m_header);
     const QString table = QLatin1String(m_kind.table);
+    std::optional<KindHeadRow::NewRow> row; // a new row needs the instrument's ROM number
+    if (Instrument()) {
+        row.emplace();
+        row->names = QLatin1String(m_kind.names);
+        row->type = m_kind.type;
+        row->writesLogNo = m_kind.writesLogNo;
+        row->romNumber = Instrument()->RomNumber();
+        row->sampling = m_header.Sampling;
+        row->dcount = m_header.Dcount;
+    }
 
     Db db;
     if (!db.Open(DatabaseFile()) || !db.BeginTrans())
         return Fail(db.LastError());
-    qint64 relNo = KindHeadRow::Find(db, identity, m_kind.type);
-    if (relNo < 0)
+    const KindHeadRow::Placed head = KindHeadRow::FindOrInsert(db, row, m_kind.type, m_header, m_gas[0]);
+    if (head.seqNo < 0)
         return Fail(db.LastError());
-    const bool newRow = relNo == 0;
-    if (newRow) {
-        if (!Instrument())
-            return Fail(QStringLiteral("no instrument attached"));
-        relNo = db.NextSeqNo(QStringLiteral("Log_Head"));
-        KindHeadRow::NewRow row;
-        row.seqNo = relNo;
-        row.names = QLatin1String(m_kind.names);
-        row.type = m_kind.type;
-        row.writesLogNo = m_kind.writesLogNo;
-        row.romNumber = Instrument()->RomNumber();
-        row.sampling = m_header.Sampling;
-        row.dcount = m_header.Dcount;
-        if (relNo <= 0 || !KindHeadRow::Insert(db, row, m_header, m_gas[0]))
-            return Fail(db.LastError());
-    } else if (!KindHeadRow::Touch(db, identity, m_kind.type)) {
-        return Fail(db.LastError());
-    }
+    if (head.seqNo == 0)
+        return Fail(QStringLiteral("no instrument attached"));
+    const qint64 relNo = head.seqNo;
 
     qint64 nextSeq = db.NextSeqNo(table);
     if (nextSeq <= 0)
         return Fail(db.LastError());
     for (qint32 i = 0; i < m_count; ++i) {
         const EventItem &event = m_events[static_cast<size_t>(i)];
-        if (!newRow || m_kind.checksUnderNewRow) {
+        if (!head.added || m_kind.checksUnderNewRow) {
             const auto stored = IsStored(db, table, relNo, event);
             if (!stored)
                 return Fail(db.LastError());
@@ -89,18 +81,10 @@ bool EventLogRecord::ReLoad()
     m_gas[1].Clear();
     m_count = 0;
 
-    if (!QFileInfo::exists(DatabaseFile()))
-        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
     Db db;
-    if (!db.Open(DatabaseFile()))
-        return Fail(db.LastError());
-    const DbRecordSet head =
-        db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
-    if (!head.IsOpen())
-        return Fail(db.LastError());
-    if (head.Eof())
-        return Fail(QStringLiteral("no stored log %1").arg(SeqNo()));
-    ReadLogHead(head);
+    DbRecordSet head;
+    if (!LoadLogHead(db, head))
+        return false;
     ReadGasGroup(head, 2, m_gas[1]);
     return true;
 }

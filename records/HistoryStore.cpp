@@ -7,8 +7,6 @@
 #include "records/KindHeadRow.h"
 #include "records/StoreValues.h"
 
-#include <QFileInfo>
-
 namespace
 {
 // Result rows keep 16-bit keys.
@@ -107,18 +105,10 @@ bool clsHistory::ReLoad()
     m_dcount = 0;
     m_dataCount = 0;
 
-    if (!QFileInfo::exists(DatabaseFile()))
-        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
     Db db;
-    if (!db.Open(DatabaseFile()))
-        return Fail(db.LastError());
-    const DbRecordSet head =
-        db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
-    if (!head.IsOpen())
-        return Fail(db.LastError());
-    if (head.Eof())
-        return Fail(QStringLiteral("no stored log %1").arg(SeqNo()));
-    ReadLogHead(head);
+    DbRecordSet head;
+    if (!LoadLogHead(db, head))
+        return false;
     ReadGasGroup(head, 2, m_gas[1]);
 
     const bool bump = head.IntField(QStringLiteral("Types"), 0) != CalibrationHistory;

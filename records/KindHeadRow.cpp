@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/Messages.h"
+#include "records/LogHeadColumns.h"
 #include "records/StoreValues.h"
 
 namespace KindHeadRow
@@ -45,8 +46,6 @@ bool Touch(Db &db, const Identity &identity, DataType type)
 
 bool Insert(Db &db, const NewRow &row, const LogHeaderFields &header, const GasListEntry &gas)
 {
-    using StoreValues::BlankWhenEmpty;
-    using StoreValues::Single;
     const Identity identity = IdentityOf(header);
     StoreValues::Row head;
     head.Add(QStringLiteral("SeqNo"), row.seqNo)
@@ -64,24 +63,24 @@ bool Insert(Db &db, const NewRow &row, const LogHeaderFields &header, const GasL
         .Add(QStringLiteral("FolderID"), QStringLiteral("-----"))
         .Add(QStringLiteral("Dcount"), row.dcount)
         .Add(QStringLiteral("LunchBreak"), header.LunchBreak);
-    for (size_t i = 0; i < header.Range.size(); ++i)
-        head.Add(LogHeaderFields::RangeColumn(i), header.Range[i]);
-    head.Add(QStringLiteral("Gas1Name"), BlankWhenEmpty(gas.Name))
-        .Add(QStringLiteral("Gas1Full"), Single(gas.Full))
-        .Add(QStringLiteral("Gas1Desit"), Single(gas.Desit))
-        .Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
-        .Add(QStringLiteral("Gas1Point"), gas.Point)
-        .Add(QStringLiteral("Gas1Unit"), BlankWhenEmpty(gas.Unit))
-        .Add(QStringLiteral("Gas1Max"), Single(gas.Max))
-        .Add(QStringLiteral("Gas1Avr"), Single(gas.Avr))
-        .Add(QStringLiteral("Gas1Min"), Single(gas.Min))
-        .Add(QStringLiteral("Gas1MaxDate"), Db::DateParam(gas.MaxDate))
-        .Add(QStringLiteral("Gas1MinDate"), Db::DateParam(gas.MinDate))
-        .Add(QStringLiteral("Gas1Warning"), Single(gas.Warning))
-        .Add(QStringLiteral("Gas1Alarm"), Single(gas.Alarm))
-        .Add(QStringLiteral("Gas1Stel"), Single(gas.Stel))
-        .Add(QStringLiteral("Gas1Twa"), Single(gas.Twa))
-        .Add(QStringLiteral("Gas1Ratio"), Single(gas.Ratio));
+    LogHeadColumns::AddRanges(head, header);
+    LogHeadColumns::AddGas1(head, gas);
     return db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values());
+}
+
+Placed FindOrInsert(Db &db, const std::optional<NewRow> &row, DataType type, const LogHeaderFields &header,
+                    const GasListEntry &gas)
+{
+    const Identity identity = IdentityOf(header);
+    const qint64 found = Find(db, identity, type);
+    if (found != 0)
+        return {found > 0 && !Touch(db, identity, type) ? -1 : found, false};
+    if (!row)
+        return {0, false};
+    NewRow added = *row;
+    added.seqNo = db.NextSeqNo(QStringLiteral("Log_Head"));
+    if (added.seqNo <= 0 || !Insert(db, added, header, gas))
+        return {-1, false};
+    return {added.seqNo, true};
 }
 } // namespace KindHeadRow

@@ -5,11 +5,12 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class Db;
 
-// The one Log_Head row an instrument has per log kind (alarm events, trouble events, calibration
-// history, bump tests), under which the kind's detail rows are added.
+// The one Log_Head row an instrument has per log kind (alarm events, trouble events, power events,
+// calibration history, bump tests), under which the kind's detail rows are added.
 namespace KindHeadRow
 {
 // The identity the row is found by, in its dash-filled form.
@@ -40,4 +41,13 @@ struct NewRow {
 // Inserts the row: identity, interval, lunch break and range limits from the header, the Gas1 columns
 // from gas 0, FolderID "-----" and the present time as Dates.
 bool Insert(Db &db, const NewRow &row, const LogHeaderFields &header, const GasListEntry &gas);
+
+struct Placed {
+    qint64 seqNo = -1; // 0: the instrument has no row and none was given to insert; -1: database failure
+    bool added = false;
+};
+// The instrument's row of the kind (identity from the header): found and re-dated, or, when it has
+// none, row inserted under the next free SeqNo (row.seqNo is not used). On -1 Db::LastError says why.
+Placed FindOrInsert(Db &db, const std::optional<NewRow> &row, DataType type, const LogHeaderFields &header,
+                    const GasListEntry &gas);
 } // namespace KindHeadRow

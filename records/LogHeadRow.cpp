@@ -4,6 +4,8 @@
 #include "records/LogRecord.h"
 #include "records/StoreValues.h"
 
+#include <QFileInfo>
+
 void clsLogRecord::ClearLoaded()
 {
     m_header.Clear();
@@ -33,6 +35,21 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
         m_header.Range[i] = static_cast<qint32>(integer(LogHeaderFields::RangeColumn(i), -101));
 
     ReadGasGroup(row, 1, m_gas[0]);
+}
+
+bool clsLogRecord::LoadLogHead(Db &db, DbRecordSet &head)
+{
+    if (!QFileInfo::exists(DatabaseFile()))
+        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
+    if (!db.Open(DatabaseFile()))
+        return Fail(db.LastError());
+    head = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
+    if (!head.IsOpen())
+        return Fail(db.LastError());
+    if (head.Eof())
+        return Fail(QStringLiteral("no stored log %1").arg(SeqNo()));
+    ReadLogHead(head);
+    return true;
 }
 
 void clsLogRecord::ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas)

@@ -8,6 +8,7 @@
 #include <array>
 
 class clsInstrument;
+class Db;
 class DbRecordSet;
 
 // What the seven log record classes share: key, stored SeqNo, error flag, the instrument the log
@@ -69,6 +70,10 @@ class clsLogRecord : public GasListInfoSource
     // Reads the current Log_Head row into the header and gas 0; a NULL column gives its default for
     // stored logs ("Name None", the present time, dashes, -101 ...).
     void ReadLogHead(const DbRecordSet &row);
+    // The first steps of every ReLoad: opens db on the database file and reads the Log_Head row of
+    // SeqNo with ReadLogHead; head keeps the row for the class's further columns. False, with the
+    // failure noted, when the file or the row is missing or the query fails.
+    bool LoadLogHead(Db &db, DbRecordSet &head);
     // The GasN columns (n = group, 1 to 5) of a Log_Head row into the entry, with the same NULL defaults.
     static void ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas);
 

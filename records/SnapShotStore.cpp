@@ -3,12 +3,10 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
-#include "core/Messages.h"
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
+#include "records/LogHeadColumns.h"
 #include "records/StoreValues.h"
-
-#include <QFileInfo>
 
 namespace
 {
@@ -31,12 +29,6 @@ bool IsDuplicate(Db &db, const clsLogRecord &shot, const DateValue &dates, bool 
     return true;
 }
 
-void AddGasColumns(StoreValues::Row &row, const GasListEntry &gas)
-{
-    row.Add(QStringLiteral("Gas1Name"), BlankWhenEmpty(gas.Name))
-        .Add(QStringLiteral("Gas1Full"), Single(gas.Full))
-        .Add(QStringLiteral("Gas1Desit"), Single(gas.Desit));
-}
 } // namespace
 
 bool clsSnapShot::Update()
@@ -79,22 +71,8 @@ bool clsSnapShot::Update()
         .Add(QStringLiteral("FolderID"), BlankWhenEmpty(m_header.FolderID))
         .Add(QStringLiteral("Dcount"), 1)
         .Add(QStringLiteral("LunchBreak"), m_header.LunchBreak);
-    for (size_t i = 0; i < m_header.Range.size(); ++i)
-        head.Add(LogHeaderFields::RangeColumn(i), m_header.Range[i]);
-    AddGasColumns(head, gas);
-    head.Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
-        .Add(QStringLiteral("Gas1Point"), gas.Point)
-        .Add(QStringLiteral("Gas1Unit"), BlankWhenEmpty(gas.Unit))
-        .Add(QStringLiteral("Gas1Max"), Single(gas.Max))
-        .Add(QStringLiteral("Gas1Avr"), Single(gas.Avr))
-        .Add(QStringLiteral("Gas1Min"), Single(gas.Min))
-        .Add(QStringLiteral("Gas1MaxDate"), Db::DateParam(gas.MaxDate))
-        .Add(QStringLiteral("Gas1MinDate"), Db::DateParam(gas.MinDate))
-        .Add(QStringLiteral("Gas1Warning"), Single(gas.Warning))
-        .Add(QStringLiteral("Gas1Alarm"), Single(gas.Alarm))
-        .Add(QStringLiteral("Gas1Stel"), Single(gas.Stel))
-        .Add(QStringLiteral("Gas1Twa"), Single(gas.Twa))
-        .Add(QStringLiteral("Gas1Ratio"), Single(gas.Ratio));
+    LogHeadColumns::AddRanges(head, m_header);
+    LogHeadColumns::AddGas1(head, gas);
     if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
         return Fail(db.LastError());
 
@@ -121,8 +99,10 @@ bool clsSnapShot::Update()
         .Add(QStringLiteral("Name1"), StoreValues::Text(x.Name1))
         .Add(QStringLiteral("Name2"), StoreValues::Text(x.Name2))
         .Add(QStringLiteral("Name3"), StoreValues::Text(x.Name3));
-    AddGasColumns(shot, gas);
-    shot.Add(QStringLiteral("Gas1Point"), gas.Point)
+    shot.Add(QStringLiteral("Gas1Name"), BlankWhenEmpty(gas.Name))
+        .Add(QStringLiteral("Gas1Full"), Single(gas.Full))
+        .Add(QStringLiteral("Gas1Desit"), Single(gas.Desit))
+        .Add(QStringLiteral("Gas1Point"), gas.Point)
         .Add(QStringLiteral("Gas1Unit"), BlankWhenEmpty(gas.Unit))
         .Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
         .Add(QStringLiteral("Gas1val"), Single(reading.Value[0]))
@@ -139,19 +119,10 @@ bool clsSnapShot::ReLoad()
     m_extras[0].Clear();
     m_values[0] = SnapValueRow{};
 
-    if (!QFileInfo::exists(DatabaseFile()))
-        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
     Db db;
-    if (!db.Open(DatabaseFile()))
-        return Fail(db.LastError());
-    const DbRecordSet head =
-        db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
-    if (!head.IsOpen())
-        return Fail(db.LastError());
-    if (head.Eof())
-        return Fail(QStringLiteral("no stored log %1").arg(SeqNo()));
-
-    ReadLogHead(head);
+    DbRecordSet head;
+    if (!LoadLogHead(db, head))
+        return false;
 
     const DbRecordSet rows =
         db.OpenRecordset(QStringLiteral("Select * From SnapShot Where RelNo = ?;"), {SeqNo()});
