@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GasCaption.h"
 #include "records/LogRecord.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ struct PowerEventItem {
 // The power events of an instrument: taken from the power-event area of the memory image, stored
 // under one Log_Head row (Types 7) per instrument identity with one Power_Event row per event. The
 // identity of the stored rows comes from the attached instrument, not from the image.
-class clsPowerEvent : public clsLogRecord
+class clsPowerEvent : public clsLogRecord, public NoGasCaption
 {
   public:
     static constexpr int EventSlots = 1025; // the event list; its accessors reach slots 0 to 1023

@@ -1,5 +1,6 @@
 #include "records/clsPowerEvent.h"
 
+#include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "records/VariantValues.h"
@@ -76,6 +77,16 @@ TEST(PowerEventFields, SharedInterfaceAnswers)
     EXPECT_EQ(record.DataCount(), 1024);
     record.setDataCount(-3);
     EXPECT_EQ(record.DataCount(), -3);
+}
+
+TEST(PowerEventFields, GasCaptionIsBlankEvenWithANamedGas)
+{
+    clsPowerEvent record;
+    record.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
+    record.setGasListInfo(0, GasInfoField::Full, 500.0f);
+    record.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
+    ASSERT_EQ(record.GasListInfo(0, GasInfoField::Name).toString(), QStringLiteral("CO"));
+    EXPECT_EQ(modGasCommon::GasCaption(&record, 0), QString::fromLatin1(modGasCommon::BlankGasCaption));
 }
 
 class PowerEventStore : public ::testing::Test
