@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryFile>
 
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -32,6 +33,31 @@ struct Table {
     std::vector<Column> lead;   // after SeqNo
     std::vector<Column> perGas; // names with "N" for the gas number, repeated for gases 1-5
 };
+
+std::vector<Column> Joined(std::vector<Column> columns, std::initializer_list<Column> more)
+{
+    columns.insert(columns.end(), more);
+    return columns;
+}
+
+// The calibration-history and bump-test result tables share their columns; a bump test adds its judgement.
+std::vector<Column> ResultLead()
+{
+    return {{"RelNo", Int},     {"UserID", Text},     {"StationID", Text},
+            {"SerialNo", Text}, {"WriteDates", Date}, {"Dates", Date}};
+}
+
+std::vector<Column> ResultPerGas()
+{
+    return {{"GasNName", Text},    {"GasNDesit", Real},  {"GasNPoint", Int}, {"GasNUnit", Text},
+            {"GasNEnable", YesNo}, {"GasNBefore", Real}, {"GasNAfter", Real}};
+}
+
+// The alarm-event and trouble-event tables have the same columns.
+std::vector<Column> EventLead()
+{
+    return {{"RelNo", Int}, {"GasNo", Int}, {"GasName", Text}, {"Alarm_Type", Int}, {"Dates", Date}};
+}
 
 const std::vector<Table> &Tables()
 {
@@ -89,35 +115,8 @@ const std::vector<Table> &Tables()
           {"GasNEnable", YesNo},
           {"GasNval", Real},
           {"GasNsts", Int}}},
-        {"Bump",
-         {{"RelNo", Int},
-          {"UserID", Text},
-          {"StationID", Text},
-          {"SerialNo", Text},
-          {"WriteDates", Date},
-          {"Dates", Date}},
-         {{"GasNName", Text},
-          {"GasNDesit", Real},
-          {"GasNPoint", Int},
-          {"GasNUnit", Text},
-          {"GasNEnable", YesNo},
-          {"GasNBefore", Real},
-          {"GasNAfter", Real},
-          {"GasNJudge", Int}}},
-        {"cHistory",
-         {{"RelNo", Int},
-          {"UserID", Text},
-          {"StationID", Text},
-          {"SerialNo", Text},
-          {"WriteDates", Date},
-          {"Dates", Date}},
-         {{"GasNName", Text},
-          {"GasNDesit", Real},
-          {"GasNPoint", Int},
-          {"GasNUnit", Text},
-          {"GasNEnable", YesNo},
-          {"GasNBefore", Real},
-          {"GasNAfter", Real}}},
+        {"Bump", ResultLead(), Joined(ResultPerGas(), {{"GasNJudge", Int}})},
+        {"cHistory", ResultLead(), ResultPerGas()},
         {"cLatestHist",
          {{"UserID", Text}, {"StationID", Text}, {"SerialNo", Text}, {"WriteDates", Date}, {"CalLimit", Int}},
          {{"GasNName", Text},
@@ -129,12 +128,8 @@ const std::vector<Table> &Tables()
           {"GasNCalDate", Date},
           {"GasNBefore", Real},
           {"GasNAfter", Real}}},
-        {"Alarm_Event",
-         {{"RelNo", Int}, {"GasNo", Int}, {"GasName", Text}, {"Alarm_Type", Int}, {"Dates", Date}},
-         {}},
-        {"Trouble_Event",
-         {{"RelNo", Int}, {"GasNo", Int}, {"GasName", Text}, {"Alarm_Type", Int}, {"Dates", Date}},
-         {}},
+        {"Alarm_Event", EventLead(), {}},
+        {"Trouble_Event", EventLead(), {}},
         {"Power_Event", {{"RelNo", Int}, {"LogCnt", Long}, {"Dates", Date}, {"Power_Type", YesNo}}, {}},
     };
     return tables;
