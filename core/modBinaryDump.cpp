@@ -125,37 +125,62 @@ qint32 modBinaryDump::FindRecordMarker(QIODevice &file, qint32 from, qint32 to)
     return -1;
 }
 
+namespace
+{
+// A ring of equal units (alarm-trend blocks, interval-trend pages) as the range search walks it.
+struct RingArea {
+    qint32 first;                  // the first unit's start
+    qint32 lastUnit;               // the last unit's start
+    qint32 step;                   // the unit size
+    qint32 wrapEnd;                // where a range ends that wraps round from its second unit
+    bool unmarkedRunStartsAtFirst; // a run from the first unit without a record marker starts there
+};
+
+// The used range of a ring that holds a blank unit at `blank` (at most lastUnit), with `last` its last
+// used unit: the records past the blank wrap round to it, else they run from the first unit up to it.
+void RangeWithBlank(QIODevice &file, const RingArea &area, qint32 blank, qint32 last, qint32 &start,
+                    qint32 &end, qint16 &mode)
+{
+    using namespace modBinaryDump;
+    const qint32 first = area.first;
+    const qint32 step = area.step;
+    if (blank == area.lastUnit) {
+        start = FindRecordMarker(file, first, last + step - 1);
+        end = area.lastUnit - step;
+        mode = RangeLinear;
+        return;
+    }
+    start = FindRecordMarker(file, blank + step, last + step - 1);
+    if (start >= 0) {
+        end = blank == first ? area.wrapEnd : blank - step;
+        mode = blank == first ? RangeFromSecond : RangeWrapped;
+    } else if (blank == first) {
+        start = first;
+        end = first;
+        mode = RangeEmpty;
+    } else {
+        start = FindRecordMarker(file, first, first + step - 1);
+        if (start < 0 && area.unmarkedRunStartsAtFirst)
+            start = first;
+        end = blank - step;
+        mode = RangeLinear;
+    }
+}
+} // namespace
+
 bool modBinaryDump::FindAlarmTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode)
 {
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint32 first = AlarmTrendAreaStart;
-    const qint32 lastBlock = AlarmTrendLastBlock;
-    const qint32 step = AlarmTrendBlockSize;
-    const qint32 last = LastUsedUnit(file, first, lastBlock, step);
-    const qint32 blank = FirstBlankUnit(file, first, lastBlock, step);
-    if (blank > lastBlock) {
+    const RingArea area{AlarmTrendAreaStart, AlarmTrendLastBlock, AlarmTrendBlockSize, AlarmTrendLastBlock,
+                        false};
+    const qint32 last = LastUsedUnit(file, area.first, area.lastUnit, area.step);
+    const qint32 blank = FirstBlankUnit(file, area.first, area.lastUnit, area.step);
+    if (blank > area.lastUnit)
         start = -1;
-    } else if (blank == lastBlock) {
-        start = FindRecordMarker(file, first, last + step - 1);
-        end = lastBlock - step;
-        mode = RangeLinear;
-    } else {
-        start = FindRecordMarker(file, blank + step, last + step - 1);
-        if (start >= 0) {
-            end = blank == first ? lastBlock : blank - step;
-            mode = blank == first ? RangeFromSecond : RangeWrapped;
-        } else if (blank == first) {
-            start = first;
-            end = first;
-            mode = RangeEmpty;
-        } else {
-            start = FindRecordMarker(file, first, first + step - 1);
-            end = blank - step;
-            mode = RangeLinear;
-        }
-    }
+    else
+        RangeWithBlank(file, area, blank, last, start, end, mode);
     return true;
 }
 
@@ -164,38 +189,18 @@ bool modBinaryDump::FindIntervalTrendRange(const QString &imagePath, qint32 &sta
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint32 first = IntervalTrendAreaStart;
-    const qint32 lastPage = IntervalTrendLastPage;
-    const qint32 step = IntervalTrendPageSize;
     // The last page from which a walk may still step on: the walk then reads the area's last page and
     // stops, never reading past the area.
-    const qint32 walkEnd = lastPage - step;
-    const qint32 last = LastUsedUnit(file, first, lastPage, step);
-    const qint32 blank = FirstBlankUnit(file, first, lastPage, step);
-    if (blank > lastPage) {
-        start = first;
-        end = walkEnd;
-        mode = RangeLinear;
-    } else if (blank == lastPage) {
-        start = FindRecordMarker(file, first, last + step - 1);
+    const qint32 walkEnd = IntervalTrendLastPage - IntervalTrendPageSize;
+    const RingArea area{IntervalTrendAreaStart, IntervalTrendLastPage, IntervalTrendPageSize, walkEnd, true};
+    const qint32 last = LastUsedUnit(file, area.first, area.lastUnit, area.step);
+    const qint32 blank = FirstBlankUnit(file, area.first, area.lastUnit, area.step);
+    if (blank > area.lastUnit) {
+        start = area.first;
         end = walkEnd;
         mode = RangeLinear;
     } else {
-        start = FindRecordMarker(file, blank + step, last + step - 1);
-        if (start >= 0) {
-            end = blank == first ? walkEnd : blank - step;
-            mode = blank == first ? RangeFromSecond : RangeWrapped;
-        } else if (blank == first) {
-            start = first;
-            end = first;
-            mode = RangeEmpty;
-        } else {
-            start = FindRecordMarker(file, first, first + step - 1);
-            if (start < 0)
-                start = first;
-            end = blank - step;
-            mode = RangeLinear;
-        }
+        RangeWithBlank(file, area, blank, last, start, end, mode);
     }
     return true;
 }
