@@ -2,7 +2,6 @@
 
 #include "core/modGasCommon.h"
 #include "records/ImageValues.h"
-#include "records/LogBlockHeader.h"
 
 EventLogRecord::EventLogRecord(const Kind &kind) : m_events(EventSlots), m_kind(kind) {}
 
@@ -49,12 +48,7 @@ void EventLogRecord::setGasNo(qint16 index, qint16 value)
 bool EventLogRecord::SetHeader(const QByteArray &block, qint16 &st)
 {
     ClearFailure();
-    QString why;
-    const LogBlockHeader::Options options{/*serial03Rule*/ true, /*samplingFromCode*/ false,
-                                          /*rangeMarkers*/ false};
-    if (!LogBlockHeader::Decode(block, st, m_header, m_gas, options, &why))
-        return DecodeFailure(why);
-    return true;
+    return DecodeEventBlockHeader(block, st);
 }
 
 bool EventLogRecord::SetData(const QByteArray &block, qint16 &st)
@@ -75,12 +69,6 @@ bool EventLogRecord::SetData(const QByteArray &block, qint16 &st)
     ++m_count;
     st = static_cast<qint16>(st + 2);
     return true;
-}
-
-bool EventLogRecord::DecodeFailure(const QString &why)
-{
-    setError(true);
-    return Fail(why);
 }
 
 QString EventLogRecord::GasNameOf(qint16 gasNo) const

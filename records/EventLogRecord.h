@@ -73,7 +73,6 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
     qint32 m_count = 0;
 
   private:
-    bool DecodeFailure(const QString &why);
     QString GasNameOf(qint16 gasNo) const;
 
     Kind m_kind;

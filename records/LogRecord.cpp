@@ -1,6 +1,7 @@
 #include "records/LogRecord.h"
 
 #include "core/Globals.h"
+#include "records/LogBlockHeader.h"
 
 QVariant clsLogRecord::GasBaseInfo(int index) const
 {
@@ -36,4 +37,14 @@ void clsLogRecord::ClearCommon()
     m_header.Clear();
     m_gas[0].Clear();
     m_databasePath = Globals::DatabasePath;
+}
+
+bool clsLogRecord::DecodeEventBlockHeader(const QByteArray &block, qint16 &st)
+{
+    QString why;
+    const LogBlockHeader::Options options{/*serial03Rule*/ true, /*samplingFromCode*/ false,
+                                          /*rangeMarkers*/ false};
+    if (!LogBlockHeader::Decode(block, st, m_header, m_gas, options, &why))
+        return DecodeFailure(why);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "core/GasListInfoSource.h"
 #include "records/LogFields.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -82,6 +83,15 @@ class clsLogRecord : public GasListInfoSource
         m_lastFailure = why;
         return false;
     }
+    // A log that failed to decode: Error set, the failure noted, false.
+    bool DecodeFailure(const QString &why)
+    {
+        setError(true);
+        return Fail(why);
+    }
+    // Decodes the block header of an event or history log at st (serial-03 rule, sampling not taken
+    // from the gas code, no range markers) into the header and gas list; false through DecodeFailure.
+    bool DecodeEventBlockHeader(const QByteArray &block, qint16 &st);
     void ClearFailure() { m_lastFailure.clear(); }
 
     LogHeaderFields m_header;

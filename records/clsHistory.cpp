@@ -3,7 +3,6 @@
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/ImageValues.h"
-#include "records/LogBlockHeader.h"
 
 namespace
 {
@@ -134,12 +133,7 @@ bool clsHistory::setGasName(qint16 gas, qint16 row, const QString &name)
 bool clsHistory::SetHeader(const QByteArray &block, qint16 &st)
 {
     ClearFailure();
-    QString why;
-    const LogBlockHeader::Options options{/*serial03Rule*/ true, /*samplingFromCode*/ false,
-                                          /*rangeMarkers*/ false};
-    if (!LogBlockHeader::Decode(block, st, m_header, m_gas, options, &why))
-        return DecodeFailure(why);
-    return true;
+    return DecodeEventBlockHeader(block, st);
 }
 
 bool clsHistory::SetData(const QByteArray &block, qint16 &st)
@@ -177,10 +171,4 @@ bool clsHistory::SetData(const QByteArray &block, qint16 &st)
     }
     st = static_cast<qint16>(st + size);
     return true;
-}
-
-bool clsHistory::DecodeFailure(const QString &why)
-{
-    setError(true);
-    return Fail(why);
 }

@@ -75,7 +75,6 @@ class clsHistory : public clsLogRecord
     static bool InRows(qint16 row) { return row >= 0 && row < DateRows; }
     const HistoryEntry *Entry(qint16 gas, qint16 row, bool *ok) const;
     HistoryEntry *Entry(qint16 gas, qint16 row);
-    bool DecodeFailure(const QString &why);
     void ClearResults(int gases, int rows);
 
     std::array<std::array<HistoryEntry, DateRows>, Gases> m_results{};

@@ -193,12 +193,6 @@ void clsSnapShot::setGasValue(qint16 gas, const QVariant &value)
         m_values[0].Value[static_cast<size_t>(gas)] = *v;
 }
 
-bool clsSnapShot::DecodeFailure(const QString &why)
-{
-    setError(true);
-    return Fail(why);
-}
-
 bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
 {
     using namespace ImageValues;

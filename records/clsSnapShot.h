@@ -98,7 +98,6 @@ class clsSnapShot : public clsLogRecord
 
   private:
     bool DecodeGasBlock(const QByteArray &page, qsizetype at, int entry);
-    bool DecodeFailure(const QString &why);
     static bool InTable(qint16 gas, qint32 row) { return gas >= 0 && gas < 2 && row >= 0 && row < 2; }
 
     DateValue m_baseDate;
