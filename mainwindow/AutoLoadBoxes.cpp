@@ -31,10 +31,8 @@ void AutoLoadBoxes::SetFromSettings()
     ProgramChange([this] {
         for (int i = 0; i < 3; ++i)
             SetBox(i, m_mode[i]);
-        if (!m_mode[0]) {
-            m_boxes[1]->setEnabled(false);
-            m_boxes[2]->setEnabled(false);
-        }
+        if (!m_mode[0])
+            EnableOptions(false);
     });
 }
 
@@ -54,35 +52,47 @@ void AutoLoadBoxes::Click(int index)
         return;
     ProgramChange([this, index] {
         const bool checked = m_boxes[index]->isChecked();
-        if (index == 0 && checked) {
-            const bool yes = Confirm(5303, 5304);
-            m_mode[0] = yes;
-            m_boxes[1]->setEnabled(yes);
-            m_boxes[2]->setEnabled(yes);
-            if (!yes)
-                SetBox(0, false);
-        } else if (index == 0) {
-            if (Confirm(5305, 5306)) {
-                m_mode = {false, false, false};
-                for (int i : {1, 2}) {
-                    SetBox(i, false);
-                    m_boxes[i]->setEnabled(false);
-                }
-            } else {
-                m_mode[0] = true;
-                m_boxes[1]->setEnabled(true);
-                m_boxes[2]->setEnabled(true);
-                SetBox(0, true);
-            }
-        } else {
-            const int textId = index == 1 ? 5333 : 5062;
-            const int titleId = index == 1 ? 5334 : 5063;
-            const bool on = checked && Confirm(textId, titleId);
-            m_mode[index] = on;
-            if (checked && !on)
-                SetBox(index, false);
-        }
+        if (index == 0)
+            ClickAutomaticMode(checked);
+        else
+            ClickOption(index, checked);
     });
+}
+
+void AutoLoadBoxes::EnableOptions(bool enabled)
+{
+    m_boxes[1]->setEnabled(enabled);
+    m_boxes[2]->setEnabled(enabled);
+}
+
+void AutoLoadBoxes::ClickAutomaticMode(bool checked)
+{
+    if (checked) {
+        const bool yes = Confirm(5303, 5304);
+        m_mode[0] = yes;
+        EnableOptions(yes);
+        if (!yes)
+            SetBox(0, false);
+    } else if (Confirm(5305, 5306)) {
+        m_mode = {false, false, false};
+        SetBox(1, false);
+        SetBox(2, false);
+        EnableOptions(false);
+    } else {
+        m_mode[0] = true;
+        EnableOptions(true);
+        SetBox(0, true);
+    }
+}
+
+void AutoLoadBoxes::ClickOption(int index, bool checked)
+{
+    const int textId = index == 1 ? 5333 : 5062;
+    const int titleId = index == 1 ? 5334 : 5063;
+    const bool on = checked && Confirm(textId, titleId);
+    m_mode[index] = on;
+    if (checked && !on)
+        SetBox(index, false);
 }
 
 void AutoLoadBoxes::DisableAll()

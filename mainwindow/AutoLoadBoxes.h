@@ -38,6 +38,11 @@ class AutoLoadBoxes : public QObject
     template <typename F> void ProgramChange(F change);
     bool Confirm(int textId, int titleId);
     void SetBox(int index, bool checked);
+    // Boxes 1 and 2 usable or not.
+    void EnableOptions(bool enabled);
+    // The answers to a click on box 0 (the automatic mode) and on box 1 or 2 (its options).
+    void ClickAutomaticMode(bool checked);
+    void ClickOption(int index, bool checked);
 
     std::array<QCheckBox *, 3> m_boxes;
     std::array<bool, 3> &m_mode;
