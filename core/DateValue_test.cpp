@@ -84,8 +84,9 @@ TEST(DateValue, PartsAndTextRefuseImpossibleDates)
         SCOPED_TRACE(c.text);
         const auto v = DateValue::fromText(QString::fromLatin1(c.text));
         ASSERT_EQ(v.has_value(), c.expected.has_value());
-        if (v)
+        if (v) {
             EXPECT_EQ(v->toDateTime(), *c.expected);
+        }
     }
 }
 

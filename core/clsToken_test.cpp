@@ -50,8 +50,9 @@ TEST(clsToken, SplitsSettingsLines)
         ASSERT_EQ(t.TokenCount(), c.tokens.size());
         for (int i = 0; i < c.tokens.size(); ++i)
             EXPECT_EQ(t.Tokens(i), c.tokens[i]);
-        if (c.remark)
+        if (c.remark) {
             EXPECT_EQ(t.Tokens(t.TokenCount()), QString::fromLatin1(c.remark));
+        }
     }
 }
 

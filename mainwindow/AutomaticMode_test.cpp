@@ -149,8 +149,9 @@ TEST(AutomaticMode, FailuresKeepTheMemoryAndTheProgram)
         ASSERT_TRUE(r.Connect());
 
         EXPECT_EQ(r.RequestCount("XC,W,"), v.clearSent ? 1 : 0);
-        if (!v.clearSent)
+        if (!v.clearSent) {
             EXPECT_NE(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "memory kept";
+        }
         EXPECT_EQ(r.programEnds, v.succeeds ? 1 : 0);
 
         const QList<InfoLine> lines = r.InfoLines();

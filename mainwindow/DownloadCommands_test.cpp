@@ -271,8 +271,9 @@ TEST_F(DownloadCommands, AnInstrumentClockADayOffIsReportedAfterEveryCommand)
         // The log data download reads no clock but warns after the last read all the same.
         Click(2);
         EXPECT_EQ(r.InfoLines().last().text == Rig::Text(5591), c.warned) << c.offsetSeconds;
-        if (c.warned)
+        if (c.warned) {
             EXPECT_EQ(r.InfoLines().last().colour, Red);
+        }
     }
 }
 
@@ -333,8 +334,9 @@ TEST_F(DisconnectedCommands, EachCommandReportsNoResponse)
         ASSERT_EQ(lines.size(), c.lines.size()) << c.index << "\n" << Dump(lines).toStdString();
         EXPECT_EQ(lines[0].text, Rig::Text(c.lines[0])) << c.index;
         EXPECT_EQ(lines[0].colour, Red) << c.index;
-        if (!c.serial.isEmpty())
+        if (!c.serial.isEmpty()) {
             EXPECT_GE(r.SerialIndex(c.serial), 0) << c.index;
+        }
         EXPECT_TRUE(r.w->downloadPage()->cmdDown[c.index]->isEnabled()) << c.index;
     }
     EXPECT_TRUE(r.Requests().isEmpty());
