@@ -260,6 +260,7 @@ bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
     }
     emit StsTransmit();
     Globals::ReplyReceived = false;
+    m_answerReceived = false;
     m_lastFrame = Datas;
     m_replyCountdown = m_timeoutTicks;
     if (InitFlag)

@@ -345,6 +345,8 @@ class uclTnif : public QObject
     qint32 m_blockSize = 512;
     qint32 m_blockBytes = 0;
     bool m_operationCompleted = false;
+    // A good last frame of a reply arrived since the last frame was sent.
+    bool m_answerReceived = false;
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;

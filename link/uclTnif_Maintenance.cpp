@@ -115,10 +115,12 @@ bool uclTnif::DefaultInstrument()
 bool uclTnif::BodyPowerOff()
 {
     WriteSerialLog(modMain::LoadMessage(PowerOffStarted));
-    // The instrument's lines drop as it switches off, which also ends the wait: only a reply that
-    // arrived counts as its answer.
-    const bool acknowledged =
-        Exchange(QByteArrayLiteral("RO,W,"), LinkStatus::WriteWait) && Globals::ReplyReceived;
+    // The instrument's lines drop as it switches off, which also ends the wait, and a departure may
+    // mark the exchange failed after its answer was taken: only a good reply counts, whatever the
+    // exchange ended with.
+    m_answerReceived = false;
+    Exchange(QByteArrayLiteral("RO,W,"), LinkStatus::WriteWait);
+    const bool acknowledged = m_answerReceived;
     if (!acknowledged)
         WriteSerialLog(QStringLiteral("<<< Power off not acknowledged >>>"));
     // The ports close and the link resets whatever the instrument answered.

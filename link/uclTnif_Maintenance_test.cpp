@@ -4,6 +4,7 @@
 #include "core/clsInstrument.h"
 #include "testsupport/ConnectedLink.h"
 #include "testsupport/ManualTickSource.h"
+#include "testsupport/MemoryTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,39 @@ TEST_F(Maintenance, UnansweredPowerOffIsAFailureYetTheLinkResets)
     EXPECT_EQ(c.link.linkState(), LinkState::Off);
     EXPECT_EQ(c.link.Status(), LinkStatus::Idle);
     EXPECT_TRUE(logged("---Auto Power OFF Finished---."));
+}
+
+// The instrument answers the power off and drops its lines in one moment, and the drop is noticed
+// before the answer is announced. Only a whole answer counts; the main window fails whatever waits
+// when the instrument leaves.
+TEST(PowerOffWithLineDrop, AnswerInThePortIsTakenBeforeTheDeparture)
+{
+    const QByteArray answer = uclTnif::BuildFrame(QByteArray("RO,W,") + uclTnif::ACK, uclTnif::EOT);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool acknowledged;
+    } cases[] = {
+        {"whole answer", answer, true},
+        {"no answer", {}, false},
+        {"half an answer", answer.left(8), false},
+    };
+    for (const auto &k : cases) {
+        ConnectedLink c;
+        ASSERT_TRUE(c.connect()) << k.name;
+        QObject::connect(&c.link, &uclTnif::OnDisconnect, [&c] { c.link.setStatus(LinkStatus::Failed); });
+        c.sim.injectFault(SimInstrument::Fault::NoReply, "RO,W,", 1);
+        QObject::connect(&c.sim, &SimInstrument::requestReceived, &c.sim, [&](const QByteArray &command) {
+            if (command == "RO,W,")
+                c.line->deliverWithModemLines(k.bytes, false, false);
+        });
+        EXPECT_EQ(c.link.BodyPowerOff(), k.acknowledged) << k.name;
+        EXPECT_EQ(c.serialLog().contains(QStringLiteral("Power off not acknowledged")), !k.acknowledged)
+            << k.name;
+        EXPECT_EQ(c.requests(), QList<QByteArray>({"RO,W,"})) << k.name;
+        EXPECT_EQ(c.link.linkState(), LinkState::Off) << k.name;
+        EXPECT_FALSE(c.link.PortOpen()) << k.name;
+    }
 }
 
 TEST_F(Maintenance, ZeroCalibrationReportsEachGas)

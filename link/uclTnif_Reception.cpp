@@ -120,8 +120,13 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
         m_status = LinkStatus::Done;
 }
 
+// Bytes that reached the port before the lines changed belong to the state before the change: an
+// instrument that answers and switches off at once has its answer read before its departure.
 void uclTnif::HandleLinesChanged()
 {
+    ReceiveSerialData();
+    if (!m_mscComm.PortOpen())
+        return;
     const int lines = m_mscComm.ModemStatus();
     m_retryCounter = 0;
     if (lines & (QVComm::StatusCts | QVComm::StatusDsr)) {
@@ -226,9 +231,10 @@ void uclTnif::HandleFrame(QByteArray frame, bool)
         HandleBadFrame();
         return;
     }
-    if (terminator == EOT)
+    if (terminator == EOT) {
         m_status = LinkStatus::Done;
-    else
+        m_answerReceived = true;
+    } else
         DataSend(ContinuationFrame(m_lastFrame, ACK, true), true);
 }
 

@@ -80,6 +80,27 @@ void MemoryTransport::setModemLines(bool cts, bool dsr)
         Qt::QueuedConnection);
 }
 
+void MemoryTransport::deliverWithModemLines(const QByteArray &bytes, bool cts, bool dsr)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, bytes, cts, dsr] {
+            if (m_open)
+                m_rx += bytes;
+            m_cts = cts;
+            m_dsr = dsr;
+            emit modemLinesChanged();
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_open && !m_rx.isEmpty())
+                        announce();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void MemoryTransport::raiseLineError(int code)
 {
     QMetaObject::invokeMethod(

@@ -34,6 +34,10 @@ class MemoryTransport : public PortTransport
     // The bytes arrive as one reception.
     void deliver(const QByteArray &bytes);
     void setModemLines(bool cts, bool dsr);
+    // The bytes reach the port and the lines change in the same moment; the change is reported first
+    // and the bytes are announced only afterwards, as when a poll of the lines notices the change
+    // while readyRead is held back.
+    void deliverWithModemLines(const QByteArray &bytes, bool cts, bool dsr);
     // The lines cannot be read (a pseudo-terminal behaves so).
     void setModemLinesUnknown(bool unknown) { m_linesUnknown = unknown; }
     void raiseLineError(int code);
