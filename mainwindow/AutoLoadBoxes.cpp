@@ -38,12 +38,8 @@ void AutoLoadBoxes::SetFromSettings()
 
 bool AutoLoadBoxes::Confirm(int textId, int titleId)
 {
-    MessageBoxes::Request r;
-    r.title = modMain::LoadMessage(titleId);
-    r.text = modMain::LoadMessage(textId);
-    r.icon = QMessageBox::Question;
-    r.buttons = QMessageBox::Yes | QMessageBox::No;
-    return MessageBoxes::Show(m_dialogParent, r) == QMessageBox::Yes;
+    return MessageBoxes::AskYesNo(m_dialogParent, modMain::LoadMessage(titleId),
+                                  modMain::LoadMessage(textId));
 }
 
 void AutoLoadBoxes::Click(int index)

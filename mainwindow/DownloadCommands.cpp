@@ -172,10 +172,5 @@ void DownloadSequences::ClockCheck()
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    MessageBoxes::Request r;
-    r.title = modMain::LoadMessage(titleId);
-    r.text = modMain::LoadMessage(textId);
-    r.icon = QMessageBox::Question;
-    r.buttons = QMessageBox::Yes | QMessageBox::No;
-    return MessageBoxes::Show(&m, r) == QMessageBox::Yes;
+    return MessageBoxes::AskYesNo(&m, modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }

@@ -23,6 +23,16 @@ QMessageBox::StandardButton Show(QWidget *parent, const Request &request)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+bool AskYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    Request r;
+    r.title = title;
+    r.text = text;
+    r.icon = QMessageBox::Question;
+    r.buttons = QMessageBox::Yes | QMessageBox::No;
+    return Show(parent, r) == QMessageBox::Yes;
+}
+
 Override::Override(Handler handler) : m_previous(std::exchange(Current(), std::move(handler))) {}
 
 Override::~Override()

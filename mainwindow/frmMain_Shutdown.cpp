@@ -21,12 +21,7 @@ bool frmMain::FormQueryUnload()
     // Locked while the manual power off runs and while the Data page rebuilds its tree.
     if (!cmdInst(5)->isEnabled())
         return false;
-    MessageBoxes::Request r;
-    r.title = MessageBoxes::AppTitle;
-    r.text = modMain::LoadMessage(5373);
-    r.icon = QMessageBox::Question;
-    r.buttons = QMessageBox::Yes | QMessageBox::No;
-    if (MessageBoxes::Show(this, r) != QMessageBox::Yes)
+    if (!MessageBoxes::AskYesNo(this, MessageBoxes::AppTitle, modMain::LoadMessage(5373)))
         return false;
     m_tmrInter.stop();
     return true;
