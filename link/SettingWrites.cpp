@@ -1,5 +1,6 @@
 #include "link/SettingWrites.h"
 
+#include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/clsInstrument.h"
@@ -120,7 +121,7 @@ void keepFlag(QList<Write> &out, const char *code, bool pending, const QString &
 QString gasDefinition(const clsInstrument &r, Fit &fit)
 {
     if (!r.GasEnabled(0))
-        return QString(25, QLatin1Char('*'));
+        return QString::fromLatin1(modGasCommon::EmptyGasDefinitionText);
     return Padded(r.GasName(0), 11) +
            fit.value5(r.GasFullScale(0), r.GasPoint(0), QStringLiteral("Full Scale")) +
            fit.value5(r.GasDesit(0), r.GasPoint(0), QStringLiteral("Resolution")) + Padded(r.GasUnit(0), 4);

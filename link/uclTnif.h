@@ -309,6 +309,7 @@ class uclTnif : public QObject
     bool EndDumpRange(bool ok);
     bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);
+    bool ReadTableSlots(clsInstrument &record, int lastSlot);
     void SendWriteAndWait(bool &WriteContinue, const QString &text, bool &AnyWritten);
     bool ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage);
     bool PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPolls,

@@ -7,6 +7,7 @@
 #include "core/DateValue.h"
 #include "core/Messages.h"
 #include "core/modBinaryDump.h"
+#include "link/LogClock.h"
 #include "link/MemoryDump.h"
 #include "link/SettingWrites.h"
 
@@ -19,17 +20,6 @@ constexpr int DumpStartedMessage = 5569;
 constexpr int DumpFinishedMessage = 5570;
 // Protocol ticks a cancelled block is given to arrive; a block takes a few milliseconds on the line.
 constexpr int CancelSettleTicks = 2;
-
-QString now()
-{
-    return DateValue::now().toGeneralDate();
-}
-
-// "HH:NN:SS" from then to now.
-QString elapsedSince(const DateValue &then)
-{
-    return DateValue(DateValue::now().value() - then.value()).toHms();
-}
 
 QByteArray blockRequest(qint16 block)
 {
@@ -101,7 +91,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     }
 
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    LogWithDate(DumpStartedMessage);
     m_cancel = false;
     setBinDumpPath(FilePath);
     m_binaryRetry = false;
@@ -114,7 +104,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         bool readBlock(qint16 block) override
         {
             const bool goOn = m_link.ReadDumpBlock(block);
-            m_link.WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), QString()));
+            m_link.WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), QString()));
             return goOn;
         }
         qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
@@ -162,7 +152,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     }
 
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    LogWithDate(DumpStartedMessage);
     const DateValue started = DateValue::now();
     setBinDumpPath(FilePath);
     m_cancel = false;
@@ -191,7 +181,8 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
     if (m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
-        WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), elapsedSince(started)));
+        WriteSerialLog(
+            modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), LogClock::ElapsedSince(started)));
         return true;
     }
     return EndDumpRange(false);
@@ -209,9 +200,9 @@ qint16 uclTnif::inRecord(qint32 address, qint16 recsize, bool stopAtEmpty)
 
 bool uclTnif::ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog)
 {
-    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, now()));
+    LogWithDate(DumpStartedMessage);
     if (ReadBinaryLog)
         ReadBinaryLog(FilePath);
-    WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, now(), QString()));
+    WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), QString()));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/DateValue.h"
 #include "core/Messages.h"
+#include "link/LogClock.h"
 
 #include <QFile>
 
@@ -47,8 +48,9 @@ bool uclTnif::GetRomDump2(const QString &FileNames)
         }
         PrintDumpPage();
     }
-    const QString elapsed = DateValue(DateValue::now().value() - started.value()).toHms();
-    m_dumpListFile->write((Crlf + QStringLiteral(";\tTotal Download Time = ") + elapsed + Crlf).toLatin1());
+    m_dumpListFile->write(
+        (Crlf + QStringLiteral(";\tTotal Download Time = ") + LogClock::ElapsedSince(started) + Crlf)
+            .toLatin1());
     m_dumpListFile->close();
     delete m_dumpListFile;
     m_dumpListFile = nullptr;

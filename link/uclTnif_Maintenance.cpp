@@ -3,7 +3,6 @@
 
 #include "link/uclTnif.h"
 
-#include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -139,7 +138,7 @@ bool uclTnif::BodyPowerOff()
 bool uclTnif::ZeroCal(const QString &GasFlag)
 {
     if (!Exchange(QByteArrayLiteral("SZ,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait)) {
-        WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
+        LogWithDate(CalibrationFailed);
         return false;
     }
     return PollUntilDone(
@@ -160,7 +159,7 @@ bool uclTnif::SpanCal(const QString &GasFlag)
 {
     if (Exchange(QByteArrayLiteral("S1,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait))
         return true;
-    WriteSerialLog(modMain::LoadMessage(CalibrationFailed, DateValue::now().toGeneralDate()));
+    LogWithDate(CalibrationFailed);
     return false;
 }
 

@@ -47,34 +47,31 @@ bool uclTnif::ReadExchange(const QByteArray &command, bool latestHistory)
     return m_status == LinkStatus::Done;
 }
 
-bool uclTnif::GetInstrument(clsInstrument *iObj)
+// The read commands of slots 0..lastSlot in order into the record; false at the first failed read.
+bool uclTnif::ReadTableSlots(clsInstrument &record, int lastSlot)
 {
-    if (!iObj)
-        return false;
     m_cancel = false;
-    m_instrument = iObj;
-    iObj->ClearDatas();
-    iObj->setFailLine(QString());
-    for (const QByteArray &command : ReadCommandTable()) {
-        if (!command.isEmpty() && !ReadExchange(command, false))
+    m_instrument = &record;
+    record.setFailLine(QString());
+    const auto &table = ReadCommandTable();
+    for (int slot = 0; slot <= lastSlot; ++slot) {
+        if (!table[size_t(slot)].isEmpty() && !ReadExchange(table[size_t(slot)], false))
             return false;
     }
     return true;
 }
 
-bool uclTnif::GetRomNo(clsInstrument *iObj)
+bool uclTnif::GetInstrument(clsInstrument *iObj)
 {
     if (!iObj)
         return false;
-    m_cancel = false;
-    m_instrument = iObj;
-    iObj->setFailLine(QString());
-    const auto &table = ReadCommandTable();
-    for (int slot = 0; slot <= RomNoLastSlot; ++slot) {
-        if (!table[size_t(slot)].isEmpty() && !ReadExchange(table[size_t(slot)], false))
-            return false;
-    }
-    return true;
+    iObj->ClearDatas();
+    return ReadTableSlots(*iObj, ReadCommandSlots - 1);
+}
+
+bool uclTnif::GetRomNo(clsInstrument *iObj)
+{
+    return iObj && ReadTableSlots(*iObj, RomNoLastSlot);
 }
 
 bool uclTnif::GetLatestHistory(clsInstrument *iObj)

@@ -1,9 +1,9 @@
 #include "link/uclTnif.h"
 
-#include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/TextCodec.h"
+#include "link/LogClock.h"
 
 #include <QFile>
 
@@ -31,11 +31,6 @@ int lineErrorMessage(int code)
         return 0;
     }
 }
-
-QString nowText()
-{
-    return DateValue::now().toGeneralDate();
-}
 } // namespace
 
 void uclTnif::PumpReception()
@@ -61,7 +56,7 @@ void uclTnif::ScheduleDeferredPump()
 
 void uclTnif::LogWithDate(int messageId)
 {
-    WriteSerialLog(modMain::LoadMessage(messageId, nowText()));
+    WriteSerialLog(modMain::LoadMessage(messageId, LogClock::Now()));
 }
 
 // ---- Serial port -------------------------------------------------------------------------------------
@@ -171,14 +166,16 @@ void uclTnif::OnInfraredEvent(int code)
     case QvIrDA11::EventSocketError: {
         m_status = LinkStatus::Failed;
         const qint16 error = m_irda.ErrorNumber();
-        WriteSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(nowText()).arg(error));
+        WriteSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(LogClock::Now()).arg(error));
         emit IrDAError(error);
         break;
     }
     default:
         m_status = LinkStatus::Failed;
-        WriteSerialLog(
-            QStringLiteral("IrDA Error[%1][%2] (%3)").arg(nowText()).arg(code).arg(m_irda.ErrorNumber()));
+        WriteSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
+                           .arg(LogClock::Now())
+                           .arg(code)
+                           .arg(m_irda.ErrorNumber()));
         break;
     }
 }

@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 
@@ -116,7 +115,7 @@ void uclTnif::PollReading()
         m_retryCounter = 0;
         DataSend(BuildFrame("DN,R,", EOT), true);
     } else if (m_status == LinkStatus::ReadWait) {
-        WriteSerialLog(modMain::LoadMessage(5560, DateValue::now().toGeneralDate()));
+        LogWithDate(5560);
         m_status = LinkStatus::ConnectedIdle;
     }
 }

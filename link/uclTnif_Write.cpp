@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/TextCodec.h"
 #include "core/clsInstrument.h"
+#include "link/LogClock.h"
 #include "link/SettingWrites.h"
 
 namespace
@@ -13,11 +14,6 @@ namespace
 constexpr int UploadStarted = 5536;
 constexpr int UploadFinished = 5537;
 constexpr int UploadFailed = 5538;
-
-QString now()
-{
-    return DateValue::now().toGeneralDate();
-}
 } // namespace
 
 // Once a write has failed every later one is skipped.
@@ -39,7 +35,7 @@ bool uclTnif::SetInstrument(clsInstrument *iObj)
     if (iObj) {
         m_cancel = false;
         m_instrument = iObj;
-        WriteSerialLog(modMain::LoadMessage(UploadStarted, now()));
+        LogWithDate(UploadStarted);
 
         QString refusal;
         const std::optional<SettingWrites::Plan> plan = SettingWrites::PlanWrites(*iObj, &refusal);
@@ -74,10 +70,10 @@ bool uclTnif::SetInstrument(clsInstrument *iObj)
         }
     }
     if (WriteContinue)
-        WriteSerialLog(modMain::LoadMessage(UploadFinished, now(),
-                                            DateValue(DateValue::now().value() - started.value()).toHms()));
+        WriteSerialLog(
+            modMain::LoadMessage(UploadFinished, LogClock::Now(), LogClock::ElapsedSince(started)));
     else
-        WriteSerialLog(modMain::LoadMessage(UploadFailed, now()));
+        LogWithDate(UploadFailed);
     return AnyWritten && WriteContinue;
 }
 

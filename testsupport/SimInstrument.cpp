@@ -292,11 +292,10 @@ QByteArray SimInstrument::answerRead(const QByteArray &code, const QByteArray &p
         return reply(echo, latestCalibration);
     if (code == "SA")
         return reply(echo, autoCalibration);
-    if (code == "GJ")
-        return reply(echo,
-                     QStringList{gasDefinition, QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*')),
-                                 QString(25, QLatin1Char('*')), QString(25, QLatin1Char('*'))}
-                         .join(QLatin1Char(',')));
+    if (code == "GJ") {
+        const QString unused(25, QLatin1Char('*'));
+        return reply(echo, QStringList{gasDefinition, unused, unused, unused, unused}.join(QLatin1Char(',')));
+    }
     if (code == "DN")
         return reply(echo, liveReadings);
     if (settings.contains(code))

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/DateValue.h"
+
+#include <QString>
+
+// The times the serial log's lines carry.
+namespace LogClock
+{
+// The present date and time in the general date form.
+inline QString Now()
+{
+    return DateValue::now().toGeneralDate();
+}
+
+// "hh:nn:ss" from then to now.
+inline QString ElapsedSince(const DateValue &then)
+{
+    return DateValue(DateValue::now().value() - then.value()).toHms();
+}
+} // namespace LogClock
