@@ -9,6 +9,7 @@
 #include "link/uclTnif.h"
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/OptionPage.h"
+#include "mainwindow/SequenceMessages.h"
 #include "mainwindow/frmMain.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,11 @@
 
 namespace
 {
+using namespace SequenceMessages;
+
 constexpr int AutoStart = 5401;
 constexpr int SerialAutoStart = 5501;
-constexpr int ClearComplete = 5434;
-constexpr int ClearFailed = 5435;
 constexpr int SerialClearFinished = 5557;
-constexpr int SerialClearFailed = 5558;
-constexpr int PowerOffNoResponse = 5409;
 constexpr int AutoComplete = 5410;
 constexpr int AutoFailed = 5411;
 constexpr int SerialAutoComplete = 5510;

@@ -6,6 +6,7 @@
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "mainwindow/MessageBoxes.h"
+#include "mainwindow/SequenceMessages.h"
 #include "mainwindow/frmMain.h"
 
 #include <QToolButton>
@@ -14,19 +15,17 @@
 
 namespace
 {
+using namespace SequenceMessages;
+
 constexpr int AllDownloadStart = 5554;
 constexpr int AllDownloadFinished = 5555;
 constexpr int ClearQuestion = 5343;
 constexpr int ClearTitle = 5344;
 constexpr int ClearStart = 5433;
-constexpr int ClearComplete = 5434;
-constexpr int ClearFailed = 5435;
 constexpr int ClearNoResponse = 5436;
-constexpr int SerialClearFailed = 5559;
 constexpr int PowerOffQuestion = 5347;
 constexpr int PowerOffTitle = 5348;
 constexpr int PowerOffStart = 5406;
-constexpr int PowerOffNoResponse = 5409;
 constexpr int ClockDiffers = 5591;
 } // namespace
 
@@ -121,7 +120,7 @@ void DownloadSequences::DataClear()
     }
     if (!Link().Connected()) {
         Info(ClearNoResponse, InfoLogColour::Failure);
-        SerialLine(SerialClearFailed);
+        SerialLine(SerialClearNoResponse);
     } else {
         Info(ClearStart, InfoLogColour::Progress);
         WaitCursor cursor;
@@ -129,7 +128,7 @@ void DownloadSequences::DataClear()
             Info(ClearComplete, InfoLogColour::Progress);
         } else {
             Info(ClearFailed, InfoLogColour::Failure);
-            SerialLine(SerialClearFailed);
+            SerialLine(SerialClearNoResponse);
         }
     }
     UnlockDownloadButtons();

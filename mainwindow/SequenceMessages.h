@@ -1,0 +1,11 @@
+#pragma once
+
+// Catalogue ids of the lines that more than one download sequence writes.
+namespace SequenceMessages
+{
+constexpr int ClearComplete = 5434;         // information log: logger cleared
+constexpr int ClearFailed = 5435;           // information log: logger not cleared
+constexpr int PowerOffNoResponse = 5409;    // information log: power off not answered
+constexpr int SerialClearFailed = 5558;     // serial log: clear failed
+constexpr int SerialClearNoResponse = 5559; // serial log: clear failed, no answer
+} // namespace SequenceMessages
