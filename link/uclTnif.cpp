@@ -87,12 +87,9 @@ QString uclTnif::SerialLogPath()
 
 void uclTnif::WriteSerialLog(const QString &text)
 {
-    QFile file(SerialLogPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text +
                          QStringLiteral("\r\n");
-    file.write(line.toUtf8());
+    m_serialLogFile.write(SerialLogPath(), line.toUtf8());
 }
 
 // ---- Properties --------------------------------------------------------------------------------------

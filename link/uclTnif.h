@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldFile.h"
 #include "link/QVComm.h"
 #include "link/QvIrDA11.h"
 #include "link/TickSource.h"
@@ -351,6 +352,9 @@ class uclTnif : public QObject
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;
+    // Held open while a memory download runs.
+    HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
+    HeldFile m_imageFile{QIODevice::ReadWrite};
 
     // Dump-list page (uclTnif_DumpPage.cpp); the file is open only while a dump list is written.
     std::array<QString, 16> m_dumpPageLines;

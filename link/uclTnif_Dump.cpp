@@ -72,6 +72,7 @@ bool uclTnif::EndDumpRange(bool ok)
 
 bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 {
+    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
     m_cancel = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
@@ -121,6 +122,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 
 bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
 {
+    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
     m_cancel = false;
     class Reader : public MemoryDump::BlockReader
     {
@@ -141,6 +143,7 @@ bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
 
 bool uclTnif::GetFastBinDump(const QString &FilePath)
 {
+    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
     m_cancel = false;
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;

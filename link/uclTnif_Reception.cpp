@@ -5,8 +5,6 @@
 #include "core/TextCodec.h"
 #include "link/LogClock.h"
 
-#include <QFile>
-
 namespace
 {
 // Catalogue lines of the serial line errors.
@@ -105,10 +103,7 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
     const QByteArray piece = bytes.left(room);
-    QFile file(m_binDumpPath);
-    if (file.open(QIODevice::ReadWrite) && file.seek(m_blockOffset))
-        file.write(piece);
-    file.close();
+    m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
     if (m_blockBytes >= m_blockSize)
