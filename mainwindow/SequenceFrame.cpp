@@ -73,16 +73,9 @@ SequenceScope DownloadSequences::BeginSequence()
 
 bool DownloadSequences::SwitchOff()
 {
-    uclTnif &link = Link();
-    const bool wasConnected = link.Connected();
-    // The instrument answers and drops its lines at once. When the loss is reported first, its answer
-    // still waits in the port: it is taken then, so it is not lost, and any answer to the command
-    // counts although the disconnection marked the exchange failed.
-    const QMetaObject::Connection takeAnswer = connect(
-        &link, &uclTnif::OnDisconnect, this, [&link] { link.PumpReception(); }, Qt::DirectConnection);
-    const bool acknowledged = link.BodyPowerOff();
-    disconnect(takeAnswer);
-    return acknowledged || (wasConnected && Globals::ReplyReceived);
+    // The link takes the answer still in the port before it handles the instrument's departure, and
+    // judges the power off by that answer alone.
+    return Link().BodyPowerOff();
 }
 
 void DownloadSequences::OpenProgressWindow()
