@@ -174,10 +174,12 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAReply)
         s.sim.injectFault(c.fault, c.command, c.count, c.param);
         EXPECT_EQ(exchange(c.command, c.waitStatus), c.expected);
         EXPECT_EQ(s.sim.requests().count(c.command), c.requests);
-        if (c.expected == LinkStatus::Done && c.command == "IN,R,")
+        if (c.expected == LinkStatus::Done && c.command == "IN,R,") {
             EXPECT_EQ(rec.SerialNo(), s.sim.serialNo);
-        if (c.expected == LinkStatus::Done && c.command.startsWith("XS,R,"))
+        }
+        if (c.expected == LinkStatus::Done && c.command.startsWith("XS,R,")) {
             EXPECT_EQ(rec.StationList(5).trimmed(), s.sim.stations[5]);
+        }
         // The link goes on working afterwards; a reply that came late is used up here.
         s.sim.clearFaults();
         EXPECT_EQ(exchange("VP,R,"), LinkStatus::Done);
