@@ -3,11 +3,11 @@
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
+#include "testsupport/ImageFolder.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TempDatabase.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,14 +28,10 @@ class AlarmEventWalk : public ::testing::Test
   protected:
     QString Save(const QByteArray &bytes, const QString &name = QStringLiteral("BIN.DAT"))
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return images.Save(bytes, name);
     }
 
-    QTemporaryDir dir;
+    ImageFolder images;
     clsAlarmEvents events;
 };
 } // namespace
@@ -124,7 +120,7 @@ TEST_F(AlarmEventWalk, ShortOrMissingFiles)
     EXPECT_TRUE(cut.FailLine().contains(QStringLiteral("327936 L")));
 
     clsAlarmEvents none;
-    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    const QString missing = images.Path(QStringLiteral("none.dat"));
     EXPECT_FALSE(none.ReadBinaryLog(missing));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(none.FailLine().isEmpty());
@@ -134,7 +130,7 @@ TEST(AlarmEventImport, ImportingAnImageTwiceStoresEachEventOnce)
 {
     TempDatabase db;
     ASSERT_TRUE(db.IsValid());
-    QTemporaryDir dir;
+    ImageFolder images;
     EventImageBuilder image;
     Header other;
     other.serialNo = "SN0002";
@@ -144,7 +140,7 @@ TEST(AlarmEventImport, ImportingAnImageTwiceStoresEachEventOnce)
     Header damaged;
     damaged.gases[0].code = 0x05;
     image.PutBlock(Area, 3, damaged, Entries({{0x70, 6}}));
-    const QString path = dir.filePath(QStringLiteral("BIN.DAT"));
+    const QString path = images.Path(QStringLiteral("BIN.DAT"));
     ASSERT_TRUE(image.SaveTo(path));
 
     clsInstrument instrument;

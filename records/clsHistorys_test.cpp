@@ -2,11 +2,11 @@
 
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
+#include "testsupport/ImageFolder.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TempDatabase.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -20,14 +20,10 @@ class HistoryWalk : public ::testing::Test
   protected:
     QString Save(const QByteArray &bytes, const QString &name = QStringLiteral("BIN.DAT"))
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return images.Save(bytes, name);
     }
 
-    QTemporaryDir dir;
+    ImageFolder images;
     clsHistorys histories;
 };
 } // namespace
@@ -81,7 +77,7 @@ TEST_F(HistoryWalk, ADamagedBlockEndsTheReadAndIsReported)
     EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(Area + 0x80), QStringLiteral("cut.dat"))));
     EXPECT_EQ(cut.Count(), 0);
     clsHistorys none;
-    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    const QString missing = images.Path(QStringLiteral("none.dat"));
     EXPECT_FALSE(none.ReadBinaryLog(missing));
     EXPECT_FALSE(QFile::exists(missing));
 }
@@ -90,7 +86,7 @@ TEST(HistoryImport, ImportingAnImageTwiceStoresEachDateOnce)
 {
     TempDatabase db;
     ASSERT_TRUE(db.IsValid());
-    QTemporaryDir dir;
+    ImageFolder images;
     EventImageBuilder image;
     Header later;
     later.date = LogImageBuilder::Date(2025, 2, 3, 4, 5, 6);
@@ -100,7 +96,7 @@ TEST(HistoryImport, ImportingAnImageTwiceStoresEachDateOnce)
     Header damaged;
     damaged.gases[0].code = 0x06;
     image.PutBlock(Area, 3, damaged, B::CalibrationEntry(0x60, 13, 23));
-    const QString path = dir.filePath(QStringLiteral("BIN.DAT"));
+    const QString path = images.Path(QStringLiteral("BIN.DAT"));
     ASSERT_TRUE(image.SaveTo(path));
 
     clsInstrument instrument;

@@ -1,10 +1,10 @@
 #include "records/clsPowerEvents.h"
 
 #include "core/Globals.h"
+#include "testsupport/ImageFolder.h"
 #include "testsupport/LogImageBuilder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -16,14 +16,10 @@ class PowerEventWalk : public ::testing::Test
   protected:
     QString Save(const QByteArray &bytes, const QString &name = QStringLiteral("BIN.DAT"))
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return images.Save(bytes, name);
     }
 
-    QTemporaryDir dir;
+    ImageFolder images;
     clsPowerEvents events;
 };
 } // namespace
@@ -76,7 +72,7 @@ TEST_F(PowerEventWalk, ShortOrMissingFiles)
     EXPECT_TRUE(cut.FailLine().contains(QStringLiteral("512 L")));
 
     clsPowerEvents none;
-    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    const QString missing = images.Path(QStringLiteral("none.dat"));
     EXPECT_FALSE(none.ReadBinaryLog(missing));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(none.FailLine().isEmpty());
