@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -82,6 +83,21 @@ void frmMain::BuildToolBar()
     m_cmdInst[3]->hide();
 }
 
+int frmMain::ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons)
+{
+    int widest = 0;
+    for (const QPushButton *b : buttons) {
+        if (b->isHidden())
+            continue;
+        const QStyle *style = b->style();
+        const int room = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                              style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        QString text = b->text();
+        widest = qMax(widest, b->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + room);
+    }
+    return widest;
+}
+
 double frmMain::TwipsPerPixelX() const
 {
     return Twips::perPixel(logicalDpiX());
@@ -123,6 +139,7 @@ void frmMain::FormResize()
     s.previewColumns = columns(m_data->vfgLog);
     s.browseColumns = columns(m_browse->vfgBrowse);
     s.summaryColumns = columns(m_browse->vfgSummary);
+    s.browseButtonMinWidth = ButtonCaptionWidth(m_browse->cmdBrowse) * tx;
 
     // The platform keeps the window from getting smaller than the minimum, too.
     setMinimumSize(qMax(0, qCeil(MainLayout::MinOuterWidth / tx) - frame.width()),

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -417,5 +419,97 @@ TEST_F(MainWindowStart, IdentityValuesStandRightOfTheirCaptions)
         EXPECT_DOUBLE_EQ(g.value(value).L + g.value(value).W, 2400 + 2415) << row; // right edge kept
     }
 }
+
+// Captions fit their controls and frames hold their contents below their captions, in both editions
+// and at the screen's resolution (the suite runs once more at 120 dpi, QT_FONT_DPI=120).
+class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterface<QLocale::Language>
+{
+  protected:
+    void SetUp() override
+    {
+        MainWindowStart::SetUp();
+        QLocale::setDefault(QLocale(GetParam()));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowStart::TearDown();
+    }
+
+    static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+    // The room a caption needs beside its text: a push button's margins and frame, a tool button's.
+    static int TextRoomOf(QAbstractButton *b)
+    {
+        QStyle *s = b->style();
+        if (qobject_cast<QPushButton *>(b))
+            return 2 * (s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                        s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        return 4;
+    }
+
+    static void ExpectCaptionsFit(QWidget *page)
+    {
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(page) || l->text().isEmpty())
+                continue;
+            const QFontMetrics fm = l->fontMetrics();
+            const int indent = qMax(0, l->indent());
+            EXPECT_LE(fm.horizontalAdvance(l->text()) + indent, l->contentsRect().width())
+                << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" clipped";
+            EXPECT_LE(fm.height(), l->contentsRect().height()) << l->objectName().toStdString();
+        }
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(page) || b->text().isEmpty())
+                continue;
+            const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
+                                 ? b->fontMetrics().horizontalAdvance(Plain(b->text())) + TextRoomOf(b)
+                                 : b->sizeHint().width();
+            EXPECT_LE(need, b->width()) << b->objectName().toStdString() << " \"" << b->text().toStdString()
+                                        << "\" clipped";
+        }
+    }
+
+    // Every shown control of a frame lies inside the frame's contents: below its caption, within its line.
+    static void ExpectFramesHoldTheirContents(QWidget *page)
+    {
+        QList<QGroupBox *> frames = page->findChildren<QGroupBox *>();
+        if (auto *self = qobject_cast<QGroupBox *>(page))
+            frames.prepend(self);
+        for (QGroupBox *frame : frames) {
+            if (!frame->isVisibleTo(page) && frame != page)
+                continue;
+            const QRect inside = frame->contentsRect();
+            EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), inside.width())
+                << frame->objectName().toStdString();
+            for (QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (c->isHidden() || c->isWindow())
+                    continue;
+                EXPECT_TRUE(inside.contains(c->geometry()))
+                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " " << c->width()
+                    << "x" << c->height() << ") outside " << frame->objectName().toStdString() << " contents ("
+                    << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height()
+                    << ") at " << frame->logicalDpiY() << " dpi";
+            }
+        }
+    }
+};
+
+TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    w->resize(100, 100); // the layout raises it to the minimum, where room is scarcest
+    for (int page : {0, 2, 3, 5}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        w->ShowPage(page);
+        ExpectCaptionsFit(w->fraMenu(page));
+        ExpectFramesHoldTheirContents(w->fraMenu(page));
+    }
+    ExpectCaptionsFit(w.get()); // the tool bar
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, MainWindowFit, ::testing::Values(QLocale::English, QLocale::Japanese));
 
 } // namespace
