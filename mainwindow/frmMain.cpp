@@ -89,9 +89,8 @@ int frmMain::ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons)
     for (const QPushButton *b : buttons) {
         if (b->isHidden())
             continue;
-        const QStyle *style = b->style();
-        const int room = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-                              style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        // The text stays clear of the button's frame by 2 pixels each side.
+        const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
         QString text = b->text();
         widest = qMax(widest, b->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + room);
     }

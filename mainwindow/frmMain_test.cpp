@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -438,14 +439,10 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
 
     static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
 
-    // The room a caption needs beside its text: a push button's margins and frame, a tool button's.
+    // The room a button needs beside its text: its frame and 2 pixels each side.
     static int TextRoomOf(QAbstractButton *b)
     {
-        QStyle *s = b->style();
-        if (qobject_cast<QPushButton *>(b))
-            return 2 * (s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
-                        s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
-        return 4;
+        return 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
     }
 
     static void ExpectCaptionsFit(QWidget *page)
@@ -470,7 +467,17 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
         }
     }
 
-    // Every shown control of a frame lies inside the frame's contents: below its caption, within its line.
+    // Where a control draws: a check box, option button or caption only as far as its text reaches.
+    static QRect Drawn(QWidget *c)
+    {
+        QRect r = c->geometry();
+        if (qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c) || qobject_cast<QLabel *>(c))
+            r.setWidth(qMin(r.width(), c->sizeHint().width()));
+        return r;
+    }
+
+    // Every shown control of a frame lies inside the frame's contents (below its caption, within its
+    // line), and no two of them draw over each other.
     static void ExpectFramesHoldTheirContents(QWidget *page)
     {
         QList<QGroupBox *> frames = page->findChildren<QGroupBox *>();
@@ -482,9 +489,15 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
             const QRect inside = frame->contentsRect();
             EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), inside.width())
                 << frame->objectName().toStdString();
+            QList<QWidget *> shown;
             for (QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (c->isHidden() || c->isWindow())
                     continue;
+                for (QWidget *other : shown) {
+                    EXPECT_FALSE(Drawn(c).intersects(Drawn(other)))
+                        << c->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                }
+                shown << c;
                 EXPECT_TRUE(inside.contains(c->geometry()))
                     << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " " << c->width()
                     << "x" << c->height() << ") outside " << frame->objectName().toStdString() << " contents ("
