@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/MainWindowLayout.h"
+#include "grid/FormGeometry.h"
 
 #include <QGroupBox>
 #include <QStringList>
