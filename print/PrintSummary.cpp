@@ -83,6 +83,13 @@ bool frmPrint::PrintSummary(PrintSurface &surface)
     const clsLogRecord *record = RecordOfKind();
     if (!record)
         return Fail(LoadMessage(9429));
+    PrintSummaryOf(surface, *record, SummaryDataCount());
+    return true;
+}
+
+void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qint64 dataCount)
+{
+    const clsLogRecord *record = &log;
     const double w = surface.ScaleWidth();
     m_columnEdges[0] = 0.02 * w;
     m_columnEdges[1] = 0.25 * w;
@@ -109,12 +116,12 @@ bool frmPrint::PrintSummary(PrintSurface &surface)
     if (m_dataType == 11) {
         PrintRule(surface);
         PrintRule(surface, 4);
-        return true;
+        return;
     }
     if (m_dataType == 9)
         PrintRow(surface, {QStringLiteral("-----"), QStringLiteral("-----")});
     else
-        PrintRow(surface, {LoadMessage(5611), QString::number(SummaryDataCount())});
+        PrintRow(surface, {LoadMessage(5611), QString::number(dataCount)});
     PrintRow(surface, {LoadMessage(5612), PlainText(record->GasBaseInfo(BaseInfoField::Interval))});
     PrintRule(surface);
     m_columnAlign.fill(1);
@@ -122,7 +129,6 @@ bool frmPrint::PrintSummary(PrintSurface &surface)
     PrintRow(surface, {QString()});
     PrintSummaryGasRows(surface, *record);
     PrintRule(surface, 4);
-    return true;
 }
 
 void frmPrint::PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record)

@@ -64,6 +64,8 @@ class frmPrint : public QWidget
 
     // Report bodies; false (LastFailure says why) when the report cannot be printed whole.
     bool PrintSummary(PrintSurface &surface);
+    // The summary of a record of the request's DataType with its data count.
+    void PrintSummaryOf(PrintSurface &surface, const clsLogRecord &record, qint64 dataCount);
     bool PrintDataTable(PrintSurface &surface);
     bool PrintEventReport(PrintSurface &surface);
     bool PrintHistory(PrintSurface &surface);
