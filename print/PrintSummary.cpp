@@ -106,7 +106,7 @@ void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qi
     if (m_dataType == 1 || m_dataType == 9) {
         PrintRow(surface, {LoadMessage(5607), TimeSpan(*record)});
     } else {
-        const bool sampledAsInterval = m_dataType == 2 && AlarmSampledAsInterval();
+        const bool sampledAsInterval = record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
         const int caption = m_dataType == 2 && !sampledAsInterval ? 5616 : 5607;
         PrintRow(surface, {LoadMessage(caption), GeneralDate(record->GasBaseInfo(BaseInfoField::Dates))});
     }

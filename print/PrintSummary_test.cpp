@@ -143,4 +143,10 @@ TEST_F(Summary, AlarmTrendCaptionFollowsItsSampling)
     EXPECT_EQ(Row(QStringLiteral("Data Count")), (QStringList{"Data Count", "721"}));
     EXPECT_EQ(surface.FindText(QStringLiteral("Avg")), nullptr);
     EXPECT_EQ(Row(QStringLiteral("Warning")), (QStringList{"Warning", "50.0 ppm", "-----"}));
+
+    log.Header().Sampling = 2; // recorded with interval sampling
+    RecordingSurface again(10000, 6000);
+    engine.PrintSummaryOf(again, log, 721);
+    EXPECT_NE(again.FindText(QStringLiteral("Sampling Date/Time")), nullptr);
+    EXPECT_EQ(again.FindText(QStringLiteral("Alarm Date/Time")), nullptr);
 }
