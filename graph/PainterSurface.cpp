@@ -114,7 +114,10 @@ void PainterSurface::Line(double x1, double y1, double x2, double y2, const QCol
     if (!Ready())
         return;
     m_painter.setPen(PenFor(colour));
-    m_painter.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
+    if (x1 == x2 && y1 == y2)
+        m_painter.drawPoint(ToDevice(x1, y1));   // a line to its own start is one dot
+    else
+        m_painter.drawLine(ToDevice(x1, y1), ToDevice(x2, y2));
 }
 
 void PainterSurface::Polyline(const QVector<QPointF>& points, const QColor& colour)
