@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
+#include "graph/uclQlmGraph.h"
 #include "print/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
@@ -69,9 +70,10 @@ frmPrint::Override::~Override()
     CurrentHooks() = std::move(m_previous);
 }
 
-frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
+frmPrint::frmPrint(QWidget *parent) : QWidget(parent), qlmPrint(new uclQlmGraph(this))
 {
     setObjectName(QStringLiteral("frmPrint"));
+    qlmPrint->setObjectName(QStringLiteral("qlmPrint"));
     FindDefaultPrinter();
     ApplyCommonFont(this);
 }
@@ -104,6 +106,11 @@ void frmPrint::Unload()
 void frmPrint::GoPrinter()
 {
     m_failure.clear();
+    if (IsGraphReport() && !BuildTrendGraph()) {
+        ReportFailure(m_failure);
+        Unload();
+        return;
+    }
     const qint16 selNo = CurrentHooks().ChoosePrinter();
     if (selNo < 0) {
         Unload();
@@ -153,6 +160,8 @@ bool frmPrint::PrintBody(PrintSurface &surface)
     case 1:
     case 2:
     case 11:
+        if (IsGraphReport())
+            return PrintSummary(surface) && PrintTrendGraph(surface);
         return PrintSummary(surface) && PrintDataTable(surface);
     case 9:
         return PrintSummary(surface);

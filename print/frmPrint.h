@@ -12,8 +12,11 @@
 
 class PrintSurface;
 class PrintedTable;
+class clsAlarm;
+class clsInterval;
 class clsLogRecord;
 class clsSnapShot;
+class uclQlmGraph;
 
 // The print engine: loaded for one request, never shown. The caller sets the request members and
 // calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
@@ -36,6 +39,11 @@ class frmPrint : public QWidget
     void setPrintType(qint16 printType) { m_printType = printType; }
     qint32 SeqNo() const { return m_seqNo; }
     void setSeqNo(qint32 seqNo) { m_seqNo = seqNo; }
+    // The record of DataType 1 and 9, of 2 and of 11.
+    clsInterval *IntervalData() const { return m_intervalData; }
+    void setIntervalData(clsInterval *record) { m_intervalData = record; }
+    clsAlarm *AlarmData() const { return m_alarmData; }
+    void setAlarmData(clsAlarm *record) { m_alarmData = record; }
     clsSnapShot *SnapData() const { return m_snapData; }
     void setSnapData(clsSnapShot *record) { m_snapData = record; }
     // The calling window; the data table reads its table grid "vfgBrowse".
@@ -69,6 +77,11 @@ class frmPrint : public QWidget
     bool PrintDataTable(PrintSurface &surface);
     bool PrintEventReport(PrintSurface &surface);
     bool PrintHistory(PrintSurface &surface);
+    // A graph report: the alarm trend loaded into the engine's graph control before the printer is
+    // chosen, then drawn below the summary.
+    bool BuildTrendGraph();
+    bool PrintTrendGraph(PrintSurface &surface);
+    uclQlmGraph *qlmPrint;
     QString LastFailure() const { return m_failure; }
 
     // The texts of the report title by DataType ("  (Interval Trend)" ...).
@@ -105,6 +118,7 @@ class frmPrint : public QWidget
     // The job after the choice: header, body, end of the document; false with LastFailure set.
     bool PrintJob(PrintSurface &surface);
     bool PrintBody(PrintSurface &surface);
+    bool IsGraphReport() const { return m_printType != 0 && m_dataType == 2; }
     void ReportFailure(const QString &why);
     // The present time of the page headers.
     static DateValue Now();
@@ -125,6 +139,8 @@ class frmPrint : public QWidget
     qint32 m_dataType = 0;
     qint16 m_printType = 0;
     qint32 m_seqNo = 0;
+    clsInterval *m_intervalData = nullptr;
+    clsAlarm *m_alarmData = nullptr;
     clsSnapShot *m_snapData = nullptr;
     QPointer<QWidget> m_frmObj;
 
