@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/MainWindowLayout.h"
+#include "core/Twips.h"
 
 #include <QGroupBox>
 #include <QStringList>
@@ -8,7 +8,7 @@
 #include <functional>
 
 // One page of the main window: a captioned frame (fraMenu(n)) whose controls stand at places in twips.
-// A page creates its controls through Make(), which names them and keeps their design-time places;
+// The pages live in the folders of their subsystems, below the main window. A page creates its controls through Make(), which names them and keeps their design-time places;
 // the main window's layout moves them from there.
 class PageFrame : public QGroupBox
 {
