@@ -79,6 +79,7 @@ DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
     connect(mnuDelete, &QAction::triggered, this, &DataPage::mnuDelete_Click);
     PopupMenu = [this](const QPoint &at) { mnuDeletes->popup(at); };
+    AskPassword = [this] { return m_host && frmPassword::Ask(*m_host, this); };
 
     connect(tvwLog, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         const int node = m_treeModel.NodeOf(index);
@@ -455,7 +456,7 @@ void DataPage::mnuDelete_Click()
         return;
     // The key is taken once: a right click while the command runs does not change what it deletes.
     const QString key = DeleteTag;
-    if (!frmPassword::Ask(*m_host, this))
+    if (!AskPassword())
         return;
     if (key.isEmpty())
         return;

@@ -78,8 +78,10 @@ class DataPage : public PageFrame
     void cmdDetail_Click();
     void cmdLogInst_Click();
 
-    // Shows the deletion menu at a screen position; tests replace it.
+    // Shows the deletion menu at a screen position, and the password window (true when the password
+    // was accepted); tests replace them.
     std::function<void(const QPoint &)> PopupMenu;
+    std::function<bool()> AskPassword;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
