@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -21,78 +23,79 @@ class PasswordWindow : public ::testing::Test
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Globals::DeletionPassword.SetText("wod");
+        window = std::make_unique<frmPassword>(host);
     }
     void TearDown() override { Globals::DeletionPassword.Clear(); }
-    void Type(const QString &text) { w.txtPass->setText(text); }
+    void Type(const QString &text) { window->txtPass->setText(text); }
 
     FakeHost host;
-    frmPassword w{host};
+    std::unique_ptr<frmPassword> window;
 };
 
 TEST_F(PasswordWindow, LoadsWithItsCaptions)
 {
-    EXPECT_EQ(w.windowTitle(), "Password");
-    EXPECT_EQ(w.lblPass->text(), "Please input password.");
-    EXPECT_EQ(w.cmdPass[0]->text(), "Continue");
-    EXPECT_EQ(w.cmdPass[1]->text(), "Change Password");
-    EXPECT_EQ(w.txtPass->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(w.cmdPass[0]->isDefault());
+    EXPECT_EQ(window->windowTitle(), "Password");
+    EXPECT_EQ(window->lblPass->text(), "Please input password.");
+    EXPECT_EQ(window->cmdPass[0]->text(), "Continue");
+    EXPECT_EQ(window->cmdPass[1]->text(), "Change Password");
+    EXPECT_EQ(window->txtPass->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(window->cmdPass[0]->isDefault());
 }
 
 TEST_F(PasswordWindow, ContinueAcceptsThePasswordInAnyCase)
 {
     Type("WOD");
-    w.cmdPass_Click(0);
-    EXPECT_TRUE(w.PasswordAccepted());
-    EXPECT_EQ(w.result(), QDialog::Accepted);
+    window->cmdPass_Click(0);
+    EXPECT_TRUE(window->PasswordAccepted());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(host.boxes.isEmpty());
 }
 
 TEST_F(PasswordWindow, WrongEntryKeepsTheWindowAndEmptyEntryClosesIt)
 {
-    w.show();
+    window->show();
     Type("nope");
-    w.cmdPass_Click(0);
+    window->cmdPass_Click(0);
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_EQ(host.boxes[0].text, "Incorrect Password Entered");
     EXPECT_EQ(host.boxes[0].title, "Password");
     EXPECT_EQ(host.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.txtPass->text(), "nope");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->txtPass->text(), "nope");
     Type("");
-    w.cmdPass_Click(0);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(w.PasswordAccepted());
+    window->cmdPass_Click(0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->PasswordAccepted());
 }
 
 TEST_F(PasswordWindow, EscapeDoesNothing)
 {
-    w.show();
-    QTest::keyClick(&w, Qt::Key_Escape);
-    EXPECT_TRUE(w.isVisible());
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PasswordWindow, ChangeSequenceStoresTheNewPasswordAtOnce)
 {
-    w.cmdPass_Click(1);
-    EXPECT_EQ(w.lblPass->text(), "Input current password.");
-    EXPECT_EQ(w.cmdPass[1]->text(), "Current password");
+    window->cmdPass_Click(1);
+    EXPECT_EQ(window->lblPass->text(), "Input current password.");
+    EXPECT_EQ(window->cmdPass[1]->text(), "Current password");
     Type("wrong");
-    w.cmdPass_Click(1); // ignored without a message
-    EXPECT_EQ(w.cmdPass[1]->text(), "Current password");
+    window->cmdPass_Click(1); // ignored without a message
+    EXPECT_EQ(window->cmdPass[1]->text(), "Current password");
     Type("Wod");
-    w.cmdPass_Click(1);
-    EXPECT_EQ(w.cmdPass[1]->text(), "New Password");
-    EXPECT_EQ(w.txtPass->text(), "");
+    window->cmdPass_Click(1);
+    EXPECT_EQ(window->cmdPass[1]->text(), "New Password");
+    EXPECT_EQ(window->txtPass->text(), "");
     Type("");
-    w.cmdPass_Click(1);
-    EXPECT_EQ(w.cmdPass[1]->text(), "New Password");
+    window->cmdPass_Click(1);
+    EXPECT_EQ(window->cmdPass[1]->text(), "New Password");
     Type("secret");
-    w.cmdPass_Click(1);
-    EXPECT_EQ(w.lblPass->text(), "Input new password again.");
-    EXPECT_EQ(w.cmdPass[1]->text(), "Confirm New Password");
+    window->cmdPass_Click(1);
+    EXPECT_EQ(window->lblPass->text(), "Input new password again.");
+    EXPECT_EQ(window->cmdPass[1]->text(), "Confirm New Password");
     Type("SECRET");
-    w.cmdPass_Click(1);
+    window->cmdPass_Click(1);
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_EQ(host.boxes[0].text, "Change new password.");
     EXPECT_EQ(host.boxes[0].title, "Change password");
@@ -100,32 +103,32 @@ TEST_F(PasswordWindow, ChangeSequenceStoresTheNewPasswordAtOnce)
     EXPECT_TRUE(Globals::DeletionPassword.Verify("secret"));
     EXPECT_FALSE(Globals::DeletionPassword.Verify("wod"));
     EXPECT_FALSE(Globals::DeletionPassword.SettingText().contains("SECRET", Qt::CaseInsensitive));
-    EXPECT_EQ(w.cmdPass[1]->text(), "Change Password");
-    EXPECT_EQ(w.txtPass->text(), "SECRET"); // Continue accepts it at once
-    w.cmdPass_Click(0);
-    EXPECT_TRUE(w.PasswordAccepted());
+    EXPECT_EQ(window->cmdPass[1]->text(), "Change Password");
+    EXPECT_EQ(window->txtPass->text(), "SECRET"); // Continue accepts it at once
+    window->cmdPass_Click(0);
+    EXPECT_TRUE(window->PasswordAccepted());
 }
 
 TEST_F(PasswordWindow, MismatchedConfirmationOrFailedSaveSaysSo)
 {
     for (const char *step : {"wod", "new1"}) {
-        w.cmdPass_Click(1);
+        window->cmdPass_Click(1);
         Type(step);
     }
-    w.cmdPass_Click(1);
+    window->cmdPass_Click(1);
     Type("new2");
-    w.cmdPass_Click(1);
+    window->cmdPass_Click(1);
     ASSERT_EQ(host.boxes.size(), 1);
     EXPECT_EQ(host.boxes[0].text, "Not Changed password.");
-    EXPECT_EQ(w.txtPass->text(), "");
+    EXPECT_EQ(window->txtPass->text(), "");
     EXPECT_TRUE(Globals::DeletionPassword.Verify("wod"));
     EXPECT_EQ(host.saves, 0);
 
     host.saveSucceeds = false;
-    w.cmdPass_Click(1);
+    window->cmdPass_Click(1);
     for (const char *step : {"wod", "new1", "new1"}) {
         Type(step);
-        w.cmdPass_Click(1);
+        window->cmdPass_Click(1);
     }
     ASSERT_EQ(host.boxes.size(), 3);
     EXPECT_TRUE(host.boxes[2].text.contains("disk full"));
