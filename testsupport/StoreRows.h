@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
@@ -17,4 +18,11 @@ int Count(const QString &table, qint64 relNo = -1);
 // A trend data file at path of `records` 28-byte records: slot 1 of record n holds values[n - 1]
 // (0 where values run out), the other slots 0.
 bool WriteTrendFile(const QString &path, int records, const QVector<float> &values = {});
+
+// One log of every kind over two instruments and two months, with detail rows and trend files (in
+// Globals::DataFolder): serial "VQ-0001" station "ROOM 1" user "ALICE" holds an interval trend, a
+// bar-hole log, an alarm trend and a snap shot of 05/10; serial "VQ-0002" (station and user blank)
+// holds a calibration history, a bump test, alarm, trouble and power events and a sensor change
+// history of 06/10. The SeqNo of each kind's log by Types.
+QHash<int, qint32> SeedEveryKind();
 } // namespace StoreRows
