@@ -121,9 +121,10 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event)
         key = index.isValid() ? List().At(index.row()).key : QString();
         lvwLog_MouseDown(button, key);
     }
-    if (button == 2 && !key.isEmpty()) {
-        PopupMenu(mouse->globalPosition().toPoint());
-        return true; // the right press selects by itself and raises no click
+    if (button == 2) {
+        if (!key.isEmpty())
+            PopupMenu(mouse->globalPosition().toPoint());
+        return true; // the right press selects by itself, raises no click and leaves empty space alone
     }
     return PageFrame::eventFilter(watched, event);
 }

@@ -20,6 +20,14 @@ constexpr std::array<Kind, 10> Kinds = {{
     {u'R', PowerEvents, 5629, u'P', "PEvent"},
     {u'X', SensorChangeHistory, 5630, u'Q', "Change"},
 }};
+
+template <typename Match> const Kind *Find(Match match)
+{
+    for (const Kind &k : Kinds)
+        if (match(k))
+            return &k;
+    return nullptr;
+}
 } // namespace
 
 std::span<const Kind> TypeFolders()
@@ -29,26 +37,17 @@ std::span<const Kind> TypeFolders()
 
 const Kind *ByFolderLetter(QChar letter)
 {
-    for (const Kind &k : Kinds)
-        if (k.folderLetter == letter)
-            return &k;
-    return nullptr;
+    return Find([letter](const Kind &k) { return k.folderLetter == letter; });
 }
 
 const Kind *ByItemLetter(QChar letter)
 {
-    for (const Kind &k : Kinds)
-        if (k.itemLetter == letter)
-            return &k;
-    return nullptr;
+    return Find([letter](const Kind &k) { return k.itemLetter == letter; });
 }
 
 const Kind *ByType(qint32 type)
 {
-    for (const Kind &k : Kinds)
-        if (k.type == type)
-            return &k;
-    return nullptr;
+    return Find([type](const Kind &k) { return k.type == type; });
 }
 
 bool IsGroupLetter(QChar letter)
