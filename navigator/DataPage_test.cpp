@@ -93,6 +93,39 @@ TEST_F(DataPageTest, NodeClickListsPreviewsAndSelectsTheFirstLog)
     EXPECT_EQ(page.SelectedSeqNo, second);
 }
 
+TEST_F(DataPageTest, RightClickListsWithoutPreviewAndDoubleClickStepsIntoAFolder)
+{
+    Log(1, "A1", "S", "U", "05/10", "iv");
+    Log(11, "A1", "S", "U", "06/10", "ss");
+    Visit();
+    page.tvwLog_NodeClick("0 #");
+    EXPECT_EQ(ListTexts(), (QStringList{"05/10", "06/10"}));
+    const QString previewed = page.vfgLog->TextMatrix(1, 1);
+
+    page.tvwLog_MouseDown(2, "06/10 M");
+    EXPECT_EQ(page.SelectedNodeKey(), "06/10 M");
+    EXPECT_EQ(page.DeleteTag, "06/10 M");
+    EXPECT_EQ(ListTexts(), QStringList{"SnapShot"});
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), previewed);
+    EXPECT_EQ(page.LastMouseDownKey, "");
+
+    // A press stores the key; the double click acts on it: the folder is listed and its first entry
+    // previewed, the tree's selection stays.
+    page.tvwLog_MouseDown(1, "0 #");
+    EXPECT_EQ(page.LastMouseDownKey, "0 #");
+    page.SelectNode("0 #");
+    page.tvwLog_NodeClick("0 #");
+    page.lvwLog_MouseDown(1, "05/10 M");
+    page.lvwLog_DblClick();
+    EXPECT_EQ(ListTexts(), QStringList{"Interval Trend"});
+    EXPECT_EQ(page.SelectedNodeKey(), "0 #");
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "Folder");
+    // The root's key has no parent: nothing is listed.
+    page.LastMouseDownKey = "0 #";
+    page.lvwLog_DblClick();
+    EXPECT_EQ(ListTexts(), QStringList{"Interval Trend"});
+}
+
 TEST_F(DataPageTest, ViewDataHandsOverTheSelectedLog)
 {
     const qint32 seq = Log(2, "A1", "S", "U", "05/10", "al", {{"Sampling", 0}});
