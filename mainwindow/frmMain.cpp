@@ -1,8 +1,9 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/AutoLoadBoxes.h"
+#include "mainwindow/DataPageLink.h"
 #include "mainwindow/CalHistoryPage.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/InstrumentsPage.h"
@@ -16,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
+#include "grid/Grid.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -38,6 +40,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
+    m_dataLink = std::make_unique<DataPageLink>(*this);
+    m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
@@ -62,7 +66,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     resize(qRound(DesignWidth / TwipsPerPixelX()), qRound(DesignHeight / TwipsPerPixelY()));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_data->setHost(nullptr);
+}
 
 void frmMain::BuildToolBar()
 {
@@ -233,7 +240,8 @@ void frmMain::cmdInst_Click(int index)
         break;
     case 2:
         m_cmdInst[2]->setEnabled(false);
-        RefreshLogPage();
+        m_data->BuildLogTree();
+        m_data->RefreshLogPage();
         m_cmdInst[2]->setEnabled(true);
         ShowPage(2);
         break;
@@ -252,14 +260,14 @@ void frmMain::cmdInst_Click(int index)
     }
 }
 
-void frmMain::RefreshLogPage()
+void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
-    const bool wasHidden = m_data->isHidden();
-    m_data->hide();
-    m_data->tvwLog->repaint();
-    m_data->lvwLog->repaint();
-    m_data->vfgLog->repaint();
-    m_data->setHidden(wasHidden);
+    if (!m_browse->optBrowse[0]->isChecked() && !m_browse->optBrowse[1]->isChecked())
+        m_browse->optBrowse[0]->setChecked(true);
+    OpenedDataType = dataType;
+    OpenedSeqNo = seqNo;
+    emit LogOpened(dataType, seqNo);
+    ShowPage(3);
 }
 
 void frmMain::ShowStatusIds()

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -22,6 +23,7 @@ class DownloadSequences;
 class LinkEventHandlers;
 class CalHistoryPage;
 class DataPage;
+class DataPageLink;
 class DownloadPage;
 class InstrumentsPage;
 class LogBrowsePage;
@@ -134,11 +136,21 @@ class frmMain : public QWidget
     QString LastExportPath;
     QString ImageFilePath;
 
+    // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
+    void OpenLogDetail(qint32 dataType, qint32 seqNo);
+    // The log handed over by the last opening (0, 0 before the first).
+    qint32 OpenedDataType = 0;
+    qint32 OpenedSeqNo = 0;
+    // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
+    std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
+
     // Twips per pixel of the screen the window is on.
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
   signals:
+    // A stored log to be shown on the Log Browse page.
+    void LogOpened(qint32 dataType, qint32 seqNo);
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
@@ -171,6 +183,7 @@ class frmMain : public QWidget
     AutoLoadBoxes *m_autoLoad = nullptr;
     DownloadSequences *m_sequences = nullptr;
     LinkEventHandlers *m_linkEvents = nullptr;
+    std::unique_ptr<DataPageLink> m_dataLink;
 
     uclTnif m_link;
     QTimer m_tmrInter;

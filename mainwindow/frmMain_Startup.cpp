@@ -14,7 +14,7 @@
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "grid/MessageBoxes.h"
@@ -190,11 +190,7 @@ void frmMain::ApplyFontAndColour()
     m_option->cmdOptionDisp[0]->setText(FontCaption(f));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(Globals::Settings.GraphColor[0]));
 
-    QFont common(f.Name);
-    common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
-    common.setBold(f.Bold);
-    common.setItalic(f.Italic);
-    common.setUnderline(f.Underline);
+    const QFont common = modMain::CommonFont();
     for (QWidget *control : findChildren<QWidget *>()) {
         QFont font = control->font();
         modMain::CopyFont(font, common);

@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/Lamp.h"
 #include "browse/LogBrowsePage.h"
