@@ -25,6 +25,7 @@ class InstrumentsPage;
 class LogBrowsePage;
 class OptionPage;
 class PageFrame;
+class PageWiring;
 class QToolButton;
 
 // Colours of the information log's lines.
@@ -93,6 +94,8 @@ class frmMain : public QWidget
     // The index of the first visible page frame, -1 when none.
     int VisiblePage() const;
     void ShowStatusIds();
+    // The Calibration History page from the stored latest calibrations.
+    void ShowCalHistory();
 
     // One coloured line at the end of the information log.
     void AddInfoLog(const QString &text, const QColor &colour);
@@ -155,6 +158,9 @@ class frmMain : public QWidget
     void PlaceWindowAtStart();
     void tmrInter_Timer();
     void RefreshLogPage();
+    void WirePages();
+    // The instrument was read: the pages that show it refresh themselves.
+    void RefreshInstrumentPages();
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
@@ -167,6 +173,7 @@ class frmMain : public QWidget
     AutoLoadBoxes *m_autoLoad = nullptr;
     DownloadSequences *m_sequences = nullptr;
     LinkEventHandlers *m_linkEvents = nullptr;
+    std::unique_ptr<PageWiring> m_pageWiring;
 
     uclTnif m_link;
     QTimer m_tmrInter;

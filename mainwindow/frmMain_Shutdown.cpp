@@ -10,7 +10,7 @@
 #include "mainwindow/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 
 #include <QCheckBox>
 #include <QPushButton>
