@@ -28,7 +28,8 @@ void DownloadSequences::GetAndSave()
     }
     EnableAllDownloadButtons();
     QString error;
-    const QString path = SettingRecordFile::PathFor(Globals::WorkFolder, Globals::Settings.FactoryRecordSuffix);
+    const QString path =
+        SettingRecordFile::PathFor(Globals::WorkFolder, Globals::Settings.FactoryRecordSuffix);
     if (!SettingRecordFile::AppendSettingRecord(path, m.ConnectedInstrument, &error))
         m.AddInfoLog(modMain::LoadMessage(SettingRecordFailed, error), InfoLogColour::Failure);
 }

@@ -40,16 +40,20 @@ bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
         Db db;
         DbRecordSet rs;
         if (db.Open(databasePath))
-            rs = db.OpenRecordset(QStringLiteral("Select * From cLatestHist Order By SerialNo, StationID, UserID"));
+            rs = db.OpenRecordset(
+                QStringLiteral("Select * From cLatestHist Order By SerialNo, StationID, UserID"));
         if (!rs.IsOpen()) {
             ok = false;
             if (error)
                 *error = db.LastError().isEmpty() ? rs.Error() : db.LastError();
         }
-        const auto date = [](const DateValue &d) { return d.isValid() && d != NoDate ? d.toYmdHms() : QString(); };
+        const auto date = [](const DateValue &d) {
+            return d.isValid() && d != NoDate ? d.toYmdHms() : QString();
+        };
         const auto number = [&rs](const char *name) {
-            return rs.IsNull(QLatin1String(name)) ? QString()
-                                                  : Numbers::generalNumber(float(rs.RealField(QLatin1String(name))));
+            return rs.IsNull(QLatin1String(name))
+                       ? QString()
+                       : Numbers::generalNumber(float(rs.RealField(QLatin1String(name))));
         };
         for (; ok && !rs.Eof(); rs.MoveNext()) {
             const int row = g.Rows();

@@ -42,7 +42,8 @@ InstrumentsPage::InstrumentsPage(QWidget *parent) : PageFrame(1, parent)
 
 void InstrumentsPage::ShowInstrumentPage(const clsInstrument &r)
 {
-    const QString identity[5] = {r.SerialNo(), r.StationID(), r.UserID(), QString::number(r.RomNumber()), r.SUM()};
+    const QString identity[5] = {r.SerialNo(), r.StationID(), r.UserID(), QString::number(r.RomNumber()),
+                                 r.SUM()};
     for (int k = 0; k < 5; ++k)
         lblInstValue[k]->setText(identity[k]);
 
@@ -65,9 +66,10 @@ void InstrumentsPage::ShowInstrumentPage(const clsInstrument &r)
     vfgInstCal->setRows(2);
     SetHeadings(*vfgInstCal, modMain::LoadMessage(CalibrationHeadings));
     const DateValue calibrated = r.CalibDate(Gas);
-    const QStringList row = {r.GasName(Gas), calibrated.isValid() && calibrated != NoDate ? calibrated.toYmdHms() : QString(),
-                             Numbers::generalNumber(r.CalibBefore(Gas)), Numbers::generalNumber(r.CalibAfter(Gas)),
-                             Numbers::generalNumber(r.AutoCalib(Gas))};
+    const QStringList row = {
+        r.GasName(Gas), calibrated.isValid() && calibrated != NoDate ? calibrated.toYmdHms() : QString(),
+        Numbers::generalNumber(r.CalibBefore(Gas)), Numbers::generalNumber(r.CalibAfter(Gas)),
+        Numbers::generalNumber(r.AutoCalib(Gas))};
     for (int c = 0; c < row.size(); ++c)
         vfgInstCal->setTextMatrix(1, c, row.at(c));
     vfgInstCal->setRedraw(true);

@@ -20,8 +20,8 @@ class InstrumentsPage : public PageFrame
     void ShowInstrumentPage(const clsInstrument &record);
 
     QGroupBox *fraInst = nullptr;
-    std::array<QLabel *, 9> lblInst{};   // captions 0-2, 6 and 8
+    std::array<QLabel *, 9> lblInst{};      // captions 0-2, 6 and 8
     std::array<QLabel *, 5> lblInstValue{}; // serial number, station ID, user ID, ROM number, SUM
-    Grid *vfgInst = nullptr;             // settings: name and value
-    Grid *vfgInstCal = nullptr;          // latest calibration of gas 0
+    Grid *vfgInst = nullptr;                // settings: name and value
+    Grid *vfgInstCal = nullptr;             // latest calibration of gas 0
 };

@@ -10,6 +10,7 @@
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "settings/SettingsPrompts.h"
+#include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
 
 #include <QComboBox>
@@ -39,7 +40,6 @@ constexpr int AppTitle = 5001;
 constexpr int IdentityRefused = 9501;
 constexpr int StationRefused = 9505;
 constexpr int DefaultIntervalEntry = 5; // "300"
-constexpr int Backspace = 8;
 const QColor Progress{0, 192, 0};
 const QColor Failure{255, 0, 0};
 const char *const TagProperty = "Tag";
@@ -65,7 +65,7 @@ bool IsIdentityText(const QString &text, int maxLength)
     if (text.size() > maxLength)
         return false;
     for (const QChar c : text) {
-        if (!modMain::IsCodeKey(c.unicode()) || c.unicode() == Backspace)
+        if (c == QLatin1Char('\b') || !modMain::IsCodeKey(c.unicode()))
             return false;
     }
     return true;
@@ -159,7 +159,8 @@ OptionPage::OptionPage(QWidget *parent) : PageFrame(5, parent)
 
 OptionPage::~OptionPage() = default;
 
-void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host, SettingsPrompts *prompts)
+void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host,
+                        SettingsPrompts *prompts)
 {
     m_instrument = instrument;
     m_link = link;
@@ -167,7 +168,8 @@ void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost
     m_prompts = prompts ? prompts : &SettingsPrompts::Default();
     lblOption[5]->setProperty(TagProperty, DateValue::fromDateTime(Now()).toGeneralDate());
     // A new connection may be another instrument: its clock is unknown until read.
-    connect(m_link, &uclTnif::OnConnect, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
+    connect(
+        m_link, &uclTnif::OnConnect, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
 }
 
 void OptionPage::FitToCaptions(FormGeometry &geometry,
@@ -220,6 +222,18 @@ void OptionPage::StoreIdentity(int index, const QString &text)
     }
 }
 
+// The entry of the record's station ID: the last entry whose trimmed name equals it, else the first.
+void OptionPage::SelectCurrentStation()
+{
+    int sel = 0;
+    const QString station = m_instrument->StationID().trimmed();
+    for (int i = 0; i < Stations; ++i) {
+        if (m_instrument->StationList(i).trimmed() == station)
+            sel = i;
+    }
+    cmbStation->setCurrentIndex(sel);
+}
+
 void OptionPage::ShowOptionPage()
 {
     const bool wasHidden = isHidden();
@@ -228,14 +242,9 @@ void OptionPage::ShowOptionPage()
     const QSignalBlocker intervalBlock(cmbInterval);
 
     cmbStation->clear();
-    int sel = 0;
-    const QString station = m_instrument->StationID().trimmed();
-    for (int i = 0; i < Stations; ++i) {
+    for (int i = 0; i < Stations; ++i)
         cmbStation->addItem(m_instrument->StationList(i));
-        if (m_instrument->StationList(i).trimmed() == station)
-            sel = i; // the last equal entry wins
-    }
-    cmbStation->setCurrentIndex(sel);
+    SelectCurrentStation();
 
     // A running sequence keeps the buttons as it set them; it gives them back when it ends.
     if (!m_host || !m_host->SequenceRunning()) {
@@ -265,10 +274,7 @@ void OptionPage::cmbStation_Click()
         // A name the instrument holds but could not take back is not sent as the station ID.
         Refuse(StationRefused, name);
         const QSignalBlocker block(cmbStation);
-        for (int k = 0; k < Stations; ++k) {
-            if (m_instrument->StationList(k).trimmed() == m_instrument->StationID().trimmed())
-                cmbStation->setCurrentIndex(k);
-        }
+        SelectCurrentStation();
         return;
     }
     m_instrument->setStationID(name);
@@ -282,22 +288,17 @@ void OptionPage::cmbInterval_Click()
 
 bool OptionPage::IdentityKey(int index, QKeyEvent *key)
 {
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-        return false;
-    const QString text = key->text();
-    const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (text.isEmpty() && !control)
-        return false; // cursor and delete keys
-    const int code = text.size() == 1 ? text.at(0).unicode() : -1;
-    if (key->key() == Qt::Key_Backspace || code == Backspace)
+    const TypedKey typed = ClassifyKey(*key);
+    if (typed.kind == TypedKey::Pass || typed.kind == TypedKey::Backspace)
         return false;
     QLineEdit *box = txtOption[index];
-    if (control || !modMain::IsCodeKey(code) || box->text().size() >= MaxLength[index]) {
+    if (typed.kind == TypedKey::Control || !modMain::IsCodeKey(typed.code) ||
+        box->text().size() >= MaxLength[index]) {
         m_prompts->Beep();
         return true;
     }
     // Letters arrive upper-cased.
-    box->insert(text.toUpper());
+    box->insert(key->text().toUpper());
     if (IsIdentityText(box->text(), MaxLength[index])) {
         StoreIdentity(index, box->text());
         m_edited[index] = false;
@@ -383,7 +384,8 @@ void OptionPage::Upload(const std::function<bool()> &write)
     const bool ok = write();
     // Completion is reported only when the instrument took the write.
     if (m_host)
-        m_host->AddInfoLog(modMain::LoadMessage(ok ? InfoUploadComplete : InfoUploadFailed), ok ? Progress : Failure);
+        m_host->AddInfoLog(modMain::LoadMessage(ok ? InfoUploadComplete : InfoUploadFailed),
+                           ok ? Progress : Failure);
     progress.Unload();
     if (ok) {
         SettingsPrompts::Box box;

@@ -46,7 +46,8 @@ class OptionPage : public PageFrame
     ~OptionPage() override;
 
     // The record of the connected instrument, the link and the owner; once, before the page is used.
-    void Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host, SettingsPrompts *prompts = nullptr);
+    void Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host,
+                SettingsPrompts *prompts = nullptr);
     // The present time of the clocks and the commands (tests put in a clock of their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Shows the detail settings dialog modally (tests work the dialog themselves).
@@ -102,6 +103,7 @@ class OptionPage : public PageFrame
     void StoreIdentity(int index, const QString &text);
     QString IdentityOf(int index) const;
     bool InformationAvailable() const;
+    void SelectCurrentStation();
     bool ValidateEdited();
     // The common upload frame of Update and Date/Time Set; `write` does the link's part.
     void Upload(const std::function<bool()> &write);

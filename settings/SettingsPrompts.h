@@ -19,7 +19,7 @@ class SettingsPrompts
     };
     // A file dialog's setup: "All files (*.*)" and "Comma separated (*.csv)", the second chosen.
     struct FileChoice {
-        QString startName;          // preset file name (may be empty)
+        QString startName; // preset file name (may be empty)
         bool confirmOverwrite = true;
     };
 

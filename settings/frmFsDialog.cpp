@@ -8,13 +8,14 @@
 #include "settings/CopyInstrument.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/StationListFile.h"
+#include "settings/TypedKey.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace
 {
@@ -30,7 +31,6 @@ constexpr int ExportFailed = 9502;
 constexpr int ImportUnreadable = 9503;
 constexpr int ImportStopped = 9504;
 constexpr double NumberColumn = 400; // twips
-constexpr int Backspace = 8;
 
 // The common font of the settings, as a font.
 QFont CommonFont(const QFont &base)
@@ -50,7 +50,8 @@ QFont CommonFont(const QFont &base)
 } // namespace
 
 frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_prompts(prompts ? *prompts : SettingsPrompts::Default())
 {
     setObjectName(QStringLiteral("frmFsDialog"));
@@ -367,15 +368,11 @@ bool frmFsDialog::EditorKey(QKeyEvent *key)
     default:
         break;
     }
-    const QString text = key->text();
-    const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (text.isEmpty() && !control)
-        return false; // cursor keys and the like
-    const int code = text.size() == 1 ? text.at(0).unicode() : -1;
-    const bool backspace = key->key() == Qt::Key_Backspace || code == Backspace;
-    if (backspace)
+    const TypedKey typed = ClassifyKey(*key);
+    if (typed.kind == TypedKey::Pass || typed.kind == TypedKey::Backspace)
         return false;
-    if (control || !modMain::IsNameKey(code) || txtStationEdit->text().size() >= NameLength) {
+    if (typed.kind == TypedKey::Control || !modMain::IsNameKey(typed.code) ||
+        txtStationEdit->text().size() >= NameLength) {
         m_prompts.Beep();
         return true;
     }
