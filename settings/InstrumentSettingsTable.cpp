@@ -7,7 +7,10 @@ QList<QPair<QString, QString>> InstrumentSettingsTable(const clsInstrument &r)
 {
     const auto n = [](qint64 value) { return QString::number(value); };
     const auto f = [](float value) { return Numbers::generalNumber(value); };
-    const auto date = [](const DateValue &d) { return d.isValid() ? d.toYmdHms() : QString(); };
+    // A clock never read (the value 0) is left empty.
+    const auto date = [](const DateValue &d) {
+        return d.isValid() && d.value() != 0 ? d.toYmdHms() : QString();
+    };
     constexpr int Gas = 0;
     return {
         {QStringLiteral("SerialNo"), r.SerialNo()},

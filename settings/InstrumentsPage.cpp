@@ -1,8 +1,8 @@
 #include "settings/InstrumentsPage.h"
 
 #include "core/Messages.h"
-#include "core/Numbers.h"
 #include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
 #include "grid/Grid.h"
 #include "settings/InstrumentSettingsTable.h"
 
@@ -66,10 +66,11 @@ void InstrumentsPage::ShowInstrumentPage(const clsInstrument &r)
     vfgInstCal->setRows(2);
     SetHeadings(*vfgInstCal, modMain::LoadMessage(CalibrationHeadings));
     const DateValue calibrated = r.CalibDate(Gas);
+    // Readings as every other table shows them: markers as their texts, the gas's decimal places.
+    const auto reading = [&r](float value) { return modGasCommon::FormatGasValue(value, r.GasPoint(Gas)); };
     const QStringList row = {
         r.GasName(Gas), calibrated.isValid() && calibrated != NoDate ? calibrated.toYmdHms() : QString(),
-        Numbers::generalNumber(r.CalibBefore(Gas)), Numbers::generalNumber(r.CalibAfter(Gas)),
-        Numbers::generalNumber(r.AutoCalib(Gas))};
+        reading(r.CalibBefore(Gas)), reading(r.CalibAfter(Gas)), reading(r.AutoCalib(Gas))};
     for (int c = 0; c < row.size(); ++c)
         vfgInstCal->setTextMatrix(1, c, row.at(c));
     vfgInstCal->setRedraw(true);

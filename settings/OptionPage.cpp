@@ -165,11 +165,16 @@ void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost
     m_instrument = instrument;
     m_link = link;
     m_host = host;
-    m_prompts = prompts ? prompts : &SettingsPrompts::Default();
+    setPrompts(prompts);
     lblOption[5]->setProperty(TagProperty, DateValue::fromDateTime(Now()).toGeneralDate());
     // A new connection may be another instrument: its clock is unknown until read.
     connect(
         m_link, &uclTnif::OnConnect, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
+}
+
+void OptionPage::setPrompts(SettingsPrompts *prompts)
+{
+    m_prompts = prompts ? prompts : &SettingsPrompts::Default();
 }
 
 void OptionPage::FitToCaptions(FormGeometry &geometry,

@@ -48,6 +48,8 @@ class OptionPage : public PageFrame
     // The record of the connected instrument, the link and the owner; once, before the page is used.
     void Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host,
                 SettingsPrompts *prompts = nullptr);
+    // The prompts of the page and of its dialog.
+    void setPrompts(SettingsPrompts *prompts);
     // The present time of the clocks and the commands (tests put in a clock of their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Shows the detail settings dialog modally (tests work the dialog themselves).
