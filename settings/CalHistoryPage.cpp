@@ -2,8 +2,8 @@
 
 #include "core/Db.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
 #include "grid/Grid.h"
+#include "settings/InstrumentSettingsTable.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -17,9 +17,9 @@ constexpr int Headings = 9508;
 CalHistoryPage::CalHistoryPage(QWidget *parent) : PageFrame(4, parent)
 {
     for (int i = 0; i < 3; ++i)
-        optHistory[i] = Make<QRadioButton>(this, N("optHistory", i), {120.0 + i * 2400, 240, 2300, 252});
-    cmdLastCal = Make<QPushButton>(this, QStringLiteral("cmdLastCal"), {7440, 240, 1500, 372});
-    vfgHistory = Make<Grid>(this, QStringLiteral("vfgHistory"), {120, 720, 10080, 7800});
+        optHistory[i] = Make<QRadioButton>(this, N("optHistory", i), {120.0 + i * 2400, 360, 2300, 252});
+    cmdLastCal = Make<QPushButton>(this, QStringLiteral("cmdLastCal"), {7440, 300, 1500, 372});
+    vfgHistory = Make<Grid>(this, QStringLiteral("vfgHistory"), {120, 780, 10080, 7740});
 }
 
 bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
@@ -48,12 +48,11 @@ bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
                 *error = db.LastError().isEmpty() ? rs.Error() : db.LastError();
         }
         const auto date = [](const DateValue &d) {
-            return d.isValid() && d != NoDate ? d.toYmdHms() : QString();
+            return d.isValid() && d > NoDate ? d.toYmdHms() : QString();
         };
         const auto number = [&rs](const char *name) {
-            return rs.IsNull(QLatin1String(name))
-                       ? QString()
-                       : Numbers::generalNumber(float(rs.RealField(QLatin1String(name))));
+            return rs.IsNull(QLatin1String(name)) ? QString()
+                                                  : ReadingText(float(rs.RealField(QLatin1String(name))));
         };
         for (; ok && !rs.Eof(); rs.MoveNext()) {
             const int row = g.Rows();

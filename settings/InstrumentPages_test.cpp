@@ -72,7 +72,7 @@ TEST(InstrumentsPage, ShowsIdentitySettingsAndLatestCalibration)
     EXPECT_EQ(Column(c, 0), "Gas|CH4");
     EXPECT_EQ(c.TextMatrix(1, 1), "2024/01/15 10:30:05");
     EXPECT_EQ(c.TextMatrix(1, 2), "20.5");
-    EXPECT_EQ(c.TextMatrix(1, 3), "20.0");
+    EXPECT_EQ(c.TextMatrix(1, 3), "20");
 }
 
 TEST(CalHistoryPage, ListsTheStoredLatestCalibrations)

@@ -2,11 +2,14 @@
 
 #include "core/Numbers.h"
 #include "core/clsInstrument.h"
+#include "core/modGasCommon.h"
+
+#include <cmath>
 
 QList<QPair<QString, QString>> InstrumentSettingsTable(const clsInstrument &r)
 {
     const auto n = [](qint64 value) { return QString::number(value); };
-    const auto f = [](float value) { return Numbers::generalNumber(value); };
+    const auto f = [](float value) { return ReadingText(value); };
     // A clock never read (the value 0) is left empty.
     const auto date = [](const DateValue &d) {
         return d.isValid() && d.value() != 0 ? d.toYmdHms() : QString();
@@ -56,4 +59,11 @@ QList<QPair<QString, QString>> InstrumentSettingsTable(const clsInstrument &r)
         {QStringLiteral("Zero"), n(r.Zero(Gas))},
         {QStringLiteral("OverScale"), n(r.OverScale(Gas))},
     };
+}
+
+QString ReadingText(float value)
+{
+    // Markers and state codes are the whole numbers -101 to -197.
+    const bool code = value <= -101.0f && value >= -197.0f && std::floor(value) == value;
+    return code ? modGasCommon::FormatGasValue(value, 0) : Numbers::generalNumber(value);
 }

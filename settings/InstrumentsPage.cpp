@@ -2,7 +2,6 @@
 
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
-#include "core/modGasCommon.h"
 #include "grid/Grid.h"
 #include "settings/InstrumentSettingsTable.h"
 
@@ -65,11 +64,11 @@ void InstrumentsPage::ShowInstrumentPage(const clsInstrument &r)
     vfgInstCal->setFixedRows(1);
     vfgInstCal->setRows(2);
     SetHeadings(*vfgInstCal, modMain::LoadMessage(CalibrationHeadings));
+    // Marker dates (NoDate, the no-value marker) are left empty.
     const DateValue calibrated = r.CalibDate(Gas);
-    // Readings as every other table shows them: markers as their texts, the gas's decimal places.
-    const auto reading = [&r](float value) { return modGasCommon::FormatGasValue(value, r.GasPoint(Gas)); };
+    const auto reading = [](float value) { return ReadingText(value); };
     const QStringList row = {
-        r.GasName(Gas), calibrated.isValid() && calibrated != NoDate ? calibrated.toYmdHms() : QString(),
+        r.GasName(Gas), calibrated.isValid() && calibrated > NoDate ? calibrated.toYmdHms() : QString(),
         reading(r.CalibBefore(Gas)), reading(r.CalibAfter(Gas)), reading(r.AutoCalib(Gas))};
     for (int c = 0; c < row.size(); ++c)
         vfgInstCal->setTextMatrix(1, c, row.at(c));

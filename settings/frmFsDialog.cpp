@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 namespace
 {
@@ -47,6 +48,29 @@ QFont CommonFont(const QFont &base)
     modMain::CopyFont(font, source);
     return font;
 }
+// The narrow file buttons show their captions on two lines: broken at the caption's wide gap, or,
+// when it has none and is too wide, at the line-break opportunity nearest its middle.
+void SetTwoLineCaption(QPushButton *button, QString text)
+{
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    if (text.contains(gap)) {
+        button->setText(text.replace(gap, QStringLiteral("\n")));
+        return;
+    }
+    if (button->fontMetrics().horizontalAdvance(text) + 12 <= button->width()) {
+        button->setText(text);
+        return;
+    }
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int best = -1;
+    for (int at = lines.toNextBoundary(); at > 0 && at < text.size(); at = lines.toNextBoundary()) {
+        if (best < 0 || qAbs(at * 2 - int(text.size())) < qAbs(best * 2 - int(text.size())))
+            best = at;
+    }
+    if (best > 0)
+        text = text.left(best).trimmed() + QLatin1Char('\n') + text.mid(best).trimmed();
+    button->setText(text);
+}
 } // namespace
 
 frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
@@ -63,8 +87,8 @@ frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
         const int y = Twips::toPixels(t, dpiY);
         w->setGeometry(x, y, Twips::toPixels(l + width, dpiX) - x, Twips::toPixels(t + height, dpiY) - y);
     };
-    // The outer size 6285 x 7110 less a dialog border and caption.
-    setFixedSize(Twips::toPixels(6285 - 120, dpiX), Twips::toPixels(7110 - 450, dpiY));
+    // 6285 x 7110 twips, taken as the inner size: the OK and Cancel row ends at 6972 twips.
+    setFixedSize(Twips::toPixels(6285 - 120, dpiX), Twips::toPixels(7110, dpiY));
 
     Label3_1 = new QLabel(this);
     Label3_1->setObjectName(QStringLiteral("Label3(1)"));
@@ -107,10 +131,8 @@ frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
     setWindowTitle(modMain::LoadMessage(Caption));
     cmdOK->setText(modMain::LoadMessage(OkText));
     cmdCancel->setText(modMain::LoadMessage(CancelText));
-    // The wide gap of the long captions breaks them over two lines, as the narrow buttons show them.
-    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
-    cmdStationExport->setText(modMain::LoadMessage(ExportText).replace(gap, QStringLiteral("\n")));
-    cmdStationImport->setText(modMain::LoadMessage(ImportText).replace(gap, QStringLiteral("\n")));
+    SetTwoLineCaption(cmdStationExport, modMain::LoadMessage(ExportText));
+    SetTwoLineCaption(cmdStationImport, modMain::LoadMessage(ImportText));
     Label3_1->setText(modMain::LoadMessage(ListHeading));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
