@@ -8,7 +8,7 @@
 #include "mainwindow/Lamp.h"
 #include "browse/LogBrowsePage.h"
 #include "mainwindow/MainWindowTestSupport.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 
 #include <QCheckBox>
 #include <QDir>
