@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/FrameCaptionStyle.h"
+#include "grid/FrameCaptionStyle.h"
 #include "mainwindow/MainWindowLayout.h"
 
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "mainwindow/FrameCaptionStyle.h"
+#include "grid/FrameCaptionStyle.h"
 
 #include <QApplication>
 #include <QGroupBox>
