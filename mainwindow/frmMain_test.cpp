@@ -14,12 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -462,8 +462,8 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
             const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
                                  ? b->fontMetrics().horizontalAdvance(Plain(b->text())) + TextRoomOf(b)
                                  : b->sizeHint().width();
-            EXPECT_LE(need, b->width()) << b->objectName().toStdString() << " \"" << b->text().toStdString()
-                                        << "\" clipped";
+            EXPECT_LE(need, b->width())
+                << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" clipped";
         }
     }
 
@@ -499,10 +499,10 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
                 }
                 shown << c;
                 EXPECT_TRUE(inside.contains(c->geometry()))
-                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " " << c->width()
-                    << "x" << c->height() << ") outside " << frame->objectName().toStdString() << " contents ("
-                    << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height()
-                    << ") at " << frame->logicalDpiY() << " dpi";
+                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " "
+                    << c->width() << "x" << c->height() << ") outside " << frame->objectName().toStdString()
+                    << " contents (" << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+                    << inside.height() << ") at " << frame->logicalDpiY() << " dpi";
             }
         }
     }
