@@ -514,7 +514,8 @@ TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
     std::unique_ptr<frmMain> w = Start();
     ASSERT_TRUE(started);
     w->resize(100, 100); // the layout raises it to the minimum, where room is scarcest
-    for (int page : {0, 2, 3, 5}) {
+    // Every page but the calibration history, which has no way in and no layout of its own.
+    for (int page : {0, 1, 2, 3, 5}) {
         SCOPED_TRACE("page " + std::to_string(page));
         w->ShowPage(page);
         ExpectCaptionsFit(w->fraMenu(page));
