@@ -8,7 +8,8 @@
 #include "mainwindow/InstrumentsPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
-#include "mainwindow/LogBrowsePage.h"
+#include "browse/LogBrowsePage.h"
+#include "grid/Grid.h"
 #include "mainwindow/OptionPage.h"
 #include "mainwindow/ToolIcons.h"
 

@@ -6,7 +6,7 @@
 #include "mainwindow/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/Lamp.h"
-#include "mainwindow/LogBrowsePage.h"
+#include "browse/LogBrowsePage.h"
 #include "mainwindow/MainWindowTestSupport.h"
 #include "mainwindow/OptionPage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "grid/FormGeometry.h"
 #include "grid/FrameCaptionStyle.h"
-#include "mainwindow/MainWindowLayout.h"
 
 #include <QGroupBox>
 #include <QStringList>
