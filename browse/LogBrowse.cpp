@@ -10,8 +10,10 @@
 #include "grid/Grid.h"
 #include "grid/MessageBoxes.h"
 #include "records/LogFields.h"
+#include "records/clsAlarm.h"
 #include "records/clsAlarmEvent.h"
 #include "records/clsHistory.h"
+#include "records/clsInterval.h"
 #include "records/clsPowerEvent.h"
 #include "records/clsSnapShot.h"
 #include "records/clsTroubleEvent.h"
@@ -60,6 +62,8 @@ void LogBrowse::setTableView(bool on)
     m_page.optBrowse[on ? 0 : 1]->setChecked(true);
 }
 
+clsInterval &LogBrowse::Interval() { return Lazy(m_interval); }
+clsAlarm &LogBrowse::Alarm() { return Lazy(m_alarm); }
 clsHistory &LogBrowse::History() { return Lazy(m_history); }
 clsSnapShot &LogBrowse::SnapShot() { return Lazy(m_snapShot); }
 clsAlarmEvent &LogBrowse::AlarmEvent() { return Lazy(m_alarmEvent); }

@@ -8,8 +8,10 @@
 #include <memory>
 
 class LogBrowsePage;
+class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
+class clsInterval;
 class clsLogRecord;
 class clsPowerEvent;
 class clsSnapShot;
@@ -42,6 +44,8 @@ class LogBrowse : public QObject
     QString KindText() const;
 
     // The record objects, created empty on first use.
+    clsInterval &Interval();
+    clsAlarm &Alarm();
     clsHistory &History();
     clsSnapShot &SnapShot();
     clsAlarmEvent &AlarmEvent();
@@ -56,6 +60,8 @@ class LogBrowse : public QObject
     LogBrowsePage &m_page;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
+    std::unique_ptr<clsInterval> m_interval;
+    std::unique_ptr<clsAlarm> m_alarm;
     std::unique_ptr<clsHistory> m_history;
     std::unique_ptr<clsSnapShot> m_snapShot;
     std::unique_ptr<clsAlarmEvent> m_alarmEvent;
