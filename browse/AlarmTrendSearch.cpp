@@ -25,7 +25,7 @@ std::optional<DateValue> EventTime(const QString &dateText)
     const qsizetype close = text.indexOf(u')', open + 1);
     if (open >= 0 && close > open)
         text = text.left(open) + text.mid(close + 1);
-    return DateValue::fromGeneralDate(text);
+    return DateValue::fromGeneralDate(text.simplified());
 }
 
 qint32 FindAlarmTrend(const QString &databasePath, qint32 excludeSeqNo, const QString &serialNo,

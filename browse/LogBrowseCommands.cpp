@@ -94,7 +94,7 @@ void LogBrowseCommands::cmdBrowse_Click(int index)
     }
 }
 
-bool LogBrowseCommands::PrintLog()
+void LogBrowseCommands::PrintLog()
 {
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
@@ -111,7 +111,6 @@ bool LogBrowseCommands::PrintLog()
     engine.setFrmObj(m_page.window());
     // A failed job says so itself, in the engine's own message box.
     engine.GoPrinter();
-    return engine.LastFailure().isEmpty();
 }
 
 QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QString &workFolder)

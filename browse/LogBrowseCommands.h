@@ -21,9 +21,10 @@ class LogBrowseCommands : public QObject
     LogBrowseCommands(LogBrowse &browse, LogBrowsePage &page, LogBrowseHost &host, QObject *parent = nullptr);
 
     void cmdBrowse_Click(int index);
-    // Print and Export: false when the command did not complete (cancelled, refused or failed; a
-    // failure has said so in a message box).
-    bool PrintLog();
+    // A table report of the log; a failed job says so in the print engine's message box.
+    void PrintLog();
+    // False when the export did not complete (cancelled, refused or failed; a failure has said so in
+    // a message box).
     bool ExportLog();
     void ToggleSummary();
 
