@@ -11,6 +11,7 @@
 #include "grid/MessageBoxes.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
+#include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
 #include <QApplication>
@@ -94,10 +95,31 @@ void LogBrowseCommands::cmdBrowse_Click(int index)
     }
 }
 
+bool LogBrowseCommands::LoadTrendRecord(QString *failure)
+{
+    const int kind = m_browse.SelectedDataType();
+    clsLogRecord *record = kind == 1 || kind == 9 ? static_cast<clsLogRecord *>(&m_browse.Interval())
+                           : kind == 2            ? &m_browse.Alarm()
+                                                  : nullptr;
+    if (!record || record->SeqNo() == m_browse.SelectedSeqNo())
+        return true;
+    record->ClearDatas();
+    record->setSeqNo(m_browse.SelectedSeqNo());
+    if (record->ReLoad())
+        return true;
+    *failure = record->LastFailure();
+    return false;
+}
+
 void LogBrowseCommands::PrintLog()
 {
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
+    QString failure;
+    if (!LoadTrendRecord(&failure)) {
+        MessageBoxes::Show(m_page.window(), {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
+        return;
+    }
     frmPrint engine(m_page.window());
     engine.setPrintType(0);
     engine.setDataType(kind);
@@ -168,6 +190,11 @@ bool LogBrowseCommands::ExportLog()
     // The new text goes to a file beside the old one and replaces it only when it is complete.
     QSaveFile file(path);
     QString failure;
+    if (!LoadTrendRecord(&failure)) {
+        m_host.EndFileWriting();
+        Globals::BusyState = 0;
+        return FailedExport(failure);
+    }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
     options.debugMode = Globals::DebugMode;
     const bool written = file.open(QIODevice::WriteOnly) &&

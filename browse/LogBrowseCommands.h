@@ -41,6 +41,9 @@ class LogBrowseCommands : public QObject
 
   private:
     bool FailedExport(const QString &why);
+    // The trend record of the selected log (kinds 1, 2 and 9) loaded when it holds another log; false
+    // with the reason when it could not be read.
+    bool LoadTrendRecord(QString *failure);
 
     LogBrowse &m_browse;
     LogBrowsePage &m_page;
