@@ -16,6 +16,15 @@ void SetGridRow(Grid &grid, int row, int startCol, bool fillToEnd, const QVarian
         grid.setTextMatrix(row, c, repeated);
 }
 
+void SetGridRowTexts(Grid &grid, int row, int startCol, bool fillToEnd, const QStringList &texts)
+{
+    QVariantList values;
+    values.reserve(texts.size());
+    for (const QString &t : texts)
+        values << t;
+    SetGridRow(grid, row, startCol, fillToEnd, values);
+}
+
 QColor GetStatusColor(int code, const QColor &currentColour)
 {
     if (code == 0 || code == -101)

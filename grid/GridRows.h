@@ -3,6 +3,7 @@
 // and the filter of event codes that the trend tables do not show.
 
 #include <QColor>
+#include <QStringList>
 #include <QVariantList>
 
 class Grid;
@@ -10,6 +11,7 @@ class Grid;
 // Writes values from startCol on; surplus values past the last column are dropped. With fillToEnd the
 // columns after the last value written repeat its text up to the grid's last column.
 void SetGridRow(Grid &grid, int row, int startCol, bool fillToEnd, const QVariantList &values);
+void SetGridRowTexts(Grid &grid, int row, int startCol, bool fillToEnd, const QStringList &texts);
 
 // Background of a cell showing state code `code`; currentColour is the cell's present colour.
 // An invalid colour means no colour of its own (the grid's background).

@@ -34,6 +34,7 @@ struct State {
     int previewColumns = 0; // vfgLog
     int browseColumns = 0;  // vfgBrowse
     int summaryColumns = 0; // vfgSummary
+    double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
 };
 
 struct Result {

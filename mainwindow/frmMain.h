@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+class QPushButton;
+
 class AutoLoadBoxes;
 class DownloadSequences;
 class LinkEventHandlers;
@@ -161,6 +163,8 @@ class frmMain : public QWidget
     void WirePages();
     // The instrument was read: the pages that show it refresh themselves.
     void RefreshInstrumentPages();
+    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
+    static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
