@@ -216,6 +216,9 @@ class uclTnif : public QObject
     bool GetBinDump2(qint16 sb, qint16 eb, qint16 recsize);
     // Used-record test of the image block at address: 2 a used record, 1 an empty one, 3 both.
     qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty);
+    // True when the last memory download could not blank the image file or write a block into it:
+    // the file may still hold an earlier download, of another instrument, and must not be decoded.
+    bool ImageWriteFailed() const { return m_imageWriteFailed; }
     // Hands the image to a log collection's ReadBinaryLog (an empty function is passed over).
     bool ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog);
 
@@ -308,6 +311,9 @@ class uclTnif : public QObject
     bool ReadDumpBlock(qint16 block);
     void DropBlockInFlight();
     bool EndDumpRange(bool ok);
+    // The image file could not be blanked or written: logged once per download, the block fails.
+    void ImageNotWritten(const QString &path);
+    void BlockStored(bool written);
     bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);
     bool ReadTableSlots(clsInstrument &record, int lastSlot);
@@ -352,6 +358,7 @@ class uclTnif : public QObject
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;
+    bool m_imageWriteFailed = false;
     // Held open while a memory download runs.
     HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
     HeldFile m_imageFile{QIODevice::ReadWrite};

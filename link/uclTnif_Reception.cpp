@@ -103,11 +103,10 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
     const QByteArray piece = bytes.left(room);
-    m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
+    const bool written = m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
-    if (m_blockBytes >= m_blockSize)
-        m_status = LinkStatus::Done;
+    BlockStored(written);
 }
 
 // Bytes that reached the port before the lines changed belong to the state before the change: an
@@ -180,10 +179,9 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     Globals::ReplyReceived = true;
     if (m_status == LinkStatus::BlockWait) {
-        m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        const bool written = m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;
-        if (m_blockBytes == m_blockSize)
-            m_status = LinkStatus::Done;
+        BlockStored(written);
     } else {
         m_receiveBuffer += m_irda.Input();
     }

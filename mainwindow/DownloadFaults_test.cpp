@@ -1,0 +1,147 @@
+// The download road when the files refuse: an image file the download cannot blank or write, and what
+// the information log, the serial log, the database and the instrument show afterwards.
+
+#include "mainwindow/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+#include "mainwindow/DownloadPage.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+// What an earlier download of another instrument left in the work folder: five snap shots and six
+// power events.
+QByteArray OtherInstrumentsImage()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < 5; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.serialNo = "OTHER-0099";
+        shot.date = LogImageBuilder::Date(2023, 11, 2, 10, page, 0);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < 6; ++block)
+        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2023, 11, 1, 9, block, 0), 1);
+    return image.Bytes();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+void ExpectNothingStored(const Rig &r)
+{
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types In (7, 11)"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+}
+
+// The download failed, the imports did not decode the image and said so in red; no green
+// "Complete" line.
+void ExpectImportsRefused(const Rig &r)
+{
+    ExpectInfoInOrder(r, {{5465, Green}, {5466, Red}, {5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});
+    for (int complete : {5468, 5469, 5458, 5459})
+        EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(complete))) << complete;
+    EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
+    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
+    ExpectNothingStored(r);
+}
+
+enum class Refusal { ReadOnlyFile, FullDisk };
+
+struct StaleCase {
+    Refusal refusal;
+    bool completelyRead;
+};
+
+class StaleImage : public ::testing::TestWithParam<StaleCase>
+{
+  protected:
+    Rig r;
+};
+
+// A download that cannot blank the image file must not take the earlier download's image for the
+// connected instrument's memory.
+TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
+{
+    const StaleCase c = GetParam();
+    if (c.refusal == Refusal::ReadOnlyFile && geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root; the full disk shows the same road";
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    Globals::Settings.CompletelyRead = c.completelyRead;
+    const QString image = r.w->ImageFilePath;
+    const QByteArray stale = OtherInstrumentsImage();
+    ASSERT_TRUE(WriteFile(image, stale));
+
+    FileSizeLimit limit;
+    if (c.refusal == Refusal::ReadOnlyFile)
+        ASSERT_TRUE(QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    else
+        ASSERT_TRUE(limit.set(SimInstrument::MemorySize / 2)); // half an image fits, a whole one not
+
+    r.w->downloadPage()->cmdDown[0]->click();
+
+    ExpectImportsRefused(r);
+    EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block is read into an image that cannot be blanked";
+    EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 0);
+    if (!c.completelyRead) {
+        EXPECT_TRUE(r.Image() == stale) << "a failed blanking leaves the earlier image as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StaleImage,
+                         ::testing::Values(StaleCase{Refusal::ReadOnlyFile, false},
+                                           StaleCase{Refusal::ReadOnlyFile, true},
+                                           StaleCase{Refusal::FullDisk, false},
+                                           StaleCase{Refusal::FullDisk, true}),
+                         [](const ::testing::TestParamInfo<StaleCase> &info) {
+                             return std::string(info.param.refusal == Refusal::FullDisk ? "FullDisk" : "ReadOnly") +
+                                    (info.param.completelyRead ? "WholeMemory" : "UsedAreas");
+                         });
+
+// A block that cannot be written into the image fails the download: the automatic mode neither
+// stores the half-copied memory nor clears the logger.
+TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    FileSizeLimit limit;
+    // Once the image is blanked, writes past block 896 fail; the serial log and the database stay
+    // far below that.
+    constexpr qint64 Block896 = 896 * 512;
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&limit](const QByteArray &request) {
+        if (request == "EP,R,0000")
+            limit.set(Block896);
+    });
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.RequestCount("EP,R,0380"), 1);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger is not cleared";
+    EXPECT_EQ(r.sim.memory(), memory);
+    EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
+    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
+    EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), 1);
+    ExpectInfoInOrder(r, {{5411, Red}});
+    ExpectNothingStored(r);
+}
+
+} // namespace
