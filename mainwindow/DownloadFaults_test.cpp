@@ -144,4 +144,26 @@ TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
     ExpectNothingStored(r);
 }
 
+// An instrument without a gas definition has an empty gas name and unit: the latest calibration row
+// holds them as empty texts, not as NULL.
+TEST(StoredTexts, AnUndefinedGasIsStoredAsEmptyTexts)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.gasDefinition = QStringLiteral("*************************");
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[1]->click();
+    ExpectInfoInOrder(r, {{5414, Green}, {5415, Green}});
+
+    const DbRecordSet row = r.Query(
+        "Select Gas1Name Is Null As NameMissing, Gas1Name, Gas1Unit Is Null As UnitMissing, Gas1Unit "
+        "From cLatestHist Where SerialNo = ?",
+        {r.sim.serialNo});
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.IntField("NameMissing", -1), 0);
+    EXPECT_EQ(row.IntField("UnitMissing", -1), 0);
+    EXPECT_EQ(row.TextField("Gas1Name", "NULL"), "");
+    EXPECT_EQ(row.TextField("Gas1Unit", "NULL"), "");
+}
+
 } // namespace
