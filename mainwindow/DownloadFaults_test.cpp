@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SequenceTest;
@@ -164,6 +165,30 @@ TEST(StoredTexts, AnUndefinedGasIsStoredAsEmptyTexts)
     EXPECT_EQ(row.IntField("UnitMissing", -1), 0);
     EXPECT_EQ(row.TextField("Gas1Name", "NULL"), "");
     EXPECT_EQ(row.TextField("Gas1Unit", "NULL"), "");
+}
+
+mode_t FileMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// The database the program makes at its first start has the mode the user's umask gives, like the
+// image file and the serial log it writes.
+TEST(FileModes, TheDatabaseFollowsTheUmaskLikeEveryOtherFile)
+{
+    struct UmaskPin {
+        mode_t saved = ::umask(0027);
+        ~UmaskPin() { ::umask(saved); }
+    } pin;
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
+    EXPECT_EQ(FileMode(Globals::DatabasePath), mode_t(0640));
+    EXPECT_EQ(FileMode(r.w->ImageFilePath), mode_t(0640));
+    EXPECT_EQ(FileMode(uclTnif::SerialLogPath()), mode_t(0640));
 }
 
 } // namespace
