@@ -136,6 +136,8 @@ class uclTnif : public QObject
     QString CommPort();
     void setCommPort(const QString &devicePath);
     bool PortOpen();
+    // True from the moment the serial port went away until it is opened again.
+    bool PortLostState() const { return m_portLost; }
     // An error of the serial control (port missing or in use) leaves the port as it was; read
     // PortOpen() back to know.
     void setPortOpen(bool open);
@@ -277,6 +279,10 @@ class uclTnif : public QObject
     void DumpMessage(const QString &MessageString);
     void OnDisconnect();
     void IrDAError(qint16 ErrorNumber);
+    // The serial port went away (raised once, after the port was closed and a waiting operation
+    // failed); then LookForPort is raised once per probe period until the port is open again.
+    void PortLost();
+    void LookForPort();
     void StsTransmit();
     void StsIdle();
     // A stored property changed (Enabled, DTREnable, RTSEnable, Handshaking, Settings, BinDumpPath).
@@ -292,6 +298,7 @@ class uclTnif : public QObject
     void HandleBadFrame();
     void HandleLinesChanged();
     void HandleSerialLineError(int code);
+    void HandlePortLost();
     bool NeverResent(const QByteArray &frame) const;
     void ScheduleDeferredPump();
 
@@ -299,6 +306,7 @@ class uclTnif : public QObject
     void TickConnecting();
     void TickConnected();
     void TickKeepAlive();
+    void TickPortLost();
 
     // Reply parser (uclTnif_Parse.cpp).
     struct Reply;
@@ -359,6 +367,8 @@ class uclTnif : public QObject
     QString m_spanResult;
     bool m_pumpScheduled = false;
     bool m_imageWriteFailed = false;
+    // The serial port went away and has not been opened again.
+    bool m_portLost = false;
     // Held open while a memory download runs.
     HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
     HeldFile m_imageFile{QIODevice::ReadWrite};

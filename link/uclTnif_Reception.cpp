@@ -71,6 +71,9 @@ void uclTnif::OnSerialEvent(int code)
     case QVComm::EventDsr:
         HandleLinesChanged();
         break;
+    case PortControl::EventPortLost:
+        HandlePortLost();
+        break;
     default:
         HandleSerialLineError(code);
         break;
@@ -138,6 +141,25 @@ void uclTnif::HandleSerialLineError(int code)
         return;
     LogWithDate(message);
     m_status = LinkStatus::Failed;
+}
+
+// A port that went away is noticed once: its line goes into the serial log, the operation waiting on
+// it fails, the port is closed and the link is off until the port is found again (the tick looks for
+// it once per probe period). Bytes that arrived before the loss are still taken.
+void uclTnif::HandlePortLost()
+{
+    ReceiveSerialData();
+    LogWithDate(lineErrorMessage(LineError::DeviceControl));
+    m_status = LinkStatus::Failed;
+    const bool wasConnected = m_linkState == LinkState::Connected;
+    m_linkState = LinkState::Off;
+    m_receiveBuffer.clear();
+    m_mscComm.setPortOpen(false);
+    m_portLost = true;
+    m_tickCounter = 0;
+    if (wasConnected)
+        emit OnDisconnect();
+    emit PortLost();
 }
 
 // ---- Infrared port -----------------------------------------------------------------------------------

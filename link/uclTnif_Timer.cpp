@@ -13,6 +13,10 @@ void uclTnif::ProtocolTick()
 {
     ScheduleDeferredPump();
     ++m_tickCounter;
+    if (m_portLost) {
+        TickPortLost();
+        return;
+    }
     switch (m_linkState) {
     case LinkState::Connecting:
         TickConnecting();
@@ -95,6 +99,19 @@ void uclTnif::TickConnected()
     default:
         break;
     }
+}
+
+// While the serial port is lost, it is looked for as often as an unanswered probe is repeated.
+void uclTnif::TickPortLost()
+{
+    if (m_mscComm.PortOpen()) {
+        m_portLost = false;
+        return;
+    }
+    if (m_tickCounter <= kProbeLostAfterTicks)
+        return;
+    m_tickCounter = 0;
+    emit LookForPort();
 }
 
 // The infrared keep-alive goes out every sixth tick, whichever port is in use.
