@@ -4,6 +4,8 @@
 #include "mainwindow/SequenceTestRig.h"
 
 #include "core/Globals.h"
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "mainwindow/DownloadPage.h"
@@ -11,6 +13,7 @@
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -190,5 +193,71 @@ TEST(FileModes, TheDatabaseFollowsTheUmaskLikeEveryOtherFile)
     EXPECT_EQ(FileMode(r.w->ImageFilePath), mode_t(0640));
     EXPECT_EQ(FileMode(uclTnif::SerialLogPath()), mode_t(0640));
 }
+
+} // namespace
+
+namespace
+{
+
+struct UnopenableCase {
+    const char *name;
+    std::function<bool(const QString &path)> spoil; // makes the database at path unopenable
+    const char *reason;                             // part of the reason the box names
+    QList<int> failedImports;                       // the imports that cannot store
+};
+
+class UnopenableDatabase : public ::testing::TestWithParam<UnopenableCase>
+{
+};
+
+// A database that cannot be used is named once, at start, with the reason; the download commands
+// then say they could not store, and no green line says otherwise.
+TEST_P(UnopenableDatabase, IsNamedOnceAndTheDownloadSaysItCouldNotStore)
+{
+    const UnopenableCase &c = GetParam();
+    QString path;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        path = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(c.spoil(path));
+    });
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.boxes.Asked().size(), 1);
+    EXPECT_EQ(r.boxes.Asked()[0].title, "Database Error");
+    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(path)) << r.boxes.Asked()[0].text.toStdString();
+    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(QLatin1String(c.reason))) << r.boxes.Asked()[0].text.toStdString();
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    for (int failed : c.failedImports) {
+        ExpectInfoInOrder(r, {{failed, Red}});
+        EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(failed - 1))) << "no Complete line beside " << failed;
+    }
+    EXPECT_EQ(r.boxes.Asked().size(), 1) << "named once, not at every command";
+}
+
+bool NotADatabase(const QString &path)
+{
+    return WriteFile(path, QByteArray(4096, 'x'));
+}
+
+bool TableMissing(const QString &path)
+{
+    if (!modMain::CreateDatabaseFile(path))
+        return false;
+    Db db;
+    return db.Open(path) && db.Execute(QStringLiteral("Drop Table Power_Event"));
+}
+
+bool FolderInItsPlace(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnopenableDatabase,
+    ::testing::Values(UnopenableCase{"NotADatabase", NotADatabase, "not a database", {5470, 5460}},
+                      UnopenableCase{"TableMissing", TableMissing, "Power_Event", {5460}},
+                      UnopenableCase{"FolderInItsPlace", FolderInItsPlace, "not found", {5470, 5460}}),
+    [](const ::testing::TestParamInfo<UnopenableCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,7 +45,9 @@ class Rig
     enum class Line { Memory, Pty };
 
     // Starts the main window (automatic mode as given) with the instrument still off.
-    explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory);
+    // `prepare` runs on the empty work folder before the program starts in it.
+    explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory,
+                 const std::function<void(const QString &folder)> &prepare = {});
     ~Rig();
     Rig(const Rig &) = delete;
     Rig &operator=(const Rig &) = delete;

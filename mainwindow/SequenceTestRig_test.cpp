@@ -45,10 +45,13 @@ QByteArray SampleImage()
     return image.Bytes();
 }
 
-Rig::Rig(std::array<bool, 3> automaticMode, Line attach) : m_savedPorts(qgetenv("VQ3500_PORTS"))
+Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare)
+    : m_savedPorts(qgetenv("VQ3500_PORTS"))
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     MainWindowTestSupport::ResetProgramValues(dir.path());
+    if (prepare)
+        prepare(dir.path());
     if (attach == Line::Pty) {
         pty = std::make_unique<PtyPort>();
         portLink = dir.filePath(QStringLiteral("ttyVQ3500"));
