@@ -7,6 +7,8 @@ namespace
 {
 constexpr qint32 kProbeLostAfterTicks = 10;
 constexpr qint16 kKeepAliveTicks = 5;
+// A lost port is looked for as often as an unanswered connect probe goes out.
+constexpr qint32 kLookForPortTicks = kProbeLostAfterTicks + 2;
 } // namespace
 
 void uclTnif::ProtocolTick()
@@ -108,7 +110,7 @@ void uclTnif::TickPortLost()
         m_portLost = false;
         return;
     }
-    if (m_tickCounter <= kProbeLostAfterTicks)
+    if (m_tickCounter < kLookForPortTicks)
         return;
     m_tickCounter = 0;
     emit LookForPort();
