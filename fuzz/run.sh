@@ -50,12 +50,13 @@ run_target() {
   "$build/fuzz/$t" "${dict[@]}" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-8192}" -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
     > "$build/$t.log" 2>&1 || result=1
-  {
-    echo "=== $t: $seconds s"
-    grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$build/$t.log" || true
-    echo "corpus: $(ls "$corpus" | wc -l) inputs; findings: $(ls "$findings" | wc -l)"
-    [ $result -eq 0 ] || echo "!!! $t found something: $findings (see $build/$t.log)"
-  }
+  # One block per target, written at once, so targets that ran side by side do not interleave.
+  local summary
+  summary="=== $t: $seconds s"$'\n'
+  summary+="$(grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$build/$t.log" || true)"$'\n'
+  summary+="corpus: $(ls "$corpus" | wc -l) inputs; findings: $(ls "$findings" | wc -l)"
+  [ $result -eq 0 ] || summary+=$'\n'"!!! $t found something: $findings (see $build/$t.log)"
+  echo "$summary"
   return $result
 }
 
