@@ -1,7 +1,7 @@
 #include "mainwindow/ScreenshotTour.h"
 
 #include "core/Messages.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
