@@ -3,11 +3,13 @@
 //
 // Input: byte 0 with 1 in its low four bits cuts the image file right after the input (a short image);
 // the rest is put at the start of the area.
+#include "core/Globals.h"
 #include "fuzz/FuzzSupport.h"
 #include "records/ImageAreas.h"
 
 #include VQ_WALKER_HEADER
 
+#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -61,5 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     walker.ReadBinaryLog(path);
     for (qint32 i = 1; i <= walker.Count(); ++i)
         walker.Record(i)->Key();
+    // The trend kinds write a data file per log: none is kept from one input to the next.
+    QDir(Globals::DataFolder).removeRecursively();
     return 0;
 }
