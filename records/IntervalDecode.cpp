@@ -101,7 +101,8 @@ bool clsInterval::DecodeEvent(const QByteArray &page, qsizetype at, int slot)
         offset %= m_header.Interval;
     }
     const double seconds = double(m_sampleCounters[static_cast<size_t>(gas)]) * m_header.Interval + offset;
-    return AddEvents(static_cast<qint16>(gas), m_header.Dates.addSeconds(seconds), *code, m_header.Dates) >= 0;
+    return AddEvents(static_cast<qint16>(gas), m_header.Dates.addSeconds(seconds), *code, m_header.Dates) >=
+           0;
 }
 
 bool clsInterval::SetTrailer(const QByteArray &page, qint16 &st)

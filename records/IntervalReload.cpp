@@ -50,9 +50,11 @@ bool clsInterval::ReLoad()
         m_dataCount = 0;
     } else {
         const QString path = TrendFilePath();
-        ok = !path.isEmpty() ? ReadTrendRows(path)
-                             : Fail(QStringLiteral("the stored folder \"%1\" names no data folder")
-                                        .arg(m_header.FolderID));
+        ok =
+            !path.isEmpty()
+                ? ReadTrendRows(path)
+                : Fail(
+                      QStringLiteral("the stored folder \"%1\" names no data folder").arg(m_header.FolderID));
         if (path.isEmpty())
             m_dataCount = 0;
     }

@@ -32,7 +32,8 @@ class FolderScope
         Globals::WorkFolder = dir.absolutePath();
         Globals::DatabasePath = dir.absoluteFilePath(QStringLiteral("VQ3500.mdb"));
         Globals::DataFolder = dir.absoluteFilePath(QStringLiteral("Data"));
-        m_ok = QDir().mkpath(Globals::DataFolder) && modMain::CreateDatabaseFile(Globals::DatabasePath, &m_why);
+        m_ok =
+            QDir().mkpath(Globals::DataFolder) && modMain::CreateDatabaseFile(Globals::DatabasePath, &m_why);
     }
     ~FolderScope()
     {
@@ -108,8 +109,11 @@ LogImageBuilder::SnapShot Shot(const SeedStore::Identity &who, const QByteArray 
     return s;
 }
 
-// One instrument's image with a few logs of every kind, its dates on the given day of May 2024.
-QByteArray EveryKindImage(const SeedStore::Identity &who, int day)
+} // namespace
+
+namespace SeedStore
+{
+QByteArray EveryKindImage(const Identity &who, int day)
 {
     using B = TrendImageBuilder;
     const auto date = [day](int hour, int minute) { return B::Date(2024, 5, day, hour, minute, 0); };
@@ -166,7 +170,10 @@ QByteArray EveryKindImage(const SeedStore::Identity &who, int day)
     }
     return image.Bytes();
 }
+} // namespace SeedStore
 
+namespace
+{
 // Snap shots of many instruments: `count` shots from `first` on, 250 per image.
 void ImportSnapShots(int first, int count, SeedStore::Outcome &out, const QString &scratch)
 {
@@ -174,12 +181,14 @@ void ImportSnapShots(int first, int count, SeedStore::Outcome &out, const QStrin
     for (int i = 0; i < count; ++i) {
         const int n = first + i;
         const SeedStore::Identity who{QStringLiteral("VQ35-%1").arg(n % 100, 4, 10, QLatin1Char('0')),
-                                      QStringLiteral("ST-%1").arg(n % 7), QStringLiteral("USER-%1").arg(n % 5)};
+                                      QStringLiteral("ST-%1").arg(n % 7),
+                                      QStringLiteral("USER-%1").arg(n % 5)};
         const int minutes = n;
-        image.PutSnapShot(i, Shot(who,
-                                  LogImageBuilder::Date(2023, 1 + (minutes / 40000) % 12, 1 + (minutes / 1440) % 28,
-                                                        (minutes / 60) % 24, minutes % 60, n % 60),
-                                  float(n % 1000) / 10.0f));
+        image.PutSnapShot(
+            i, Shot(who,
+                    LogImageBuilder::Date(2023, 1 + (minutes / 40000) % 12, 1 + (minutes / 1440) % 28,
+                                          (minutes / 60) % 24, minutes % 60, n % 60),
+                    float(n % 1000) / 10.0f));
     }
     const QString path = QDir(scratch).filePath(QStringLiteral("shots.DAT"));
     if (!image.SaveTo(path)) {
@@ -249,14 +258,16 @@ Outcome Build(const QString &folder, bool large)
         out.why = scope.Ok() ? QStringLiteral("no scratch folder") : scope.Why();
         return out;
     }
-    const Identity people[] = {{QStringLiteral("VQ3500-0001"), QStringLiteral("NORTH GATE"), QStringLiteral("TANAKA")},
-                               {QStringLiteral("VQ3500-0002"), QStringLiteral("TANK 7"), QStringLiteral("SUZUKI")},
-                               {QStringLiteral("VQ3500-0003"), QString(), QString()}};
+    const Identity people[] = {
+        {QStringLiteral("VQ3500-0001"), QStringLiteral("NORTH GATE"), QStringLiteral("TANAKA")},
+        {QStringLiteral("VQ3500-0002"), QStringLiteral("TANK 7"), QStringLiteral("SUZUKI")},
+        {QStringLiteral("VQ3500-0003"), QString(), QString()}};
     int day = 10;
     for (const Identity &who : people) {
         const QString path = QDir(scratch.path()).filePath(QStringLiteral("image%1.DAT").arg(day));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(EveryKindImage(who, day)) != TrendImageBuilder::FullSize) {
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(EveryKindImage(who, day)) != TrendImageBuilder::FullSize) {
             out.why = QStringLiteral("cannot write %1").arg(path);
             return out;
         }
@@ -268,7 +279,8 @@ Outcome Build(const QString &folder, bool large)
         const Identity who{QStringLiteral("VQ3500-LONG"), QStringLiteral("PLANT"), QStringLiteral("SATO")};
         const QString path = QDir(scratch.path()).filePath(QStringLiteral("large.DAT"));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(LargeIntervalImage(who)) != TrendImageBuilder::FullSize) {
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(LargeIntervalImage(who)) != TrendImageBuilder::FullSize) {
             out.why = QStringLiteral("cannot write %1").arg(path);
             return out;
         }

@@ -17,8 +17,8 @@ struct Identity {
 // What a seeding stored.
 struct Outcome {
     bool ok = false;
-    QString why;    // the first failure, "" when none
-    int images = 0; // images imported
+    QString why;     // the first failure, "" when none
+    int images = 0;  // images imported
     int records = 0; // records handed to the stores
 };
 
@@ -30,6 +30,12 @@ Outcome Build(const QString &folder, bool large);
 // Runs the imports of all seven log kinds over the memory image, storing under the identity (the
 // power events take it; the other kinds carry their own in the image).
 Outcome ImportImage(const QString &folder, const QString &imagePath, const Identity &identity);
+
+// One instrument's memory image with logs of every kind, dated on the given day of May 2024: three
+// snap shots and power events, an alarm-event block (3 events), a trouble-event block (2), a
+// calibration and a bump-test block, three interval trends (with events of both gases, without
+// events, bar hole) and two alarm trends.
+QByteArray EveryKindImage(const Identity &identity, int day);
 
 // The memory image of a 54,000-sample interval trend that fills the interval-trend area.
 QByteArray LargeIntervalImage(const Identity &identity);

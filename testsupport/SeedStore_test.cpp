@@ -18,7 +18,8 @@ QMap<int, int> LogsByType(const QString &database)
     QMap<int, int> types;
     if (!db.Open(database))
         return types;
-    DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select Types, Count(*) As N From Log_Head Group By Types;"));
+    DbRecordSet rows =
+        db.OpenRecordset(QStringLiteral("Select Types, Count(*) As N From Log_Head Group By Types;"));
     for (; !rows.Eof(); rows.MoveNext())
         types[int(rows.IntField(QStringLiteral("Types")))] = int(rows.IntField(QStringLiteral("N")));
     return types;
@@ -42,7 +43,8 @@ TEST(SeedStore, HoldsEveryLogKindThatReloads)
     Globals::DataFolder = dir.filePath(QStringLiteral("Data"));
     Db db;
     ASSERT_TRUE(db.Open(database));
-    DbRecordSet head = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 1 Order By Dcount Desc;"));
+    DbRecordSet head =
+        db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 1 Order By Dcount Desc;"));
     ASSERT_FALSE(head.Eof());
     clsInterval interval;
     interval.ClearDatas();
@@ -65,7 +67,8 @@ TEST(SeedStore, ImportingTheSameImageTwiceStoresNothingNew)
     const QString image = dir.filePath(QStringLiteral("VQ3500.DAT"));
     QFile file(image);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(SeedStore::LargeIntervalImage({QStringLiteral("SN"), QStringLiteral("ST"), QStringLiteral("US")}));
+    file.write(
+        SeedStore::LargeIntervalImage({QStringLiteral("SN"), QStringLiteral("ST"), QStringLiteral("US")}));
     file.close();
     const QString store = dir.filePath(QStringLiteral("store"));
     QDir().mkpath(store);

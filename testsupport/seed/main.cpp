@@ -17,9 +17,10 @@ int main(int argc, char *argv[])
         "or the logs of one memory image (--image)."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("the work folder to fill"));
-    const QCommandLineOption large(QStringLiteral("large"),
-                                   QStringLiteral("also a 54,000-sample interval trend and 10,000 snap shots"));
-    const QCommandLineOption image(QStringLiteral("image"), QStringLiteral("import this 524,288-byte memory image"),
+    const QCommandLineOption large(
+        QStringLiteral("large"), QStringLiteral("also a 54,000-sample interval trend and 10,000 snap shots"));
+    const QCommandLineOption image(QStringLiteral("image"),
+                                   QStringLiteral("import this 524,288-byte memory image"),
                                    QStringLiteral("FILE"));
     const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("serial number to store under"),
                                     QStringLiteral("S"));
