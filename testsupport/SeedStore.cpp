@@ -204,7 +204,7 @@ void ImportSnapShots(int first, int count, SeedStore::Outcome &out, const QStrin
 namespace SeedStore
 {
 
-QByteArray LargeIntervalImage(const Identity &who)
+QByteArray LargeIntervalImage(const Identity &who, bool withEvents)
 {
     using B = TrendImageBuilder;
     B image;
@@ -213,7 +213,7 @@ QByteArray LargeIntervalImage(const Identity &who)
     std::vector<QByteArray> records;
     for (int i = 0; i < 13500; ++i) {
         records.push_back(B::RunRecord(0, quint16(100 + (i * 7) % 400), 4));
-        if (i % 1000 == 999)
+        if (withEvents && i % 1000 == 999)
             records.push_back(B::EventRecord(0, 1, 1 + (i / 1000) % 2));
     }
     w.Data(records);

@@ -37,6 +37,7 @@ Outcome ImportImage(const QString &folder, const QString &imagePath, const Ident
 // events, bar hole) and two alarm trends.
 QByteArray EveryKindImage(const Identity &identity, int day);
 
-// The memory image of a 54,000-sample interval trend that fills the interval-trend area.
-QByteArray LargeIntervalImage(const Identity &identity);
+// The memory image of a 54,000-sample interval trend (with 13 events, when asked) and a second log
+// that fills the rest of the interval-trend area, so no page of it is erased.
+QByteArray LargeIntervalImage(const Identity &identity, bool withEvents = true);
 } // namespace SeedStore
