@@ -73,10 +73,10 @@ bool clsInterval::ReadTrendRows(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
+    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
+    if (opened != TrendFiles::Opened::Open)
+        return opened == TrendFiles::Opened::Missing ||
+               Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
     const qint64 records = file.size() / modTrendFile::RecordSize;
     const bool condensed = Globals::CondensedView;
     qint32 n = 0;
