@@ -76,6 +76,9 @@ class clsLogRecord : public GasListInfoSource
     // SeqNo with ReadLogHead; head keeps the row for the class's further columns. False, with the
     // failure noted, when the file or the row is missing or the query fails.
     bool LoadLogHead(Db &db, DbRecordSet &head);
+    // A trend log's Names (prefix, Dates as ddhhnnss, "_", SerialNo) and FolderID (mm/yy), with its
+    // year and month folders made; false (Error set) when they cannot be made.
+    bool NameTrendLog(const QString &prefix);
     // The first steps of storing a log that has a Log_Head row of its own (trends, snap shots): with
     // Error set, no instrument, or a log of the kind with this date and identity stored already, there
     // is nothing to write and `answer` holds what Update answers; else db is open in a transaction.
