@@ -1,5 +1,7 @@
 #include "mainwindow/LogBrowsePage.h"
 
+#include "graph/uclQlmGraph.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -41,6 +43,6 @@ LogBrowsePage::LogBrowsePage(QWidget *parent) : PageFrame(3, parent)
     vfgSummary->hide();
     vfgBrowse = Make<QTableWidget>(this, QStringLiteral("vfgBrowse"), {120, 612, 10080, 7900});
     PrepareGrid(vfgBrowse);
-    qlmGraph = Make<QWidget>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
+    qlmGraph = Make<uclQlmGraph>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
     qlmGraph->hide();
 }
