@@ -1,11 +1,14 @@
 #include "graph/GraphDrawing.h"
 
 #include "graph/GraphLayout.h"
+#include "graph/PainterSurface.h"
 #include "graph/uclQlmGraph.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RecordingSurface.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using Kind = RecordingSurface::Kind;
@@ -334,4 +337,91 @@ TEST(GraphPicture, RenderedPictureShowsGridSeriesAndNothingOfAnEmptySeries)
     EXPECT_GT(seriesPixels, 200);
     EXPECT_EQ(emptyPixels, 0) << "the empty series drew something";
     EXPECT_EQ(image.pixelColor(5, 395), QColor(Qt::white));
+}
+
+namespace {
+// An alarm trend as the detail window loads it: one gas, events, flags, the cursor in the right half.
+void LoadAlarmTrend(uclQlmGraph& graph)
+{
+    graph.Clear();
+    graph.setCursorVisible(true);
+    graph.AddSample(QStringLiteral("CH4"), QColor(0, 160, 0), QStringLiteral("#0.0"), 100);
+    graph.setEventVisible(0, true);
+    graph.setEventVisible(1000, true);
+    graph.setTitleTop(QStringLiteral("SN0001  USER / STATION"));
+    graph.setTitleBottom(QStringLiteral("Alarm Trend"));
+    for (int i = 0; i < 240; ++i) {
+        graph.setValueX(i, StartTime().addSeconds(i * 5));
+        const float rise = i < 80 ? 2.0f + (i % 7) * 0.3f : i < 160 ? 2.0f + (i - 80) * 0.6f : 50.0f - (i - 160) * 0.5f;
+        graph.setValueY(0, i, i >= 120 && i < 126 ? Graph::NoPlotValue : rise);
+    }
+    graph.setEventX(0, 0, StartTime().addSeconds(450));
+    graph.setEventFlag(0, 0, QStringLiteral("WARN"));
+    graph.setEventX(0, 1, StartTime().addSeconds(640));
+    graph.setEventFlag(0, 1, QStringLiteral("ALARM"));
+    graph.setEventCount(0, 2);
+    graph.setEventFlag(1000, 120, QStringLiteral("OVER"));
+    graph.setSampleCount(240);
+    graph.setZoom(1);
+    graph.setMinX(0);
+    graph.setMaxX(0);
+    graph.setMinY(0);
+    graph.setMaxY(0);
+}
+} // namespace
+
+TEST(GraphPicture, ScreenWithCursorAndPaperOfTheSameGraph)
+{
+    uclQlmGraph graph;
+    graph.resize(900, 520);
+    graph.setScreenUnits({15, 15});
+    graph.setBackColor(QColor(0, 0, 0));
+    graph.setScaleColor(QColor(255, 255, 255));
+    LoadAlarmTrend(graph);
+    graph.Refresh();
+    for (int i = 0; i < 150; ++i) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(graph.PictureBox(), &right);
+    }
+    EXPECT_EQ(graph.Data().CursorIndex, 150);
+    EXPECT_TRUE(graph.Readout().text.startsWith(QStringLiteral("[03/01 10:12:30]")));
+    const QImage screen = graph.grab().toImage();
+    // On a black picture with a white scale the grid is 51, 51, 51.
+    const Graph::Model& m = graph.Data();
+    const QPoint origin = graph.PictureBox()->pos();
+    const int gridRow = origin.y() + int(std::lround((m.PlotTop + m.PlotHeight / 10 * 5) / 15));
+    int darkGrid = 0;
+    for (int x = origin.x() + int(m.PlotLeft / 15) + 2; x < origin.x() + int(m.PlotRight() / 15) - 2; ++x)
+        darkGrid += screen.pixelColor(x, gridRow) == QColor(51, 51, 51);
+    EXPECT_GT(darkGrid, 100);
+
+    // The same graph on a paper page in a black scale: the grid is worked out over white, not over
+    // the picture's black.
+    graph.setScaleColor(QColor(0, 0, 0));
+    QImage paper(1100, 800, QImage::Format_RGB32);
+    paper.setDotsPerMeterX(3780);
+    paper.setDotsPerMeterY(3780);
+    paper.fill(Qt::white);
+    {
+        PainterSurface surface(&paper);
+        surface.setIsPrinter(true);
+        graph.setDrawObj(&surface);
+        graph.setSetDrawLeft(300);
+        graph.setSetDrawTop(300);
+        graph.setSetDrawWidth(15000);
+        graph.setSetDrawHeight(10000);
+        graph.Refresh();
+        graph.setDrawObj(nullptr);
+        EXPECT_TRUE(surface.EndDoc());
+    }
+    const int paperRow = int(std::lround((m.PlotTop + m.PlotHeight / 10 * 5) / 15));
+    int paperGrid = 0;
+    for (int x = int(m.PlotLeft / 15) + 2; x < int(m.PlotRight() / 15) - 2; ++x)
+        paperGrid += paper.pixelColor(x, paperRow) == QColor(204, 204, 204);
+    EXPECT_GT(paperGrid, 100);
+
+    if (qEnvironmentVariableIsSet("VQ_GRAPH_PNG")) {
+        screen.save(qEnvironmentVariable("VQ_GRAPH_PNG") + QStringLiteral(".screen.png"));
+        paper.save(qEnvironmentVariable("VQ_GRAPH_PNG") + QStringLiteral(".paper.png"));
+    }
 }
