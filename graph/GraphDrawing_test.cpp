@@ -19,6 +19,19 @@ DateValue StartTime()
     return *DateValue::fromParts(2026, 3, 1, 10, 0, 0);
 }
 
+// Pixels of a colour along a horizontal line drawn at `row` (within a pixel of it), from x1 to x2.
+int PixelsAlong(const QImage& image, int row, int x1, int x2, const QColor& colour)
+{
+    int best = 0;
+    for (int y = row - 1; y <= row + 1; ++y) {
+        int count = 0;
+        for (int x = x1; x < x2; ++x)
+            count += image.pixelColor(x, y) == colour;
+        best = std::max(best, count);
+    }
+    return best;
+}
+
 // Four "#0.0" series drawn on a recording printer page at (500, 1000), 12000 x 8000 twips: the plot
 // is 1820..10940 across and 1120..8520 down.
 struct DrawingFixture : ::testing::Test {
@@ -325,11 +338,10 @@ TEST(GraphPicture, RenderedPictureShowsGridSeriesAndNothingOfAnEmptySeries)
     const int gridRow = int(std::lround((m.PlotTop + m.PlotHeight / 10 * 3) / 15));
     const int seriesRow = int(graph.yPos(25) / 15);   // the line lies within a pixel of it
     const int left = int(m.PlotLeft / 15) + 2, right = int(m.PlotRight() / 15) - 2;
-    int gridPixels = 0, seriesPixels = 0, emptyPixels = 0;
+    const int gridPixels = PixelsAlong(image, gridRow, left, right, QColor(204, 204, 204));
+    const int seriesPixels = PixelsAlong(image, seriesRow, left, right, green);
+    int emptyPixels = 0;
     for (int x = left; x < right; ++x) {
-        gridPixels += image.pixelColor(x, gridRow) == QColor(204, 204, 204);
-        for (int y = seriesRow - 1; y <= seriesRow + 1; ++y)
-            seriesPixels += image.pixelColor(x, y) == green;
         for (int y = int(m.PlotTop / 15) + 2; y < int(m.PlotBottom() / 15) - 2; ++y)
             emptyPixels += image.pixelColor(x, y) == empty;   // its axis is outside the plot
     }
@@ -390,10 +402,9 @@ TEST(GraphPicture, ScreenWithCursorAndPaperOfTheSameGraph)
     const Graph::Model& m = graph.Data();
     const QPoint origin = graph.PictureBox()->pos();
     const int gridRow = origin.y() + int(std::lround((m.PlotTop + m.PlotHeight / 10 * 5) / 15));
-    int darkGrid = 0;
-    for (int x = origin.x() + int(m.PlotLeft / 15) + 2; x < origin.x() + int(m.PlotRight() / 15) - 2; ++x)
-        darkGrid += screen.pixelColor(x, gridRow) == QColor(51, 51, 51);
-    EXPECT_GT(darkGrid, 100);
+    EXPECT_GT(PixelsAlong(screen, gridRow, origin.x() + int(m.PlotLeft / 15) + 2,
+                          origin.x() + int(m.PlotRight() / 15) - 2, QColor(51, 51, 51)),
+              100);
 
     // The same graph on a paper page in a black scale: the grid is worked out over white, not over
     // the picture's black.
@@ -415,10 +426,9 @@ TEST(GraphPicture, ScreenWithCursorAndPaperOfTheSameGraph)
         EXPECT_TRUE(surface.EndDoc());
     }
     const int paperRow = int(std::lround((m.PlotTop + m.PlotHeight / 10 * 5) / 15));
-    int paperGrid = 0;
-    for (int x = int(m.PlotLeft / 15) + 2; x < int(m.PlotRight() / 15) - 2; ++x)
-        paperGrid += paper.pixelColor(x, paperRow) == QColor(204, 204, 204);
-    EXPECT_GT(paperGrid, 100);
+    EXPECT_GT(PixelsAlong(paper, paperRow, int(m.PlotLeft / 15) + 2, int(m.PlotRight() / 15) - 2,
+                          QColor(204, 204, 204)),
+              100);
 
     if (qEnvironmentVariableIsSet("VQ_GRAPH_PNG")) {
         screen.save(qEnvironmentVariable("VQ_GRAPH_PNG") + QStringLiteral(".screen.png"));
