@@ -182,7 +182,6 @@ private:
     bool m_cursorVisible = true;
     bool m_autoRedraw = true;
     bool m_forceRedraw = false;
-    bool m_settingZoom = false;
     double m_pictureX = 0, m_pictureY = 0;   // the picture's print position after the last drawing
     qint16 m_appearance = 1;
     qint16 m_borderStyle = 1;
