@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/PageFrame.h"
+#include "grid/PageFrame.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "mainwindow/ElapsedTime.h"
-#include "mainwindow/PageFrame.h"
+#include "grid/PageFrame.h"
 #include "mainwindow/frmMain.h"
 
 namespace

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "grid/FormGeometry.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-// The main window's layout, computed in twips. Places are kept by control name (the widgets' object
-// names, e.g. "cmdDown(3)"); Left and Top are relative to the control's container. The pass reads and
-// writes one geometry table, so a later step sees what an earlier step of the same pass set.
+// The main window's layout, computed in twips over the places of grid/FormGeometry.h. The pass reads
+// and writes one geometry table, so a later step sees what an earlier step of the same pass set.
 
-struct TwipsRect {
-    double L = 0;
-    double T = 0;
-    double W = 0;
-    double H = 0;
-    bool operator==(const TwipsRect &) const = default;
-};
 
-using FormGeometry = QHash<QString, TwipsRect>;
-
-// Column widths of one grid: (column, width in whole twips).
-using ColumnWidths = QList<QPair<int, double>>;
 
 namespace MainLayout
 {
@@ -44,6 +34,7 @@ struct State {
     int previewColumns = 0; // vfgLog
     int browseColumns = 0;  // vfgBrowse
     int summaryColumns = 0; // vfgSummary
+    double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
 };
 
 struct Result {

@@ -1,9 +1,12 @@
 #include "mainwindow/ScreenshotTour.h"
 
+#include "core/Messages.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 
@@ -38,6 +41,12 @@ void Tour(frmMain &window)
         Grab(&window, QString::fromLatin1(p.name));
     }
     window.ShowPage(0);
+    // A question box as the program asks it at exit: its standard buttons follow the edition.
+    QMessageBox box(QMessageBox::Question, MessageBoxes::AppTitle, modMain::LoadMessage(5373),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    box.show();
+    Grab(&box, QStringLiteral("messagebox-question"));
+    box.hide();
 }
 
 } // namespace ScreenshotTour

@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+class QPushButton;
+
 class AutoLoadBoxes;
 class DownloadSequences;
 class LinkEventHandlers;
@@ -155,6 +157,8 @@ class frmMain : public QWidget
     void PlaceWindowAtStart();
     void tmrInter_Timer();
     void RefreshLogPage();
+    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
+    static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;

@@ -1,8 +1,9 @@
-#include "mainwindow/PageFrame.h"
+#include "grid/PageFrame.h"
 
 PageFrame::PageFrame(int index, QWidget *parent) : QGroupBox(parent), m_index(index)
 {
-    setObjectName(MainLayout::PageName(index));
+    setObjectName(N("fraMenu", index));
+    FrameCaptionStyle::Apply(this);
 }
 
 QString PageFrame::N(const char *name, int index)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/PageFrame.h"
+#include "grid/PageFrame.h"
 
 #include <array>
 
@@ -9,12 +9,12 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTableView;
+class Grid;
 class QWidget;
 class uclQlmGraph;
 
-// Page 3: one stored log as a table with its summary. Its frame and controls stand here; the log
-// browse subsystem fills them.
+// Page 3: one stored log as a table with its summary. Its frame and controls stand here; LogBrowse
+// opens a log into them.
 class LogBrowsePage : public PageFrame
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ class LogBrowsePage : public PageFrame
     std::array<QPushButton *, 5> cmdBrowse{};  // print, copy (hidden), export, summary, return
     QCheckBox *chkEvent = nullptr;             // hidden
     QCheckBox *chkOutline = nullptr;           // condensed view
-    QTableView *vfgSummary = nullptr;
-    QTableView *vfgBrowse = nullptr;
+    Grid *vfgSummary = nullptr;
+    Grid *vfgBrowse = nullptr;
     uclQlmGraph *qlmGraph = nullptr; // the graph view; never selected
 };

@@ -1,0 +1,257 @@
+#include "grid/Grid.h"
+
+#include "core/Twips.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace
+{
+int buttonCode(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+} // namespace
+
+Grid::Grid(QWidget *parent) : QTableView(parent)
+{
+    setModel(&m_model);
+    verticalHeader()->hide();
+    horizontalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setWordWrap(false);
+    updateHeaderMode();
+}
+
+void Grid::setRows(int rows)
+{
+    m_model.setRows(rows);
+    for (auto it = m_mergeRows.begin(); it != m_mergeRows.end();)
+        it = it.key() >= rows ? m_mergeRows.erase(it) : std::next(it);
+    m_row = qBound(0, m_row, qMax(0, rows - 1));
+    updateHeaderMode();
+    updateSpans();
+}
+
+void Grid::setCols(int cols)
+{
+    const int before = m_model.Cols();
+    m_model.setCols(cols);
+    for (int c = before; c < cols; ++c)
+        setColumnHidden(c, false);
+    m_col = qBound(0, m_col, qMax(0, cols - 1));
+    updateSpans();
+}
+
+void Grid::setFixedRows(int n)
+{
+    m_model.setFixedRows(n);
+    updateHeaderMode();
+}
+
+void Grid::setTextMatrix(int row, int col, const QString &text)
+{
+    m_model.setTextMatrix(row, col, text);
+    if (Redraw() && MergeRow(row))
+        updateSpansOfRow(row);
+}
+
+void Grid::setRow(int row)
+{
+    m_row = row;
+    const QModelIndex i = indexOf(m_row, m_col);
+    if (i.isValid())
+        setCurrentIndex(i);
+}
+
+void Grid::setCol(int col)
+{
+    m_col = col;
+    const QModelIndex i = indexOf(m_row, m_col);
+    if (i.isValid())
+        setCurrentIndex(i);
+}
+
+void Grid::setCell(CellSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
+{
+    const bool held = Redraw();
+    m_model.setRedraw(false);
+    for (int r = qMin(row1, row2); r <= qMax(row1, row2); ++r) {
+        for (int c = qMin(col1, col2); c <= qMax(col1, col2); ++c) {
+            if (setting == CellAlignmentSetting)
+                m_model.setCellAlignment(r, c, value.toInt());
+            else
+                m_model.setCellBackColor(r, c, value.value<QColor>());
+        }
+    }
+    m_model.setRedraw(held);
+}
+
+void Grid::setColAlignment(int col, int code)
+{
+    if (col >= 0) {
+        m_model.setColAlignment(col, code);
+        return;
+    }
+    for (int c = 0; c < Cols(); ++c)
+        m_model.setColAlignment(c, code);
+}
+
+void Grid::setColHidden(int col, bool hidden)
+{
+    if (col >= 0 && col < Cols())
+        setColumnHidden(col, hidden);
+}
+
+double Grid::ColWidth(int col) const
+{
+    return Twips::fromScreenPixelsX(columnWidth(col));
+}
+
+void Grid::setColWidth(int col, double twips)
+{
+    if (col >= 0 && col < Cols())
+        setColumnWidth(col, Twips::toScreenPixelsX(twips));
+}
+
+void Grid::setMergeCells(int setting)
+{
+    m_mergeCells = setting;
+    updateSpans();
+}
+
+void Grid::setMergeRow(int row, bool merge)
+{
+    if (row < 0 || row >= Rows())
+        return;
+    m_mergeRows[row] = merge;
+    if (row == 0)
+        updateHeaderMode();
+    updateSpansOfRow(row);
+}
+
+int Grid::TopRow() const
+{
+    const int top = rowAt(0);
+    return top < 0 ? m_model.gridRow(0) : m_model.gridRow(top);
+}
+
+void Grid::setTopRow(int row)
+{
+    const QModelIndex i = indexOf(qBound(0, row, Rows() - 1), 0);
+    if (i.isValid())
+        scrollTo(i, QAbstractItemView::PositionAtTop);
+}
+
+int Grid::BottomRow() const
+{
+    const int bottom = rowAt(viewport()->height() - 1);
+    return bottom < 0 ? Rows() - 1 : m_model.gridRow(bottom);
+}
+
+void Grid::setRedraw(bool on)
+{
+    m_model.setRedraw(on);
+    setUpdatesEnabled(on);
+    if (on)
+        updateSpans();
+}
+
+void Grid::Refresh()
+{
+    updateSpans();
+    viewport()->update();
+}
+
+void Grid::Clear()
+{
+    m_model.Clear();
+    updateSpans();
+}
+
+void Grid::mousePressEvent(QMouseEvent *event)
+{
+    trackMouse(event->position().toPoint());
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()),
+                   Twips::fromScreenPixelsX(event->position().x()), Twips::fromScreenPixelsY(event->position().y()));
+    QTableView::mousePressEvent(event);
+    const QModelIndex i = currentIndex();
+    if (i.isValid()) {
+        m_row = m_model.gridRow(i.row());
+        m_col = i.column();
+    }
+}
+
+void Grid::mouseMoveEvent(QMouseEvent *event)
+{
+    trackMouse(event->position().toPoint());
+    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()),
+                   Twips::fromScreenPixelsX(event->position().x()), Twips::fromScreenPixelsY(event->position().y()));
+    QTableView::mouseMoveEvent(event);
+}
+
+void Grid::trackMouse(const QPoint &pos)
+{
+    const QModelIndex i = indexAt(pos);
+    m_mouseRow = i.isValid() ? m_model.gridRow(i.row()) : -1;
+    m_mouseCol = i.isValid() ? i.column() : -1;
+}
+
+QModelIndex Grid::indexOf(int row, int col) const
+{
+    return m_model.index(m_model.modelRow(row), col);
+}
+
+void Grid::updateHeaderMode()
+{
+    // A single heading row rides in the header so it stays in view; a merged one stays a cell row.
+    const bool header = FixedRows() == 1 && Rows() >= 1 && !(m_mergeCells != 0 && MergeRow(0));
+    if (header == m_model.headerMode())
+        return;
+    m_model.setHeaderMode(header);
+    horizontalHeader()->setVisible(header);
+    updateSpans();
+}
+
+void Grid::updateSpans()
+{
+    clearSpans();
+    if (m_mergeCells == 0 || !Redraw())
+        return;
+    for (auto it = m_mergeRows.cbegin(); it != m_mergeRows.cend(); ++it)
+        if (it.value())
+            updateSpansOfRow(it.key());
+}
+
+void Grid::updateSpansOfRow(int row)
+{
+    const int modelRow = m_model.modelRow(row);
+    if (modelRow < 0 || modelRow >= m_model.rowCount())
+        return;
+    for (int c = 0; c < Cols(); ++c)
+        if (columnSpan(modelRow, c) > 1)
+            setSpan(modelRow, c, 1, 1);
+    if (m_mergeCells == 0 || !MergeRow(row))
+        return;
+    for (int c = 0; c < Cols();) {
+        const QString text = TextMatrix(row, c);
+        int end = c + 1;
+        while (end < Cols() && TextMatrix(row, end) == text)
+            ++end;
+        if (end - c > 1 && !text.isEmpty())
+            setSpan(modelRow, c, 1, end - c);
+        c = end;
+    }
+}
