@@ -126,7 +126,7 @@ QString uclQlmGraph::FormatY(int SampleNum) const
 
 void uclQlmGraph::setFormatY(const QString& format, int SampleNum)
 {
-    if (m.IsSeries(SampleNum))
+    if (m.IsElement(SampleNum))
         m.series[std::size_t(SampleNum)].FormatY = format;
 }
 

@@ -489,3 +489,15 @@ TEST_F(GraphFixture, ASizeOfZeroOnAnotherSurfaceIsThePicturesSize)
     EXPECT_FLOAT_EQ(graph.SetDrawWidth(), float(graph.PictureBox()->width() * 15));
     EXPECT_FLOAT_EQ(graph.SetDrawHeight(), float(graph.PictureBox()->height() * 15));
 }
+
+TEST_F(GraphFixture, ASampleCountPastTheSampleSlotsIsHeldAtTheLastSlot)
+{
+    Load({Ramp(20)});
+    graph.setSampleCount(20000);
+    EXPECT_EQ(graph.SampleCount(), 16361);
+    graph.setSampleCount(-3);
+    EXPECT_EQ(graph.SampleCount(), 0);
+    graph.setSampleCount(20000);
+    Draw();   // reads no sample past the last slot
+    EXPECT_EQ(graph.MaxX(), 19);
+}
