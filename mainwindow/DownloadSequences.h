@@ -50,14 +50,19 @@ class DownloadSequences : public QObject
     // latest calibration. True only when the instrument read succeeded.
     bool DownloadInstrumentInfo();
     void RefreshInstrumentViews();
+    // The A/D values into the information log, in factory mode only (which nothing switches on).
+    void ShowAnalogValues();
+    bool FactoryMode = false;
 
     // ---- Log data (LogDataDownload.cpp) ------------------------------------------------------------
     // Copies the logger memory into the image file (repeated once after a block time-out) and stores
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    bool ImportSnapShots();
-    bool ImportPowerEvents();
+    // An image the download could not write is not decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten };
+    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
@@ -99,7 +104,7 @@ class DownloadSequences : public QObject
     struct ImportTexts;
     bool DownloadImage();
     void ReadIdentity(bool afterGoodDownload);
-    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument);
+    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument, ImageUse use);
 
     // Download page commands.
     void AllDownload();
@@ -107,6 +112,7 @@ class DownloadSequences : public QObject
     void LogData();
     void DataClear();
     void PowerOff();
+    void GetAndSave();
     void ClockCheck();
     bool Confirm(int textId, int titleId);
 

@@ -1,21 +1,24 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/CalHistoryPage.h"
-#include "mainwindow/DataPage.h"
+#include "mainwindow/DataPageLink.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
-#include "mainwindow/InstrumentsPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
 #include "browse/LogBrowsePage.h"
-#include "grid/Grid.h"
-#include "mainwindow/OptionPage.h"
+#include "mainwindow/PageWiring.h"
 #include "mainwindow/ToolIcons.h"
+#include "settings/CalHistoryPage.h"
+#include "settings/InstrumentsPage.h"
+#include "settings/OptionPage.h"
 
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
+#include "grid/Grid.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -38,6 +41,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
+    m_dataLink = std::make_unique<DataPageLink>(*this);
+    m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
@@ -55,6 +60,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
     m_sequences = new DownloadSequences(*this);
     m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
+    WirePages();
 
     m_tmrInter.setInterval(100);
     connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
@@ -62,7 +68,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     resize(qRound(DesignWidth / TwipsPerPixelX()), qRound(DesignHeight / TwipsPerPixelY()));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_data->setHost(nullptr);
+}
 
 void frmMain::BuildToolBar()
 {
@@ -233,14 +242,17 @@ void frmMain::cmdInst_Click(int index)
         break;
     case 2:
         m_cmdInst[2]->setEnabled(false);
-        RefreshLogPage();
+        m_data->BuildLogTree();
+        m_data->RefreshLogPage();
         m_cmdInst[2]->setEnabled(true);
         ShowPage(2);
         break;
     case 3:
+        ShowCalHistory();
         ShowPage(4);
         break;
     case 4:
+        m_option->ShowOptionPage();
         m_link.setEnabled(true);
         ShowPage(5);
         break;
@@ -252,14 +264,37 @@ void frmMain::cmdInst_Click(int index)
     }
 }
 
-void frmMain::RefreshLogPage()
+void frmMain::WirePages()
 {
-    const bool wasHidden = m_data->isHidden();
-    m_data->hide();
-    m_data->tvwLog->repaint();
-    m_data->lvwLog->repaint();
-    m_data->vfgLog->repaint();
-    m_data->setHidden(wasHidden);
+    m_pageWiring = std::make_unique<PageWiring>(*this);
+    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
+    connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
+    connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
+    connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
+}
+
+void frmMain::RefreshInstrumentPages()
+{
+    m_instruments->ShowInstrumentPage(ConnectedInstrument);
+    m_option->setInstrumentClockKnown(true);
+    m_option->ShowOptionPage();
+}
+
+void frmMain::ShowCalHistory()
+{
+    QString error;
+    if (!m_calHistory->ShowCalHistory(Globals::DatabasePath, &error))
+        AddInfoLog(modMain::LoadMessage(9509, error), InfoLogColour::Failure);
+}
+
+void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
+{
+    if (!m_browse->optBrowse[0]->isChecked() && !m_browse->optBrowse[1]->isChecked())
+        m_browse->optBrowse[0]->setChecked(true);
+    OpenedDataType = dataType;
+    OpenedSeqNo = seqNo;
+    emit LogOpened(dataType, seqNo);
+    ShowPage(3);
 }
 
 void frmMain::ShowStatusIds()

@@ -7,10 +7,10 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "grid/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 
 #include <QCheckBox>
 #include <QPushButton>

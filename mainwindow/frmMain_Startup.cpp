@@ -12,13 +12,13 @@
 #include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/CalHistoryPage.h"
+#include "settings/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "grid/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"
 #include "mainwindow/WindowPlacement.h"
@@ -48,11 +48,6 @@ template <typename F> void Guarded(const char *step, F &&run)
     } catch (const std::exception &e) {
         qWarning("start-up step '%s' failed: %s", step, e.what());
     }
-}
-
-QString FontCaption(const SettingsFont &font)
-{
-    return font.Name + QLatin1Char('(') + QString::number(double(font.Size)) + QLatin1Char(')');
 }
 
 void SetBackColour(QPushButton *button, const QColor &colour)
@@ -124,8 +119,18 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
         return DatabaseOutcome::NoDatabase;
     Globals::DatabasePath = location.filePath(QStringLiteral("VQ3500.mdb"));
-    if (!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath))
+    QString reason;
+    if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
+        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason)) {
+        // Said once, here; the download commands then report each record they could not store.
+        MessageBoxes::Request r;
+        r.title = modMain::LoadMessage(9203);
+        r.text = modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason);
+        r.buttons = QMessageBox::Ok;
+        r.icon = QMessageBox::Critical;
+        MessageBoxes::Show(this, r);
         return DatabaseOutcome::NoDatabase;
+    }
 
     const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());
@@ -150,7 +155,7 @@ void frmMain::SetDefaultSettings()
     SettingsRecord &s = Globals::Settings;
     StartupDefaults::ApplySettings(s, InstrumentDefaults(), Globals::DeletionPassword, Globals::WorkFolder,
                                    LanguageCode::IsEnglish());
-    m_option->cmdOptionDisp[0]->setText(FontCaption(s.Font));
+    m_option->cmdOptionDisp[0]->setText(OptionPage::FontCaption(s.Font));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(s.GraphColor[0]));
     m_tmrInter.start(100);
 
@@ -187,14 +192,10 @@ void frmMain::SetCaptions()
 void frmMain::ApplyFontAndColour()
 {
     const SettingsFont &f = Globals::Settings.Font;
-    m_option->cmdOptionDisp[0]->setText(FontCaption(f));
+    m_option->cmdOptionDisp[0]->setText(OptionPage::FontCaption(f));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(Globals::Settings.GraphColor[0]));
 
-    QFont common(f.Name);
-    common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
-    common.setBold(f.Bold);
-    common.setItalic(f.Italic);
-    common.setUnderline(f.Underline);
+    const QFont common = modMain::CommonFont();
     for (QWidget *control : findChildren<QWidget *>()) {
         QFont font = control->font();
         modMain::CopyFont(font, common);

@@ -1,0 +1,15 @@
+#include "mainwindow/PageWiring.h"
+
+#include "mainwindow/DownloadSequences.h"
+#include "grid/MessageBoxes.h"
+#include "mainwindow/frmMain.h"
+
+void PageWiring::AddInfoLog(const QString &text, const QColor &colour)
+{
+    m.AddInfoLog(text, colour);
+}
+
+bool PageWiring::SequenceRunning() const
+{
+    return m.sequences().Running();
+}
