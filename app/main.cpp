@@ -1,4 +1,5 @@
 #include "mainwindow/CommandLineSwitches.h"
+#include "mainwindow/QtTranslation.h"
 #include "mainwindow/RunningCopy.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/frmMain.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VQ-3500"));
+    const QtTranslation qtTexts; // standard buttons in the edition's language
 
     RunningCopy copy;
     std::unique_ptr<frmMain> mainWindow;

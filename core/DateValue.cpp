@@ -36,7 +36,9 @@ QDateTime fromLinearMs(qint64 ms)
         inDay += MsPerDay;
         --day;
     }
-    return QDateTime(BaseDate.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(inDay)));
+    // UTC has no daylight-saving gaps or repeats, so every wall-clock reading exists in it whatever
+    // the machine's zone; the value is a reading, never an instant of a zone.
+    return QDateTime(BaseDate.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(inDay)), Qt::UTC);
 }
 
 QDateTime roundedToSecond(double days)
@@ -92,6 +94,13 @@ std::optional<DateValue> DateValue::fromParts(int year, int month, int day, int 
 DateValue DateValue::now()
 {
     return fromDateTime(QDateTime::currentDateTime());
+}
+
+DateValue DateValue::nowToTheSecond()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime time = now.time();
+    return fromDate(now.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
 std::optional<DateValue> DateValue::fromText(const QString &text)

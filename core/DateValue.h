@@ -8,7 +8,8 @@
 #include <compare>
 #include <optional>
 
-// A date-time as the database and the trend files hold it: days since 1899-12-30 as a double, the
+// A wall-clock date-time without a time zone (the instrument keeps no daylight-saving time), as the
+// database and the trend files hold it: days since 1899-12-30 as a double, the
 // fraction being the time of day. For values below zero the fraction still counts forward from
 // midnight (-1.25 is 1899-12-29 06:00), as the stored form has always meant.
 class DateValue
@@ -23,18 +24,23 @@ class DateValue
     bool isValid() const;
     constexpr auto operator<=>(const DateValue &) const = default;
 
+    // Takes the reading the QDateTime shows in its own time spec (local, UTC or a zone).
     static DateValue fromDateTime(const QDateTime &dateTime);
     static DateValue fromDate(const QDate &date, const QTime &time = QTime(0, 0));
     // Calendar fields; nothing when they name no real date or time.
     static std::optional<DateValue> fromParts(int year, int month, int day, int hour = 0, int minute = 0,
                                               int second = 0);
     static DateValue now();
+    // The local reading with its milliseconds cut off: stored dates carry whole seconds.
+    static DateValue nowToTheSecond();
 
     // Reads "yyyy/mm/dd hh:nn:ss" and its relatives: "/" or "-" between the date fields, one- or
     // two-digit fields, the time (with or without seconds) optional; outer blanks are ignored.
     static std::optional<DateValue> fromText(const QString &text);
 
-    // Local date and time, rounded to the millisecond.
+    // The wall-clock reading, rounded to the millisecond, as a QDateTime in UTC: a reading without a
+    // zone, so one that a daylight-saving change skips in the local zone still exists. Compare it
+    // with UTC QDateTimes, or take its date() and time().
     QDateTime toDateTime() const;
     QDate date() const;
     QTime time() const;

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <time.h>
 
 namespace
 {
+// A date value's reading as a QDateTime: zone-free, so held in UTC.
+QDateTime Reading(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
 struct DateCase {
     double value;
     QDateTime dateTime;
@@ -15,13 +22,13 @@ struct DateCase {
 TEST(DateValue, ConvertsBothWaysAroundTheBaseDate)
 {
     const DateCase cases[] = {
-        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
-        {2.0, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
-        {2.75, QDateTime(QDate(1900, 1, 1), QTime(18, 0))},
-        {45366.587, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 16, 800))},
+        {0.0, Reading(QDate(1899, 12, 30), QTime(0, 0))},
+        {2.0, Reading(QDate(1900, 1, 1), QTime(0, 0))},
+        {2.75, Reading(QDate(1900, 1, 1), QTime(18, 0))},
+        {45366.587, Reading(QDate(2024, 3, 15), QTime(14, 5, 16, 800))},
         // Before the base date the fraction still counts forward from midnight.
-        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0))},
-        {-2.0, QDateTime(QDate(1899, 12, 28), QTime(0, 0))},
+        {-1.25, Reading(QDate(1899, 12, 29), QTime(6, 0))},
+        {-2.0, Reading(QDate(1899, 12, 28), QTime(0, 0))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -73,9 +80,9 @@ TEST(DateValue, PartsAndTextRefuseImpossibleDates)
         std::optional<QDateTime> expected;
     };
     const TextCase cases[] = {
-        {"2024/03/15 14:05:09", QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))},
-        {" 2024-3-5 7:08 ", QDateTime(QDate(2024, 3, 5), QTime(7, 8))},
-        {"2024/03/15", QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"2024/03/15 14:05:09", Reading(QDate(2024, 3, 15), QTime(14, 5, 9))},
+        {" 2024-3-5 7:08 ", Reading(QDate(2024, 3, 5), QTime(7, 8))},
+        {"2024/03/15", Reading(QDate(2024, 3, 15), QTime(0, 0))},
         {"2024/13/01 00:00:00", std::nullopt},
         {"15/03/2024", std::nullopt},
         {"", std::nullopt},
@@ -112,4 +119,74 @@ TEST(DateValue, SecondsBetweenValuesAndOrdering)
     EXPECT_LT(a, b);
     EXPECT_LT(NoDate, a);
 }
+
+// The machine's zone is pinned for each case and put back afterwards.
+class DateValueInZone : public ::testing::TestWithParam<const char *>
+{
+  protected:
+    void SetUp() override
+    {
+        m_saved = qgetenv("TZ");
+        m_hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", GetParam());
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    QByteArray m_saved;
+    bool m_hadZone = false;
+};
+
+// Each zone skips an hour in spring (a half hour on Lord Howe Island); the instrument keeps no
+// daylight-saving time, so a reading inside the skipped hour is an ordinary value.
+struct SkippedReading {
+    const char *zone;
+    int year, month, day, hour, minute;
+    const char *ymdHms;
+    const char *generalJa;
+};
+
+const SkippedReading SkippedReadings[] = {
+    {"Europe/Berlin", 2024, 3, 31, 2, 30, "2024/03/31 02:30:00", "2024/03/31 2:30:00"},
+    {"America/New_York", 2024, 3, 10, 2, 30, "2024/03/10 02:30:00", "2024/03/10 2:30:00"},
+    {"Australia/Lord_Howe", 2024, 10, 6, 2, 15, "2024/10/06 02:15:00", "2024/10/06 2:15:00"},
+};
+
+TEST_P(DateValueInZone, ReadingsTheZoneSkipsFormatAndRoundTrip)
+{
+    for (const auto &c : SkippedReadings) {
+        SCOPED_TRACE(c.zone);
+        const auto v = DateValue::fromParts(c.year, c.month, c.day, c.hour, c.minute, 0);
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->toYmdHms(), c.ymdHms);
+        EXPECT_EQ(v->toGeneralDate(QLocale(QLocale::Japanese, QLocale::Japan)), c.generalJa);
+        EXPECT_EQ(v->time(), QTime(c.hour, c.minute));
+        EXPECT_EQ(v->toDateTime(), Reading(QDate(c.year, c.month, c.day), QTime(c.hour, c.minute)));
+        EXPECT_EQ(DateValue::fromDateTime(v->toDateTime()), *v);
+        EXPECT_EQ(DateValue::fromText(QString::fromLatin1(c.ymdHms)), v);
+        // The hour around the change is an hour of readings, whatever the zone made of it.
+        const DateValue before = *DateValue::fromParts(c.year, c.month, c.day, 1, 45, 0);
+        EXPECT_DOUBLE_EQ(before.secondsTo(*v), (c.hour - 1) * 3600.0 + (c.minute - 45) * 60.0);
+    }
+}
+
+TEST_P(DateValueInZone, RepeatedHourKeepsItsReadings)
+{
+    // Berlin's clocks go back from 03:00 to 02:00 on 2024-10-27: 02:30 is one reading.
+    const DateValue v = *DateValue::fromParts(2024, 10, 27, 2, 30, 0);
+    EXPECT_EQ(v.toYmdHms(), "2024/10/27 02:30:00");
+    EXPECT_DOUBLE_EQ(v.value(), 45592.0 + 2.5 / 24);
+    EXPECT_EQ(v.addSeconds(3600).toYmdHms(), "2024/10/27 03:30:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, DateValueInZone,
+                         ::testing::Values("Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"));
 } // namespace

@@ -10,7 +10,9 @@
 namespace
 {
 const QString DigestTag = QStringLiteral("pbkdf2-sha256");
-constexpr int Iterations = 100000;
+constexpr int DefaultIterations = 100000;
+int NewPasswordIterations = DefaultIterations;
+quint64 DerivationCount = 0;
 // A file may name its own count; bounded so that a foreign file cannot stall the start-up.
 constexpr int MaxIterations = 1000000;
 constexpr int SaltBytes = 16;
@@ -63,9 +65,20 @@ void DeletionPasswordHash::SetText(const QString &password)
 {
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), SaltBytes / 4);
-    m_iterations = Iterations;
+    m_iterations = NewPasswordIterations;
     m_salt = salt;
     m_hash = Digest(password, m_salt, m_iterations);
+    ++DerivationCount;
+}
+
+quint64 DeletionPasswordHash::KeyDerivations()
+{
+    return DerivationCount;
+}
+
+void DeletionPasswordHash::SetNewPasswordIterations(int iterations)
+{
+    NewPasswordIterations = iterations > 0 ? iterations : DefaultIterations;
 }
 
 bool DeletionPasswordHash::Verify(const QString &typed) const
@@ -85,8 +98,30 @@ QString DeletionPasswordHash::SettingText() const
 
 bool DeletionPasswordHash::SetSettingText(const QString &value)
 {
-    if (value.startsWith(QLatin1Char('$')))
-        return SetDigestText(value);
+    const auto parsed = SettingValue::Parse(value);
+    if (parsed)
+        parsed->Apply(*this);
+    return parsed.has_value();
+}
+
+std::optional<DeletionPasswordHash::SettingValue> DeletionPasswordHash::SettingValue::Parse(const QString &value)
+{
+    SettingValue result;
+    if (value.startsWith(QLatin1Char('$'))) {
+        const QStringList parts = value.split(QLatin1Char('$'));
+        if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != DigestTag)
+            return std::nullopt;
+        bool ok = false;
+        const int iterations = parts[2].toInt(&ok);
+        const auto salt = StrictBase64(parts[3]);
+        const auto hash = StrictBase64(parts[4]);
+        if (!ok || iterations < 1 || iterations > MaxIterations || !salt || !hash || hash->size() != DigestBytes)
+            return std::nullopt;
+        result.m_iterations = iterations;
+        result.m_salt = *salt;
+        result.m_hash = *hash;
+        return result;
+    }
     // The scrambled form: our own run first, then the other runs of sixteen consecutive letters.
     QList<QChar> runs;
     for (char first = 'A'; first <= 'Z' - (RunLength - 1); ++first)
@@ -97,28 +132,22 @@ bool DeletionPasswordHash::SetSettingText(const QString &value)
         const auto once = modMain::DecodeSettingText(value, run);
         const auto twice = once ? modMain::DecodeSettingText(*once, run) : std::nullopt;
         if (twice) {
-            SetText(*twice);
-            return true;
+            result.m_password = *twice;
+            return result;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-bool DeletionPasswordHash::SetDigestText(const QString &value)
+void DeletionPasswordHash::SettingValue::Apply(DeletionPasswordHash &target) const
 {
-    const QStringList parts = value.split(QLatin1Char('$'));
-    if (parts.size() != 5 || !parts[0].isEmpty() || parts[1] != DigestTag)
-        return false;
-    bool ok = false;
-    const int iterations = parts[2].toInt(&ok);
-    const auto salt = StrictBase64(parts[3]);
-    const auto hash = StrictBase64(parts[4]);
-    if (!ok || iterations < 1 || iterations > MaxIterations || !salt || !hash || hash->size() != DigestBytes)
-        return false;
-    m_iterations = iterations;
-    m_salt = *salt;
-    m_hash = *hash;
-    return true;
+    if (m_password) {
+        target.SetText(*m_password);
+        return;
+    }
+    target.m_iterations = m_iterations;
+    target.m_salt = m_salt;
+    target.m_hash = m_hash;
 }
 
 std::optional<QString> modMain::EncodeSettingText(const QString &text)

@@ -26,8 +26,29 @@ class DeletionPasswordHash
     // run twice through modMain::EncodeSettingText). False, and nothing changes, when it is neither.
     bool SetSettingText(const QString &value);
 
+    // A value of the settings file taken apart without deriving a key, so a reader can look at every
+    // line and derive only for the one that counts. Apply gives the same result as SetSettingText.
+    class SettingValue
+    {
+      public:
+        // Nothing when the value is neither form.
+        static std::optional<SettingValue> Parse(const QString &value);
+        void Apply(DeletionPasswordHash &target) const;
+
+      private:
+        std::optional<QString> m_password; // the scrambled form's password; else the digest below
+        int m_iterations = 0;
+        QByteArray m_salt;
+        QByteArray m_hash;
+    };
+
+    // Key derivations this process has run for new passwords (SetText and the scrambled form).
+    static quint64 KeyDerivations();
+    // The iteration count of new passwords. Tests and fuzzing lower it to stay fast; the program
+    // keeps the default.
+    static void SetNewPasswordIterations(int iterations);
+
   private:
-    bool SetDigestText(const QString &value);
 
     int m_iterations = 0;
     QByteArray m_salt;

@@ -31,14 +31,6 @@ bool Failed(QString *error, const QString &what)
     return false;
 }
 
-// The write time as the statement text always carried it: whole seconds.
-DateValue NowToTheSecond()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return DateValue::fromDateTime(
-        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
-}
-
 bool DatabaseMissing()
 {
     return !QFileInfo(Globals::DatabasePath).isFile();
@@ -81,7 +73,7 @@ bool clsInstrument::HistoryUpdate(QString *error) const
         UserID(),
         SerialNo(),
         StationID(),
-        Db::DateParam(NowToTheSecond()),
+        Db::DateParam(DateValue::nowToTheSecond()),
         CalLimit(),
         GasName(0),
         SingleParam(GasDesit(0)),

@@ -107,6 +107,22 @@ TEST(MessageCatalogue, BothEditionsHoldTheSameIdsAndMarkers)
     }
 }
 
+// Lines of the factory mode and of the event, trend and failure imports: ours in both editions. The
+// closing lines of the defaults restore are written by the link itself, never from the catalogue.
+TEST(MessageCatalogue, HoldsTheImportAndFactoryLinesInBothEditions)
+{
+    const int ids[] = {5413, 5418, 5419, 5420, 5423, 5424, 5425, 5443, 5444, 5447, 5448, 5449, 5451, 5452,
+                       5453, 5454, 5456, 5460, 5463, 5464, 5470, 5525, 5530, 5531, 5571, 5573, 5577, 5579,
+                       5586, 5587};
+    for (const char *edition : {"en", "ja"}) {
+        const auto &texts = MessageCatalogue::Edition(edition);
+        for (const int id : ids)
+            EXPECT_FALSE(texts.value(id).isEmpty()) << edition << " " << id;
+        EXPECT_FALSE(texts.contains(5375)) << edition;
+        EXPECT_FALSE(texts.contains(5376)) << edition;
+    }
+}
+
 TEST(MessageCatalogue, JapaneseEditionLoads)
 {
     LocaleScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -79,9 +80,15 @@ float NoValueForMinusOne(float value)
     return value == -1.0f ? -101.0f : value;
 }
 
-using Handler = void (*)(const LineValues &, const SettingsTargets &);
+// The targets, and what the reading settles only at the end of the file.
+struct ReadContext : SettingsTargets {
+    // The last password line that could be taken apart: it counts, and only its key is derived.
+    std::optional<DeletionPasswordHash::SettingValue> passwordLine;
+};
 
-void ReadFont(const LineValues &v, const SettingsTargets &t)
+using Handler = void (*)(const LineValues &, ReadContext &);
+
+void ReadFont(const LineValues &v, ReadContext &t)
 {
     SettingsFont &font = t.settings.Font;
     font.Name = v.Text(1);
@@ -94,7 +101,7 @@ void ReadFont(const LineValues &v, const SettingsTargets &t)
     font.Underline = v.YesNo(5);
 }
 
-void ReadGraphColor(const LineValues &v, const SettingsTargets &t)
+void ReadGraphColor(const LineValues &v, ReadContext &t)
 {
     SettingsWindowValues &w = t.settings.Window;
     w.ScaleColor = v.Int32(1, 1);
@@ -104,7 +111,7 @@ void ReadGraphColor(const LineValues &v, const SettingsTargets &t)
 }
 
 // Value 5 is written as the number it holds; older files may hold the word TRUE (-1) instead.
-void ReadDefaultValue1(const LineValues &v, const SettingsTargets &t)
+void ReadDefaultValue1(const LineValues &v, ReadContext &t)
 {
     clsInstrument &d = t.defaults;
     d.setCalLimit(v.Int16(1, 90));
@@ -115,7 +122,7 @@ void ReadDefaultValue1(const LineValues &v, const SettingsTargets &t)
     d.setCalCheck(v.Int16(6, 0));
 }
 
-void ReadDefaultValue2(const LineValues &v, const SettingsTargets &t)
+void ReadDefaultValue2(const LineValues &v, ReadContext &t)
 {
     clsInstrument &d = t.defaults;
     d.setLogOverWrite(v.Int16(1, 1));
@@ -127,7 +134,7 @@ void ReadDefaultValue2(const LineValues &v, const SettingsTargets &t)
 
 // Gas n of the file is entry n - 1. The record ignores gas numbers it has no entry for, except for
 // the alarm points; the per-gas settings have one entry (two for GasLocked).
-void ReadGasInst(const LineValues &v, const SettingsTargets &t)
+void ReadGasInst(const LineValues &v, ReadContext &t)
 {
     if (!v.IsNumeric(1))
         return;
@@ -151,7 +158,7 @@ void ReadGasInst(const LineValues &v, const SettingsTargets &t)
     Entry(t.settings.GraphColor, g) = v.Int32(15, 0);
 }
 
-void ReadChgGas(const LineValues &v, const SettingsTargets &t)
+void ReadChgGas(const LineValues &v, ReadContext &t)
 {
     if (!v.IsNumeric(1) || !v.IsNumeric(2))
         return;
@@ -171,7 +178,7 @@ void ReadChgGas(const LineValues &v, const SettingsTargets &t)
     gas.AutoCal = v.Float(14, 0.0f);
 }
 
-void ReadSizeValues(const LineValues &v, const SettingsTargets &t)
+void ReadSizeValues(const LineValues &v, ReadContext &t)
 {
     SettingsWindowValues &w = t.settings.Window;
     const qint16 state = v.Int16(1, 1);
@@ -188,9 +195,11 @@ void ReadSizeValues(const LineValues &v, const SettingsTargets &t)
     w.Height = size(3, 5760.0f);
 }
 
-void ReadPassword(const LineValues &v, const SettingsTargets &t)
+void ReadPassword(const LineValues &v, ReadContext &t)
 {
-    Require(t.password.SetSettingText(v.Token(1)));
+    auto value = DeletionPasswordHash::SettingValue::Parse(v.Token(1));
+    Require(value.has_value());
+    t.passwordLine = std::move(value);
 }
 
 struct KeyHandler {
@@ -201,27 +210,27 @@ struct KeyHandler {
 // Keys in upper case, in the order of the written file.
 const KeyHandler KeyTable[] = {
     {"EXECUTE COUNT",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.ExecuteCount = v.Int32(1, 0); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.ExecuteCount = v.Int32(1, 0); }},
     {"SERIAL LOG FILE",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          t.settings.SerialLogFile = v.Token(1).toUpper() == QLatin1String("ON");
      }},
     {"FACTORY RECORD SUFFIX",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.FactoryRecordSuffix = v.Text(1); }},
-    {"TIMEOUT", [](const LineValues &v, const SettingsTargets &t) { t.settings.Timeout = v.Int16(1, 3); }},
-    {"DELAY", [](const LineValues &v, const SettingsTargets &t) { t.settings.Delay = v.Int16(1, 100); }},
-    {"RETRY", [](const LineValues &v, const SettingsTargets &t) { t.settings.Retry = v.Int16(1, 3); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.FactoryRecordSuffix = v.Text(1); }},
+    {"TIMEOUT", [](const LineValues &v, ReadContext &t) { t.settings.Timeout = v.Int16(1, 3); }},
+    {"DELAY", [](const LineValues &v, ReadContext &t) { t.settings.Delay = v.Int16(1, 100); }},
+    {"RETRY", [](const LineValues &v, ReadContext &t) { t.settings.Retry = v.Int16(1, 3); }},
     {"AUTO LOAD MODE",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          for (int i = 0; i < 3; ++i)
              t.settings.AutoLoadMode[i] = v.YesNo(i + 1);
      }},
     {"FONT", ReadFont},
     {"GRAPH COLOR", ReadGraphColor},
     {"LIMITDAYS",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.LimitDays = v.Int16(1, 0); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.LimitDays = v.Int16(1, 0); }},
     {"CALIB. RANGE",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          t.settings.CalibRange[0] = static_cast<float>(v.Int32(1, 0));
      }},
     {"DEFAULTVALUE1", ReadDefaultValue1},
@@ -229,34 +238,34 @@ const KeyHandler KeyTable[] = {
     {"GAS INST", ReadGasInst},
     {"CHGGAS", ReadChgGas},
     {"CALUNITONWAIT",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.CalUnitOnWait = v.Int16(1, 120); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.CalUnitOnWait = v.Int16(1, 120); }},
     {"CALSPANONWAIT",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.CalSpanOnWait = v.Int16(1, 120); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.CalSpanOnWait = v.Int16(1, 120); }},
     {"CALSPANOFFWAIT",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.CalSpanOffWait = v.Int16(1, 30); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.CalSpanOffWait = v.Int16(1, 30); }},
     {"DATA SELECT",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          for (int i = 0; i < 3; ++i)
              t.settings.Window.DataSelect[i] = v.YesNo(i + 1);
      }},
     {"SIZE VALUES", ReadSizeValues},
     {"PRT WIDTH",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          t.settings.PrtWidth[0] = v.Float(1, 1.0f);
          t.settings.PrtWidth[1] = v.Float(2, 1.0f);
      }},
     {"COMPLETELY VIEW",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.CompletelyView = v.YesNo(1); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.CompletelyView = v.YesNo(1); }},
     {"TREND SEARCH",
-     [](const LineValues &v, const SettingsTargets &t) {
+     [](const LineValues &v, ReadContext &t) {
          t.settings.TrendSearch[0] = v.Int16(1, 0);
          t.settings.TrendSearch[1] = v.Int16(2, 0);
      }},
     {"COMPLETELY READ",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.CompletelyRead = v.YesNo(1); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.CompletelyRead = v.YesNo(1); }},
     {"VQ-3500", ReadPassword},
     {"DATALOCATION",
-     [](const LineValues &v, const SettingsTargets &t) { t.settings.DataLocation = v.Text(1); }},
+     [](const LineValues &v, ReadContext &t) { t.settings.DataLocation = v.Text(1); }},
 };
 
 Handler FindHandler(const QString &key)
@@ -269,7 +278,7 @@ Handler FindHandler(const QString &key)
 }
 
 // Applies one line; false when it could not be applied whole.
-bool ApplyLine(clsToken &tokens, const QByteArray &bytes, const SettingsTargets &targets)
+bool ApplyLine(clsToken &tokens, const QByteArray &bytes, ReadContext &targets)
 {
     if (!tokens.setSource(SettingsFileText::LineText(bytes)))
         return false;
@@ -321,6 +330,7 @@ SettingsReadResult ReadDevice(QIODevice &in, const SettingsTargets &targets)
 {
     SettingsReadResult result;
     result.FileRead = true;
+    ReadContext context{targets, std::nullopt};
     clsToken tokens;
     tokens.ClearComments();
     tokens.ClearDelimiters();
@@ -331,9 +341,11 @@ SettingsReadResult ReadDevice(QIODevice &in, const SettingsTargets &targets)
     int lineNumber = 0;
     ForEachLine(in, [&](const QByteArray &bytes, bool overlong) {
         ++lineNumber;
-        if (overlong || !ApplyLine(tokens, bytes, targets))
+        if (overlong || !ApplyLine(tokens, bytes, context))
             result.FailedLines << lineNumber;
     });
+    if (context.passwordLine)
+        context.passwordLine->Apply(targets.password);
     return result;
 }
 } // namespace

@@ -188,7 +188,10 @@ bool SettingsFile::Write(const QString &path, const SettingsTargets &targets, co
 {
     QSaveFile file(path);
     const QByteArray content = Compose(targets, now);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    // Unbuffered, so a short write (a full disk) shows in write()'s count: a buffered write reports
+    // every byte taken, and the flush at commit drops what the disk refused without a failure.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
+        !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

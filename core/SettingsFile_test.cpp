@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace
 {
 // A fresh set of the values the file fills.
@@ -38,6 +41,30 @@ struct SettingsFixture {
 };
 
 const QString T = QStringLiteral("\t");
+
+// Limits the size of the files this process writes, while it lives; writes past the limit fail (the
+// signal that would end the process is ignored meanwhile).
+class FileSizeLimit
+{
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+  private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 QString Line(std::initializer_list<const char *> parts)
 {
@@ -306,6 +333,35 @@ TEST(SettingsFileRead, ValuesTheProgramCannotTakeSpoilTheirLine)
     EXPECT_FLOAT_EQ(f.settings.Font.Size, 9.0f);
     EXPECT_FALSE(f.settings.Font.Bold);
     EXPECT_TRUE(f.password.Verify(QStringLiteral("wod")));
+}
+
+// Only the last password line that can be taken apart counts, and only its key is derived, however
+// many such lines a file holds.
+TEST(SettingsFileRead, ManyPasswordLinesDeriveOneKey)
+{
+    const auto scrambled = [](const char *password) {
+        return *modMain::EncodeSettingText(*modMain::EncodeSettingText(QString::fromLatin1(password)));
+    };
+    SettingsFixture f;
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("VQ-3500") + T + scrambled(i % 2 ? "odd" : "even");
+    lines << QStringLiteral("VQ-3500") + T + scrambled("last") << Line({"VQ-3500", "HZ"});
+    const quint64 before = DeletionPasswordHash::KeyDerivations();
+    const SettingsReadResult result = f.Read(lines);
+    EXPECT_EQ(DeletionPasswordHash::KeyDerivations() - before, 1u);
+    EXPECT_EQ(result.FailedLines, QList<int>{42});
+    EXPECT_TRUE(f.password.Verify(QStringLiteral("LAST")));
+    EXPECT_FALSE(f.password.Verify(QStringLiteral("odd")));
+
+    // A digest line after a scrambled one counts and needs no derivation at all.
+    DeletionPasswordHash digest;
+    digest.SetText(QStringLiteral("wod"));
+    SettingsFixture g;
+    const quint64 beforeDigest = DeletionPasswordHash::KeyDerivations();
+    g.Read({QStringLiteral("VQ-3500") + T + scrambled("first"), QStringLiteral("VQ-3500") + T + digest.SettingText()});
+    EXPECT_EQ(DeletionPasswordHash::KeyDerivations(), beforeDigest);
+    EXPECT_TRUE(g.password.Verify(QStringLiteral("wod")));
 }
 
 TEST(SettingsFileRead, DamagedFilesAreReadAsFarAsTheyCanBe)
@@ -708,4 +764,31 @@ TEST(SettingsFileWrite, ReplacesTheWholeFileOrNothing)
     EXPECT_FALSE(SettingsFile::Write(dir.filePath(QStringLiteral("missing/VQ3500.ini")), f.targets,
                                      QDateTime::currentDateTime(), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A write that fails half way (here: the file size limit of the process, as a full disk would) keeps
+// the file that was there, byte for byte, and leaves no temporary file.
+TEST(SettingsFileWrite, AFailedWriteLeavesTheExistingFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = SettingsFile::Path(dir.path());
+    const QByteArray old = "LimitDays\t12\r\nHand made line\r\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    SettingsFixture f;
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit limit(256);
+        written = SettingsFile::Write(path, f.targets, QDateTime::currentDateTime(), &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{SettingsFile::FileName});
 }

@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/Settings.h"
+#include "core/Twips.h"
 
 #include <algorithm>
 
@@ -25,6 +26,28 @@ namespace modMain
 QString LocaleShortDateFormat(const QLocale &locale)
 {
     return locale.dateFormat(QLocale::ShortFormat);
+}
+
+quint32 MakeLangId(quint32 primaryLanguage, quint32 subLanguage)
+{
+    return (primaryLanguage & 0xFFu) | ((subLanguage & 0xFFu) << 10);
+}
+
+quint32 MakeLcid(quint32 languageId)
+{
+    constexpr quint32 sortId = 0;
+    return (sortId << 16) | languageId;
+}
+
+std::optional<QSize> GetClientSizeTwips(const QSize &clientPixels, double dpiX, double dpiY)
+{
+    if (!(dpiX > 0) || !(dpiY > 0))
+        return std::nullopt;
+    const auto width = Numbers::toInt32(clientPixels.width() * Twips::perPixel(dpiX));
+    const auto height = Numbers::toInt32(clientPixels.height() * Twips::perPixel(dpiY));
+    if (!width || !height)
+        return std::nullopt;
+    return QSize(*width, *height);
 }
 
 bool IsCodeKey(int keyCode)

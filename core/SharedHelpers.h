@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLocale>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -12,6 +13,17 @@ namespace modMain
 {
 // The user's short date pattern (Qt pattern letters: d, M, y).
 QString LocaleShortDateFormat(const QLocale &locale = QLocale());
+
+// Locale and language ids of the Windows national-language interface, as the locale reader builds
+// them: a language id is the primary language (low 8 bits) with the sub-language (low 8 bits) from
+// bit 10 up; a locale id is a sort id (bits 16 up) with the language id, here always sort id 0.
+quint32 MakeLangId(quint32 primaryLanguage, quint32 subLanguage);
+quint32 MakeLcid(quint32 languageId);
+
+// The client area of a window in twips: its size in pixels times the twips per pixel of the screen's
+// logical DPI across and down, each rounded to a whole number (halves to the even neighbour). Pass
+// the widget's rect().size() and logicalDpiX()/logicalDpiY(). Nothing when a result does not fit.
+std::optional<QSize> GetClientSizeTwips(const QSize &clientPixels, double dpiX, double dpiY);
 
 // Typed keys by character code (8 is backspace); nothing outside ASCII passes.
 // Serial number, station ID, user ID: digits, letters, blank, "*", "-", backspace.

@@ -99,4 +99,27 @@ TEST(LocaleShortDateFormat, FollowsTheLocale)
     EXPECT_EQ(LocaleShortDateFormat(QLocale(QLocale::Japanese, QLocale::Japan)), "yyyy/MM/dd");
     EXPECT_EQ(LocaleShortDateFormat(QLocale(QLocale::English, QLocale::UnitedKingdom)), "dd/MM/yyyy");
 }
+
+TEST(LocaleIds, LanguageAndLocaleIdsOfTheUserDefault)
+{
+    EXPECT_EQ(MakeLangId(0, 1), 0x400u); // neutral language, default sub-language
+    EXPECT_EQ(MakeLcid(MakeLangId(0, 1)), 0x400u);
+    EXPECT_EQ(MakeLangId(0x11, 0x01), 0x411u); // Japanese (Japan)
+    EXPECT_EQ(MakeLangId(0x09, 0x02), 0x809u); // English (United Kingdom)
+    // Only the low eight bits of each part count.
+    EXPECT_EQ(MakeLangId(0x111, 0x301), 0x411u);
+    EXPECT_EQ(MakeLangId(0xFF, 0xFF), 0x3FCFFu);
+    EXPECT_EQ(MakeLcid(0x411), 0x411u);
+}
+
+TEST(ClientSizeTwips, PixelsTimesTwipsPerPixelRounded)
+{
+    EXPECT_EQ(GetClientSizeTwips(QSize(640, 480), 96, 96), QSize(9600, 7200));
+    EXPECT_EQ(GetClientSizeTwips(QSize(640, 480), 120, 96), QSize(7680, 7200));
+    EXPECT_EQ(GetClientSizeTwips(QSize(3, 5), 130, 130), QSize(33, 55)); // 33.23 and 55.38
+    EXPECT_EQ(GetClientSizeTwips(QSize(1, 3), 192, 192), QSize(8, 22));  // 7.5 and 22.5: even neighbour
+    EXPECT_EQ(GetClientSizeTwips(QSize(0, 0), 96, 96), QSize(0, 0));
+    EXPECT_EQ(GetClientSizeTwips(QSize(200000000, 1), 96, 96), std::nullopt);
+    EXPECT_EQ(GetClientSizeTwips(QSize(10, 10), 0, 96), std::nullopt);
+}
 } // namespace

@@ -1,25 +1,6 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
-#include <QPair>
-#include <QString>
 #include <QtGlobal>
-
-// A control's place in twips: Left and Top relative to its container.
-struct TwipsRect {
-    double L = 0;
-    double T = 0;
-    double W = 0;
-    double H = 0;
-    bool operator==(const TwipsRect &) const = default;
-};
-
-// Places of controls by name (the widgets' object names, e.g. "cmdDown(3)").
-using FormGeometry = QHash<QString, TwipsRect>;
-
-// Column widths of one grid: (column, width in whole twips).
-using ColumnWidths = QList<QPair<int, double>>;
 
 // Layout and print positions are worked out in twips (1/1440 inch) and drawn in pixels.
 namespace Twips

@@ -197,3 +197,14 @@ clsInstrument &InstrumentDefaults()
     static clsInstrument defaults;
     return defaults;
 }
+
+QString clsInstrument::KeepPrintable(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 32 && c.unicode() <= 126)
+            kept += c;
+    }
+    return kept;
+}

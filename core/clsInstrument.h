@@ -228,7 +228,13 @@ class clsInstrument
     // reason in *error when the database failed.
     bool LoadDatabase(qint32 seqNo, QString *error = nullptr);
 
+    // Reaches the private routines from tests (defined by them only).
+    struct TestAccess;
+
   private:
+    // The text without the characters whose code is below 32 or above 126.
+    static QString KeepPrintable(const QString &text);
+
 #define VQ_SETTING_FIELDS(T, N, F, C, V)                                                                     \
     T m_##N{};                                                                                               \
     qint16 m_##F = 0;

@@ -402,3 +402,15 @@ TEST(clsInstrument, InstrumentDefaultsIsOneProgramWideRecord)
 }
 
 } // namespace
+
+struct clsInstrument::TestAccess {
+    static QString KeepPrintable(const QString &text) { return clsInstrument::KeepPrintable(text); }
+};
+
+TEST(clsInstrument, KeepPrintableDropsCodesBelow32AndAbove126)
+{
+    const QString text = QStringLiteral("\x01 A~\x7F\tB\u00A0C\u00FF\uFF71\r\nD\x1F");
+    EXPECT_EQ(clsInstrument::TestAccess::KeepPrintable(text), QStringLiteral(" A~BCD"));
+    EXPECT_EQ(clsInstrument::TestAccess::KeepPrintable(QStringLiteral(" !}~")), QStringLiteral(" !}~"));
+    EXPECT_EQ(clsInstrument::TestAccess::KeepPrintable(QString()), QString());
+}

@@ -103,3 +103,13 @@ bool clsToken::tokenize()
     }
     return pending.isEmpty() || store(pending);
 }
+
+QString clsToken::TabsToCommas(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\t'), QLatin1Char(','));
+}
+
+QString clsToken::TabsToSpaces(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\t'), QLatin1Char(' '));
+}

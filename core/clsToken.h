@@ -41,7 +41,14 @@ class clsToken
     // stored so far stay, TokenCount() is 51 and the rest of the line is lost.
     bool setSource(const QString &vData);
 
+    // Reaches the private routines from tests (defined by them only).
+    struct TestAccess;
+
   private:
+    // A copy of the text with every TAB replaced by "," or by one blank.
+    static QString TabsToCommas(const QString &text);
+    static QString TabsToSpaces(const QString &text);
+
     struct CharSet {
         std::array<QString, SetSize> entries;
         int count = 0;

@@ -154,3 +154,19 @@ TEST(clsToken, MoreThanFiftyOneEntriesFail)
     EXPECT_TRUE(t.setTokens(50, "x"));
 }
 } // namespace
+
+struct clsToken::TestAccess {
+    static QString TabsToCommas(const QString &text) { return clsToken::TabsToCommas(text); }
+    static QString TabsToSpaces(const QString &text) { return clsToken::TabsToSpaces(text); }
+};
+
+namespace
+{
+TEST(clsToken, TabsBecomeCommasOrBlanks)
+{
+    EXPECT_EQ(clsToken::TestAccess::TabsToCommas(QStringLiteral("\ta\t\tb c,d\t")), ",a,,b c,d,");
+    EXPECT_EQ(clsToken::TestAccess::TabsToSpaces(QStringLiteral("\ta\t\tb c,d\t")), " a  b c,d ");
+    EXPECT_EQ(clsToken::TestAccess::TabsToCommas(QString()), QString());
+    EXPECT_EQ(clsToken::TestAccess::TabsToSpaces(QStringLiteral("\r\n\v")), QStringLiteral("\r\n\v"));
+}
+} // namespace

@@ -66,9 +66,17 @@ public:
     virtual void Line(double x1, double y1, double x2, double y2, const QColor& colour = QColor()) = 0;
     virtual void Box(double x1, double y1, double x2, double y2, const QColor& colour = QColor(),
                      bool filled = false) = 0;
+    // Joined line segments through the points in one pen (a graph series in one call).
+    virtual void Polyline(const QVector<QPointF>& points, const QColor& colour = QColor()) {
+        for (qsizetype i = 1; i < points.size(); ++i)
+            Line(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), colour);
+    }
     // Filled with FillColor when FillStyle is 0, outlined in the foreground colour.
     virtual void Polygon(const QVector<QPointF>& points) = 0;
     virtual void DrawText(double x, double y, const QString& text) = 0;
+    // Keeps later drawing inside the rectangle until ResetClip.
+    virtual void SetClip(double /*x1*/, double /*y1*/, double /*x2*/, double /*y2*/) {}
+    virtual void ResetClip() {}
 
     // Page control. Clear empties the picture (no-op on paper); a printer surface ends its document
     // with EndDoc or drops it with KillDoc.

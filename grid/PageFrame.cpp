@@ -3,6 +3,7 @@
 PageFrame::PageFrame(int index, QWidget *parent) : QGroupBox(parent), m_index(index)
 {
     setObjectName(N("fraMenu", index));
+    FrameCaptionStyle::Apply(this);
 }
 
 QString PageFrame::N(const char *name, int index)

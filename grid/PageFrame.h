@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/Twips.h"
+#include "grid/FormGeometry.h"
+#include "grid/FrameCaptionStyle.h"
 
 #include <QGroupBox>
 #include <QStringList>
 
 #include <functional>
+#include <type_traits>
 
 // One page of the main window: a captioned frame (fraMenu(n)) whose controls stand at places in twips.
-// The pages live in the folders of their subsystems, below the main window. A page creates its controls through Make(), which names them and keeps their design-time places;
+// A page creates its controls through Make(), which names them and keeps their design-time places;
 // the main window's layout moves them from there.
 class PageFrame : public QGroupBox
 {
@@ -39,6 +41,8 @@ class PageFrame : public QGroupBox
     {
         W *w = new W(std::forward<Args>(args)..., container);
         w->setObjectName(name);
+        if constexpr (std::is_base_of_v<QGroupBox, W>)
+            FrameCaptionStyle::Apply(w);
         m_design.insert(name, place);
         return w;
     }

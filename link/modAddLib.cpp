@@ -42,27 +42,41 @@ bool PortPathLess(const QString &a, const QString &b)
     return a < b;
 }
 
+QStringList MatchingPorts(const QString &hardwareId, const QList<PortInfo> &ports)
+{
+    static const QRegularExpression id(QStringLiteral("^VID_([0-9A-Fa-f]{4})&PID_([0-9A-Fa-f]{4})$"));
+    const QRegularExpressionMatch m = id.match(hardwareId);
+    if (!m.hasMatch())
+        return {};
+    const quint16 vendor = quint16(m.captured(1).toUInt(nullptr, 16));
+    const quint16 product = quint16(m.captured(2).toUInt(nullptr, 16));
+    QStringList paths;
+    for (const PortInfo &port : ports)
+        if (port.vendorId == vendor && port.productId == product)
+            paths << port.path;
+    std::stable_sort(paths.begin(), paths.end(), PortPathLess);
+    return paths;
+}
+
 QStringList UsbSerialPorts(const QString &hardwareId)
 {
-    QStringList ports;
     const QByteArray overridePorts = qgetenv("VQ3500_PORTS");
-    if (!overridePorts.isNull()) {
-        for (const QString &path :
-             QString::fromLocal8Bit(overridePorts).split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            ports << path.trimmed();
-        ports.removeAll(QString());
-    } else {
-        static const QRegularExpression id(QStringLiteral("^VID_([0-9A-Fa-f]{4})&PID_([0-9A-Fa-f]{4})$"));
-        const QRegularExpressionMatch m = id.match(hardwareId);
-        if (!m.hasMatch())
-            return {};
-        const quint16 vendor = quint16(m.captured(1).toUInt(nullptr, 16));
-        const quint16 product = quint16(m.captured(2).toUInt(nullptr, 16));
-        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-            if (info.hasVendorIdentifier() && info.hasProductIdentifier() &&
-                info.vendorIdentifier() == vendor && info.productIdentifier() == product)
-                ports << info.systemLocation();
+    if (overridePorts.isNull()) {
+        QList<PortInfo> ports;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+            PortInfo port{info.systemLocation(), std::nullopt, std::nullopt};
+            if (info.hasVendorIdentifier())
+                port.vendorId = info.vendorIdentifier();
+            if (info.hasProductIdentifier())
+                port.productId = info.productIdentifier();
+            ports << port;
+        }
+        return MatchingPorts(hardwareId, ports);
     }
+    QStringList ports;
+    for (const QString &path : QString::fromLocal8Bit(overridePorts).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        ports << path.trimmed();
+    ports.removeAll(QString());
     std::stable_sort(ports.begin(), ports.end(), PortPathLess);
     return ports;
 }

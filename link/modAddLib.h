@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +27,17 @@ void SetDefaultLineSettings();
 // (natural order of the paths). The environment variable VQ3500_PORTS (paths separated by ":")
 // stands in for the lookup when set. An id that is not "VID_xxxx&PID_xxxx" finds nothing.
 QStringList UsbSerialPorts(const QString &hardwareId);
+
+// What the lookup needs to know of one serial port of the system.
+struct PortInfo {
+    QString path; // device path
+    std::optional<quint16> vendorId;
+    std::optional<quint16> productId;
+};
+
+// The paths of the ports whose vendor and product ids are those of the hardware id, in the natural
+// order of the paths; nothing for an id that is not "VID_xxxx&PID_xxxx".
+QStringList MatchingPorts(const QString &hardwareId, const QList<PortInfo> &ports);
 
 // Natural order of device paths: "/dev/ttyUSB2" before "/dev/ttyUSB10".
 bool PortPathLess(const QString &a, const QString &b);

@@ -122,6 +122,26 @@ TEST_F(PortLookup, AnIdOfAnotherFormFindsNothing)
     EXPECT_TRUE(modAddLib::UsbSerialPorts(QStringLiteral("USB\\10C4")).isEmpty());
 }
 
+TEST(PortMatch, OnlyTheAdaptersVendorAndProductIdsInPathOrder)
+{
+    using modAddLib::PortInfo;
+    const QList<PortInfo> ports{
+        {QStringLiteral("/dev/ttyUSB10"), 0x10C4, 0xEA60},
+        {QStringLiteral("/dev/ttyUSB3"), 0x10C4, 0xEA70}, // another bridge of the same maker
+        {QStringLiteral("/dev/ttyACM0"), 0x2341, 0xEA60}, // the same product id of another maker
+        {QStringLiteral("/dev/ttyS0"), std::nullopt, std::nullopt},
+        {QStringLiteral("/dev/ttyUSB5"), std::nullopt, 0xEA60},
+        {QStringLiteral("/dev/ttyUSB2"), 0x10C4, 0xEA60},
+    };
+    EXPECT_EQ(modAddLib::MatchingPorts(modAddLib::UsbHardwareId, ports),
+              (QStringList{QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB10")}));
+    EXPECT_EQ(modAddLib::MatchingPorts(QStringLiteral("VID_10c4&PID_ea60"), ports).size(), 2);
+    EXPECT_EQ(modAddLib::MatchingPorts(QStringLiteral("VID_10C4&PID_EA70"), ports),
+              QStringList{QStringLiteral("/dev/ttyUSB3")});
+    EXPECT_TRUE(modAddLib::MatchingPorts(QStringLiteral("VID_10C4"), ports).isEmpty());
+    EXPECT_TRUE(modAddLib::MatchingPorts(modAddLib::UsbHardwareId, {}).isEmpty());
+}
+
 TEST(PortChoiceWindow, OkWritesThePositionAndClosingLeavesIt)
 {
     modAddLib::PortChoice = 0;

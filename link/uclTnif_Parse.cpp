@@ -113,7 +113,14 @@ bool uclTnif::ParseReply(QByteArray &frame)
     reply.ack = frame.at(10);
     frame.replace(CR, ',');
     reply.frame = frame;
-    const QByteArray text = StripControlChars(frame).mid(4).chopped(2);
+    // Line noise can fill a frame of full length with control characters: what is left must still
+    // hold the "0001" and the two checksum digits around the text.
+    const QByteArray printable = StripControlChars(frame);
+    if (printable.size() < 6) {
+        WriteSerialLog(kFormatError);
+        return false;
+    }
+    const QByteArray text = printable.mid(4).chopped(2);
     reply.echo = text.left(4);
     reply.data = TextCodec::decode(text.mid(5));
 
@@ -141,10 +148,17 @@ void uclTnif::CollectDumpLines(const Reply &reply)
     const auto page = Numbers::parseInt32(reply.f(1));
     if (!page)
         return;
-    for (int k = 0; k * 32 < hex.size(); ++k) {
+    // A page whose lines' addresses do not all fit the 32-bit address (a page number below 0 or
+    // beyond the 16,777,216 pages of a 2 GB memory) is refused whole.
+    const qsizetype lineCount = (hex.size() + 31) / 32;
+    const qint64 firstAddress = (qint64(*page) - 1) * 128;
+    const qint64 lastAddress = firstAddress + (qint64(lineCount) - 1) * 16;
+    if (*page < 0 || lastAddress > std::numeric_limits<qint32>::max())
+        return;
+    for (qsizetype k = 0; k < lineCount; ++k) {
         const QString line = hex.mid(k * 32, 32).leftJustified(32, QLatin1Char('F'));
         m_dumpPageLines[size_t(m_dumpPageIndex)] = line;
-        m_dumpPageAddresses[size_t(m_dumpPageIndex)] = (*page - 1) * 128 + k * 16;
+        m_dumpPageAddresses[size_t(m_dumpPageIndex)] = qint32(firstAddress + k * 16);
         if (++m_dumpPageIndex > 15) {
             PrintDumpPage();
             m_dumpPageIndex = 0;

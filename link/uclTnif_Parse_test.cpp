@@ -382,6 +382,45 @@ TEST_F(ReplyParser, DumpLinesFillPagesOfSixteen)
     EXPECT_TRUE(parse("EF,R,00,X,00,41"));
 }
 
+// Page numbers whose line addresses would not fit 32 bits are refused whole: the page collected next
+// starts from nothing.
+TEST_F(ReplyParser, DumpPagesBeyondTheAddressRangeAreRefused)
+{
+    QStringList messages;
+    QObject::connect(&s.link, &uclTnif::DumpMessage, [&](const QString &m) { messages << m; });
+    // Page 16,777,216 starts at 7FFFFF80: its ninth line would lie at 2^31.
+    EXPECT_TRUE(parse("EF,R,00,16777216,00," + QByteArray(9 * 32, 'A')));
+    EXPECT_TRUE(parse("EF,R,00,16777217,00," + QByteArray(32, 'A')));
+    EXPECT_TRUE(parse("EF,R,00,2147483647,00," + QByteArray(32, 'A')));
+    EXPECT_TRUE(parse("EF,R,00,-1,00," + QByteArray(32, 'A')));
+    EXPECT_TRUE(parse("EF,R,00,-16777300,00," + QByteArray(32, 'A')));
+    // The last whole page of the range: its sixteen lines end at the highest 32-bit address.
+    EXPECT_TRUE(parse("EF,R,00,16777215,00," + QByteArray(16 * 32, 'A')));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Get Dump 7FFFFF00-7FFFFFFF")});
+}
+
+// A frame of full length that is mostly control characters (line noise) has no room for the counter
+// and the checksum digits around its text.
+class NoisyFrame : public ReplyParser, public ::testing::WithParamInterface<QByteArray>
+{
+};
+
+TEST_P(NoisyFrame, IsAFormatError)
+{
+    QByteArray frame = GetParam();
+    ASSERT_GE(frame.size(), uclTnif::MinimumReplyLength);
+    EXPECT_FALSE(s.link.ParseReply(frame));
+    EXPECT_EQ(s.logCount(QStringLiteral("<<< Format error >>>")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplyParser, NoisyFrame,
+    ::testing::Values(QByteArray("\x02" "0001" "\x01\x01\x01\x01\x01\x01\x01\x01\x01" "\x04"),
+                      QByteArray("\x02" "0001" "\x01\x01\x01\x01\x01\x06\x01\x03\x01" "\x17"),
+                      QByteArray("\x02" "0001X" "\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a" "\x04"),
+                      QByteArray("\x02\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01" "\x17"),
+                      QByteArray("\x80\x81\x82\xff\xfe\x90\x91\x92\x93\x94\x95\x96" "AB" "\x04")));
+
 TEST(DumpListLine, FormatsBytesAndCharacters)
 {
     EXPECT_EQ(uclTnif::FormatDumpLine(QStringLiteral("41424300FFFFFFFFFFFFFFFFFFFFFFFF")),

@@ -1,7 +1,7 @@
 #include "mainwindow/AutoLoadBoxes.h"
 
 #include "core/Messages.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 
 #include <QCheckBox>
 

@@ -2,7 +2,7 @@
 
 #include "link/frmUpload.h"
 #include "mainwindow/DownloadSequences.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/SequenceMessages.h"
 #include "mainwindow/frmMain.h"
 

@@ -80,4 +80,11 @@ void DownloadPage::FitToCaptions(FormGeometry &geometry,
 {
     FitRows(geometry, {N("lblStatus", 2), N("lblStatus", 3), N("lblStatus", 4)},
             {N("lblStatus", 5), N("lblStatus", 6), N("lblStatus", 7)}, captionWidth);
+    // A lamp's caption is as wide as its text needs ("シリアルポート" in the Japanese edition); the
+    // layout moves the next lamp on when the caption reaches it.
+    for (int caption : {0, 1, 8, 9}) {
+        const QString name = N("lblStatus", caption);
+        TwipsRect &c = geometry[name];
+        c.W = qMax(Design().value(name).W, captionWidth(name) + 30);
+    }
 }

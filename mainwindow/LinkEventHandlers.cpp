@@ -8,7 +8,7 @@
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/OptionPage.h"
 #include "mainwindow/frmMain.h"
 

@@ -50,10 +50,13 @@ void Pass::downloadPage()
 
     const double lampLefts[4] = {120, st.W / 4, st.W / 2, st.W * 3 / 4};
     const int captions[4] = {0, 1, 8, 9};
+    double free = 0; // a lamp never stands on the caption before it, however long that caption is
     for (int i = 0; i < 4; ++i) {
-        move(N("shpStatus", i), lampLefts[i], 240);
+        move(N("shpStatus", i), qMax(lampLefts[i], free), 240);
         const TwipsRect lamp = at(N("shpStatus", i));
         move(N("lblStatus", captions[i]), lamp.L + lamp.W + 60, 240);
+        const TwipsRect caption = at(N("lblStatus", captions[i]));
+        free = caption.L + caption.W + 60;
     }
 
     const QString title = N("lblTitle", 0);
@@ -156,7 +159,9 @@ void Pass::browsePage()
     }
     const TwipsRect tb = at(table);
 
-    place(N("cmdBrowse", 4), tb.L + tb.W - 0.12 * tb.W, 240, 0.12 * tb.W, at(QStringLiteral("chkEvent")).H);
+    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
+    const double buttonWidth = qMax(0.12 * tb.W, s.browseButtonMinWidth);
+    place(N("cmdBrowse", 4), tb.L + tb.W - buttonWidth, 240, buttonWidth, at(QStringLiteral("chkEvent")).H);
     const int order[] = {4, 3, 2, 0};
     for (int i = 1; i < 4; ++i) {
         const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/Twips.h"
+#include "grid/FormGeometry.h"
 
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-// The main window's layout, computed in twips. Places are kept by control name (the widgets' object
-// names, e.g. "cmdDown(3)"); Left and Top are relative to the control's container. The pass reads and
-// writes one geometry table, so a later step sees what an earlier step of the same pass set.
+// The main window's layout, computed in twips over the places of grid/FormGeometry.h. The pass reads
+// and writes one geometry table, so a later step sees what an earlier step of the same pass set.
+
 
 
 namespace MainLayout
@@ -34,6 +34,7 @@ struct State {
     int previewColumns = 0; // vfgLog
     int browseColumns = 0;  // vfgBrowse
     int summaryColumns = 0; // vfgSummary
+    double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
 };
 
 struct Result {

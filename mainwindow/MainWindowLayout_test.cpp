@@ -92,6 +92,14 @@ TEST(MainWindowLayout, DownloadPageInnerPlaces)
     ExpectRect(g, "lblStatus(8)", {3356, 240, 852, 252});
     ExpectRect(g, "lblStatus(9)", {4904, 240, 852, 252});
 
+    // A caption longer than its quarter moves the lamps after it on: 60 twips after the caption.
+    g["lblStatus(0)"].W = 1400;
+    MainLayout::Layout(g, Window(12000, 9000, 0));
+    ExpectRect(g, "lblStatus(0)", {380, 240, 1400, 252});
+    ExpectRect(g, "shpStatus(1)", {1840, 240, 200, 200});
+    ExpectRect(g, "lblStatus(1)", {2100, 240, 852, 252});
+    ExpectRect(g, "shpStatus(2)", {3096, 240, 200, 200}); // its quarter is still clear
+
     ExpectRect(g, "chkAutoLoad(0)", {120, 240, 3648, 195});
     ExpectRect(g, "chkAutoLoad(1)", {120, 495, 3648, 195});
     ExpectRect(g, "chkAutoLoad(2)", {120, 720, 2412, 204}); // keeps its place from the form
@@ -283,6 +291,17 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         EXPECT_FALSE(r.visibility.value("cmbBrowse", true));
         EXPECT_EQ(r.columnWidths.value("vfgBrowse").size(), 3);
         EXPECT_FALSE(r.columnWidths.contains("vfgSummary"));
+
+        // Captions wider than 0.12 of the table widen every button of the row alike.
+        s.browseButtonMinWidth = 1400;
+        MainLayout::Layout(g, s);
+        ExpectRect(g, "cmdBrowse(4)", {120 + tw - 1400, 240, 1400, 252});
+        ExpectRect(g, "cmdBrowse(3)", {120 + tw - 2800 - 240, 240, 1400, 252});
+        ExpectRect(g, "cmdBrowse(0)", {120 + tw - 5600 - 240, 240, 1400, 252});
+        // and a narrower need leaves the Part's width
+        s.browseButtonMinWidth = 600;
+        MainLayout::Layout(g, s);
+        ExpectRect(g, "cmdBrowse(4)", {120 + tw - 0.12 * tw, 240, 0.12 * tw, 252});
     }
     {
         FormGeometry g = KeptSizes();

@@ -3,7 +3,7 @@
 // Support for the main window's tests: fresh program values in a temporary work folder, and message
 // boxes answered from a script and recorded.
 
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 
 #include <QList>
 #include <QString>

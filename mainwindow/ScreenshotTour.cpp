@@ -1,11 +1,14 @@
 #include "mainwindow/ScreenshotTour.h"
 
+#include "core/Messages.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 #include "navigator/DataPage.h"
 #include "navigator/LogKinds.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 
@@ -58,6 +61,12 @@ void Tour(frmMain &window)
             TourDataPage(window);
     }
     window.ShowPage(0);
+    // A question box as the program asks it at exit: its standard buttons follow the edition.
+    QMessageBox box(QMessageBox::Question, MessageBoxes::AppTitle, modMain::LoadMessage(5373),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    box.show();
+    Grab(&box, QStringLiteral("messagebox-question"));
+    box.hide();
 }
 
 } // namespace ScreenshotTour

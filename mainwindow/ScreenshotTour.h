@@ -12,6 +12,7 @@ namespace ScreenshotTour
 QString Folder(); // empty when switched off
 void Grab(QWidget *window, const QString &name);
 // Shows the Download, Data, Log Browse and Option pages in turn, saving each, then the Download page
-// again; on the Data page every type folder is clicked and saved with its list and preview.
+// again, and saves the question box asked at exit; on the Data page every type folder is clicked and
+// saved with its list and preview.
 void Tour(frmMain &window);
 } // namespace ScreenshotTour

@@ -9,7 +9,8 @@
 #include "mainwindow/InstrumentsPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
-#include "mainwindow/LogBrowsePage.h"
+#include "browse/LogBrowsePage.h"
+#include "grid/Grid.h"
 #include "mainwindow/OptionPage.h"
 #include "mainwindow/ToolIcons.h"
 
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -89,6 +91,20 @@ void frmMain::BuildToolBar()
     m_cmdInst[3]->hide();
 }
 
+int frmMain::ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons)
+{
+    int widest = 0;
+    for (const QPushButton *b : buttons) {
+        if (b->isHidden())
+            continue;
+        // The text stays clear of the button's frame by 2 pixels each side.
+        const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+        QString text = b->text();
+        widest = qMax(widest, b->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + room);
+    }
+    return widest;
+}
+
 double frmMain::TwipsPerPixelX() const
 {
     return Twips::perPixel(logicalDpiX());
@@ -130,6 +146,7 @@ void frmMain::FormResize()
     s.previewColumns = columns(m_data->vfgLog);
     s.browseColumns = columns(m_browse->vfgBrowse);
     s.summaryColumns = columns(m_browse->vfgSummary);
+    s.browseButtonMinWidth = ButtonCaptionWidth(m_browse->cmdBrowse) * tx;
 
     // The platform keeps the window from getting smaller than the minimum, too.
     setMinimumSize(qMax(0, qCeil(MainLayout::MinOuterWidth / tx) - frame.width()),

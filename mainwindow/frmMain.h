@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
+
 class AutoLoadBoxes;
 class DownloadSequences;
 class LinkEventHandlers;
@@ -166,6 +168,8 @@ class frmMain : public QWidget
     void StoreSettingsWindowValues();
     void PlaceWindowAtStart();
     void tmrInter_Timer();
+    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
+    static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;

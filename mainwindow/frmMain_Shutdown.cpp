@@ -9,7 +9,7 @@
 #include "mainwindow/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/OptionPage.h"
 
 #include <QCheckBox>

@@ -17,7 +17,7 @@
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/LanguageCode.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"

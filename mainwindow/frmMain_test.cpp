@@ -6,17 +6,20 @@
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/Lamp.h"
-#include "mainwindow/LogBrowsePage.h"
+#include "browse/LogBrowsePage.h"
 #include "mainwindow/MainWindowTestSupport.h"
 #include "mainwindow/OptionPage.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -417,5 +420,109 @@ TEST_F(MainWindowStart, IdentityValuesStandRightOfTheirCaptions)
         EXPECT_DOUBLE_EQ(g.value(value).L + g.value(value).W, 2400 + 2415) << row; // right edge kept
     }
 }
+
+// Captions fit their controls and frames hold their contents below their captions, in both editions
+// and at the screen's resolution (the suite runs once more at 120 dpi, QT_FONT_DPI=120).
+class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterface<QLocale::Language>
+{
+  protected:
+    void SetUp() override
+    {
+        MainWindowStart::SetUp();
+        QLocale::setDefault(QLocale(GetParam()));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindowStart::TearDown();
+    }
+
+    static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+    // The room a button needs beside its text: its frame and 2 pixels each side.
+    static int TextRoomOf(QAbstractButton *b)
+    {
+        return 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+    }
+
+    static void ExpectCaptionsFit(QWidget *page)
+    {
+        for (QLabel *l : page->findChildren<QLabel *>()) {
+            if (!l->isVisibleTo(page) || l->text().isEmpty())
+                continue;
+            const QFontMetrics fm = l->fontMetrics();
+            const int indent = qMax(0, l->indent());
+            EXPECT_LE(fm.horizontalAdvance(l->text()) + indent, l->contentsRect().width())
+                << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\" clipped";
+            EXPECT_LE(fm.height(), l->contentsRect().height()) << l->objectName().toStdString();
+        }
+        for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(page) || b->text().isEmpty())
+                continue;
+            const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
+                                 ? b->fontMetrics().horizontalAdvance(Plain(b->text())) + TextRoomOf(b)
+                                 : b->sizeHint().width();
+            EXPECT_LE(need, b->width()) << b->objectName().toStdString() << " \"" << b->text().toStdString()
+                                        << "\" clipped";
+        }
+    }
+
+    // Where a control draws: a check box, option button or caption only as far as its text reaches.
+    static QRect Drawn(QWidget *c)
+    {
+        QRect r = c->geometry();
+        if (qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c) || qobject_cast<QLabel *>(c))
+            r.setWidth(qMin(r.width(), c->sizeHint().width()));
+        return r;
+    }
+
+    // Every shown control of a frame lies inside the frame's contents (below its caption, within its
+    // line), and no two of them draw over each other.
+    static void ExpectFramesHoldTheirContents(QWidget *page)
+    {
+        QList<QGroupBox *> frames = page->findChildren<QGroupBox *>();
+        if (auto *self = qobject_cast<QGroupBox *>(page))
+            frames.prepend(self);
+        for (QGroupBox *frame : frames) {
+            if (!frame->isVisibleTo(page) && frame != page)
+                continue;
+            const QRect inside = frame->contentsRect();
+            EXPECT_LE(frame->fontMetrics().horizontalAdvance(frame->title()), inside.width())
+                << frame->objectName().toStdString();
+            QList<QWidget *> shown;
+            for (QWidget *c : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (c->isHidden() || c->isWindow())
+                    continue;
+                for (QWidget *other : shown) {
+                    EXPECT_FALSE(Drawn(c).intersects(Drawn(other)))
+                        << c->objectName().toStdString() << " covers " << other->objectName().toStdString();
+                }
+                shown << c;
+                EXPECT_TRUE(inside.contains(c->geometry()))
+                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " " << c->width()
+                    << "x" << c->height() << ") outside " << frame->objectName().toStdString() << " contents ("
+                    << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height()
+                    << ") at " << frame->logicalDpiY() << " dpi";
+            }
+        }
+    }
+};
+
+TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
+{
+    ScriptedBoxes boxes;
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    w->resize(100, 100); // the layout raises it to the minimum, where room is scarcest
+    for (int page : {0, 2, 3, 5}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        w->ShowPage(page);
+        ExpectCaptionsFit(w->fraMenu(page));
+        ExpectFramesHoldTheirContents(w->fraMenu(page));
+    }
+    ExpectCaptionsFit(w.get()); // the tool bar
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, MainWindowFit, ::testing::Values(QLocale::English, QLocale::Japanese));
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "core/Twips.h"
 #include "mainwindow/CommandLineSwitches.h"
 #include "mainwindow/LanguageCode.h"
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/ToolIcons.h"
 #include "mainwindow/frmMain.h"

@@ -75,7 +75,7 @@ bool clsHistory::HistoryUpdate()
             .Add(QStringLiteral("UserID"), identity.user)
             .Add(QStringLiteral("StationID"), identity.station)
             .Add(QStringLiteral("SerialNo"), identity.serial)
-            .Add(QStringLiteral("WriteDates"), Db::DateParam(StoreValues::NowToSecond()))
+            .Add(QStringLiteral("WriteDates"), Db::DateParam(DateValue::nowToTheSecond()))
             .Add(QStringLiteral("Dates"), Db::DateParam(m_dates[i]))
             .Add(QStringLiteral("Gas1Name"), StoreValues::Text(gas.Name))
             .Add(QStringLiteral("Gas1Desit"), StoreValues::Single(gas.Desit))
@@ -118,7 +118,7 @@ bool clsHistory::ReLoad()
                          {SeqNo()});
     if (!rows.IsOpen())
         return Fail(db.LastError());
-    const DateValue now = StoreValues::NowToSecond();
+    const DateValue now = DateValue::nowToTheSecond();
     for (qint16 i = 0; i < DateRows && !rows.Eof(); ++i, rows.MoveNext()) {
         m_dates[i] = rows.DateField(QStringLiteral("Dates"), now);
         m_results[0][i].SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), -1));

@@ -37,7 +37,7 @@ qint64 Find(Db &db, const Identity &identity, DataType type)
 
 bool Touch(Db &db, const Identity &identity, DataType type)
 {
-    QVariantList values{Db::DateParam(StoreValues::NowToSecond())};
+    QVariantList values{Db::DateParam(DateValue::nowToTheSecond())};
     values << ConditionValues(identity, type);
     return db.Execute(QStringLiteral("Update Log_Head Set Dates = ? Where ") + IdentityCondition +
                           QLatin1Char(';'),
@@ -50,7 +50,7 @@ bool Insert(Db &db, const NewRow &row, const LogHeaderFields &header, const GasL
     StoreValues::Row head;
     head.Add(QStringLiteral("SeqNo"), row.seqNo)
         .Add(QStringLiteral("Names"), row.names)
-        .Add(QStringLiteral("Dates"), Db::DateParam(StoreValues::NowToSecond()));
+        .Add(QStringLiteral("Dates"), Db::DateParam(DateValue::nowToTheSecond()));
     if (row.writesLogNo)
         head.Add(QStringLiteral("LogNo"), header.LogNo);
     head.Add(QStringLiteral("UserID"), identity.user)

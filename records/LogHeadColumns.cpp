@@ -33,4 +33,41 @@ void AddGas1(StoreValues::Row &row, const GasListEntry &gas)
         .Add(QStringLiteral("Gas1Ratio"), Single(gas.Ratio));
 }
 
+void AddOwnRow(StoreValues::Row &row, const OwnRow &own, const LogHeaderFields &header, const GasListEntry &gas)
+{
+    using StoreValues::BlankWhenEmpty;
+    row.Add(QStringLiteral("SeqNo"), own.seqNo)
+        .Add(QStringLiteral("Names"), BlankWhenEmpty(header.Names))
+        .Add(QStringLiteral("Dates"), Db::DateParam(header.Dates));
+    if (own.withLast)
+        row.Add(QStringLiteral("Last"), Db::DateParam(header.Last));
+    row.Add(QStringLiteral("LogNo"), header.LogNo)
+        .Add(QStringLiteral("UserID"), header.UserID)
+        .Add(QStringLiteral("StationID"), header.StationID)
+        .Add(QStringLiteral("SerialNo"), header.SerialNo)
+        .Add(QStringLiteral("Types"), int(own.type))
+        .Add(QStringLiteral("RomNum"), own.romNumber)
+        .Add(QStringLiteral("Interval"), header.Interval)
+        .Add(QStringLiteral("Sampling"), header.Sampling)
+        .Add(QStringLiteral("FolderID"), BlankWhenEmpty(header.FolderID))
+        .Add(QStringLiteral("Dcount"), own.dcount)
+        .Add(QStringLiteral("LunchBreak"), header.LunchBreak);
+    AddRanges(row, header);
+    AddGas1(row, gas);
+}
+
+bool FindStored(Db &db, const LogHeaderFields &header, DataType type, bool &stored)
+{
+    const DbRecordSet rows = db.OpenRecordset(
+        QStringLiteral(
+            "Select SeqNo From Log_Head Where Dates > ? And Dates < ? And UserID = ? And SerialNo = ? "
+            "And StationID = ? And Types = ?;"),
+        {StoreValues::From(header.Dates), StoreValues::To(header.Dates), header.UserID, header.SerialNo,
+         header.StationID, int(type)});
+    if (!rows.IsOpen())
+        return false;
+    stored = rows.RecordCount() > 0;
+    return true;
+}
+
 } // namespace LogHeadColumns

@@ -4,6 +4,7 @@
 #include "core/modTrendFile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace LogNames
 {
@@ -18,24 +19,32 @@ QString FolderId(const DateValue &dates)
     return dates.format(QStringLiteral("MM/yy"));
 }
 
+bool ValidFolderId(const QString &folderId)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{2}/[0-9]{2}$"));
+    return form.match(folderId).hasMatch();
+}
+
 QString TrendFolder(const QString &folderId)
 {
-    // The two-digit parts are made safe too: a folder id read back from a damaged database must not
-    // lead out of the data folder.
-    const QString year = modTrendFile::SafeName(folderId.right(2));
-    const QString month = modTrendFile::SafeName(folderId.left(2));
-    return QDir(Globals::DataFolder).filePath(year + QLatin1Char('/') + month);
+    // A folder id read back from a damaged database must not lead out of the data folder.
+    if (!ValidFolderId(folderId) || Globals::DataFolder.isEmpty())
+        return QString();
+    return QDir(Globals::DataFolder).filePath(folderId.right(2) + QLatin1Char('/') + folderId.left(2));
 }
 
 QString TrendFilePath(const QString &folderId, const QString &names)
 {
-    return QDir(TrendFolder(folderId)).filePath(modTrendFile::SafeName(names) + QStringLiteral(".Dat"));
+    const QString folder = TrendFolder(folderId);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(modTrendFile::SafeName(names) + QStringLiteral(".Dat"));
 }
 
 bool EnsureTrendFolder(const QString &folderId)
 {
     const QString folder = TrendFolder(folderId);
-    return QDir().mkpath(folder) && QDir(folder).exists();
+    return !folder.isEmpty() && QDir().mkpath(folder) && QDir(folder).exists();
 }
 
 } // namespace LogNames

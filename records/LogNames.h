@@ -13,10 +13,14 @@ namespace LogNames
 QString LogName(const QString &prefix, const DateValue &dates, const QString &serialNo);
 // The month of the date as "mm/yy".
 QString FolderId(const DateValue &dates);
-// DataFolder/yy/mm for a folder id "mm/yy".
+// Whether the folder id is two two-digit parts, "mm/yy": the only form that names a trend folder.
+bool ValidFolderId(const QString &folderId);
+// DataFolder/yy/mm for a folder id "mm/yy"; "" for any other folder id.
 QString TrendFolder(const QString &folderId);
-// The trend data file of a log: its folder, then the log name made safe for a file name, ".Dat".
+// The trend data file of a log: its folder, then the log name made safe for a file name, ".Dat";
+// "" when the folder id is refused.
 QString TrendFilePath(const QString &folderId, const QString &names);
-// Creates the year and then the month folder of the folder id where missing; false when it cannot.
+// Creates the year and then the month folder of the folder id where missing; false when it cannot or
+// the folder id is refused.
 bool EnsureTrendFolder(const QString &folderId);
 } // namespace LogNames

@@ -8,28 +8,8 @@
 #include "records/LogHeadColumns.h"
 #include "records/StoreValues.h"
 
-namespace
-{
 using StoreValues::BlankWhenEmpty;
 using StoreValues::Single;
-
-// A snap shot is the same one when a stored one has its date (to the second) and identity.
-bool IsDuplicate(Db &db, const clsLogRecord &shot, const DateValue &dates, bool &duplicate)
-{
-    const DbRecordSet rows = db.OpenRecordset(
-        QStringLiteral(
-            "Select SeqNo From Log_Head Where Dates > ? And Dates < ? And UserID = ? And SerialNo = ? "
-            "And StationID = ? And Types = ?;"),
-        {StoreValues::From(dates), StoreValues::To(dates), shot.GasBaseInfo(BaseInfoField::UserID),
-         shot.GasBaseInfo(BaseInfoField::SerialNo), shot.GasBaseInfo(BaseInfoField::StationID),
-         int(SnapShotData)});
-    if (!rows.IsOpen())
-        return false;
-    duplicate = rows.RecordCount() > 0;
-    return true;
-}
-
-} // namespace
 
 bool clsSnapShot::Update()
 {
@@ -43,7 +23,7 @@ bool clsSnapShot::Update()
     if (!db.Open(DatabaseFile()) || !db.BeginTrans())
         return Fail(db.LastError());
     bool duplicate = false;
-    if (!IsDuplicate(db, *this, m_header.Dates, duplicate))
+    if (!LogHeadColumns::FindStored(db, m_header, SnapShotData, duplicate))
         return Fail(db.LastError());
     if (duplicate)
         return true;
@@ -56,23 +36,8 @@ bool clsSnapShot::Update()
         return Fail(db.LastError());
 
     StoreValues::Row head;
-    head.Add(QStringLiteral("SeqNo"), headKey)
-        .Add(QStringLiteral("Names"), BlankWhenEmpty(m_header.Names))
-        .Add(QStringLiteral("Dates"), Db::DateParam(m_header.Dates))
-        .Add(QStringLiteral("Last"), Db::DateParam(m_header.Last))
-        .Add(QStringLiteral("LogNo"), m_header.LogNo)
-        .Add(QStringLiteral("UserID"), GasBaseInfo(BaseInfoField::UserID))
-        .Add(QStringLiteral("StationID"), GasBaseInfo(BaseInfoField::StationID))
-        .Add(QStringLiteral("SerialNo"), GasBaseInfo(BaseInfoField::SerialNo))
-        .Add(QStringLiteral("Types"), int(SnapShotData))
-        .Add(QStringLiteral("RomNum"), Instrument()->RomNumber())
-        .Add(QStringLiteral("Interval"), m_header.Interval)
-        .Add(QStringLiteral("Sampling"), m_header.Sampling)
-        .Add(QStringLiteral("FolderID"), BlankWhenEmpty(m_header.FolderID))
-        .Add(QStringLiteral("Dcount"), 1)
-        .Add(QStringLiteral("LunchBreak"), m_header.LunchBreak);
-    LogHeadColumns::AddRanges(head, m_header);
-    LogHeadColumns::AddGas1(head, gas);
+    LogHeadColumns::AddOwnRow(head, {headKey, SnapShotData, Instrument()->RomNumber(), 1, /*withLast*/ true},
+                              m_header, gas);
     if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
         return Fail(db.LastError());
 
@@ -85,7 +50,7 @@ bool clsSnapShot::Update()
         .Add(QStringLiteral("UserID"), GasBaseInfo(BaseInfoField::UserID))
         .Add(QStringLiteral("StationID"), GasBaseInfo(BaseInfoField::StationID))
         .Add(QStringLiteral("SerialNo"), GasBaseInfo(BaseInfoField::SerialNo))
-        .Add(QStringLiteral("WriteDates"), Db::DateParam(StoreValues::NowToSecond()))
+        .Add(QStringLiteral("WriteDates"), Db::DateParam(DateValue::nowToTheSecond()))
         .Add(QStringLiteral("Dates"), Db::DateParam(m_header.Dates))
         .Add(QStringLiteral("SPE"), x.SPE)
         .Add(QStringLiteral("DispLimitUpper"), Single(x.DispLimitUpper))

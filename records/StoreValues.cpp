@@ -23,13 +23,6 @@ QVariant BlankWhenEmpty(const QString &text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-DateValue NowToSecond()
-{
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return DateValue::fromDateTime(now);
-}
-
 QVariant From(const DateValue &date)
 {
     return Db::DateParam(date.addSeconds(-0.5));

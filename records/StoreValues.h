@@ -16,8 +16,6 @@ QVariant Single(float value);
 QVariant Text(const QString &text);
 // One blank in place of an empty text, for the columns that were always written so.
 QVariant BlankWhenEmpty(const QString &text);
-// The PC's clock to the whole second: stored dates carry no fractions of a second.
-DateValue NowToSecond();
 // Bound values for "Dates within half a second of date": stored dates are whole seconds, so this is
 // equality to the second without comparing doubles exactly.
 QVariant From(const DateValue &date);

@@ -231,7 +231,7 @@ bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
     at += DateSize;
     m_header.Names = LogNames::LogName(QStringLiteral("ss"), m_header.Dates, m_header.SerialNo);
     m_header.FolderID = LogNames::FolderId(m_header.Dates);
-    m_header.Last = StoreValues::NowToSecond();
+    m_header.Last = DateValue::nowToTheSecond();
     st = static_cast<qint16>(at);
     return true;
 }

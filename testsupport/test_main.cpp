@@ -1,11 +1,30 @@
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace
+{
+// Every test starts in the same language and time zone whatever the machine's: US English and UTC.
+// A test that needs another locale or zone sets it itself and puts this one back.
+void PinLanguageAndZone()
+{
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    qputenv("TZ", "UTC");
+    tzset();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    PinLanguageAndZone();
     QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,21 +1,12 @@
-#include "mainwindow/LogBrowsePage.h"
+#include "browse/LogBrowsePage.h"
+
+#include "grid/Grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
-
-namespace
-{
-void PrepareGrid(QTableView *grid)
-{
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-} // namespace
 
 LogBrowsePage::LogBrowsePage(QWidget *parent) : PageFrame(3, parent)
 {
@@ -36,11 +27,9 @@ LogBrowsePage::LogBrowsePage(QWidget *parent) : PageFrame(3, parent)
         cmdBrowse[i] = Make<QPushButton>(this, N("cmdBrowse", i), {5000.0 + i * 1000, 240, 1000, 252});
     cmdBrowse[1]->hide();
 
-    vfgSummary = Make<QTableWidget>(this, QStringLiteral("vfgSummary"), {120, 612, 10080, 2600});
-    PrepareGrid(vfgSummary);
+    vfgSummary = Make<Grid>(this, QStringLiteral("vfgSummary"), {120, 612, 10080, 2600});
     vfgSummary->hide();
-    vfgBrowse = Make<QTableWidget>(this, QStringLiteral("vfgBrowse"), {120, 612, 10080, 7900});
-    PrepareGrid(vfgBrowse);
+    vfgBrowse = Make<Grid>(this, QStringLiteral("vfgBrowse"), {120, 612, 10080, 7900});
     qlmGraph = Make<QWidget>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
     qlmGraph->hide();
 }

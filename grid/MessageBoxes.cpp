@@ -1,4 +1,4 @@
-#include "mainwindow/MessageBoxes.h"
+#include "grid/MessageBoxes.h"
 
 #include <utility>
 

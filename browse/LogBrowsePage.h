@@ -9,11 +9,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTableView;
+class Grid;
 class QWidget;
 
-// Page 3: one stored log as a table with its summary. Its frame and controls stand here; the log
-// browse subsystem fills them.
+// Page 3: one stored log as a table with its summary. Its frame and controls stand here; LogBrowse
+// opens a log into them.
 class LogBrowsePage : public PageFrame
 {
     Q_OBJECT
@@ -27,7 +27,7 @@ class LogBrowsePage : public PageFrame
     std::array<QPushButton *, 5> cmdBrowse{};  // print, copy (hidden), export, summary, return
     QCheckBox *chkEvent = nullptr;             // hidden
     QCheckBox *chkOutline = nullptr;           // condensed view
-    QTableView *vfgSummary = nullptr;
-    QTableView *vfgBrowse = nullptr;
+    Grid *vfgSummary = nullptr;
+    Grid *vfgBrowse = nullptr;
     QWidget *qlmGraph = nullptr; // the graph view's place; never selected
 };

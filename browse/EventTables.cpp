@@ -1,0 +1,59 @@
+#include "browse/EventTables.h"
+
+#include "browse/BrowseTexts.h"
+#include "browse/EventKinds.h"
+#include "core/Messages.h"
+#include "grid/Grid.h"
+#include "grid/GridRows.h"
+
+namespace
+{
+void FillSensorSummary(Grid &summary, const DbRecordSet &head)
+{
+    summary.Clear();
+    summary.setCols(2);
+    summary.setRows(4);
+    summary.setMergeCells(2);
+    SetGridRow(summary, 0, 0, true, {modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
+    SetGridRow(summary, 1, 0, true, {modMain::LoadMessage(5608), head.TextField(QStringLiteral("SerialNo"))});
+    SetGridRow(summary, 2, 0, true, {modMain::LoadMessage(5610), head.TextField(QStringLiteral("UserID"))});
+    const QString last = BrowseTexts::GeneralDate(head, QStringLiteral("Dates"));
+    SetGridRow(summary, 3, 0, true, {modMain::LoadMessage(5668), last});
+    summary.setCell(Grid::CellAlignmentSetting, 0, 0, 0, 1, 4);
+    summary.setCell(Grid::CellAlignmentSetting, 1, 0, 3, 1, 1);
+}
+} // namespace
+
+namespace EventTables
+{
+bool ShowEventTable(Grid &browse, Grid &summary, int kind, qint32 seqNo, const QString &databasePath,
+                    QString *failure)
+{
+    const EventKind *k = FindEventKind(kind);
+    if (!k)
+        return true;
+    DbRecordSet head;
+    DbRecordSet rows;
+    const bool read = ReadEventLog(*k, seqNo, databasePath, head, rows, failure);
+
+    browse.setCols(2 + int(k->headings.size()));
+    browse.setRows(1);
+    browse.setMergeCells(2);
+    SetGridRowTexts(browse, 0, 0, false, QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621)} + k->headings);
+    if (kind == 8)
+        FillSensorSummary(summary, head);
+    if (rows.RecordCount() > 0)
+        browse.setRows(rows.RecordCount() + 1);
+    for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
+        SetGridRowTexts(browse, n, 0, false,
+                   QStringList{QString::number(n), BrowseTexts::GeneralDate(rows, QStringLiteral("Dates"))} +
+                       EventFields(kind, rows));
+
+    browse.setColAlignment(-1, 1);
+    browse.setColAlignment(0, 4);
+    if (kind == 8)
+        browse.setColAlignment(4, 4);
+    browse.setCell(Grid::CellAlignmentSetting, 0, 0, 0, browse.Cols() - 1, 4);
+    return read;
+}
+} // namespace EventTables

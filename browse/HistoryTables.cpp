@@ -1,0 +1,144 @@
+#include "browse/HistoryTables.h"
+
+#include "browse/BrowseTexts.h"
+#include "core/GasCaption.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/modGasCommon.h"
+#include "grid/Grid.h"
+#include "grid/GridRows.h"
+#include "records/LogFields.h"
+#include "records/clsHistory.h"
+#include "records/clsSnapShot.h"
+
+namespace
+{
+constexpr int Slots = 5;
+constexpr int HeldSlots = 2;
+const QString Dashes = QStringLiteral("-----");
+
+qint16 DecimalPlaces(const clsLogRecord &record, int gas)
+{
+    const std::optional<qint16> places = Numbers::toInt16(record.GasListInfo(qint16(gas), GasInfoField::Point).toDouble());
+    return places.value_or(0);
+}
+
+QString Unit(const clsLogRecord &record, int gas)
+{
+    return record.GasListInfo(qint16(gas), GasInfoField::Unit).toString();
+}
+
+QString ValueText(const clsHistory &record, int gas, float value)
+{
+    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, DecimalPlaces(record, gas)) : Dashes;
+}
+
+QString JudgeText(const clsHistory &record, int gas, int row)
+{
+    if (gas >= HeldSlots)
+        return Dashes;
+    const float judge = record.Judge(qint16(gas), qint16(row));
+    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : Dashes;
+}
+
+// One row of a date group: number and date on its first row only, the label, then slots 0 to 4.
+QVariantList GroupRow(const QVariant &number, const QString &date, const QString &label,
+                      const std::function<QString(int)> &slotText)
+{
+    QVariantList row{number, date, label};
+    for (int g = 0; g < Slots; ++g)
+        row << slotText(g);
+    return row;
+}
+
+void WriteDateGroup(Grid &grid, const clsHistory &record, int kind, int i)
+{
+    const int k = kind == 10 ? 3 : 2;
+    const int first = k * i + 1;
+    const QString date = record.Dates(qint16(i)).toGeneralDate();
+    const int before = kind == 10 ? 5682 : 5633;
+    const int after = kind == 10 ? 5681 : 5634;
+    SetGridRow(grid, first, 0, false, GroupRow(i + 1, date, modMain::LoadMessage(before), [&](int g) {
+                   return ValueText(record, g, g < HeldSlots ? record.Before(qint16(g), qint16(i)) : 0);
+               }));
+    SetGridRow(grid, first + 1, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(after), [&](int g) {
+                   return ValueText(record, g, g < HeldSlots ? record.After(qint16(g), qint16(i)) : 0);
+               }));
+    if (kind == 10)
+        SetGridRow(grid, first + 2, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(5683), [&](int g) {
+                       return JudgeText(record, g, i);
+                   }));
+}
+
+void FormatHistoryCells(Grid &grid, const clsHistory &record, int k)
+{
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QColor shade = r % k != 0 ? QColor(240, 240, 240) : QColor();
+        grid.setCell(Grid::CellBackColorSetting, r, 1, r, grid.Cols() - 1, shade);
+    }
+    grid.setColAlignment(-1, 4);
+    grid.setColAlignment(1, 1);
+    grid.setColAlignment(2, 1);
+    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        for (int c = 3; c < grid.Cols(); ++c) {
+            const QString text = grid.TextMatrix(r, c);
+            if (!BrowseTexts::ReadsAsNumber(text) && text.trimmed() != Dashes)
+                grid.setCellAlignmentAt(r, c, 1);
+            else
+                grid.setTextMatrix(r, c, BrowseTexts::WithUnit(text, Unit(record, c - 3)));
+        }
+    }
+}
+} // namespace
+
+namespace HistoryTables
+{
+void ShowHistoryTable(Grid &grid, const clsHistory &record, int kind)
+{
+    const int k = kind == 10 ? 3 : 2;
+    const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
+    grid.Clear();
+    grid.setCols(3 + Slots);
+    grid.setRows(1 + k * dates);
+    SetGridRow(grid, 0, 0, false, GroupRow(modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString(),
+                                           [&](int g) { return modGasCommon::GasCaption(&record, g); }));
+    for (int i = 0; i < dates; ++i)
+        WriteDateGroup(grid, record, kind, i);
+    FormatHistoryCells(grid, record, k);
+    if (kind == 3) {
+        grid.setColHidden(5, true);
+        grid.setColHidden(6, true);
+    }
+}
+
+void ShowSnapShotTable(Grid &grid, const clsSnapShot &record)
+{
+    grid.Clear();
+    grid.setCols(3);
+    grid.setRows(3);
+    const float reading = record.GasValue(0).toFloat();
+    QString readingText;
+    if (reading == modGasCommon::NoValue || reading == modGasCommon::FEValue)
+        readingText = Dashes;
+    else if (reading == modGasCommon::NoDataValue)
+        readingText = QStringLiteral("*****");
+    else
+        readingText = BrowseTexts::WithUnit(Numbers::generalNumber(reading),
+                                            record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
+    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
+    const QString stateText = modGasCommon::FormatGasValue(state, DecimalPlaces(record, 0));
+
+    SetGridRow(grid, 0, 0, false, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
+                                   record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
+    SetGridRow(grid, 1, 0, false, {1, BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
+                                   modMain::MapInstrumentGlyphs(readingText)});
+    SetGridRow(grid, 2, 0, false, {QString(), QString(), stateText});
+    grid.setTextMatrix(1, 2, BrowseTexts::WithUnit(grid.TextMatrix(1, 2), Unit(record, 0)));
+    const QColor colour = reading == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
+    grid.setCell(Grid::CellBackColorSetting, 2, 2, 2, 2, colour);
+    grid.setColAlignment(-1, 4);
+    grid.setColAlignment(1, 1);
+    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
+}
+} // namespace HistoryTables

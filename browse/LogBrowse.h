@@ -1,0 +1,64 @@
+#pragma once
+// Opening a stored log on the Log Browse page: the record object of its kind is reloaded and the
+// page's summary and data grids are built from it. The main window keeps one LogBrowse, and with it
+// one record object per record class, reused by every open of that class.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class LogBrowsePage;
+class clsAlarmEvent;
+class clsHistory;
+class clsLogRecord;
+class clsPowerEvent;
+class clsSnapShot;
+class clsTroubleEvent;
+
+class LogBrowse : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit LogBrowse(LogBrowsePage &page, QObject *parent = nullptr);
+    ~LogBrowse() override;
+
+    // The log chosen on the Data page: its DataType and Log_Head.SeqNo (0 when none).
+    qint32 SelectedDataType() const { return m_selectedDataType; }
+    qint32 SelectedSeqNo() const { return m_selectedSeqNo; }
+    void setSelected(qint32 dataType, qint32 seqNo);
+
+    // The table view (the hidden Table option): off only for a bar hole.
+    bool TableView() const;
+    void setTableView(bool on);
+
+    // Opens the selected log on the page. False when its rows could not be read: a message box says
+    // so and the grids keep what was written before the failure.
+    bool OpenLogDetail();
+    // Builds the summary grid and, in the table view, the data grid of the selected log from the
+    // record object that OpenLogDetail loaded.
+    bool ShowDataTable(QString *failure = nullptr);
+
+    // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
+    QString KindText() const;
+
+    // The record objects, created empty on first use.
+    clsHistory &History();
+    clsSnapShot &SnapShot();
+    clsAlarmEvent &AlarmEvent();
+    clsTroubleEvent &TroubleEvent();
+    clsPowerEvent &PowerEvent();
+
+  private:
+    // The record object of the selected kind; nullptr for the sensor change history and unknown kinds.
+    clsLogRecord *RecordOfKind();
+    void EnableButtons();
+
+    LogBrowsePage &m_page;
+    qint32 m_selectedDataType = 0;
+    qint32 m_selectedSeqNo = 0;
+    std::unique_ptr<clsHistory> m_history;
+    std::unique_ptr<clsSnapShot> m_snapShot;
+    std::unique_ptr<clsAlarmEvent> m_alarmEvent;
+    std::unique_ptr<clsTroubleEvent> m_troubleEvent;
+    std::unique_ptr<clsPowerEvent> m_powerEvent;
+};

@@ -1,0 +1,176 @@
+#include "browse/LogExport.h"
+
+#include "browse/BrowseTexts.h"
+#include "browse/ExportLines.h"
+#include "browse/EventKinds.h"
+#include "core/GasCaption.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/modGasCommon.h"
+#include "records/LogFields.h"
+#include "records/VariantValues.h"
+#include "records/clsHistory.h"
+#include "records/clsSnapShot.h"
+
+namespace
+{
+const QString Dashes = QStringLiteral("-----");
+
+QString M(int id)
+{
+    return modMain::LoadMessage(id);
+}
+
+QString YmdHms(const QVariant &date)
+{
+    const std::optional<DateValue> d = VariantValues::Date(date);
+    return d ? d->toYmdHms() : QString();
+}
+
+// The per-gas fields of a slot; a slot the record does not hold has the entry's defaults.
+struct Slot {
+    qint16 places = 0;
+    float full = modGasCommon::NoValue;
+    float ratio = modGasCommon::NoValue;
+    QString unit;
+};
+
+Slot SlotOf(const clsLogRecord &record, int gas)
+{
+    Slot s;
+    const auto field = [&](int f) { return record.GasListInfo(qint16(gas), f); };
+    if (!field(GasInfoField::Name).isValid())
+        return s;
+    s.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
+    s.full = field(GasInfoField::Full).toFloat();
+    s.ratio = field(GasInfoField::Ratio).toFloat();
+    s.unit = field(GasInfoField::Unit).toString();
+    return s;
+}
+
+// A calibration or bump-test result. A negative reading is written as its value, as the screen shows
+// it, rather than as "OVER".
+QString ResultCell(const clsHistory &record, int gas, float value)
+{
+    if (gas > 1)
+        return Dashes;
+    const Slot s = SlotOf(record, gas);
+    const QString text = modGasCommon::FormatGasValue(value, s.places);
+    const QString shown = value < 0 && BrowseTexts::ReadsAsNumber(text) && s.full != modGasCommon::NoValue
+                              ? text
+                              : modGasCommon::OverRangeText(text, s.full);
+    if (!BrowseTexts::ReadsAsNumber(shown))
+        return shown;
+    return shown + modGasCommon::UnitSuffix(-173, s.ratio, value, s.full, QString(), s.unit);
+}
+
+QString JudgeCell(const clsHistory &record, int gas, int row)
+{
+    if (gas > 1)
+        return Dashes;
+    const float judge = record.Judge(qint16(gas), qint16(row));
+    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : Dashes;
+}
+
+void IdentityLines(ExportLines &out, const QString &serial, const QString &station, const QString &user,
+                   const QString &lastDownload)
+{
+    out.Add({M(5608), serial});
+    out.Add({M(5609), station});
+    out.Add({M(5610), user});
+    out.Add({M(5668), lastDownload});
+    out.AddEmpty();
+}
+
+QString DateField(const DbRecordSet &row, const QString &column)
+{
+    return row.IsNull(column) ? QString() : row.DateField(column).toYmdHms();
+}
+
+} // namespace
+
+namespace LogExport
+{
+QString HistoryText(const clsHistory &record, int kind, const QString &separator)
+{
+    const bool bump = kind == 10;
+    const QList<int> gasSlots = bump ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 4};
+    ExportLines out(separator);
+    out.Add({bump ? QStringLiteral("VQ-3500 Data Sample (Bump Test)") : QStringLiteral("VQ-3500 Data Sample (Cal. History)")});
+    IdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
+                  record.GasBaseInfo(BaseInfoField::StationID).toString(),
+                  record.GasBaseInfo(BaseInfoField::UserID).toString(), YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
+    QStringList heading{M(5620), M(5621), QString()};
+    for (int g : gasSlots)
+        heading << modGasCommon::GasCaption(&record, g);
+    out.Add(heading);
+
+    const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
+    for (int i = 0; i < dates; ++i) {
+        QStringList first{QString::number(i + 1), record.Dates(qint16(i)).toYmdHms(), M(bump ? 5682 : 5633)};
+        QStringList second{QString(), QString(), M(bump ? 5681 : 5634)};
+        QStringList judge{QString(), QString(), M(5683)};
+        for (int g : gasSlots) {
+            first << ResultCell(record, g, g < 2 ? record.Before(qint16(g), qint16(i)) : 0);
+            second << ResultCell(record, g, g < 2 ? record.After(qint16(g), qint16(i)) : 0);
+            judge << JudgeCell(record, g, i);
+        }
+        out.Add(first);
+        out.Add(second);
+        if (bump)
+            out.Add(judge);
+    }
+    return out.Text();
+}
+
+QString SnapShotText(const clsSnapShot &record, const QString &separator)
+{
+    ExportLines out(separator);
+    out.Add({QStringLiteral("VQ-3500 Data Sample (Snap Shot)")});
+    out.Add({M(5604), M(5605)});
+    out.Add({M(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
+    const QString date = YmdHms(record.GasBaseInfo(BaseInfoField::Dates));
+    out.Add({M(5607), date});
+    out.Add({M(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
+    out.Add({M(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
+    out.Add({M(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
+    out.AddEmpty();
+    out.Add({M(5620), M(5621), record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
+
+    const float v = record.GasValue(0).toFloat();
+    QString reading;
+    if (v == modGasCommon::NoValue || v == modGasCommon::FEValue)
+        reading = Dashes;
+    else if (v == modGasCommon::NoDataValue)
+        reading = QStringLiteral("*****");
+    else
+        reading = BrowseTexts::WithUnit(Numbers::generalNumber(v),
+                                        record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
+    out.Add({QStringLiteral("1"), date, modMain::MapInstrumentGlyphs(reading)});
+    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
+    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, SlotOf(record, 0).places)});
+    return out.Text();
+}
+
+bool EventText(int kind, qint32 seqNo, const QString &databasePath, const QString &separator, QString *text,
+               QString *failure)
+{
+    text->clear();
+    const EventKind *k = FindEventKind(kind);
+    if (!k)
+        return true;
+    DbRecordSet head;
+    DbRecordSet rows;
+    if (!ReadEventLog(*k, seqNo, databasePath, head, rows, failure))
+        return false;
+    ExportLines out(separator);
+    out.Add({QLatin1String(k->title)});
+    IdentityLines(out, head.TextField(QStringLiteral("SerialNo")), head.TextField(QStringLiteral("StationID")),
+                  head.TextField(QStringLiteral("UserID")), DateField(head, QStringLiteral("Dates")));
+    out.Add(QStringList{M(5620), M(5621)} + k->headings);
+    for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
+        out.Add(QStringList{QString::number(n), DateField(rows, QStringLiteral("Dates"))} + EventFields(kind, rows));
+    *text = out.Text();
+    return true;
+}
+} // namespace LogExport

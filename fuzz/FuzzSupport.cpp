@@ -1,0 +1,30 @@
+#include "fuzz/FuzzSupport.h"
+
+#include "core/DeletionPassword.h"
+#include "core/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace
+{
+QTemporaryDir *Scratch = nullptr;
+}
+
+void FuzzSupport::Initialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "*=false");
+    static QCoreApplication app(*argc, *argv);
+    Scratch = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("vq-fuzz-XXXXXX")));
+    Globals::WorkFolder = Scratch->filePath(QStringLiteral("no-such-folder"));
+    // A settings file may hold a password in the scrambled form; deriving its key at full strength
+    // would make every such input take a fifth of a second.
+    DeletionPasswordHash::SetNewPasswordIterations(1);
+}
+
+QString FuzzSupport::ScratchPath(const QString &name)
+{
+    return Scratch->filePath(name);
+}

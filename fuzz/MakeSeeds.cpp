@@ -1,0 +1,165 @@
+// Writes small well-formed inputs for every fuzz target into <folder>/<target>/, so a run starts past
+// the first checks of each decoder. Usage: vq_fuzz_seeds FOLDER
+#include "core/DeletionPassword.h"
+#include "core/SettingsFile.h"
+#include "core/clsInstrument.h"
+#include "link/uclTnif.h"
+#include "testsupport/EventImageBuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace
+{
+QString Folder;
+
+void Seed(const QString &target, const QString &name, const QByteArray &bytes)
+{
+    QDir(Folder).mkpath(target);
+    QFile file(QDir(Folder).filePath(target + QLatin1Char('/') + name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a seed");
+}
+
+QByteArray Frame(const QByteArray &text, char terminator = uclTnif::EOT)
+{
+    return uclTnif::BuildFrame(text, terminator);
+}
+
+const QList<QByteArray> Replies{
+    "RC,R,VQ-3500",
+    "IN,R,SN0001",
+    "XS,R,****,STATION",
+    "XS,R,0010, NORTH ",
+    "HC,R,240229235959",
+    "SO,R,240115103005 20.5-----",
+    "DN,R,1.5,2,*****,4,5",
+    "HA,R,0001,0002,0003,0004,0005,0006,0007,0008,41200000",
+    "GJ,R,0201CH4      1000000111,0201CH4      1000000111,0201CH4      1000000111,"
+    "0201CH4      1000000111,0201CH4      1000000111",
+    "EF,R,00,3,00,41424300FFFFFFFFFFFFFFFFFFFFFFFF41424300FFFFFFFFFFFFFFFF",
+    "BU,R,1,2,0,1",
+    "SC,R,1E",
+};
+
+void ReplySeeds()
+{
+    QByteArray all;
+    for (int i = 0; i < Replies.size(); ++i) {
+        Seed(QStringLiteral("fuzz_reply_parser"), QStringLiteral("reply%1").arg(i), Frame(Replies[i]));
+        all += Frame(Replies[i]);
+    }
+    Seed(QStringLiteral("fuzz_reply_parser"), QStringLiteral("all"), all);
+}
+
+// Byte 0 the state, byte 1 the flags, then pieces of at most 127 bytes.
+QByteArray ReceptionInput(quint8 state, quint8 flags, const QByteArray &bytes, bool tickEachPiece)
+{
+    QByteArray input{char(state), char(flags)};
+    for (qsizetype at = 0; at < bytes.size(); at += 40) {
+        const QByteArray piece = bytes.mid(at, 40);
+        input += char(piece.size() | (tickEachPiece ? 0x80 : 0));
+        input += piece;
+    }
+    return input;
+}
+
+void ReceptionSeeds()
+{
+    const QString t = QStringLiteral("fuzz_reception");
+    Seed(t, QStringLiteral("read"), ReceptionInput(3, 2, Frame("IN,R,SN0001"), false));
+    Seed(t, QStringLiteral("multi"),
+         ReceptionInput(2, 6, Frame("EF,R,00,1,00,41424344", uclTnif::ETB) + Frame("EF,R,00,2,00,45"), true));
+    Seed(t, QStringLiteral("connect"), ReceptionInput(0, 0, Frame("RC,R,VQ-3500"), true));
+    Seed(t, QStringLiteral("block"), ReceptionInput(6, 0, QByteArray(512, '\x5A'), false));
+    Seed(t, QStringLiteral("write"), ReceptionInput(4, 2, Frame(QByteArray("XC,W,") + uclTnif::ACK), true));
+}
+
+void SettingsSeeds()
+{
+    SettingsRecord settings;
+    clsInstrument defaults;
+    ChgGasTableType chgGas{};
+    DeletionPasswordHash password;
+    password.SetText(QStringLiteral("wod"));
+    const SettingsTargets targets{settings, defaults, chgGas, password};
+    const QByteArray written = SettingsFile::Compose(targets, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
+    Seed(QStringLiteral("fuzz_settings_file"), QStringLiteral("written"), written);
+    const QString scrambled = *modMain::EncodeSettingText(*modMain::EncodeSettingText(QStringLiteral("Tamul")));
+    Seed(QStringLiteral("fuzz_settings_file"), QStringLiteral("scrambled"),
+         "VQ-3500\t" + scrambled.toLatin1() + "\r\nGas Inst\t1\t'CH4'\tTrue\tFalse\t1\t'%LEL'\t10\t50\t-1\t-1\r\n");
+}
+
+void TrendSeeds()
+{
+    QByteArray file;
+    for (int n = 0; n < 3; ++n) {
+        const double time = 45000.5 + n / 1440.0;
+        file.append(reinterpret_cast<const char *>(&time), 8);
+        for (int slot = 0; slot < 5; ++slot) {
+            const float value = n == 1 && slot == 0 ? -100.0f : float(slot * 1.5 + n);
+            file.append(reinterpret_cast<const char *>(&value), 4);
+        }
+    }
+    Seed(QStringLiteral("fuzz_trend_file"), QStringLiteral("three"), file);
+}
+
+// The first blocks of an area as the walker's input: a flag byte, then the bytes.
+void AreaSeed(const QString &target, const QString &name, const ImageBuilder &image, qint32 area, int blocks)
+{
+    Seed(target, name, QByteArray(1, '\0') + image.Slice(area, blocks * LogImageBuilder::PageSize));
+    Seed(target, name + QStringLiteral("-short"),
+         QByteArray(1, '\1') + image.Slice(area, blocks * LogImageBuilder::PageSize - 20));
+}
+
+void WalkerSeeds()
+{
+    LogImageBuilder shots;
+    LogImageBuilder::SnapShot shot;
+    shots.PutSnapShot(0, shot);
+    shot.gasCode = 0x08;
+    shots.PutSnapShot(1, shot);
+    AreaSeed(QStringLiteral("fuzz_snapshots"), QStringLiteral("two"), shots, LogImageBuilder::SnapShotArea, 2);
+
+    LogImageBuilder power;
+    power.PutPowerEvent(0, 1, LogImageBuilder::Date(2024, 1, 2, 3, 4, 5), 1);
+    power.PutPowerEvent(1, 2, LogImageBuilder::Date(2024, 1, 2, 4, 4, 5), 2);
+    AreaSeed(QStringLiteral("fuzz_power_events"), QStringLiteral("two"), power, 0, 2);
+
+    using H = LogImageBuilder::Header;
+    const auto events = [](qint32 area, const QByteArray &entries) {
+        EventImageBuilder image;
+        H second;
+        second.logNo = 2;
+        second.endCode = 0x08;
+        image.PutBlock(area, 0, H{}, entries);
+        image.PutBlock(area, 1, second, entries + entries, false);
+        return image;
+    };
+    const QByteArray eventEntries = EventImageBuilder::EventEntry(0x70, 2) + EventImageBuilder::EventEntry(0x71, 5);
+    AreaSeed(QStringLiteral("fuzz_alarm_events"), QStringLiteral("two"),
+             events(EventImageBuilder::AlarmEventArea, eventEntries), EventImageBuilder::AlarmEventArea, 2);
+    AreaSeed(QStringLiteral("fuzz_trouble_events"), QStringLiteral("two"),
+             events(EventImageBuilder::TroubleEventArea, eventEntries), EventImageBuilder::TroubleEventArea, 2);
+    const QByteArray historyEntries =
+        EventImageBuilder::CalibrationEntry(0x60, 0, 1000) + EventImageBuilder::BumpEntry(0x70, 10, 990, 1);
+    AreaSeed(QStringLiteral("fuzz_history"), QStringLiteral("two"),
+             events(EventImageBuilder::HistoryArea, historyEntries), EventImageBuilder::HistoryArea, 2);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        qFatal("usage: vq_fuzz_seeds FOLDER");
+    Folder = QString::fromLocal8Bit(argv[1]);
+    DeletionPasswordHash::SetNewPasswordIterations(1);
+    ReplySeeds();
+    ReceptionSeeds();
+    SettingsSeeds();
+    TrendSeeds();
+    WalkerSeeds();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "records/TrendFiles.h"
+
+#include "core/Globals.h"
+#include "core/modTrendFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+
+namespace TrendFiles
+{
+
+qint64 RecordCount(const QString &path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return 0;
+    return static_cast<qint64>(std::nearbyint(double(info.size()) / modTrendFile::RecordSize));
+}
+
+bool CompleteLastRecord(QFileDevice &file)
+{
+    const qint64 partial = file.size() % modTrendFile::RecordSize;
+    return partial == 0 || file.resize(file.size() + modTrendFile::RecordSize - partial);
+}
+
+QString RawCsvPath(const QString &names)
+{
+    const QString folder = Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder;
+    return QDir(folder).filePath(modTrendFile::SafeName(names) + QStringLiteral(".csv"));
+}
+
+bool WriteRawCsv(const QString &path, const QStringList &lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString &line : lines)
+        file.write((line + QStringLiteral("\r\n")).toUtf8());
+    return file.commit();
+}
+
+QString ValueText(float value)
+{
+    return QString::number(static_cast<double>(value), 'g', 7);
+}
+
+} // namespace TrendFiles

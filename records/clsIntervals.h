@@ -1,0 +1,18 @@
+#pragma once
+
+#include "records/LogRecords.h"
+#include "records/clsInterval.h"
+
+// The interval trends of one memory image: one record per log header met on the walk round the
+// interval-trend ring, keyed by the header's own image offset ("262144 L" for a header at the area's
+// first byte). The samples of every log go to its trend data file.
+class clsIntervals : public LogRecordCollection<clsInterval>
+{
+  public:
+    // Walks the ring from its oldest page as the range search gives it: headers start records,
+    // data sections fill them, trailers close them. False for an empty area, a missing image, and a
+    // walk that ended on a damaged section, an unmakeable folder or an unwritable trend file (a line
+    // in FailLine says which); the records decoded so far stay. Window events are processed between
+    // pages.
+    bool ReadBinaryLog(const QString &path) override;
+};
