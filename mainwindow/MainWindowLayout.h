@@ -11,7 +11,6 @@
 // and writes one geometry table, so a later step sees what an earlier step of the same pass set.
 
 
-
 namespace MainLayout
 {
 inline constexpr double MinOuterWidth = 11640;
