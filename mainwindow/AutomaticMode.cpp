@@ -8,7 +8,7 @@
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "mainwindow/SequenceMessages.h"
 #include "mainwindow/frmMain.h"
 

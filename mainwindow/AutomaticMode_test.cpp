@@ -9,7 +9,7 @@
 #include "link/uclTnif.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
 

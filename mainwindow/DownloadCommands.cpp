@@ -50,8 +50,11 @@ void DownloadSequences::cmdDown_Click(int index)
     case 4:
         PowerOff();
         break;
+    case 5:
+        // Never shown.
+        GetAndSave();
+        break;
     default:
-        // Get and Save is never shown.
         break;
     }
 }

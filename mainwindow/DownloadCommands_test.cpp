@@ -10,7 +10,7 @@
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "records/ImageAreas.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"

@@ -50,6 +50,9 @@ class DownloadSequences : public QObject
     // latest calibration. True only when the instrument read succeeded.
     bool DownloadInstrumentInfo();
     void RefreshInstrumentViews();
+    // The A/D values into the information log, in factory mode only (which nothing switches on).
+    void ShowAnalogValues();
+    bool FactoryMode = false;
 
     // ---- Log data (LogDataDownload.cpp) ------------------------------------------------------------
     // Copies the logger memory into the image file (repeated once after a block time-out) and stores
@@ -107,6 +110,7 @@ class DownloadSequences : public QObject
     void LogData();
     void DataClear();
     void PowerOff();
+    void GetAndSave();
     void ClockCheck();
     bool Confirm(int textId, int titleId);
 

@@ -52,6 +52,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
             }
         }
+        ShowAnalogValues();
         Info(InfoComplete, InfoLogColour::Progress);
         SerialLine(SerialFinished, DateValue::now(), ElapsedText(started));
         return true;

@@ -9,7 +9,7 @@
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
 #include "grid/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "mainwindow/frmMain.h"
 
 #include <QLabel>

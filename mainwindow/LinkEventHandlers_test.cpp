@@ -8,7 +8,7 @@
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "mainwindow/SequenceTestRig.h"
 #include "testsupport/QtPrinters.h"
 

@@ -30,9 +30,9 @@ struct State {
     bool tableOption = true;
     bool graphOption = false;
     bool summaryVisible = false;
-    int previewColumns = 0; // vfgLog
-    int browseColumns = 0;  // vfgBrowse
-    int summaryColumns = 0; // vfgSummary
+    int previewColumns = 0;          // vfgLog
+    int browseColumns = 0;           // vfgBrowse
+    int summaryColumns = 0;          // vfgSummary
     double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
 };
 

@@ -2,19 +2,20 @@
 
 #include "mainwindow/AutoLoadBoxes.h"
 #include "mainwindow/DataPageLink.h"
-#include "mainwindow/CalHistoryPage.h"
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
-#include "mainwindow/InstrumentsPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
 #include "browse/LogBrowsePage.h"
-#include "grid/Grid.h"
-#include "mainwindow/OptionPage.h"
+#include "mainwindow/PageWiring.h"
 #include "mainwindow/ToolIcons.h"
+#include "settings/CalHistoryPage.h"
+#include "settings/InstrumentsPage.h"
+#include "settings/OptionPage.h"
 
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
 #include "grid/Grid.h"
@@ -59,6 +60,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
     m_sequences = new DownloadSequences(*this);
     m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
+    WirePages();
 
     m_tmrInter.setInterval(100);
     connect(&m_tmrInter, &QTimer::timeout, this, &frmMain::tmrInter_Timer);
@@ -246,9 +248,11 @@ void frmMain::cmdInst_Click(int index)
         ShowPage(2);
         break;
     case 3:
+        ShowCalHistory();
         ShowPage(4);
         break;
     case 4:
+        m_option->ShowOptionPage();
         m_link.setEnabled(true);
         ShowPage(5);
         break;
@@ -258,6 +262,29 @@ void frmMain::cmdInst_Click(int index)
     default:
         break;
     }
+}
+
+void frmMain::WirePages()
+{
+    m_pageWiring = std::make_unique<PageWiring>(*this);
+    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), m_pageWiring.get());
+    connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
+    connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
+    connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
+}
+
+void frmMain::RefreshInstrumentPages()
+{
+    m_instruments->ShowInstrumentPage(ConnectedInstrument);
+    m_option->setInstrumentClockKnown(true);
+    m_option->ShowOptionPage();
+}
+
+void frmMain::ShowCalHistory()
+{
+    QString error;
+    if (!m_calHistory->ShowCalHistory(Globals::DatabasePath, &error))
+        AddInfoLog(modMain::LoadMessage(9509, error), InfoLogColour::Failure);
 }
 
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)

@@ -29,6 +29,7 @@ class InstrumentsPage;
 class LogBrowsePage;
 class OptionPage;
 class PageFrame;
+class PageWiring;
 class QToolButton;
 
 // Colours of the information log's lines.
@@ -97,6 +98,8 @@ class frmMain : public QWidget
     // The index of the first visible page frame, -1 when none.
     int VisiblePage() const;
     void ShowStatusIds();
+    // The Calibration History page from the stored latest calibrations.
+    void ShowCalHistory();
 
     // One coloured line at the end of the information log.
     void AddInfoLog(const QString &text, const QColor &colour);
@@ -170,6 +173,9 @@ class frmMain : public QWidget
     void tmrInter_Timer();
     // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
+    void WirePages();
+    // The instrument was read: the pages that show it refresh themselves.
+    void RefreshInstrumentPages();
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
@@ -183,6 +189,7 @@ class frmMain : public QWidget
     DownloadSequences *m_sequences = nullptr;
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
+    std::unique_ptr<PageWiring> m_pageWiring;
 
     uclTnif m_link;
     QTimer m_tmrInter;

@@ -10,7 +10,7 @@
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "grid/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -12,13 +12,13 @@
 #include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/CalHistoryPage.h"
+#include "settings/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
 #include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "grid/MessageBoxes.h"
-#include "mainwindow/OptionPage.h"
+#include "settings/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"
 #include "mainwindow/WindowPlacement.h"
@@ -48,11 +48,6 @@ template <typename F> void Guarded(const char *step, F &&run)
     } catch (const std::exception &e) {
         qWarning("start-up step '%s' failed: %s", step, e.what());
     }
-}
-
-QString FontCaption(const SettingsFont &font)
-{
-    return font.Name + QLatin1Char('(') + QString::number(double(font.Size)) + QLatin1Char(')');
 }
 
 void SetBackColour(QPushButton *button, const QColor &colour)
@@ -150,7 +145,7 @@ void frmMain::SetDefaultSettings()
     SettingsRecord &s = Globals::Settings;
     StartupDefaults::ApplySettings(s, InstrumentDefaults(), Globals::DeletionPassword, Globals::WorkFolder,
                                    LanguageCode::IsEnglish());
-    m_option->cmdOptionDisp[0]->setText(FontCaption(s.Font));
+    m_option->cmdOptionDisp[0]->setText(OptionPage::FontCaption(s.Font));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(s.GraphColor[0]));
     m_tmrInter.start(100);
 
@@ -187,7 +182,7 @@ void frmMain::SetCaptions()
 void frmMain::ApplyFontAndColour()
 {
     const SettingsFont &f = Globals::Settings.Font;
-    m_option->cmdOptionDisp[0]->setText(FontCaption(f));
+    m_option->cmdOptionDisp[0]->setText(OptionPage::FontCaption(f));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(Globals::Settings.GraphColor[0]));
 
     const QFont common = modMain::CommonFont();

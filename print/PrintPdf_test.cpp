@@ -1,4 +1,9 @@
+#include "core/modGasCommon.h"
+#include "grid/Grid.h"
 #include "print/PrintFixtures_test.h"
+#include "records/clsIntervals.h"
+#include "testsupport/TrendFolders.h"
+#include "testsupport/TrendImageBuilder.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "testsupport/QtPrinters.h"
@@ -26,7 +31,7 @@ class PdfReport : public ::testing::Test
 
     // Runs the job of the request with a PDF file as the chosen printer; the pages' text, pages
     // separated by form feeds.
-    QString PrintToPdf(qint32 dataType, qint64 seqNo)
+    QString PrintToPdf(qint32 dataType, qint64 seqNo, const std::function<void(frmPrint &)> &request = {})
     {
         pdf = folder.filePath(QStringLiteral("report-%1.pdf").arg(dataType));
         frmPrint::Hooks hooks;
@@ -41,6 +46,8 @@ class PdfReport : public ::testing::Test
         frmPrint engine;
         engine.setDataType(dataType);
         engine.setSeqNo(static_cast<qint32>(seqNo));
+        if (request)
+            request(engine);
         engine.GoPrinter();
         // PRINT_TEST_KEEP=<folder> keeps the files, to look at the pages.
         const QString keep = qEnvironmentVariable("PRINT_TEST_KEEP");
@@ -67,7 +74,7 @@ class PdfReport : public ::testing::Test
         return true;
     }
 
-    TempDatabase db;
+    TrendFolders db;
     Printers::Override noPrinter{{}, QString()};
     QTemporaryDir folder;
     QString pdf;
@@ -124,4 +131,85 @@ TEST_F(PdfReport, FailedJobLeavesNoFile)
     EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("The log is no longer in the database.")));
+}
+
+TEST_F(PdfReport, PowerAndTroubleEvents)
+{
+    EventImageBuilder image;
+    for (int i = 0; i < 3; ++i)
+        image.PutPowerEvent(i, quint16(i + 1), LogImageBuilder::Date(2024, 6, 1, 9, i, 0), quint8(i % 2 == 0));
+    const qint64 power = Store<clsPowerEvents>(image, 7);
+    const QString text = PrintToPdf(7, power);
+    EXPECT_EQ(Pages(text), 1);
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("(Power Event)"), QStringLiteral("Power"), QStringLiteral("1"),
+                               QStringLiteral("6/1/2024 9:02:00 AM"), QStringLiteral("ON"), QStringLiteral("2"),
+                               QStringLiteral("OFF"), QStringLiteral("3"), QStringLiteral("ON")}))
+        << text.toStdString();
+
+    const QString trouble = PrintToPdf(6, StoreEvents(2, /*trouble*/ true));
+    EXPECT_EQ(Pages(trouble), 1);
+    EXPECT_TRUE(InOrder(trouble, {QStringLiteral("(Trouble Event)"), QStringLiteral("Gas/Body"),
+                                  QStringLiteral("Event"), QStringLiteral("1"), QStringLiteral("2")}))
+        << trouble.toStdString();
+}
+
+TEST_F(PdfReport, IntervalTrendTableAndBarHoleSummary)
+{
+    TrendImageBuilder image;
+    LogImageBuilder::Header header;
+    header.interval = 10;
+    header.date = LogImageBuilder::Date(2024, 5, 6, 8, 0, 0);
+    auto w = image.Intervals(TrendImageBuilder::IntervalArea);
+    w.Header(header);
+    w.Data({TrendImageBuilder::RunRecord(0, 0x01F4, 3), TrendImageBuilder::EventRecord(0, 5, 2)});
+    TrendImageBuilder::Stats stats;
+    stats.max = 0x01F4;
+    w.Trailer({stats}, LogImageBuilder::Date(2024, 5, 6, 8, 0, 30));
+    clsInstrument instrument;
+    clsIntervals logs;
+    logs.setInstruments(&instrument);
+    ASSERT_TRUE(logs.ReadBinaryLog(db.Save(image.Bytes())));
+    ASSERT_TRUE(logs.Item(1)->Update()) << logs.Item(1)->LastFailure().toStdString();
+    clsInterval trend;
+    trend.ClearDatas();
+    trend.setSeqNo(1);
+    ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
+
+    // The table as the page shows it: the samples, then the event row with its coloured state cell.
+    QWidget window;
+    auto *grid = new Grid(&window);
+    grid->setObjectName(QStringLiteral("vfgBrowse"));
+    grid->setRows(trend.DataCount() + 2);
+    grid->setCols(6);
+    for (int i = 0; i < trend.DataCount(); ++i) {
+        grid->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        grid->setTextMatrix(i + 1, 1, trend.DateTimes(i).toYmdHms());
+        grid->setTextMatrix(i + 1, 2, modGasCommon::FormatGasValue(trend.GasValue(0, i).toFloat(), 1));
+        grid->setTextMatrix(i + 1, 3, QStringLiteral("-----"));
+    }
+    const int event = trend.DataCount() + 1;
+    grid->setTextMatrix(event, 0, QString::number(event));
+    grid->setTextMatrix(event, 1, trend.EventDateTimes(0).toYmdHms());
+    grid->setTextMatrix(event, 2, QStringLiteral("ALARM"));
+    grid->setCellBackColorAt(event, 2, QColor(255, 0, 0));
+    const auto request = [&](frmPrint &engine) {
+        engine.setIntervalData(&trend);
+        engine.setFrmObj(&window);
+    };
+    const QString text = PrintToPdf(1, 1, request);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();
+    EXPECT_EQ(Pages(text), 1);
+    EXPECT_TRUE(InOrder(text, {QStringLiteral("(Interval Trend)"), QStringLiteral("Sampling Date/Time"),
+                               QStringLiteral("5/6/2024 8:00:00 AM to 5/6/2024 8:00:30 AM"), QStringLiteral("Data Count"),
+                               QStringLiteral("4"), QStringLiteral("Max"), QStringLiteral("No"),
+                               QStringLiteral("Date/Time"), QStringLiteral("----(---)"), QStringLiteral("1"),
+                               QStringLiteral("2024/05/06 08:00:10"), QStringLiteral("4"), QStringLiteral("ALARM")}))
+        << text.toStdString();
+
+    const QString barHole = PrintToPdf(9, 1, request);
+    EXPECT_EQ(Pages(barHole), 1);
+    EXPECT_TRUE(InOrder(barHole, {QStringLiteral("(Bar Hole)"), QStringLiteral("User ID"), QStringLiteral("-----"),
+                                  QStringLiteral("Interval Time (sec)"), QStringLiteral("Alarm")}))
+        << barHole.toStdString();
+    EXPECT_EQ(barHole.count(QStringLiteral("CH4(100.0%LEL)")), 1); // no table under the summary
 }

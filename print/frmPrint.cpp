@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
 #include "graph/uclQlmGraph.h"
+#include "grid/MessageBoxes.h"
 #include "print/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
@@ -26,10 +27,13 @@ frmPrint::Hooks DefaultHooks()
         return PrintTargets::Open(printerIndex, failure);
     };
     hooks.Now = [] { return DateValue::now(); };
+    // Through the shared boxes, so the pages' tests answer a failed print like any other box.
     hooks.ShowFailure = [](const QString &text) {
-        QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QMessageBox::warning(QApplication::activeWindow(), modMain::LoadMessage(5161), shown);
+        MessageBoxes::Request box;
+        box.title = modMain::LoadMessage(5161);
+        box.text = text;
+        box.icon = QMessageBox::Warning;
+        MessageBoxes::Show(QApplication::activeWindow(), box);
     };
     return hooks;
 }

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "print/PrintFixtures_test.h"
 #include "print/Printers.h"
+#include "grid/MessageBoxes.h"
 #include "print/frmSetPrinter.h"
 #include "testsupport/QtPrinters.h"
 
@@ -260,4 +261,25 @@ TEST(PrintJob, LogDeletedSinceItWasShownPrintsNoPartialPage)
         ASSERT_EQ(answers.failures.size(), 1);
         EXPECT_TRUE(answers.failures[0].endsWith(QStringLiteral("The log is no longer in the database.")));
     }
+}
+
+TEST(PrintJob, FailureBoxIsTheSharedWarningBox)
+{
+    PinLocale();
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    frmPrint::Hooks hooks;
+    hooks.ChoosePrinter = [] { return qint16(3); };
+    frmPrint::Override answered(std::move(hooks));
+    QList<MessageBoxes::Request> boxes;
+    MessageBoxes::Override answer([&](const MessageBoxes::Request &box) {
+        boxes << box;
+        return QMessageBox::Ok;
+    });
+    frmPrint engine;
+    engine.GoPrinter();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Print"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The report was not printed.\r\nPrinter number 3 is no longer installed."));
 }

@@ -1,0 +1,361 @@
+#include "settings/OptionPage.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/clsInstrument.h"
+#include "grid/Grid.h"
+#include "settings/SettingsTestSupport.h"
+#include "testsupport/ConnectedLink.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using SettingsTest::ScriptedPrompts;
+
+struct InfoLine {
+    QString text;
+    QColor colour;
+};
+
+class RecordingHost : public OptionPageHost
+{
+  public:
+    void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
+    bool SequenceRunning() const override { return running; }
+    QList<InfoLine> lines;
+    bool running = false;
+};
+
+const QColor Green{0, 192, 0};
+const QColor Red{255, 0, 0};
+
+// A page on the connected instrument's record, read from the simulated instrument.
+class OptionPageTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.connect());
+        ASSERT_TRUE(sim.link.GetInstrument(&record));
+        record.setCommFlags(-1);
+        page.Attach(&record, &sim.link, &host, &prompts);
+        page.Now = [this] { return now; };
+        page.show();
+        page.ShowOptionPage();
+        sim.clearRequests();
+    }
+    QList<QByteArray> Writes() const
+    {
+        QList<QByteArray> writes;
+        for (const QByteArray &r : sim.requests()) {
+            if (r.contains(",W,"))
+                writes << r;
+        }
+        return writes;
+    }
+    QStringList Flags() const
+    {
+        QStringList raised;
+        if (record.Change_UserID())
+            raised << "UserID";
+        if (record.Change_StationID())
+            raised << "StationID";
+        if (record.Change_SerialNo())
+            raised << "SerialNo";
+        if (record.Change_Interval())
+            raised << "Interval";
+        for (int i = 0; i < 256; ++i) {
+            if (record.Change_StationList(i))
+                raised << QStringLiteral("Station%1").arg(i);
+        }
+        return raised;
+    }
+
+    SettingsTest::PinnedLocale locale;
+    ConnectedLink sim;
+    clsInstrument record;
+    RecordingHost host;
+    ScriptedPrompts prompts;
+    OptionPage page;
+    QDateTime now{QDate(2026, 3, 5), QTime(14, 7, 9)};
+};
+
+TEST_F(OptionPageTest, FillShowsTheRecordAndChangesNothingInIt)
+{
+    EXPECT_EQ(page.txtOption[0]->text(), "VQ35-0001234");
+    EXPECT_EQ(page.txtOption[1]->text(), "STATION-MAIN");
+    EXPECT_EQ(page.txtOption[2]->text(), "OPERATOR-1");
+    ASSERT_EQ(page.cmbStation->count(), 128);
+    EXPECT_EQ(page.cmbStation->itemText(127), "STATION 127     ") << "as the record holds it";
+    EXPECT_EQ(page.cmbStation->currentIndex(), 0) << "no equal name: the first entry";
+    EXPECT_TRUE(page.cmdOption[0]->isEnabled());
+    EXPECT_TRUE(page.cmdOption[1]->isEnabled());
+    EXPECT_TRUE(Flags().isEmpty()) << Flags().join(' ').toStdString();
+    EXPECT_EQ(record.StationID(), "STATION-MAIN");
+}
+
+TEST_F(OptionPageTest, AnUpdateSendsExactlyTheChangedUserId)
+{
+    page.txtOption[2]->selectAll();
+    QTest::keyClicks(page.txtOption[2], "ab-1");
+    EXPECT_EQ(page.txtOption[2]->text(), "AB-1");
+    EXPECT_EQ(record.UserID(), "AB-1");
+    EXPECT_EQ(Flags(), QStringList{"UserID"});
+
+    page.cmdOption_Click(0);
+    EXPECT_EQ(Writes(), (QList<QByteArray>{"XZ,W,AB-1            ", "DW,W,"}));
+    EXPECT_EQ(sim.sim.userId, "AB-1");
+    EXPECT_EQ(sim.sim.stationId, "STATION-MAIN");
+    EXPECT_TRUE(Flags().isEmpty());
+
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(prompts.boxes[0].text, "Update Ready?");
+    EXPECT_EQ(prompts.boxes[0].title, "Update");
+    EXPECT_EQ(prompts.boxes[1].text, "Upload Complete.");
+    EXPECT_EQ(prompts.boxes[1].title, "Upload");
+    EXPECT_EQ(prompts.boxes[1].icon, QMessageBox::Information);
+    ASSERT_EQ(host.lines.size(), 2);
+    EXPECT_EQ(host.lines[0].text, "VQ-3500 Instrument Information Upload.");
+    EXPECT_EQ(host.lines[1].text, "VQ-3500 Upload Complete.\r\n");
+    EXPECT_EQ(host.lines[1].colour, Green);
+    EXPECT_TRUE(
+        sim.serialLog().contains("---Instrument Upload Start Sequence---. Date = 3/5/2026 2:07:09 PM"))
+        << sim.serialLog().toStdString();
+}
+
+TEST_F(OptionPageTest, NoAnswerMeansNoUploadNoLines)
+{
+    QTest::keyClicks(page.txtOption[2], "X");
+    prompts.answers = {QMessageBox::No};
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_TRUE(host.lines.isEmpty());
+    EXPECT_EQ(Flags(), QStringList{"UserID"});
+}
+
+TEST_F(OptionPageTest, AFailedUpdateIsShownInRedWithoutTheCompletionBox)
+{
+    QTest::keyClicks(page.txtOption[0], "SN9");
+    sim.sim.injectFault(SimInstrument::Fault::NoReply, "IN,W", 10);
+    page.cmdOption_Click(0);
+    ASSERT_EQ(host.lines.size(), 2);
+    EXPECT_EQ(host.lines[1].text, "VQ-3500 Upload Failed.\r\n");
+    EXPECT_EQ(host.lines[1].colour, Red);
+    EXPECT_EQ(prompts.boxes.size(), 1) << "the question only";
+    EXPECT_EQ(Flags(), QStringList{"SerialNo"}) << "the next Update sends it again";
+}
+
+TEST_F(OptionPageTest, AnUpdateWithNothingChangedSendsNothingAndReportsNoSuccess)
+{
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    ASSERT_EQ(host.lines.size(), 2);
+    EXPECT_EQ(host.lines[1].colour, Red);
+    EXPECT_EQ(prompts.boxes.size(), 1);
+}
+
+TEST_F(OptionPageTest, KeysOfTheIdentityBoxes)
+{
+    QLineEdit *serial = page.txtOption[0];
+    serial->clear();
+    QTest::keyClicks(serial, "a_b/c*d e-");
+    EXPECT_EQ(serial->text(), "ABC*D E-") << "letters upper-cased";
+    EXPECT_EQ(prompts.beeps, 2) << "'_' and '/' refused";
+    QTest::keyClicks(serial, "123456789012X");
+    EXPECT_EQ(serial->text(), "ABC*D E-123456789012") << "the 21st character refused";
+    EXPECT_EQ(prompts.beeps, 3);
+    QTest::keyClick(serial, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(prompts.beeps, 4);
+    QTest::keyClick(serial, Qt::Key_Backspace);
+    EXPECT_EQ(serial->text(), "ABC*D E-12345678901");
+    EXPECT_EQ(record.SerialNo(), "ABC*D E-12345678901");
+    EXPECT_EQ(Flags(), QStringList{"SerialNo"});
+}
+
+TEST_F(OptionPageTest, PastedTextThatBreaksTheRuleIsRefusedWhole)
+{
+    QLineEdit *user = page.txtOption[2];
+    user->setText("EVIL,XS,W");
+    emit user->textEdited(user->text()); // as a paste through the context menu
+    page.cmdOption_Click(0);
+    EXPECT_EQ(record.UserID(), "OPERATOR-1");
+    EXPECT_EQ(user->text(), "OPERATOR-1");
+    EXPECT_TRUE(Flags().isEmpty());
+    EXPECT_TRUE(Writes().isEmpty());
+    ASSERT_EQ(prompts.boxes.size(), 1) << "refused before the question";
+    EXPECT_TRUE(prompts.boxes[0].text.contains("only letters, digits, blanks"))
+        << prompts.boxes[0].text.toStdString();
+    EXPECT_GE(prompts.beeps, 1);
+}
+
+TEST_F(OptionPageTest, TheStationChoiceSetsTheStationIdAndRefusesANameTheInstrumentCannotTake)
+{
+    record.setStationList(4, "BAD,NAME");
+    record.ClearChangeFlags();
+    page.ShowOptionPage();
+    page.cmbStation->setCurrentIndex(4);
+    emit page.cmbStation->activated(4);
+    EXPECT_EQ(record.StationID(), "STATION-MAIN");
+    EXPECT_TRUE(Flags().isEmpty());
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(page.cmbStation->currentIndex(), 0);
+
+    page.cmbStation->setCurrentIndex(2);
+    emit page.cmbStation->activated(2);
+    EXPECT_EQ(record.StationID(), "STATION 002");
+    EXPECT_EQ(page.txtOption[1]->text(), "STATION 002");
+    page.cmdOption_Click(0);
+    EXPECT_EQ(Writes(), (QList<QByteArray>{"XS,W,****,STATION 002     ", "DW,W,"}));
+    EXPECT_EQ(sim.sim.stationId, "STATION 002");
+}
+
+TEST_F(OptionPageTest, TheIntervalOfTheRecordChangesOnlyByTheUsersChoice)
+{
+    record.setIntervals(120);
+    record.ClearChangeFlags();
+    page.ShowOptionPage();
+    EXPECT_EQ(page.cmbInterval->currentText(), "300");
+    EXPECT_EQ(record.Intervals(), 120);
+    page.cmbInterval->setCurrentIndex(3);
+    emit page.cmbInterval->activated(3);
+    EXPECT_EQ(record.Intervals(), 60);
+    EXPECT_EQ(Flags(), QStringList{"Interval"});
+}
+
+TEST_F(OptionPageTest, DateTimeSetWritesThePcClockAndZeroesTheOffset)
+{
+    record.setSysDateOffset(DateValue(90.0 / 86400));
+    page.cmdOption_Click(1);
+    EXPECT_EQ(Writes(), QList<QByteArray>{"HC,W,260305140709"});
+    EXPECT_EQ(record.SysDateOffset(), DateValue());
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(prompts.boxes[1].text, "Upload Complete.");
+    page.Tick();
+    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:09 PM");
+    EXPECT_EQ(page.lblOption[6]->text(), "3/5/2026 2:07:09 PM");
+}
+
+TEST_F(OptionPageTest, AFailedDateTimeSetLeavesTheInstrumentClockBlank)
+{
+    page.setInstrumentClockKnown(true);
+    sim.sim.injectFault(SimInstrument::Fault::NoReply, "HC,W", 10);
+    page.cmdOption_Click(1);
+    EXPECT_EQ(host.lines.last().colour, Red);
+    EXPECT_EQ(prompts.boxes.size(), 1);
+    page.Tick();
+    EXPECT_EQ(page.lblOption[6]->text(), "");
+}
+
+TEST_F(OptionPageTest, ClocksFollowTheLinkAndTheMeasuredOffset)
+{
+    // Ninety seconds behind the PC when it was read.
+    record.setSysDateOffset(DateValue(90.0 / 86400));
+    page.Tick();
+    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:09 PM");
+    EXPECT_EQ(page.lblOption[6]->text(), "") << "not read on this connection";
+
+    page.setInstrumentClockKnown(true);
+    now = now.addSecs(1);
+    page.Tick();
+    EXPECT_EQ(page.lblOption[6]->text(), "3/5/2026 2:05:40 PM");
+
+    // A line drop: both clocks go on with the last offset.
+    sim.link.setStatus(7);
+    now = now.addSecs(1);
+    page.Tick();
+    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:11 PM");
+    EXPECT_EQ(page.lblOption[6]->text(), "3/5/2026 2:05:41 PM");
+
+    // Hidden page: the clocks keep their texts.
+    page.hide();
+    now = now.addSecs(5);
+    page.Tick();
+    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:11 PM");
+    page.show();
+
+    // No instrument: the PC clock runs, the instrument clock is empty.
+    sim.link.setStatus(0);
+    now = QDateTime(QDate(2026, 3, 6), QTime(0, 0, 0));
+    page.Tick();
+    EXPECT_EQ(page.lblOption[5]->text(), "3/6/2026") << "midnight shows the date alone";
+    EXPECT_EQ(page.lblOption[6]->text(), "");
+}
+
+TEST_F(OptionPageTest, ANewConnectionForgetsTheOldInstrumentsClock)
+{
+    page.setInstrumentClockKnown(true);
+    emit sim.link.OnConnect();
+    EXPECT_FALSE(page.InstrumentClockKnown());
+}
+
+TEST_F(OptionPageTest, DetailSettingsWorksOnTheRecordAndRefillsThePage)
+{
+    page.RunDetailDialog = [](frmFsDialog &d) {
+        d.Activate();
+        d.StartEdit(0);
+        d.txtStationEdit->setText("NEW FIRST");
+        d.EndEdit(true);
+        d.cmdOK_Click();
+    };
+    page.cmdOptionDisp_Click(5);
+    EXPECT_EQ(page.cmbStation->itemText(0), "NEW FIRST");
+    EXPECT_EQ(record.StationList(0), "NEW FIRST");
+    QTest::keyClicks(page.txtOption[2], "Z");
+    page.cmdOption_Click(0);
+    EXPECT_EQ(Writes(), (QList<QByteArray>{"XZ,W,OPERATOR-1Z     ", "XS,W,0000,NEW FIRST       ", "DW,W,"}));
+    EXPECT_EQ(sim.sim.stations[0], "NEW FIRST");
+}
+
+TEST_F(OptionPageTest, TheFontButtonTakesTheChosenFontAndCancelChangesNothing)
+{
+    SettingsFont &common = Globals::Settings.Font;
+    const SettingsFont saved = common;
+    common = SettingsFont{QStringLiteral("DejaVu Sans"), 9.0f, false, false, false};
+    page.cmdOptionDisp_Click(0); // cancelled
+    EXPECT_EQ(prompts.offeredFont.family(), "DejaVu Sans");
+    EXPECT_EQ(common.Size, 9.0f);
+
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSizeF(12);
+    chosen.setBold(true);
+    prompts.chosenFont = chosen;
+    page.cmdOptionDisp_Click(0);
+    EXPECT_EQ(common.Name, "DejaVu Serif");
+    EXPECT_EQ(common.Size, 12.0f);
+    EXPECT_TRUE(common.Bold);
+    EXPECT_EQ(page.cmdOptionDisp[0]->text(), "DejaVu Serif(12)");
+    EXPECT_TRUE(page.cmdOptionDisp[0]->font().bold());
+    common = saved;
+}
+
+TEST(OptionPageOffline, WithoutAnInstrumentTheBoxesAreEmptyAndTheCommandsOff)
+{
+    SettingsTest::PinnedLocale locale;
+    ConnectedLink sim; // never connected
+    clsInstrument record;
+    record.setUserID("LAST-ONE");
+    record.setCommFlags(-1);
+    record.ClearChangeFlags();
+    RecordingHost host;
+    ScriptedPrompts prompts;
+    OptionPage page;
+    page.Attach(&record, &sim.link, &host, &prompts);
+    page.ShowOptionPage();
+    EXPECT_EQ(page.txtOption[2]->text(), "");
+    EXPECT_FALSE(page.cmdOption[0]->isEnabled());
+    EXPECT_FALSE(page.cmdOption[1]->isEnabled());
+    EXPECT_EQ(page.cmbStation->count(), 128);
+    EXPECT_EQ(page.cmbStation->currentIndex(), 127) << "all dashes: the last equal entry";
+    EXPECT_EQ(record.Change_StationID(), 0);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// How the settings windows ask the user: message boxes, file dialogs, the font dialog and the beep
+// of a refused key. The program's main window puts in its own boxes; tests put in a script.
+class SettingsPrompts
+{
+  public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+    // A file dialog's setup: "All files (*.*)" and "Comma separated (*.csv)", the second chosen.
+    struct FileChoice {
+        QString startName; // preset file name (may be empty)
+        bool confirmOverwrite = true;
+    };
+
+    virtual ~SettingsPrompts() = default;
+
+    virtual QMessageBox::StandardButton Show(QWidget *parent, const Box &box);
+    // The chosen path; empty on Cancel.
+    virtual QString SaveFileName(QWidget *parent, const FileChoice &choice);
+    virtual QString OpenFileName(QWidget *parent, const FileChoice &choice);
+    // True with *font changed when the user chose one; Cancel leaves it alone.
+    virtual bool ChooseFont(QWidget *parent, QFont *font);
+    virtual void Beep();
+
+    bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+
+    // The prompts every settings window uses unless given others.
+    static SettingsPrompts &Default();
+};

@@ -1,0 +1,435 @@
+#include "settings/frmFsDialog.h"
+
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/SharedHelpers.h"
+#include "core/Twips.h"
+#include "grid/Grid.h"
+#include "settings/CopyInstrument.h"
+#include "settings/SettingsPrompts.h"
+#include "settings/StationListFile.h"
+#include "settings/TypedKey.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+namespace
+{
+constexpr int Caption = 8025;
+constexpr int OkText = 7010;
+constexpr int CancelText = 7011;
+constexpr int ExportText = 8039;
+constexpr int ImportText = 8040;
+constexpr int ListHeading = 8038;
+constexpr int ImproperData = 8056;
+constexpr int AppTitle = 5001;
+constexpr int ExportFailed = 9502;
+constexpr int ImportUnreadable = 9503;
+constexpr int ImportStopped = 9504;
+constexpr double NumberColumn = 400; // twips
+
+// The common font of the settings, as a font.
+QFont CommonFont(const QFont &base)
+{
+    const SettingsFont &f = Globals::Settings.Font;
+    QFont font = base;
+    if (f.Name.isEmpty())
+        return font;
+    QFont source(f.Name);
+    source.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
+    source.setBold(f.Bold);
+    source.setItalic(f.Italic);
+    source.setUnderline(f.Underline);
+    modMain::CopyFont(font, source);
+    return font;
+}
+// The narrow file buttons show their captions on two lines: broken at the caption's wide gap, or,
+// when it has none and is too wide, at the line-break opportunity nearest its middle.
+void SetTwoLineCaption(QPushButton *button, QString text)
+{
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    if (text.contains(gap)) {
+        button->setText(text.replace(gap, QStringLiteral("\n")));
+        return;
+    }
+    if (button->fontMetrics().horizontalAdvance(text) + 12 <= button->width()) {
+        button->setText(text);
+        return;
+    }
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    int best = -1;
+    for (int at = lines.toNextBoundary(); at > 0 && at < text.size(); at = lines.toNextBoundary()) {
+        if (best < 0 || qAbs(at * 2 - int(text.size())) < qAbs(best * 2 - int(text.size())))
+            best = at;
+    }
+    if (best > 0)
+        text = text.left(best).trimmed() + QLatin1Char('\n') + text.mid(best).trimmed();
+    button->setText(text);
+}
+} // namespace
+
+frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_prompts(prompts ? *prompts : SettingsPrompts::Default())
+{
+    setObjectName(QStringLiteral("frmFsDialog"));
+    setModal(true);
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const auto place = [&](QWidget *w, double l, double t, double width, double height) {
+        const int x = Twips::toPixels(l, dpiX);
+        const int y = Twips::toPixels(t, dpiY);
+        w->setGeometry(x, y, Twips::toPixels(l + width, dpiX) - x, Twips::toPixels(t + height, dpiY) - y);
+    };
+    // 6285 x 7110 twips, taken as the inner size: the OK and Cancel row ends at 6972 twips.
+    setFixedSize(Twips::toPixels(6285 - 120, dpiX), Twips::toPixels(7110, dpiY));
+
+    Label3_1 = new QLabel(this);
+    Label3_1->setObjectName(QStringLiteral("Label3(1)"));
+    Label3_1->setFrameShape(QFrame::Box);
+    Label3_1->setAlignment(Qt::AlignCenter);
+    place(Label3_1, 1560, 480, 3015, 315);
+    vfgStation = new Grid(this);
+    vfgStation->setObjectName(QStringLiteral("vfgStation"));
+    place(vfgStation, 1560, 780, 3015, 5235);
+    cmdStationExport = new QPushButton(this);
+    cmdStationExport->setObjectName(QStringLiteral("cmdStationExport"));
+    place(cmdStationExport, 4800, 4800, 1095, 555);
+    cmdStationImport = new QPushButton(this);
+    cmdStationImport->setObjectName(QStringLiteral("cmdStationImport"));
+    place(cmdStationImport, 4800, 5460, 1095, 555);
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    place(cmdOK, 240, 6480, 1572, 492);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(cmdCancel, 2040, 6480, 1572, 492);
+    // Enter presses no button.
+    for (QPushButton *b : {cmdStationExport, cmdStationImport, cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    txtStationEdit = new QLineEdit(vfgStation->viewport());
+    txtStationEdit->setObjectName(QStringLiteral("txtStationEdit"));
+    txtStationEdit->hide();
+    txtStationEdit->installEventFilter(this);
+    vfgStation->installEventFilter(this);
+    connect(vfgStation, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { StartEdit(vfgStation->model().gridRow(index.row())); });
+
+    // Every control takes the common font, then its caption.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setFont(CommonFont(w->font()));
+    setFont(CommonFont(font()));
+    setWindowTitle(modMain::LoadMessage(Caption));
+    cmdOK->setText(modMain::LoadMessage(OkText));
+    cmdCancel->setText(modMain::LoadMessage(CancelText));
+    SetTwoLineCaption(cmdStationExport, modMain::LoadMessage(ExportText));
+    SetTwoLineCaption(cmdStationImport, modMain::LoadMessage(ImportText));
+    Label3_1->setText(modMain::LoadMessage(ListHeading));
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::cmdCancel_Click);
+    connect(cmdStationExport, &QPushButton::clicked, this, &frmFsDialog::cmdStationExport_Click);
+    connect(cmdStationImport, &QPushButton::clicked, this, &frmFsDialog::cmdStationImport_Click);
+}
+
+void frmFsDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Activate();
+}
+
+void frmFsDialog::Activate()
+{
+    // A message box or a file dialog of this opening does not refill the grid.
+    if (m_activated)
+        return;
+    m_activated = true;
+    if (m_instrument)
+        CopyInstrument(m_edit, *m_instrument, false);
+    m_edit.ClearChangeFlags();
+    FillStationGrid();
+}
+
+void frmFsDialog::FillStationGrid()
+{
+    Grid &g = *vfgStation;
+    g.hide();
+    g.setRedraw(false);
+    g.Clear();
+    g.setCols(2);
+    g.setRows(Stations);
+    g.setFixedRows(0);
+    g.setFixedCols(1);
+    g.setColAlignment(1, 1); // left, centred vertically
+    g.setColWidth(0, NumberColumn);
+    g.setColWidth(1, Twips::fromPixels(g.viewport()->width(), logicalDpiX()) - NumberColumn);
+    for (int r = 0; r < Stations; ++r) {
+        g.setTextMatrix(r, 0, QString::number(r + 1));
+        g.setTextMatrix(r, 1, m_edit.StationList(r));
+    }
+    g.setRedraw(true);
+    g.show();
+}
+
+QStringList frmFsDialog::GridNames() const
+{
+    QStringList names;
+    for (int r = 0; r < Stations; ++r)
+        names.append(vfgStation->TextMatrix(r, 1));
+    return names;
+}
+
+void frmFsDialog::MarkName(int row)
+{
+    const QString name = vfgStation->TextMatrix(row, 1);
+    const bool valid = name.size() <= NameLength && modMain::IsNameText(name);
+    vfgStation->setCellBackColorAt(row, 1, valid ? Passed : Marked);
+}
+
+bool frmFsDialog::StationListValid() const
+{
+    for (int r = 0; r < Stations; ++r) {
+        if (vfgStation->CellBackColorAt(r, 1) == Marked)
+            return false;
+    }
+    return true;
+}
+
+void frmFsDialog::RefuseInvalidList()
+{
+    SettingsPrompts::Box box;
+    box.title = modMain::LoadMessage(AppTitle);
+    box.text = modMain::LoadMessage(ImproperData, modMain::LoadMessage(ListHeading));
+    box.icon = QMessageBox::Critical;
+    m_prompts.Show(this, box);
+}
+
+void frmFsDialog::ReadSettingsGrid()
+{
+    for (int r = 0; r < Stations; ++r) {
+        const QString name = vfgStation->TextMatrix(r, 1);
+        if (name != m_edit.StationList(r))
+            m_edit.setStationList(r, name);
+    }
+}
+
+int frmFsDialog::CurrentStation(const clsInstrument &record)
+{
+    int current = -1;
+    const QString station = record.StationID().trimmed();
+    for (int i = 0; i < Stations; ++i) {
+        if (record.StationList(i).trimmed() == station)
+            current = i;
+    }
+    return current;
+}
+
+void frmFsDialog::cmdOK_Click()
+{
+    if (Editing())
+        EndEdit(true);
+    if (!StationListValid()) {
+        RefuseInvalidList();
+        return;
+    }
+    ReadSettingsGrid();
+    if (m_instrument) {
+        // Renaming the instrument's current station renames its station ID with it.
+        const int current = CurrentStation(*m_instrument);
+        CopyInstrument(*m_instrument, m_edit, true);
+        if (current >= 0 && m_edit.Change_StationList(current) != 0 &&
+            m_instrument->StationList(current).trimmed() != m_instrument->StationID().trimmed())
+            m_instrument->setStationID(m_instrument->StationList(current));
+    }
+    m_activated = false;
+    accept();
+}
+
+void frmFsDialog::cmdCancel_Click()
+{
+    if (Editing())
+        EndEdit(false);
+    m_activated = false;
+    QDialog::reject();
+}
+
+void frmFsDialog::reject()
+{
+    if (Editing()) {
+        EndEdit(false);
+        return;
+    }
+    cmdCancel_Click();
+}
+
+void frmFsDialog::cmdStationExport_Click()
+{
+    if (Editing())
+        EndEdit(true);
+    if (!StationListValid()) {
+        RefuseInvalidList();
+        return;
+    }
+    SettingsPrompts::FileChoice choice;
+    choice.startName = StationListFile::DefaultName;
+    const QString path = m_prompts.SaveFileName(this, choice);
+    if (path.isEmpty())
+        return;
+    m_lastFile = path;
+    QString error;
+    SettingsPrompts::Box box;
+    if (!StationListFile::Write(path, GridNames(), &error)) {
+        box.title = modMain::LoadMessage(AppTitle);
+        box.text = modMain::LoadMessage(ExportFailed, error);
+        box.icon = QMessageBox::Critical;
+    } else {
+        box.text = QStringLiteral("Export Complete");
+    }
+    m_prompts.Show(this, box);
+}
+
+void frmFsDialog::cmdStationImport_Click()
+{
+    if (Editing())
+        EndEdit(true);
+    SettingsPrompts::FileChoice choice;
+    choice.startName = m_lastFile;
+    const QString path = m_prompts.OpenFileName(this, choice);
+    if (path.isEmpty())
+        return;
+    m_lastFile = path;
+    const StationListFile::ReadResult read = StationListFile::Read(path);
+    if (!read.opened) {
+        SettingsPrompts::Box box;
+        box.title = modMain::LoadMessage(AppTitle);
+        box.text = modMain::LoadMessage(ImportUnreadable, read.error);
+        box.icon = QMessageBox::Critical;
+        m_prompts.Show(this, box);
+        return;
+    }
+    for (int n = 0; n < read.names.size(); ++n) {
+        vfgStation->setTextMatrix(n, 1, read.names.at(n));
+        // OK copies an imported row back whether or not its name changed.
+        m_edit.setChange_StationList(n, -1);
+    }
+    for (int r = 0; r < Stations; ++r)
+        MarkName(r);
+    vfgStation->resizeColumnToContents(1);
+    vfgStation->setColWidth(1, vfgStation->ColWidth(1) - 100);
+    if (!read.ok) {
+        SettingsPrompts::Box box;
+        box.title = modMain::LoadMessage(AppTitle);
+        box.text = modMain::LoadMessage(ImportStopped, read.names.size() + 1, read.error, read.names.size());
+        box.icon = QMessageBox::Warning;
+        m_prompts.Show(this, box);
+    }
+}
+
+// ---- In-place editing --------------------------------------------------------------------------------
+
+bool frmFsDialog::Editing() const
+{
+    return m_editRow >= 0;
+}
+
+void frmFsDialog::StartEdit(int row)
+{
+    if (row < 0 || row >= Stations)
+        return;
+    if (Editing())
+        EndEdit(true);
+    m_editRow = row;
+    vfgStation->setRow(row);
+    vfgStation->setCol(1);
+    const QModelIndex index = vfgStation->model().index(vfgStation->model().modelRow(row), 1);
+    vfgStation->scrollTo(index);
+    txtStationEdit->setGeometry(vfgStation->visualRect(index));
+    txtStationEdit->setText(vfgStation->TextMatrix(row, 1));
+    txtStationEdit->selectAll();
+    txtStationEdit->show();
+    txtStationEdit->setFocus();
+}
+
+void frmFsDialog::EndEdit(bool keep)
+{
+    if (!Editing())
+        return;
+    const int row = m_editRow;
+    m_editRow = -1;
+    txtStationEdit->hide();
+    if (keep)
+        vfgStation->setTextMatrix(row, 1, txtStationEdit->text());
+    MarkName(row);
+    vfgStation->setFocus();
+}
+
+// A typed key of the name editor: the name keys only, at most 16 characters; others beep.
+bool frmFsDialog::EditorKey(QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EndEdit(true);
+        return true;
+    case Qt::Key_Escape:
+        EndEdit(false);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        EndEdit(true);
+        return true;
+    default:
+        break;
+    }
+    const TypedKey typed = ClassifyKey(*key);
+    if (typed.kind == TypedKey::Pass || typed.kind == TypedKey::Backspace)
+        return false;
+    if (typed.kind == TypedKey::Control || !modMain::IsNameKey(typed.code) ||
+        txtStationEdit->text().size() >= NameLength) {
+        m_prompts.Beep();
+        return true;
+    }
+    return false;
+}
+
+bool frmFsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == txtStationEdit)
+            return EditorKey(key);
+        if (watched == vfgStation && !Editing()) {
+            const int row = vfgStation->currentIndex().isValid()
+                                ? vfgStation->model().gridRow(vfgStation->currentIndex().row())
+                                : vfgStation->Row();
+            if (key->key() == Qt::Key_F2 || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                StartEdit(row);
+                return true;
+            }
+            const QString text = key->text();
+            if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+                // Typing starts an edit that replaces the name, key by key through the editor's rule.
+                StartEdit(row);
+                txtStationEdit->clear();
+                QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), text);
+                QCoreApplication::sendEvent(txtStationEdit, &copy);
+                return true;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == txtStationEdit && Editing()) {
+        // The edit ends when the editor loses the focus to another control of the dialog.
+        auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
+            EndEdit(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
