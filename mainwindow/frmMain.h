@@ -174,7 +174,6 @@ class frmMain : public QWidget
     void StoreSettingsWindowValues();
     void PlaceWindowAtStart();
     void tmrInter_Timer();
-    void RefreshLogPage();
     // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
