@@ -101,6 +101,8 @@ Rig::~Rig()
 
 void Rig::Unplug()
 {
+    // The device node goes with the adapter: another test's new terminal may take the same number.
+    QFile::remove(portLink);
     pty->unplug();
 }
 
