@@ -1,6 +1,7 @@
 #include "core/SharedHelpers.h"
 
 #include "core/Numbers.h"
+#include "core/Settings.h"
 #include "core/Twips.h"
 
 #include <algorithm>
@@ -82,6 +83,17 @@ void CopyFont(QFont &target, const QFont &source)
     target.setStrikeOut(source.strikeOut());
     target.setUnderline(source.underline());
     target.setWeight(source.weight());
+}
+
+QFont CommonFont()
+{
+    const SettingsFont &f = Globals::Settings.Font;
+    QFont common(f.Name);
+    common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
+    common.setBold(f.Bold);
+    common.setItalic(f.Italic);
+    common.setUnderline(f.Underline);
+    return common;
 }
 
 std::optional<qint32> LeadingNumber(const QString &nodeKey)

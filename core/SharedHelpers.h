@@ -38,6 +38,8 @@ bool IsAllDigits(const QString &text);
 // Bold, italic, family, size, strike-out, underline and weight of the source on the target, weight
 // last so the source's exact weight wins over its bold flag. Other properties of the target stay.
 void CopyFont(QFont &target, const QFont &source);
+// The program's common font (Settings.Font): its face, size (9 points when none), bold, italic, underline.
+QFont CommonFont();
 
 // The whole number before the first blank of a node key; 0 for the empty key; nothing when that
 // part is no number (a key without a blank included).

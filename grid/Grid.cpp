@@ -49,6 +49,8 @@ void Grid::setCols(int cols)
 {
     const int before = m_model.Cols();
     m_model.setCols(cols);
+    for (auto it = m_mergeCols.begin(); it != m_mergeCols.end();)
+        it = it.key() >= cols ? m_mergeCols.erase(it) : std::next(it);
     for (int c = before; c < cols; ++c)
         setColumnHidden(c, false);
     m_col = qBound(0, m_col, qMax(0, cols - 1));
@@ -64,7 +66,9 @@ void Grid::setFixedRows(int n)
 void Grid::setTextMatrix(int row, int col, const QString &text)
 {
     m_model.setTextMatrix(row, col, text);
-    if (Redraw() && MergeRow(row))
+    if (Redraw() && MergeCol(col))
+        updateSpans();
+    else if (Redraw() && MergeRow(row))
         updateSpansOfRow(row);
 }
 
@@ -139,7 +143,18 @@ void Grid::setMergeRow(int row, bool merge)
     m_mergeRows[row] = merge;
     if (row == 0)
         updateHeaderMode();
-    updateSpansOfRow(row);
+    if (m_mergeCols.isEmpty())
+        updateSpansOfRow(row);
+    else
+        updateSpans();
+}
+
+void Grid::setMergeCol(int col, bool merge)
+{
+    if (col < 0 || col >= Cols())
+        return;
+    m_mergeCols[col] = merge;
+    updateSpans();
 }
 
 int Grid::TopRow() const
@@ -233,6 +248,27 @@ void Grid::updateSpans()
     for (auto it = m_mergeRows.cbegin(); it != m_mergeRows.cend(); ++it)
         if (it.value())
             updateSpansOfRow(it.key());
+    for (auto it = m_mergeCols.cbegin(); it != m_mergeCols.cend(); ++it)
+        if (it.value())
+            updateSpansOfCol(it.key());
+}
+
+void Grid::updateSpansOfCol(int col)
+{
+    if (col >= Cols())
+        return;
+    const int first = m_model.gridRow(0);
+    for (int r = first; r < Rows();) {
+        const QString text = TextMatrix(r, col);
+        int end = r + 1;
+        if (!MergeRow(r)) {
+            while (end < Rows() && !MergeRow(end) && TextMatrix(end, col) == text)
+                ++end;
+        }
+        if (end - r > 1 && !text.isEmpty())
+            setSpan(m_model.modelRow(r), col, end - r, 1);
+        r = end;
+    }
 }
 
 void Grid::updateSpansOfRow(int row)

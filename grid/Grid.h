@@ -62,6 +62,10 @@ public:
     void setMergeCells(int setting);
     bool MergeRow(int row) const { return m_mergeRows.value(row, false); }
     void setMergeRow(int row, bool merge);
+    // Equal cells one above the other in a marked column show as one, among the rows not marked to
+    // merge across.
+    bool MergeCol(int col) const { return m_mergeCols.value(col, false); }
+    void setMergeCol(int col, bool merge);
 
     // Visible rows: the first scrolled-in data row and the last row in view.
     int TopRow() const;
@@ -93,6 +97,7 @@ private:
     void updateHeaderMode();
     void updateSpans();
     void updateSpansOfRow(int row);
+    void updateSpansOfCol(int col);
     void trackMouse(const QPoint &pos);
     QModelIndex indexOf(int row, int col) const;
 
@@ -103,4 +108,5 @@ private:
     int m_mouseCol = -1;
     int m_mergeCells = 0;
     QHash<int, bool> m_mergeRows;
+    QHash<int, bool> m_mergeCols;
 };

@@ -73,6 +73,32 @@ TEST(Grid, EqualNeighboursMergeOnlyInMarkedRows)
     EXPECT_EQ(g.columnSpan(2, 0), 1);
 }
 
+TEST(Grid, EqualCellsMergeDownMarkedColumnsBelowTheRowsThatMergeAcross)
+{
+    Grid g;
+    g.setRows(6);
+    g.setCols(3);
+    g.setMergeCells(2);
+    const QStringList col2{"Value", "same", "-----", "-----", "-----", "x"};
+    for (int r = 0; r < 6; ++r) {
+        g.setTextMatrix(r, 0, QString::number(r));
+        g.setTextMatrix(r, 1, r == 1 ? QStringLiteral("same") : QString());
+        g.setTextMatrix(r, 2, col2[r]);
+    }
+    g.setMergeRow(0, true);
+    g.setMergeRow(1, true);
+    g.setMergeCol(2, true);
+    EXPECT_EQ(g.columnSpan(1, 1), 2) << "row 1 merges across";
+    EXPECT_EQ(g.rowSpan(1, 2), 1) << "a cell of a row merged across stays out of the column's runs";
+    EXPECT_EQ(g.rowSpan(2, 2), 3);
+    EXPECT_EQ(g.rowSpan(5, 2), 1);
+    EXPECT_EQ(g.rowSpan(2, 0), 1) << "column 0 is not marked";
+    g.setTextMatrix(3, 2, "other");
+    EXPECT_EQ(g.rowSpan(2, 2), 1);
+    g.setMergeCol(2, false);
+    EXPECT_EQ(g.rowSpan(4, 2), 1);
+}
+
 TEST(Grid, AlignmentOfColumnsCellsAndBlocks)
 {
     Grid g;

@@ -59,8 +59,10 @@ class DownloadSequences : public QObject
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    bool ImportSnapShots();
-    bool ImportPowerEvents();
+    // An image the download could not write is not decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten };
+    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
@@ -102,7 +104,7 @@ class DownloadSequences : public QObject
     struct ImportTexts;
     bool DownloadImage();
     void ReadIdentity(bool afterGoodDownload);
-    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument);
+    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument, ImageUse use);
 
     // Download page commands.
     void AllDownload();

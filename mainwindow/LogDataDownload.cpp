@@ -55,9 +55,12 @@ bool DownloadSequences::DownloadLogData()
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument;
-    // Both importers run whatever the download did: they store what the image holds so far.
-    const bool snapShotsStored = ImportSnapShots();
-    const bool powerEventsStored = ImportPowerEvents();
+    // Both importers run whatever the download did: they store what the image holds so far. An
+    // image the download could not blank and write still holds an earlier download, perhaps of
+    // another instrument: the importers report failure without decoding it.
+    const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
+    const bool snapShotsStored = ImportSnapShots(use);
+    const bool powerEventsStored = ImportPowerEvents(use);
     return downloaded && snapShotsStored && powerEventsStored;
 }
 
@@ -97,7 +100,7 @@ void DownloadSequences::ReadIdentity(bool afterGoodDownload)
         link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
 }
 
-bool DownloadSequences::ImportSnapShots()
+bool DownloadSequences::ImportSnapShots(ImageUse use)
 {
     const ImportTexts texts{
         5467,
@@ -112,12 +115,12 @@ bool DownloadSequences::ImportSnapShots()
         }};
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
-    const bool ok = Import(shots, texts, m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument);
+    const bool ok = Import(shots, texts, m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument, use);
     m.TreeDirty = true;
     return ok;
 }
 
-bool DownloadSequences::ImportPowerEvents()
+bool DownloadSequences::ImportPowerEvents(ImageUse use)
 {
     const ImportTexts texts{5457,
                             5458,
@@ -130,14 +133,22 @@ bool DownloadSequences::ImportPowerEvents()
                             }};
     clsPowerEvents events;
     // Power events carry no identity: only the instrument the memory came from may own them.
-    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr);
+    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, use);
 }
 
-bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument)
+bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
+                               ImageUse use)
 {
     Info(texts.start, InfoLogColour::Progress);
     texts.serialStart();
     const DateValue started = DateValue::now();
+    if (use == ImageUse::Unwritten) {
+        WriteSerial(QStringLiteral("<<< Not read: the image file could not be written and holds an earlier "
+                                   "download >>>"));
+        Info(texts.failed, InfoLogColour::Failure);
+        texts.serialFinished(started);
+        return false;
+    }
 
     bool read = false;
     Link().ReadBinDump(m.ImageFilePath, [&collection, &read](const QString &path) {

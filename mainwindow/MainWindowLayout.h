@@ -11,7 +11,6 @@
 // and writes one geometry table, so a later step sees what an earlier step of the same pass set.
 
 
-
 namespace MainLayout
 {
 inline constexpr double MinOuterWidth = 11640;
@@ -31,9 +30,9 @@ struct State {
     bool tableOption = true;
     bool graphOption = false;
     bool summaryVisible = false;
-    int previewColumns = 0; // vfgLog
-    int browseColumns = 0;  // vfgBrowse
-    int summaryColumns = 0; // vfgSummary
+    int previewColumns = 0;          // vfgLog
+    int browseColumns = 0;           // vfgBrowse
+    int summaryColumns = 0;          // vfgSummary
     double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
 };
 

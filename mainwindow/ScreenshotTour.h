@@ -12,6 +12,7 @@ namespace ScreenshotTour
 QString Folder(); // empty when switched off
 void Grab(QWidget *window, const QString &name);
 // Shows the Download, Data, Log Browse and Option pages in turn, saving each, then the Download page
-// again, and saves the question box asked at exit.
+// again (on the Data page every type folder is clicked and saved with its list and preview), and
+// saves the question box asked at exit.
 void Tour(frmMain &window);
 } // namespace ScreenshotTour

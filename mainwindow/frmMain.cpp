@@ -1,13 +1,13 @@
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/DataPage.h"
+#include "mainwindow/DataPageLink.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
 #include "browse/LogBrowsePage.h"
-#include "grid/Grid.h"
 #include "mainwindow/PageWiring.h"
 #include "mainwindow/ToolIcons.h"
 #include "settings/CalHistoryPage.h"
@@ -18,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/Twips.h"
+#include "grid/Grid.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -40,6 +41,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
+    m_dataLink = std::make_unique<DataPageLink>(*this);
+    m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
@@ -65,7 +68,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     resize(qRound(DesignWidth / TwipsPerPixelX()), qRound(DesignHeight / TwipsPerPixelY()));
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    m_data->setHost(nullptr);
+}
 
 void frmMain::BuildToolBar()
 {
@@ -236,7 +242,8 @@ void frmMain::cmdInst_Click(int index)
         break;
     case 2:
         m_cmdInst[2]->setEnabled(false);
-        RefreshLogPage();
+        m_data->BuildLogTree();
+        m_data->RefreshLogPage();
         m_cmdInst[2]->setEnabled(true);
         ShowPage(2);
         break;
@@ -280,14 +287,14 @@ void frmMain::ShowCalHistory()
         AddInfoLog(modMain::LoadMessage(9509, error), InfoLogColour::Failure);
 }
 
-void frmMain::RefreshLogPage()
+void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
-    const bool wasHidden = m_data->isHidden();
-    m_data->hide();
-    m_data->tvwLog->repaint();
-    m_data->lvwLog->repaint();
-    m_data->vfgLog->repaint();
-    m_data->setHidden(wasHidden);
+    if (!m_browse->optBrowse[0]->isChecked() && !m_browse->optBrowse[1]->isChecked())
+        m_browse->optBrowse[0]->setChecked(true);
+    OpenedDataType = dataType;
+    OpenedSeqNo = seqNo;
+    emit LogOpened(dataType, seqNo);
+    ShowPage(3);
 }
 
 void frmMain::ShowStatusIds()

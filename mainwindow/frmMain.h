@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -22,6 +23,7 @@ class DownloadSequences;
 class LinkEventHandlers;
 class CalHistoryPage;
 class DataPage;
+class DataPageLink;
 class DownloadPage;
 class InstrumentsPage;
 class LogBrowsePage;
@@ -74,6 +76,9 @@ class frmMain : public QWidget
     DatabaseOutcome PrepareDatabase();
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
+    // Looks for the adapter's port after it went away: the port used before, or the only adapter
+    // present (among several the user chooses at the next start). True when it is open again.
+    bool ReopenLostPort();
     void SetDefaultSettings();
     void SetCaptions();
     // The common font on every control, the font button's caption and the gas colour button.
@@ -137,11 +142,21 @@ class frmMain : public QWidget
     QString LastExportPath;
     QString ImageFilePath;
 
+    // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
+    void OpenLogDetail(qint32 dataType, qint32 seqNo);
+    // The log handed over by the last opening (0, 0 before the first).
+    qint32 OpenedDataType = 0;
+    qint32 OpenedSeqNo = 0;
+    // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
+    std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
+
     // Twips per pixel of the screen the window is on.
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
   signals:
+    // A stored log to be shown on the Log Browse page.
+    void LogOpened(qint32 dataType, qint32 seqNo);
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
@@ -160,11 +175,11 @@ class frmMain : public QWidget
     void PlaceWindowAtStart();
     void tmrInter_Timer();
     void RefreshLogPage();
+    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
+    static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
     // The instrument was read: the pages that show it refresh themselves.
     void RefreshInstrumentPages();
-    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
-    static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
 
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
@@ -177,6 +192,7 @@ class frmMain : public QWidget
     AutoLoadBoxes *m_autoLoad = nullptr;
     DownloadSequences *m_sequences = nullptr;
     LinkEventHandlers *m_linkEvents = nullptr;
+    std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<PageWiring> m_pageWiring;
 
     uclTnif m_link;

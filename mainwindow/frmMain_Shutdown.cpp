@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "grid/MessageBoxes.h"
 #include "settings/OptionPage.h"

@@ -14,7 +14,7 @@
 #include "mainwindow/AutoLoadBoxes.h"
 #include "settings/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/LanguageCode.h"
 #include "grid/MessageBoxes.h"
@@ -119,8 +119,18 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
         return DatabaseOutcome::NoDatabase;
     Globals::DatabasePath = location.filePath(QStringLiteral("VQ3500.mdb"));
-    if (!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath))
+    QString reason;
+    if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
+        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason)) {
+        // Said once, here; the download commands then report each record they could not store.
+        MessageBoxes::Request r;
+        r.title = modMain::LoadMessage(9203);
+        r.text = modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason);
+        r.buttons = QMessageBox::Ok;
+        r.icon = QMessageBox::Critical;
+        MessageBoxes::Show(this, r);
         return DatabaseOutcome::NoDatabase;
+    }
 
     const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());
@@ -185,11 +195,7 @@ void frmMain::ApplyFontAndColour()
     m_option->cmdOptionDisp[0]->setText(OptionPage::FontCaption(f));
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(Globals::Settings.GraphColor[0]));
 
-    QFont common(f.Name);
-    common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
-    common.setBold(f.Bold);
-    common.setItalic(f.Italic);
-    common.setUnderline(f.Underline);
+    const QFont common = modMain::CommonFont();
     for (QWidget *control : findChildren<QWidget *>()) {
         QFont font = control->font();
         modMain::CopyFont(font, common);

@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "mainwindow/AutoLoadBoxes.h"
-#include "mainwindow/DataPage.h"
+#include "navigator/DataPage.h"
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/Lamp.h"
 #include "browse/LogBrowsePage.h"
@@ -14,12 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -462,8 +462,8 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
             const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
                                  ? b->fontMetrics().horizontalAdvance(Plain(b->text())) + TextRoomOf(b)
                                  : b->sizeHint().width();
-            EXPECT_LE(need, b->width()) << b->objectName().toStdString() << " \"" << b->text().toStdString()
-                                        << "\" clipped";
+            EXPECT_LE(need, b->width())
+                << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" clipped";
         }
     }
 
@@ -499,10 +499,10 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
                 }
                 shown << c;
                 EXPECT_TRUE(inside.contains(c->geometry()))
-                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " " << c->width()
-                    << "x" << c->height() << ") outside " << frame->objectName().toStdString() << " contents ("
-                    << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height()
-                    << ") at " << frame->logicalDpiY() << " dpi";
+                    << c->objectName().toStdString() << " at (" << c->x() << "," << c->y() << " "
+                    << c->width() << "x" << c->height() << ") outside " << frame->objectName().toStdString()
+                    << " contents (" << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+                    << inside.height() << ") at " << frame->logicalDpiY() << " dpi";
             }
         }
     }
@@ -514,7 +514,8 @@ TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
     std::unique_ptr<frmMain> w = Start();
     ASSERT_TRUE(started);
     w->resize(100, 100); // the layout raises it to the minimum, where room is scarcest
-    for (int page : {0, 2, 3, 5}) {
+    // Every page but the calibration history, which has no way in and no layout of its own.
+    for (int page : {0, 1, 2, 3, 5}) {
         SCOPED_TRACE("page " + std::to_string(page));
         w->ShowPage(page);
         ExpectCaptionsFit(w->fraMenu(page));

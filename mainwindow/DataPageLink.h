@@ -1,0 +1,30 @@
+#pragma once
+
+#include "navigator/DataPageHost.h"
+
+class frmMain;
+
+// The main window's side of the Data page: its state, tool buttons, boxes, dialogs and pages.
+class DataPageLink : public DataPageHost
+{
+  public:
+    explicit DataPageLink(frmMain &main) : m(main) {}
+
+    bool TreeDirty() const override;
+    void setTreeDirty(bool dirty) override;
+    QVector<bool> DisableToolButtons() override;
+    void RestoreToolButtons(const QVector<bool> &states) override;
+    void LayOut() override;
+    QMessageBox::StandardButton ShowBox(const Box &box) override;
+    QString SaveFileName(const QString &proposed, const QString &filter) override;
+    void BeginFileWriting() override;
+    void EndFileWriting() override;
+    QString LastExportPath() const override;
+    void setLastExportPath(const QString &path) override;
+    void OpenLogDetail(qint32 dataType, qint32 seqNo) override;
+    void ShowStoredInstrument(qint32 seqNo) override;
+    bool SaveSettings(QString *error) override;
+
+  private:
+    frmMain &m;
+};

@@ -1,0 +1,244 @@
+// The Data page in the running main window, on a work folder that holds one log of every kind: the
+// tree of each grouping, the list and preview of each kind, the deletions behind the password and
+// "View Data". With VQ3500_SCREENSHOTS set, the page is saved as a picture at every preview.
+
+#include "mainwindow/frmMain.h"
+
+#include "core/DatabaseSchema.h"
+#include "core/Globals.h"
+#include "grid/Grid.h"
+#include "mainwindow/MainWindowTestSupport.h"
+#include "mainwindow/ScreenshotTour.h"
+#include "navigator/DataPage.h"
+#include "navigator/frmPassword.h"
+#include "testsupport/StoreRows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace MainWindowTestSupport;
+
+namespace
+{
+
+class DataPageRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("TZ", "UTC");
+        tzset();
+        qputenv("VQ3500_PORTS", "");
+        // The store first, as an earlier run of the program would have left it.
+        ResetProgramValues(dir.path());
+        Globals::DatabasePath = Path("VQ3500.mdb");
+        Globals::DataFolder = Path("Data");
+        ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
+        seq = StoreRows::SeedEveryKind();
+        ResetProgramValues(dir.path());
+
+        w = std::make_unique<frmMain>();
+        w->FormInitialize();
+        ASSERT_TRUE(w->FormLoad());
+        w->ShowWindow();
+        w->FormActivate();
+        page = w->dataPage();
+        page->PopupMenu = [](const QPoint &) {};
+        w->cmdInst(2)->click();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        qunsetenv("VQ3500_PORTS");
+    }
+    QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    // Texts of the children of a tree item, through the tree view's model.
+    QStringList Children(const QModelIndex &parent) const
+    {
+        QStringList texts;
+        const QAbstractItemModel *m = page->tvwLog->model();
+        for (int r = 0; r < m->rowCount(parent); ++r)
+            texts << m->index(r, 0, parent).data().toString();
+        return texts;
+    }
+    QModelIndex Root() const { return page->tvwLog->model()->index(0, 0); }
+    QModelIndex Child(const QModelIndex &parent, int row) const { return page->tvwLog->model()->index(row, 0, parent); }
+
+    // Clicks a tree node as the user does.
+    void ClickNode(const QString &key)
+    {
+        ASSERT_TRUE(page->SelectNode(key));
+        const QRect rect = page->tvwLog->visualRect(page->tvwLog->currentIndex());
+        QTest::mouseClick(page->tvwLog->viewport(), Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(page->SelectedNodeKey(), key);
+    }
+    void RightClickEntry(int row)
+    {
+        const QRect rect = page->lvwLog->visualRect(page->lvwLog->model()->index(row, 0));
+        QTest::mouseClick(page->lvwLog->viewport(), Qt::RightButton, {}, rect.center());
+    }
+    // Types the entries into the password window, one per press of Continue, once it is shown.
+    static void TypePasswords(const QStringList &entries)
+    {
+        QTimer::singleShot(0, [entries] {
+            auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            for (const QString &entry : entries) {
+                window->txtPass->setText(entry);
+                window->cmdPass[0]->click();
+            }
+        });
+    }
+    QStringList DataFiles() const
+    {
+        QStringList files;
+        for (const QString &f : QDir(Path("Data/10/05")).entryList(QDir::Files))
+            files << f;
+        return files;
+    }
+
+    QTemporaryDir dir;
+    QHash<int, qint32> seq;
+    std::unique_ptr<frmMain> w;
+    DataPage *page = nullptr;
+};
+
+TEST_F(DataPageRun, TreeOfEveryGroupingListAndPreviewOfEveryKind)
+{
+    EXPECT_EQ(w->VisiblePage(), 2);
+    EXPECT_FALSE(w->TreeDirty);
+    EXPECT_EQ(Children(QModelIndex()), QStringList{"VQ-3500 Data"});
+    EXPECT_EQ(Children(Root()), (QStringList{"05/10", "06/10"}));
+    EXPECT_EQ(Children(Child(Root(), 0)), (QStringList{"Interval Trend", "BarHole", "SnapShot", "Alarm Trend"}));
+    // Power events have no folder without the -3500 switch.
+    EXPECT_EQ(Children(Child(Root(), 1)), (QStringList{"BumpTest", "Calibration History", "Alarm Events",
+                                                         "Trouble Events", "Sensor Change History"}));
+    ScreenshotTour::Grab(w.get(), "data-tree");
+
+    page->chkLog[0]->click();
+    EXPECT_EQ(Children(Root()), (QStringList{"VQ-0001", "VQ-0002"}));
+    EXPECT_EQ(page->SelectedNodeKey(), "0 #");
+    page->chkLog[1]->click();
+    page->chkLog[2]->click();
+    const QString dashes(16, u'-');
+    EXPECT_EQ(Children(Child(Root(), 1)), QStringList{dashes});
+    EXPECT_EQ(Children(Child(Child(Root(), 1), 0)), QStringList{dashes});
+    EXPECT_EQ(Children(Child(Child(Child(Root(), 0), 0), 0)), QStringList{"05/10"});
+    EXPECT_EQ(Children(Child(Root(), 0)), QStringList{"ROOM 1"});
+    for (QCheckBox *box : page->chkLog)
+        box->click();
+    EXPECT_EQ(Children(Root()), (QStringList{"05/10", "06/10"}));
+
+    const struct {
+        const char *folder;
+        int types;
+        const char *name;
+        int previewRows;
+        QString cell11;
+    } kinds[] = {
+        {"05/10 I", 1, "iv03093000_VQ-0001", 16, "iv03093000_VQ-0001"},
+        {"05/10 J", 9, "bh03100000_VQ-0001", 16, "bh03100000_VQ-0001"},
+        {"05/10 O", 11, "ss03120000_VQ-0001", 8, "ss03120000_VQ-0001"},
+        {"05/10 A", 2, "al03113000_VQ-0001", 12, "al03113000_VQ-0001"},
+        {"06/10 N", 10, "bt_VQ-0002", 7, "CO(500ppm)"},
+        {"06/10 D", 3, "ch_VQ-0002", 14, "CO(500ppm)"},
+        {"06/10 E", 5, "ae_VQ-0002", 11, "CO"},
+        {"06/10 B", 6, "te_VQ-0002", 2, "Body"},
+        {"06/10 X", 8, "sc_VQ-0002", 2, ""},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.folder);
+        ClickNode(k.folder);
+        ASSERT_EQ(page->List().Count(), 1);
+        EXPECT_EQ(page->List().At(0).text, k.name);
+        EXPECT_EQ(page->List().At(0).key.section(' ', 0, 0).toInt(), seq[k.types]);
+        EXPECT_EQ(page->vfgLog->Rows(), k.previewRows);
+        EXPECT_EQ(page->vfgLog->TextMatrix(1, 1), k.cell11);
+        EXPECT_TRUE(page->cmdListCSV->isEnabled());
+        ScreenshotTour::Grab(w.get(), QStringLiteral("data-preview-%1").arg(k.types));
+    }
+    // The alarm trend's value row holds its first gas at the alarm moment, record 361 of its file.
+    ClickNode("05/10 A");
+    EXPECT_EQ(page->vfgLog->TextMatrix(9, 1), "212 ppm");
+    EXPECT_FLOAT_EQ(page->PeakValue[0], 212.0f);
+}
+
+TEST_F(DataPageRun, DeletionsBehindThePasswordRemoveExactlyWhatTheyName)
+{
+    ScriptedBoxes boxes;
+    const QStringList filesBefore = DataFiles();
+    ASSERT_EQ(filesBefore.size(), 3);
+    const int logs = StoreRows::Count("Log_Head");
+
+    // One snap shot: the wrong password first, then the window closed: nothing happens.
+    ClickNode("05/10 O");
+    RightClickEntry(0);
+    EXPECT_EQ(page->DeleteTag, QString::number(seq[11]) + " c");
+    TypePasswords({"nope", ""});
+    page->mnuDelete->trigger();
+    ASSERT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(boxes.Asked()[0].text, "Incorrect Password Entered");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), logs);
+
+    boxes.Answer(QMessageBox::Yes);
+    TypePasswords({"WOD"});
+    page->mnuDelete->trigger();
+    EXPECT_EQ(boxes.Asked().last().text, "Delete sample ss03120000_VQ-0001.\r\nReady?");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), logs - 1);
+    EXPECT_EQ(StoreRows::Count("SnapShot"), 0);
+    EXPECT_EQ(DataFiles(), filesBefore);
+    EXPECT_EQ(page->List().Count(), 0);
+    EXPECT_FALSE(page->cmdDetail->isEnabled());
+
+    // The alarm-trend folder: its log, rows and file, nothing else.
+    page->tvwLog_MouseDown(2, "05/10 A");
+    boxes.Answer(QMessageBox::Yes);
+    TypePasswords({"wod"});
+    page->mnuDelete->trigger();
+    EXPECT_EQ(StoreRows::Count("Log_Head"), logs - 2);
+    EXPECT_EQ(StoreRows::Count("Alarm_Data"), 0);
+    EXPECT_EQ(StoreRows::Count("Interval_Data"), 1);
+    EXPECT_EQ(DataFiles(), (QStringList{"bh03100000_VQ-0001.Dat", "iv03093000_VQ-0001.Dat"}));
+    EXPECT_EQ(page->SelectedNodeKey(), "05/10 M");
+
+    // Everything: the log tables and the data folder empty, the latest calibrations kept.
+    page->tvwLog_MouseDown(2, "0 #");
+    boxes.Answer(QMessageBox::Yes);
+    TypePasswords({"wod"});
+    page->mnuDelete->trigger();
+    EXPECT_EQ(boxes.Asked().last().title, "Delete Samples");
+    for (const char *table : {"Log_Head", "Interval_Data", "cHistory", "Bump", "Alarm_Event", "Trouble_Event",
+                              "Power_Event"})
+        EXPECT_EQ(StoreRows::Count(table), 0) << table;
+    EXPECT_EQ(StoreRows::Count("cLatestHist"), 1);
+    EXPECT_TRUE(QDir(Path("Data")).exists());
+    EXPECT_TRUE(QDir(Path("Data")).isEmpty());
+    EXPECT_EQ(Children(Root()), QStringList{});
+}
+
+TEST_F(DataPageRun, ViewDataHandsTheSelectedLogToTheLogBrowsePage)
+{
+    ClickNode("06/10 E");
+    EXPECT_TRUE(page->cmdDetail->isEnabled());
+    page->cmdDetail->click();
+    EXPECT_EQ(w->OpenedDataType, 5);
+    EXPECT_EQ(w->OpenedSeqNo, seq[5]);
+    EXPECT_EQ(w->VisiblePage(), 3);
+}
+
+} // namespace

@@ -1,0 +1,578 @@
+#include "navigator/DataPage.h"
+
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "core/SharedHelpers.h"
+#include "core/Twips.h"
+#include "grid/Grid.h"
+#include "navigator/DataPageHost.h"
+#include "navigator/ListExport.h"
+#include "navigator/LogDeletion.h"
+#include "navigator/LogKinds.h"
+#include "navigator/LogPreview.h"
+#include "navigator/frmPassword.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace
+{
+QString M(int id)
+{
+    return modMain::LoadMessage(id);
+}
+
+// The save dialog's filter from the catalogue's "text|pattern|text|pattern" form.
+QString QtFilter(const QString &catalogue)
+{
+    const QStringList parts = catalogue.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts.at(i).trimmed();
+    return filters.join(QStringLiteral(";;"));
+}
+} // namespace
+
+DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
+{
+    tvwLog = Make<QTreeView>(this, QStringLiteral("tvwLog"), {120, 240, 3600, 6600});
+    tvwLog->setHeaderHidden(true);
+    tvwLog->setModel(&m_treeModel);
+    tvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvwLog->setIndentation(qMax(12, Twips::toScreenPixelsX(100)));
+    fraLog = Make<QGroupBox>(this, QStringLiteral("fraLog"), {120, 6840, 3600, 1860});
+    fraLogCenter = Make<QFrame>(fraLog, QStringLiteral("fraLogCenter"), {0, 0, 2655, 975});
+    for (int i = 0; i < 3; ++i) {
+        chkLog[i] = Make<QCheckBox>(fraLogCenter, N("chkLog", i), {120, 60.0 + i * 300, 2415, 252});
+        connect(chkLog[i], &QCheckBox::toggled, this, [this, i] { chkLog_Click(i); });
+    }
+
+    lvwLog = Make<QTreeView>(this, QStringLiteral("lvwLog"), {3840, 240, 6360, 3700});
+    lvwLog->setRootIsDecorated(false);
+    lvwLog->setModel(&m_listModel);
+    lvwLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvwLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwLog->header()->setStretchLastSection(false);
+    lvwLog->header()->setSectionsClickable(true);
+    vfgLog = Make<Grid>(this, QStringLiteral("vfgLog"), {3840, 4060, 6360, 3700});
+
+    cmdDetail = Make<QPushButton>(this, QStringLiteral("cmdDetail"), {4800, 8000, 1900, 500});
+    cmdDetail->setEnabled(false);
+    cmdLogInst = Make<QPushButton>(this, QStringLiteral("cmdLogInst"), {0, 8000, 1900, 500});
+    cmdLogInst->hide();
+    cmdLogInst->setEnabled(false);
+    cmdListCSV = Make<QPushButton>(this, QStringLiteral("cmdListCSV"), {6880, 8000, 1900, 500});
+    cmdListCSV->setEnabled(false);
+    chkRawData = Make<QCheckBox>(this, QStringLiteral("chkRawData"), {6800, 8000, 1215, 465});
+    chkRawData->setText(QStringLiteral("Raw Data"));
+
+    mnuDeletes = new QMenu(this);
+    mnuDeletes->setObjectName(QStringLiteral("mnuDeletes"));
+    mnuDelete = mnuDeletes->addAction(QStringLiteral("Delete"));
+    mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    connect(mnuDelete, &QAction::triggered, this, &DataPage::mnuDelete_Click);
+    PopupMenu = [this](const QPoint &at) { mnuDeletes->popup(at); };
+    AskPassword = [this] { return m_host && frmPassword::Ask(*m_host, this); };
+
+    connect(tvwLog, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        const int node = m_treeModel.NodeOf(index);
+        if (node >= 0)
+            tvwLog_NodeClick(Tree().At(node).key);
+    });
+    connect(lvwLog, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && index.row() < List().Count())
+            lvwLog_ItemClick(List().At(index.row()).key);
+    });
+    connect(lvwLog->header(), &QHeaderView::sectionClicked, this, [this] { lvwLog_ColumnClick(); });
+    connect(cmdDetail, &QPushButton::clicked, this, &DataPage::cmdDetail_Click);
+    connect(cmdLogInst, &QPushButton::clicked, this, &DataPage::cmdLogInst_Click);
+    connect(cmdListCSV, &QPushButton::clicked, this, &DataPage::cmdListCSV_Click);
+    tvwLog->viewport()->installEventFilter(this);
+    lvwLog->viewport()->installEventFilter(this);
+}
+
+bool DataPage::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool tree = watched == tvwLog->viewport();
+    const bool list = watched == lvwLog->viewport();
+    if ((!tree && !list) ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+        return PageFrame::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (list && event->type() == QEvent::MouseButtonDblClick) {
+        lvwLog_DblClick();
+        return true;
+    }
+    const int button = mouse->button() == Qt::RightButton ? 2 : 1;
+    QString key;
+    if (tree) {
+        const int node = m_treeModel.NodeOf(tvwLog->indexAt(mouse->position().toPoint()));
+        key = node >= 0 ? Tree().At(node).key : QString();
+        tvwLog_MouseDown(button, key);
+    } else {
+        const QModelIndex index = lvwLog->indexAt(mouse->position().toPoint());
+        key = index.isValid() ? List().At(index.row()).key : QString();
+        lvwLog_MouseDown(button, key);
+    }
+    if (button == 2) {
+        if (!key.isEmpty())
+            PopupMenu(mouse->globalPosition().toPoint());
+        return true; // the right press selects by itself, raises no click and leaves empty space alone
+    }
+    return PageFrame::eventFilter(watched, event);
+}
+
+// ---- Helpers ----------------------------------------------------------------------------------------
+
+bool DataPage::OpenDatabase(Db &db)
+{
+    if (db.Open())
+        return true;
+    ReportFailure(9354, db.LastError(), 5101);
+    return false;
+}
+
+void DataPage::ReportFailure(int textId, const QString &detail, int titleId)
+{
+    if (m_host)
+        m_host->ShowBox({M(titleId), modMain::LoadMessage(textId, detail), QMessageBox::Critical, QMessageBox::Ok});
+}
+
+void DataPage::SetViewButtons(bool enabled)
+{
+    cmdDetail->setEnabled(enabled);
+    cmdLogInst->setEnabled(enabled);
+}
+
+QString DataPage::SelectedNodeKey() const
+{
+    const int node = m_treeModel.NodeOf(tvwLog->currentIndex());
+    return node >= 0 ? Tree().At(node).key : QString();
+}
+
+QString DataPage::SelectedEntryKey() const
+{
+    const QModelIndex index = lvwLog->currentIndex();
+    return index.isValid() && index.row() < List().Count() ? List().At(index.row()).key : QString();
+}
+
+bool DataPage::SelectNode(const QString &key)
+{
+    const QModelIndex index = m_treeModel.IndexOfNode(Tree().Find(key));
+    if (!index.isValid())
+        return false;
+    tvwLog->setCurrentIndex(index);
+    tvwLog->scrollTo(index);
+    return true;
+}
+
+void DataPage::SelectEntry(int row)
+{
+    if (row < 0)
+        lvwLog->setCurrentIndex(QModelIndex());
+    else
+        lvwLog->setCurrentIndex(m_listModel.index(row, 0));
+}
+
+void DataPage::SetListColumnWidths()
+{
+    static const QList<double> folder{0.3, 0.25, 0.44};
+    static const QList<double> log{0.25, 0.16, 0.16, 0.15, 0.27, 0.2, 0.2};
+    const QList<double> &widths = List().CurrentLayout() == LogList::Layout::Log ? log : folder;
+    for (int c = 0; c < widths.size() && c < m_listModel.columnCount(); ++c)
+        lvwLog->header()->resizeSection(c, qRound(widths.at(c) * lvwLog->width()));
+}
+
+// ---- Tree -------------------------------------------------------------------------------------------
+
+void DataPage::BuildLogTree()
+{
+    if (m_building || !m_host)
+        return;
+    if (m_host->TreeDirty()) {
+        m_building = true;
+        LogTree tree;
+        LogTree::Grouping grouping;
+        grouping.serialNo = chkLog[0]->isChecked();
+        grouping.stationId = chkLog[1]->isChecked();
+        grouping.userId = chkLog[2]->isChecked();
+        grouping.powerEvents = Globals::ModelSwitch;
+        Db db;
+        QString error;
+        const bool opened = OpenDatabase(db);
+        if (opened && !tree.Build(db, grouping, &error))
+            ReportFailure(9354, error, 5101);
+        if (!opened)
+            tree.Build(QVector<LogTree::Row>{}, grouping);
+        m_treeModel.Reset(tree);
+        tvwLog->expand(m_treeModel.IndexOfNode(0));
+        if (opened)
+            m_host->setTreeDirty(false);
+        m_building = false;
+    }
+    tvwLog->viewport()->update();
+}
+
+void DataPage::RefreshLogPage()
+{
+    const bool hidden = isHidden();
+    hide();
+    tvwLog->repaint();
+    lvwLog->repaint();
+    vfgLog->repaint();
+    setHidden(hidden);
+}
+
+void DataPage::chkLog_Click(int)
+{
+    if (Globals::DatabasePath.isEmpty() || !m_host)
+        return;
+    for (QCheckBox *box : chkLog)
+        box->setEnabled(false);
+    const QVector<bool> toolButtons = m_host->DisableToolButtons();
+    m_host->setTreeDirty(true);
+    BuildLogTree();
+    if (SelectedNodeKey().isEmpty())
+        SelectNode(LogKinds::RootKey);
+    tvwLog_NodeClick(SelectedNodeKey());
+    for (QCheckBox *box : chkLog)
+        box->setEnabled(true);
+    // Each tool button gets back the state it had before the regrouping.
+    m_host->RestoreToolButtons(toolButtons);
+}
+
+void DataPage::tvwLog_NodeClick(const QString &key)
+{
+    ShowLogList(key);
+    if (List().Count() > 0) {
+        const QString first = List().At(0).key;
+        ShowLogPreview(first);
+        const QChar letter = LogKinds::LetterOf(first);
+        if (QStringLiteral("GaKHVWPQ").contains(letter) && !letter.isNull()) {
+            SelectedDataType = LogKinds::ByItemLetter(letter)->type;
+            SelectedSeqNo = modMain::LeadingNumber(first).value_or(0);
+        }
+    }
+    cmdListCSV->setEnabled(List().Count() > 0);
+}
+
+void DataPage::tvwLog_MouseDown(int button, const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    if (button != 2) {
+        LastMouseDownKey = key;
+        return;
+    }
+    SelectNode(key);
+    ShowLogList(key);
+    DeleteTag = key;
+}
+
+// ---- List -------------------------------------------------------------------------------------------
+
+void DataPage::ShowLogList(const QString &key)
+{
+    Db db;
+    if (!OpenDatabase(db))
+        return;
+    m_listModel.BeginChange();
+    const LogList::Outcome outcome = m_listModel.List().Show(db, Tree(), key);
+    m_listModel.EndChange();
+    SetListColumnWidths();
+    switch (outcome) {
+    case LogList::Outcome::Folders:
+    case LogList::Outcome::Logs:
+        SelectEntry(0);
+        SelectedDataType = 0;
+        SelectedSeqNo = 0;
+        break;
+    case LogList::Outcome::AllPassedOver:
+        SelectedDataType = 0;
+        SelectedSeqNo = 0;
+        [[fallthrough]];
+    case LogList::Outcome::NoLogs:
+        LogPreview::FolderStub().ApplyTextsTo(*vfgLog);
+        m_previewKey.clear();
+        SetViewButtons(false);
+        break;
+    case LogList::Outcome::EmptyFolder:
+    case LogList::Outcome::Unchanged:
+        break;
+    }
+    lvwLog->viewport()->update();
+}
+
+void DataPage::lvwLog_ColumnClick()
+{
+    const QString current = SelectedEntryKey();
+    m_listModel.BeginChange();
+    m_listModel.List().ColumnClick();
+    m_listModel.EndChange();
+    SelectEntry(List().IndexOf(current));
+}
+
+void DataPage::lvwLog_ItemClick(const QString &key)
+{
+    ShowLogPreview(key);
+    const LogKinds::Kind *kind = LogKinds::ByItemLetter(LogKinds::LetterOf(key));
+    if (kind) {
+        SelectedDataType = kind->type;
+        SelectedSeqNo = modMain::LeadingNumber(key).value_or(0);
+    }
+}
+
+void DataPage::lvwLog_MouseDown(int button, const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    if (button != 2) {
+        LastMouseDownKey = key;
+        return;
+    }
+    ShowLogPreview(key);
+    SelectEntry(List().IndexOf(key));
+    DeleteTag = key;
+}
+
+void DataPage::lvwLog_DblClick()
+{
+    const QString key = LastMouseDownKey;
+    if (key.isEmpty())
+        return;
+    const QChar letter = LogKinds::LetterOf(key);
+    if (LogKinds::IsFolderLetter(letter)) {
+        const int node = Tree().Find(key);
+        if (node <= 0)
+            return; // the root has no parent; a key the tree lost lists nothing
+        tvwLog->expand(m_treeModel.IndexOfNode(Tree().At(node).parent));
+        ShowLogList(key);
+        if (List().Count() > 0)
+            ShowLogPreview(List().At(0).key);
+        return;
+    }
+    if (SelectedDataType != 0 && SelectedSeqNo != 0)
+        cmdDetail_Click();
+}
+
+// ---- Preview ----------------------------------------------------------------------------------------
+
+void DataPage::ShowLogPreview(const QString &key)
+{
+    SetViewButtons(true);
+    Db db;
+    db.Open(); // a database that cannot be opened previews as a log without rows
+    const LogPreview::Result r = LogPreview::Show(db, key);
+    if (r.setsSelection) {
+        SelectedDataType = r.dataType;
+        SelectedSeqNo = r.seqNo;
+    }
+    if (r.peakValue)
+        PeakValue[0] = *r.peakValue;
+    r.table.ApplyTo(*vfgLog);
+    if (!r.buttonsEnabled)
+        SetViewButtons(false);
+    m_previewKey = key;
+    vfgLog->Refresh();
+    if (m_host)
+        m_host->LayOut();
+}
+
+// ---- Export -----------------------------------------------------------------------------------------
+
+void DataPage::cmdListCSV_Click()
+{
+    if (!m_host)
+        return;
+    const QString proposed = ListExport::ProposedPath(m_host->LastExportPath(), Globals::WorkFolder);
+    const QString path = m_host->SaveFileName(proposed, QtFilter(M(5705)));
+    if (path.isEmpty())
+        return;
+    Globals::BusyState = 8;
+    m_host->BeginFileWriting();
+    QString error;
+    const bool written = ListExport::Write(path, List(), &error);
+    m_host->EndFileWriting();
+    Globals::BusyState = 0;
+    if (written)
+        m_host->setLastExportPath(path);
+    else
+        ReportFailure(9350, error, 9004);
+}
+
+// ---- Opening ----------------------------------------------------------------------------------------
+
+void DataPage::cmdDetail_Click()
+{
+    if (!m_host)
+        return;
+    if (SelectedDataType == 0) {
+        m_host->ShowBox({M(5302), M(5301), QMessageBox::Information, QMessageBox::Ok});
+        return;
+    }
+    // The selection may name a log that is gone (deleted meanwhile, or by another copy of the store).
+    Db db;
+    if (!OpenDatabase(db))
+        return;
+    const DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where SeqNo = ? And Types = ?"),
+                                            {SelectedSeqNo, SelectedDataType});
+    if (!rs.IsOpen() || rs.RecordCount() == 0) {
+        m_host->ShowBox({M(5302), M(9356), QMessageBox::Information, QMessageBox::Ok});
+        ClearSelection();
+        return;
+    }
+    Globals::CondensedView = !Globals::Settings.CompletelyView;
+    m_host->OpenLogDetail(SelectedDataType, SelectedSeqNo);
+}
+
+void DataPage::cmdLogInst_Click()
+{
+    if (!m_host)
+        return;
+    if (!SelectedEntryKey().isEmpty() && SelectedDataType != 0)
+        m_host->ShowStoredInstrument(SelectedSeqNo);
+    else
+        m_host->ShowBox({M(5360), M(5359), QMessageBox::Information, QMessageBox::Ok});
+}
+
+// ---- Deletion ---------------------------------------------------------------------------------------
+
+bool DataPage::Confirm(int textId, int titleId, const QString &arg)
+{
+    const DataPageHost::Box box{M(titleId), modMain::LoadMessage(textId, arg), QMessageBox::Question,
+                                QMessageBox::Yes | QMessageBox::No};
+    return m_host->ShowBox(box) == QMessageBox::Yes;
+}
+
+void DataPage::mnuDelete_Click()
+{
+    if (!m_host)
+        return;
+    // The key is taken once: a right click while the command runs does not change what it deletes.
+    const QString key = DeleteTag;
+    if (!AskPassword())
+        return;
+    if (key.isEmpty())
+        return;
+    const QChar letter = LogKinds::LetterOf(key);
+    if (letter == u'#')
+        DeleteAll();
+    else if (LogKinds::IsFolderLetter(letter))
+        DeleteFolder(key);
+    else if (LogKinds::IsItemLetter(letter))
+        DeleteLog(key);
+}
+
+void DataPage::DeleteAll()
+{
+    if (!Confirm(5317, 5318))
+        return;
+    Db db;
+    if (!OpenDatabase(db))
+        return;
+    const LogDeletion::Outcome out = LogDeletion::DeleteAll(db);
+    db.Close();
+    if (!out.stored) {
+        ReportFailure(9351, out.error, 9353);
+        return;
+    }
+    m_host->setTreeDirty(true);
+    BuildLogTree();
+    ShowLogList(LogKinds::RootKey);
+    ClearSelection();
+    if (!out.filesLeft.isEmpty())
+        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+}
+
+void DataPage::DeleteFolder(const QString &key)
+{
+    if (!Confirm(5339, 5340))
+        return;
+    const int node = Tree().Find(key);
+    if (node < 0)
+        return;
+    Db db;
+    if (!OpenDatabase(db))
+        return;
+    const int parent = Tree().At(node).parent;
+    const LogDeletion::Outcome out = LogDeletion::DeleteFolder(db, Tree().Condition(node));
+    if (!out.stored) {
+        ReportFailure(9351, out.error, 9353);
+        return;
+    }
+    m_host->setTreeDirty(true);
+    BuildLogTree();
+    if (parent >= 0 && parent < Tree().Count()) {
+        const QString parentKey = Tree().At(parent).key;
+        SelectNode(parentKey);
+        ShowLogList(parentKey);
+    } else {
+        ShowLogList(LogKinds::RootKey);
+    }
+    ForgetDeletedLogs(db);
+    if (!out.filesLeft.isEmpty())
+        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+}
+
+void DataPage::DeleteLog(const QString &key)
+{
+    const int entry = List().IndexOf(key);
+    if (!Confirm(5327, 5328, entry >= 0 ? List().At(entry).text : QString()))
+        return;
+    const LogKinds::Kind *kind = LogKinds::ByItemLetter(LogKinds::LetterOf(key));
+    const auto seqNo = modMain::LeadingNumber(key);
+    if (!kind || !seqNo)
+        return;
+    Db db;
+    if (!OpenDatabase(db))
+        return;
+    const LogDeletion::Outcome out = LogDeletion::DeleteLog(db, kind->type, *seqNo);
+    if (!out.stored) {
+        ReportFailure(9351, out.error, 9353);
+        return;
+    }
+    const QString current = SelectedEntryKey();
+    m_listModel.BeginChange();
+    m_listModel.List().Remove(key);
+    m_listModel.EndChange();
+    SelectEntry(List().IndexOf(current));
+    ForgetDeletedLogs(db);
+    if (!out.filesLeft.isEmpty())
+        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+}
+
+// After a deletion nothing on the page may still name a log that is gone.
+void DataPage::ForgetDeletedLogs(Db &db)
+{
+    const auto exists = [&db](qint32 seqNo) {
+        const DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where SeqNo = ?"), {seqNo});
+        return rs.IsOpen() && rs.RecordCount() > 0;
+    };
+    if (SelectedSeqNo != 0 && !exists(SelectedSeqNo)) {
+        ClearSelection();
+        return;
+    }
+    const QChar letter = LogKinds::LetterOf(m_previewKey);
+    const auto previewed = modMain::LeadingNumber(m_previewKey);
+    if (LogKinds::IsItemLetter(letter) && previewed && !exists(*previewed))
+        ClearSelection();
+}
+
+void DataPage::ClearSelection()
+{
+    SelectedDataType = 0;
+    SelectedSeqNo = 0;
+    PreviewTable empty(2, 2);
+    empty.SetRow(0, 0, false, {M(5105), M(5106)});
+    empty.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
+    empty.ApplyTo(*vfgLog);
+    m_previewKey.clear();
+    SetViewButtons(false);
+}

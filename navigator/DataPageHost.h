@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QVector>
+
+// What the Data page needs of the main window that owns it. The page never sees the main window
+// itself; the main window implements this and hands it to the page.
+class DataPageHost
+{
+  public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+
+    virtual ~DataPageHost() = default;
+
+    // The stored logs changed since the tree was built (downloads set it).
+    virtual bool TreeDirty() const = 0;
+    virtual void setTreeDirty(bool dirty) = 0;
+
+    // The main window's tool buttons, disabled while a regrouping rebuilds the tree; the states they
+    // had come back afterwards.
+    virtual QVector<bool> DisableToolButtons() = 0;
+    virtual void RestoreToolButtons(const QVector<bool> &states) = 0;
+
+    // The main window's layout after the page or its preview changed.
+    virtual void LayOut() = 0;
+
+    // A modal message box; the button pressed.
+    virtual QMessageBox::StandardButton ShowBox(const Box &box) = 0;
+    // The save dialog: the chosen path, or "" when cancelled. `filter` is Qt's form.
+    virtual QString SaveFileName(const QString &proposed, const QString &filter) = 0;
+    // The progress window with "Now Writing" and the hourglass, while a file is written.
+    virtual void BeginFileWriting() = 0;
+    virtual void EndFileWriting() = 0;
+    // The path of the last exported file, shared with the Log Browse page's save.
+    virtual QString LastExportPath() const = 0;
+    virtual void setLastExportPath(const QString &path) = 0;
+
+    // "View Data": open the log on the Log Browse page and show that page.
+    virtual void OpenLogDetail(qint32 dataType, qint32 seqNo) = 0;
+    // The instrument stored with a log on the Instruments page.
+    virtual void ShowStoredInstrument(qint32 seqNo) = 0;
+
+    // Writes the settings file (the changed deletion password with it); false with the reason.
+    virtual bool SaveSettings(QString *error) = 0;
+};

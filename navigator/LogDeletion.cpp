@@ -1,0 +1,193 @@
+#include "navigator/LogDeletion.h"
+
+#include "core/Db.h"
+#include "core/DatabaseSchema.h"
+#include "core/Globals.h"
+#include "core/modTrendFile.h"
+#include "navigator/StoredTrendFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace LogDeletion
+{
+namespace
+{
+
+bool HasTrendFile(qint64 type)
+{
+    return type == IntervalTrend || type == AlarmTrend || type == BarHole;
+}
+
+// Detail tables that a deletion of one log of the kind clears, in order.
+QStringList DetailTables(qint32 type)
+{
+    switch (type) {
+    case IntervalTrend:
+    case BarHole:
+        return {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")};
+    case AlarmTrend:
+        return {QStringLiteral("Alarm_Data")};
+    case CalibrationHistory:
+        return {QStringLiteral("cHistory")};
+    case AlarmEvents:
+        return {QStringLiteral("Alarm_Event")};
+    case TroubleEvents:
+        return {QStringLiteral("Trouble_Event")};
+    case PowerEvents:
+        return {QStringLiteral("Power_Event")};
+    case SensorChangeHistory:
+        return {QStringLiteral("SensorHistory")};
+    case BumpTest:
+        return {QStringLiteral("Bump")};
+    case SnapShotData:
+        return {QStringLiteral("SnapShot")};
+    default:
+        return {};
+    }
+}
+
+// The detail tables a folder deletion clears for every log, whatever its kind.
+const QStringList FolderDetailTables = {
+    QStringLiteral("Interval_Data"), QStringLiteral("Alarm_Data"),    QStringLiteral("cHistory"),
+    QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Event"),  QStringLiteral("Trouble_Event"),
+    QStringLiteral("Power_Event"),    QStringLiteral("Bump"),         QStringLiteral("SnapShot")};
+
+bool TableExists(Db &db, const QString &table)
+{
+    DbRecordSet rs = db.OpenRecordset(
+        QStringLiteral("Select name From sqlite_master Where type = 'table' And name = ? COLLATE NOCASE"), {table});
+    return rs.IsOpen() && rs.RecordCount() > 0;
+}
+
+// Runs the statements in one transaction; false (rolled back) with the reason at the first failure.
+class Transaction
+{
+  public:
+    explicit Transaction(Db &db) : m_db(db), m_ok(db.BeginTrans())
+    {
+        if (!m_ok)
+            m_error = db.LastError();
+    }
+    ~Transaction()
+    {
+        if (m_db.InTransaction())
+            m_db.Rollback();
+    }
+    void Fail(const QString &error)
+    {
+        if (m_ok)
+            m_error = error;
+        m_ok = false;
+    }
+    void Run(const QString &sql, const QVariantList &values = {})
+    {
+        if (m_ok && !m_db.Execute(sql, values)) {
+            m_ok = false;
+            m_error = m_db.LastError();
+        }
+    }
+    Outcome Commit()
+    {
+        Outcome out;
+        if (m_ok && !m_db.CommitTrans()) {
+            m_ok = false;
+            m_error = m_db.LastError();
+        }
+        if (!m_ok)
+            m_db.Rollback();
+        out.stored = m_ok;
+        out.error = m_error;
+        return out;
+    }
+
+  private:
+    Db &m_db;
+    bool m_ok = false;
+    QString m_error;
+};
+
+void RemoveFiles(const QStringList &paths, Outcome &out)
+{
+    for (const QString &path : paths)
+        if (QFile::exists(path) && !QFile::remove(path))
+            out.filesLeft << path;
+}
+
+// The trend files of the rows (Types, FolderID, Names) of a query.
+QStringList TrendFiles(DbRecordSet &rs)
+{
+    QStringList files;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        if (!HasTrendFile(rs.IntField(QStringLiteral("Types"), -1)))
+            continue;
+        if (const auto path = StoredTrendFile::Path(rs.TextField(QStringLiteral("FolderID")),
+                                                    rs.TextField(QStringLiteral("Names"))))
+            files << *path;
+    }
+    return files;
+}
+
+} // namespace
+
+Outcome DeleteAll(Db &db)
+{
+    Transaction t(db);
+    for (const char *table : {"Log_head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "Alarm_Event",
+                              "Trouble_Event", "Power_Event", "Bump", "SnapShot"})
+        t.Run(QStringLiteral("Delete From %1").arg(QLatin1String(table)));
+    Outcome out = t.Commit();
+    if (!out.stored || Globals::DataFolder.isEmpty())
+        return out;
+    modTrendFile::DeleteDataFolder(Globals::DataFolder);
+    QDir().mkpath(Globals::DataFolder);
+    const QDir data(Globals::DataFolder);
+    if (!data.exists())
+        out.filesLeft << Globals::DataFolder;
+    for (const QString &left : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        out.filesLeft << data.filePath(left);
+    return out;
+}
+
+Outcome DeleteFolder(Db &db, const NodeCondition &condition)
+{
+    Transaction t(db);
+    const QString where = condition.WhereClause();
+    DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select Types, FolderID, Names From Log_Head%1").arg(where),
+                                        condition.values);
+    if (!rows.IsOpen())
+        t.Fail(rows.Error());
+    const QStringList files = TrendFiles(rows);
+    for (const QString &table : FolderDetailTables)
+        t.Run(QStringLiteral("Delete From %1 Where RelNo In (Select SeqNo From Log_Head%2)").arg(table, where),
+              condition.values);
+    t.Run(QStringLiteral("Delete From Log_head%1").arg(where), condition.values);
+    Outcome out = t.Commit();
+    if (out.stored)
+        RemoveFiles(files, out);
+    return out;
+}
+
+Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
+{
+    Transaction t(db);
+    QStringList files;
+    if (HasTrendFile(type)) {
+        DbRecordSet row = db.OpenRecordset(
+            QStringLiteral("Select Types, FolderID, Names From Log_Head Where Types = ? And SeqNo = ?"), {type, seqNo});
+        files = TrendFiles(row);
+    }
+    t.Run(QStringLiteral("Delete From Log_head Where Types = ? And SeqNo = ?"), {type, seqNo});
+    for (const QString &table : DetailTables(type)) {
+        // The sensor-change table exists only in databases made elsewhere.
+        if (table == QLatin1String("SensorHistory") && !TableExists(db, table))
+            continue;
+        t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
+    }
+    Outcome out = t.Commit();
+    if (out.stored)
+        RemoveFiles(files, out);
+    return out;
+}
+
+} // namespace LogDeletion

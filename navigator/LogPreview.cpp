@@ -1,0 +1,271 @@
+#include "navigator/LogPreview.h"
+
+#include "core/Db.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/modGasCommon.h"
+#include "navigator/LogKinds.h"
+#include "navigator/PeakValue.h"
+#include "navigator/StoredLogRow.h"
+
+namespace LogPreview
+{
+namespace
+{
+using modGasCommon::FormatGasValue;
+using modGasCommon::OverRangeText;
+
+QString M(int id)
+{
+    return modMain::LoadMessage(id);
+}
+
+const QString Dashes = QStringLiteral("-----");
+const QString Stars = QStringLiteral("*****");
+
+// The property tables' shared steps on one Log_Head row.
+class GasCells
+{
+  public:
+    explicit GasCells(const StoredLogRow &row) : r(row) {}
+
+    QString fmt(int n, const char *x) const { return FormatGasValue(r.GasValue(n, x), r.GasPoint(n)); }
+    QString over(int n, const char *x) const { return OverRangeText(fmt(n, x), r.GasFull(n)); }
+    QString en(int n, const QString &t) const { return r.GasEnabled(n) ? t : Dashes; }
+    QString unit(int n, const QString &t) const
+    {
+        return Numbers::isNumeric(t) ? t + u' ' + r.GasUnit(n) : t;
+    }
+    QString maxTime(int n) const { return modMain::FormatValueTime(r.GasValue(n, "Max"), r.GasDate(n, "MaxDate")); }
+    QString minTime(int n) const
+    {
+        return modMain::FormatValueTime2(r.GasValue(n, "Min"), r.GasDate(n, "MinDate"));
+    }
+
+    // Units after the numeric cells of rows first..last, columns 1 to 4 (column c takes gas c's unit).
+    void AddUnits(PreviewTable &t, int first, int last) const
+    {
+        for (int c = 1; c <= 4; ++c)
+            for (int row = first; row <= last; ++row)
+                t.SetText(row, c, unit(c, t.Text(row, c)));
+    }
+
+  private:
+    const StoredLogRow &r;
+};
+
+// Row 0 of the property tables: "Property" and "Value" over the gas columns, merged across.
+void PropertyHeading(PreviewTable &t)
+{
+    t.SetRow(0, 0, false, {M(5604), M(5605), M(5605), M(5605), M(5605)});
+    t.SetMergeRow(0, true);
+}
+
+// Rows 3 to 5: the identities.
+void IdentityRows(PreviewTable &t, const StoredLogRow &row)
+{
+    t.SetRow(3, 0, true, {M(5608), modMain::BlankFiller(row.Text(QStringLiteral("SerialNo")), modMain::SerialNoKind)});
+    t.SetRow(4, 0, true,
+             {M(5609), modMain::BlankFiller(row.Text(QStringLiteral("StationID")), modMain::StationIDKind)});
+    t.SetRow(5, 0, true, {M(5610), modMain::BlankFiller(row.Text(QStringLiteral("UserID")), modMain::UserIDKind)});
+}
+
+// The formats both trend tables end with: grey gas captions, centred heading and gas cells.
+void TrendFormats(PreviewTable &t, int lastRow)
+{
+    t.SetCellBackColor(8, 1, 8, 4, PreviewTable::Grey);
+    t.SetColAlignment(-1, PreviewTable::Left);
+    t.SetCellAlignment(0, 0, 0, 4, PreviewTable::Centre);
+    t.SetCellAlignment(8, 1, lastRow, 4, PreviewTable::Centre);
+    for (int r = 1; r <= lastRow; ++r)
+        t.SetMergeRow(r, r <= 7);
+}
+
+void TrendSummary(const DbRecordSet &rs, QChar letter, PreviewTable &t)
+{
+    const StoredLogRow row(rs);
+    const GasCells g(row);
+    t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
+    const DateValue last = row.Date(QStringLiteral("Last"));
+    t.SetRow(2, 0, true,
+             {M(5607), row.GeneralDate(QStringLiteral("Dates")) + M(5676) +
+                           (last == NoDate ? QString() : last.toGeneralDate())});
+    IdentityRows(t, row);
+    if (letter == u'G')
+        t.SetRow(6, 0, true, {M(5611), row.Number(QStringLiteral("Dcount"))});
+    else
+        t.SetRow(6, 0, true, {Dashes, Dashes});
+    t.SetRow(7, 0, true, {M(5612), row.Number(QStringLiteral("Interval"))});
+
+    const bool en1 = row.GasEnabled(1);
+    const bool en5 = row.GasEnabled(5);
+    const int firstRows = en5 && !en1 ? 5 : 1;                                   // rows 8 and 9
+    const int maxRows = !en1 || (en5 && row.GasValue(5, "Max") > 0) ? 5 : 1;    // rows 10 and 11
+
+    t.SetRow(8, 0, false, {M(5750), row.GasCaption(firstRows), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
+    const QString avg1 = firstRows == 5 ? g.unit(5, g.en(5, g.over(5, "Avr"))) : g.unit(1, g.en(1, g.over(1, "Avr")));
+    const QString max1 = maxRows == 5 ? g.unit(5, g.over(5, "Max")) : g.en(1, g.over(1, "Max"));
+    const QString maxTime1 = maxRows == 5 ? g.maxTime(5) : g.en(1, g.maxTime(1));
+    QStringList avg{M(5613), avg1}, max{M(5614), max1}, maxTime{M(5663), maxTime1};
+    // The minimum rows show every gas's stored minimum the way the second gas's is shown.
+    QStringList min{M(5615)}, minTime{M(5664)}, warning{M(5642)}, alarm{M(5643)};
+    for (int n = 1; n <= 4; ++n) {
+        if (n >= 2) {
+            avg << g.en(n, g.over(n, "Avr"));
+            max << g.en(n, g.over(n, "Max"));
+            maxTime << g.en(n, g.maxTime(n));
+        }
+        min << g.en(n, g.fmt(n, "Min"));
+        minTime << g.en(n, g.minTime(n));
+        warning << g.en(n, g.fmt(n, "Warning"));
+        alarm << g.en(n, g.fmt(n, "Alarm"));
+    }
+    const QList<QStringList> rows{avg, max, maxTime, min, minTime, warning, alarm};
+    for (int i = 0; i < rows.size(); ++i)
+        t.SetRow(9 + i, 0, false, rows.at(i));
+    g.AddUnits(t, 9, 15);
+
+    TrendFormats(t, 15);
+    t.SetCellAlignment(11, 0, 11, 4, PreviewTable::Left);
+    t.SetCellAlignment(13, 0, 13, 4, PreviewTable::Left);
+}
+
+void AlarmSummary(const DbRecordSet &rs, float peak, PreviewTable &t)
+{
+    const StoredLogRow row(rs);
+    const GasCells g(row);
+    t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
+    t.SetRow(2, 0, true, {M(5616), row.GeneralDate(QStringLiteral("Dates"))});
+    IdentityRows(t, row);
+    t.SetRow(6, 0, true, {M(5611), row.Number(QStringLiteral("Dcount"))});
+    t.SetRow(7, 0, true, {M(5612), row.Number(QStringLiteral("Interval"))});
+    t.SetRow(8, 0, false, {M(5750), row.GasCaption(1), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
+    // Only the first gas's reading at the alarm moment is known; the others show no value.
+    QStringList value{M(5605), g.en(1, OverRangeText(FormatGasValue(peak, row.GasPoint(1)), row.GasFull(1)))};
+    QStringList warning{M(5642)}, alarm{M(5643)};
+    for (int n = 1; n <= 4; ++n) {
+        if (n >= 2)
+            value << Dashes;
+        warning << g.en(n, g.fmt(n, "Warning"));
+        alarm << g.en(n, g.fmt(n, "Alarm"));
+    }
+    t.SetRow(9, 0, false, value);
+    t.SetRow(10, 0, false, warning);
+    t.SetRow(11, 0, false, alarm);
+    g.AddUnits(t, 9, 11);
+    TrendFormats(t, 11);
+}
+
+void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
+{
+    qint64 relNo = 0;
+    if (head.RecordCount() > 0) {
+        const StoredLogRow row(head);
+        relNo = head.IntField(QStringLiteral("SeqNo"));
+        t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
+        t.SetRow(2, 0, true, {M(5607), row.GeneralDate(QStringLiteral("Dates"))});
+        IdentityRows(t, row);
+    }
+    DbRecordSet rs = db.OpenRecordset(
+        QStringLiteral("Select * From SnapShot Where RelNo = ? Order By Dates DESC, SeqNo"), {relNo});
+    if (rs.IsOpen() && rs.RecordCount() > 0) {
+        rs.MoveFirst();
+        const StoredLogRow row(rs);
+        const float value = row.Value(QStringLiteral("Gas1val"));
+        QStringList gasRow{M(5750), row.GasName(1)};
+        QString concentration = Dashes;
+        if (rs.IsNull(QStringLiteral("Gas1val"))) {
+            // No reading stored: the first gas with no value.
+        } else if (value == modGasCommon::NoValue) {
+            gasRow = QStringList{M(5750), row.GasCaption(5)};
+        } else if (value == modGasCommon::NoDataValue) {
+            concentration = Stars;
+        } else if (value != modGasCommon::FEValue) {
+            concentration = modGasCommon::PassText(Numbers::generalNumber(value),
+                                                   row.Value(QStringLiteral("DispLimitUpper")),
+                                                   row.Value(QStringLiteral("DispLimitLower")));
+            if (Numbers::isNumeric(concentration))
+                concentration += u' ' + (rs.YesNoField(QStringLiteral("Range")) ? row.Text(QStringLiteral("Unit2"))
+                                                                                 : row.Text(QStringLiteral("Unit1")));
+        }
+        t.SetRow(6, 0, false, gasRow);
+        t.SetRow(7, 0, false, {M(5680), modMain::MapInstrumentGlyphs(concentration)});
+    }
+    for (int r = 1; r <= 7; ++r)
+        t.SetMergeRow(r, r <= 5);
+    t.SetCellBackColor(6, 1, 6, 1, PreviewTable::Grey);
+    t.SetColAlignment(-1, PreviewTable::Left);
+    t.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
+    t.SetCellAlignment(6, 1, 7, 1, PreviewTable::Centre);
+}
+
+// The log's Log_Head row by the key's id; no row for an id that is no number.
+DbRecordSet LogRow(Db &db, const QString &id)
+{
+    const auto seqNo = Numbers::parseInt32(id);
+    if (!seqNo || !Numbers::isNumeric(id))
+        return DbRecordSet();
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {*seqNo});
+    if (rs.IsOpen())
+        rs.MoveFirst();
+    return rs;
+}
+
+} // namespace
+
+PreviewTable FolderStub()
+{
+    PreviewTable t(2, 2);
+    t.SetRow(0, 0, false, {M(5604), M(5605)});
+    t.SetRow(1, 0, false, {M(5622), M(5623)});
+    return t;
+}
+
+Result Show(Db &db, const QString &key)
+{
+    Result result;
+    const QChar letter = LogKinds::LetterOf(key);
+    const QString id = LogKinds::IdOf(key);
+    const LogKinds::Kind *kind = LogKinds::ByItemLetter(letter);
+    if (kind && letter != u'Q') {
+        result.setsSelection = true;
+        result.dataType = kind->type;
+        result.seqNo = Numbers::parseInt32(id).value_or(0);
+    }
+    PreviewTable &t = result.table;
+    t.SetRow(0, 0, false, {M(5105), M(5106)});
+
+    // The type folders of bar holes, bump tests and snap shots get no stub: the heading row alone.
+    if (QStringLiteral("#SUTMIADEBRX").contains(letter) && !letter.isNull()) {
+        t = FolderStub();
+        t.SetColAlignment(-1, PreviewTable::Left);
+        t.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
+        result.buttonsEnabled = false;
+        return result;
+    }
+    if (letter == u'G' || letter == u'a' || letter == u'K' || letter == u'c') {
+        const bool alarm = letter == u'K';
+        if (alarm && Numbers::isNumeric(id))
+            result.peakValue = PeakValue::LoadLogPeakFlags(db, Numbers::parseInt32(id).value_or(0));
+        t.Resize(letter == u'c' ? 8 : (alarm ? 12 : 16), letter == u'c' ? 2 : 5);
+        t.SetMergeCells(true);
+        if (letter != u'c') {
+            t.SetMergeCol(3, true);
+            t.SetMergeCol(4, true);
+        }
+        PropertyHeading(t);
+        DbRecordSet rs = LogRow(db, id);
+        if (letter == u'c')
+            SnapShotSummary(db, rs, t);
+        else if (rs.RecordCount() > 0 && alarm)
+            AlarmSummary(rs, result.peakValue.value_or(modGasCommon::NoValue), t);
+        else if (rs.RecordCount() > 0)
+            TrendSummary(rs, letter, t);
+        return result;
+    }
+    if (kind)
+        ShowDetailTable(db, letter, id, t);
+    return result;
+}
+
+} // namespace LogPreview

@@ -1,0 +1,115 @@
+// The Data page's work on a large store: building the tree and listing the largest folder.
+//
+//   vq3500-databench [STORE.mdb]
+//
+// Without a store it makes one of 10,000 logs across 200 instruments in a temporary folder.
+
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "navigator/LogList.h"
+#include "navigator/LogPreview.h"
+#include "navigator/LogTree.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace
+{
+
+bool MakeLargeStore(const QString &path)
+{
+    if (!modMain::CreateDatabaseFile(path))
+        return false;
+    Db db;
+    if (!db.Open(path) || !db.BeginTrans())
+        return false;
+    const int kinds[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 11};
+    qint32 seq = 0;
+    for (int instrument = 0; instrument < 200; ++instrument) {
+        const QString serial = QStringLiteral("VQ-%1").arg(instrument, 4, 10, QLatin1Char('0'));
+        for (int n = 0; n < 50; ++n) {
+            ++seq;
+            const int types = kinds[(n / 3) % 10];
+            const int month = 1 + n % 3;
+            const double date = DateValue::fromParts(2010, month, 1 + n % 28, n % 24)->value();
+            db.Execute(QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, Types, "
+                                      "FolderID, Dates, Sampling, Gas1Name, Gas1Enable) Values (?,?,?,?,?,?,?,?,?,?,?)"),
+                       {seq, QStringLiteral("log%1").arg(seq), serial, QStringLiteral("ST%1").arg(instrument % 20),
+                        QStringLiteral("USER%1").arg(instrument % 7), types,
+                        QStringLiteral("%1/10").arg(month, 2, 10, QLatin1Char('0')), date, 0, "CO", 1});
+            if (types == 11)
+                db.Execute(QStringLiteral("Insert Into SnapShot (SeqNo, RelNo, Dates, Gas1Name, Gas1val, Range, Unit1) "
+                                          "Values (?,?,?,?,?,?,?)"),
+                           {seq, seq, date, "CO", 12.5, 0, "ppm"});
+        }
+    }
+    return db.CommitTrans();
+}
+
+double Seconds(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("VQ3500.mdb"));
+    if (argc <= 1 && !MakeLargeStore(path)) {
+        std::fprintf(stderr, "could not make the store\n");
+        return 1;
+    }
+    Globals::DatabasePath = path;
+    Db db;
+    if (!db.Open(path)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return 1;
+    }
+    const DbRecordSet count = db.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head"));
+    std::printf("store: %lld logs\n", count.IntField(QStringLiteral("N")));
+
+    for (const LogTree::Grouping grouping : {LogTree::Grouping{}, LogTree::Grouping{true, true, true, true}}) {
+        LogTree tree;
+        QElapsedTimer t;
+        t.start();
+        tree.Build(db, grouping);
+        const double built = Seconds(t);
+        // The largest folder: the type folder or group folder with the most logs or children.
+        int largest = 0;
+        int largestSize = -1;
+        for (int i = 0; i < tree.Count(); ++i) {
+            const LogTree::Node &n = tree.At(i);
+            int size = n.children.size();
+            if (n.type != 0) {
+                const NodeCondition c = tree.Condition(i);
+                size = int(db.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head%1").arg(c.WhereClause()),
+                                            c.values)
+                               .IntField(QStringLiteral("N")));
+            }
+            if (size > largestSize) {
+                largestSize = size;
+                largest = i;
+            }
+        }
+        LogList list;
+        t.restart();
+        list.Show(db, tree, tree.At(largest).key);
+        const double listed = Seconds(t);
+        t.restart();
+        if (list.Count() > 0)
+            LogPreview::Show(db, list.At(0).key);
+        const double previewed = Seconds(t);
+        std::printf("grouping %s: tree of %d folders %.3f s; largest folder \"%s\" (%d entries) listed in %.3f s; "
+                    "first entry previewed in %.3f s\n",
+                    grouping.serialNo ? "serial/station/user" : "none", tree.Count(), built,
+                    qPrintable(tree.At(largest).key), list.Count(), listed, previewed);
+    }
+    return 0;
+}

@@ -1,0 +1,83 @@
+// The printed data table: the rows of the requesting window's table, cell by cell, under a heading
+// built from the record; state cells of an interval trend stand at the left instead of in colour.
+#include "core/GasCaption.h"
+#include "core/Messages.h"
+#include "graph/PrintSurface.h"
+#include "print/PrintedTable.h"
+#include "print/frmPrint.h"
+#include "records/LogRecord.h"
+
+namespace
+{
+// Row of the alarm moment in an alarm trend's table.
+constexpr int AlarmMomentRow = 361;
+
+QStringList Cells(const PrintedTable &table, int row, int count)
+{
+    QStringList cells;
+    for (int c = 0; c < count; ++c)
+        cells << (c < table.Cols() ? table.TextMatrix(row, c) : QString());
+    return cells;
+}
+} // namespace
+
+void frmPrint::PrintTrendHeading(PrintSurface &surface, const clsLogRecord &record)
+{
+    m_columnAlign.fill(1);
+    PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621), modGasCommon::GasCaption(&record, 0),
+                       modGasCommon::GasCaption(&record, 1)});
+    PrintRule(surface);
+    if (m_dataType != 1)
+        m_columnAlign[1] = 0;
+}
+
+bool frmPrint::PrintDataTable(PrintSurface &surface)
+{
+    const double w = surface.ScaleWidth();
+    const double edges[] = {0.02, 0.05, 0.25, 0.40, 0.55};
+    for (size_t i = 0; i < std::size(edges); ++i)
+        m_columnEdges[i] = edges[i] * w;
+    m_columnAlign.fill(1);
+    surface.setForeColor(Qt::black);
+    PrintRow(surface, {QString()});
+    PrintRow(surface, {QString()});
+
+    const clsLogRecord *record = RecordOfKind();
+    if (!record)
+        return Fail(modMain::LoadMessage(9429));
+    const std::unique_ptr<PrintedTable> table = TableOfCaller();
+    if (!table)
+        return Fail(modMain::LoadMessage(9426));
+
+    if (m_dataType == 11) {
+        PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
+                           record->GasListInfo(0, GasInfoField::Name).toString().trimmed()});
+        PrintRule(surface);
+        m_columnAlign[1] = 0;
+        for (int r = 1; r <= 2 && r < table->Rows(); ++r)
+            PrintRow(surface, Cells(*table, r, 3));
+        return true;
+    }
+
+    const int n = table->Rows() - 1;
+    PrintTrendHeading(surface, *record);
+    for (int r = 1; r <= n; ++r) {
+        if (m_dataType == 1) {
+            // Coloured state cells at the left edge, everything else centred.
+            for (int c = 0; c < table->Cols() && c < Columns; ++c)
+                m_columnAlign[static_cast<size_t>(c)] = table->HasCellBackColor(r, c) ? 0 : 1;
+        }
+        PrintRow(surface, Cells(*table, r, 4));
+        if (m_dataType != 1 && r == AlarmMomentRow) {
+            surface.setCurrentX(0);
+            surface.Line(0, surface.CurrentY(), surface.ScaleWidth(), surface.CurrentY(), Qt::black);
+            surface.setCurrentX(surface.ScaleWidth());
+        }
+        if (PageBreakDue(surface, r == n)) {
+            if (!BreakPage(surface))
+                return false;
+            PrintTrendHeading(surface, *record);
+        }
+    }
+    return true;
+}

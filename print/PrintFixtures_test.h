@@ -1,0 +1,145 @@
+#pragma once
+// Shared pieces of the print tests: stores written by the program's own import code, a recording
+// surface whose record outlives the job that printed on it, and the engine's hooks answered.
+
+#include "core/Globals.h"
+#include "core/clsInstrument.h"
+#include "graph/PrintSurface.h"
+#include "print/frmPrint.h"
+#include "records/clsAlarmEvents.h"
+#include "records/clsHistorys.h"
+#include "records/clsPowerEvents.h"
+#include "records/clsTroubleEvents.h"
+#include "testsupport/EventImageBuilder.h"
+#include "testsupport/ImageFolder.h"
+#include "testsupport/RecordingSurface.h"
+#include "testsupport/TempDatabase.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <memory>
+#include <time.h>
+
+namespace PrintFixtures
+{
+using Header = LogImageBuilder::Header;
+
+// Language and zone the date texts below are written in.
+inline void PinLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("TZ", "UTC");
+    tzset();
+}
+
+// Event i (0 = oldest) in block i, one minute after the one before, from 2024/03/01 08:00:00.
+inline Header EventHeader(int i)
+{
+    Header h;
+    h.date = LogImageBuilder::Date(2024, 3, 1, 8 + i / 60, i % 60, 0);
+    return h;
+}
+
+// Imports an image through the collection and stores every record; the Log_Head SeqNo of `types`.
+template <typename Collection> qint64 Store(const EventImageBuilder &image, int types)
+{
+    ImageFolder folder;
+    const QString path = folder.Save(image.Bytes(), QStringLiteral("VQ3500.DAT"));
+    clsInstrument instrument;
+    Collection logs;
+    logs.setInstruments(&instrument);
+    logs.ReadBinaryLog(path);
+    for (const auto &record : logs)
+        if (!record->Update())
+            ADD_FAILURE() << record->LastFailure().toStdString();
+    Db db;
+    if (!db.Open())
+        return -1;
+    DbRecordSet head = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = ?;"), {types});
+    return head.RecordCount() ? head.IntField(QStringLiteral("SeqNo")) : -1;
+}
+
+// `count` alarm events (gas 0, state `status`), or trouble events with trouble = true.
+inline qint64 StoreEvents(int count, bool trouble = false, quint8 status = 2)
+{
+    EventImageBuilder image;
+    const qint32 area = trouble ? EventImageBuilder::TroubleEventArea : EventImageBuilder::AlarmEventArea;
+    for (int i = 0; i < count; ++i)
+        image.PutBlock(area, i, EventHeader(i), EventImageBuilder::EventEntry(0x70, status));
+    return trouble ? Store<clsTroubleEvents>(image, 6) : Store<clsAlarmEvents>(image, 5);
+}
+
+// `count` calibrations (bump = false: before i, after i + 100 tenths) or bump tests.
+inline qint64 StoreHistory(int count, bool bump)
+{
+    EventImageBuilder image;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray entry = bump ? EventImageBuilder::BumpEntry(0x70, quint16(125 + i), 500, quint8(i % 2))
+                                      : EventImageBuilder::CalibrationEntry(0x60, quint16(i), quint16(100 + i));
+        image.PutBlock(EventImageBuilder::HistoryArea, i, EventHeader(i), entry);
+    }
+    return Store<clsHistorys>(image, bump ? 10 : 3);
+}
+
+// A recording surface that leaves its record with the test when the engine drops it.
+struct Recorded {
+    QList<RecordingSurface::Op> ops;
+    int pages = 0;
+    int surfacesMade = 0;
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const auto &op : ops)
+            if (op.kind == RecordingSurface::Kind::Text)
+                texts << op.text;
+        return texts;
+    }
+    bool Has(RecordingSurface::Kind kind) const
+    {
+        return std::any_of(ops.begin(), ops.end(), [kind](const auto &op) { return op.kind == kind; });
+    }
+};
+
+class KeptRecording : public RecordingSurface
+{
+  public:
+    KeptRecording(Recorded &into, double w, double h) : RecordingSurface(w, h), m_into(into) {}
+    ~KeptRecording() override
+    {
+        m_into.ops = Ops();
+        m_into.pages = Pages();
+    }
+
+  private:
+    Recorded &m_into;
+};
+
+// The engine's hooks for one test: a fixed choice, a recording surface, a fixed present time and
+// the failure boxes collected.
+struct AnsweredEngine {
+    qint16 choice = 0;
+    double width = 10000;
+    double height = 6000;
+    int failOnPage = 0;
+    Recorded recorded;
+    QStringList failures;
+    std::unique_ptr<frmPrint::Override> hooks;
+
+    void Install()
+    {
+        frmPrint::Hooks h;
+        h.ChoosePrinter = [this] { return choice; };
+        h.MakeSurface = [this](int, QString *) -> std::unique_ptr<PrintSurface> {
+            ++recorded.surfacesMade;
+            auto surface = std::make_unique<KeptRecording>(recorded, width, height);
+            if (failOnPage)
+                surface->failOnPage(failOnPage);
+            return surface;
+        };
+        h.Now = [] { return *DateValue::fromParts(2026, 12, 14, 10, 0, 0); };
+        h.ShowFailure = [this](const QString &text) { failures << text; };
+        hooks = std::make_unique<frmPrint::Override>(std::move(h));
+    }
+};
+} // namespace PrintFixtures

@@ -1,0 +1,266 @@
+#include "core/Messages.h"
+#include "grid/Grid.h"
+#include "print/PrintFixtures_test.h"
+#include "records/clsSnapShot.h"
+#include "testsupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace PrintFixtures;
+using Kind = RecordingSurface::Kind;
+
+namespace
+{
+// A report body after the page header, on a 10000 x 6000 twip page.
+class ReportLayout : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        PinLocale();
+        answers.Install();
+    }
+    void Print(qint32 dataType, qint64 seqNo, bool (frmPrint::*body)(PrintSurface &))
+    {
+        engine.setDataType(dataType);
+        engine.setSeqNo(static_cast<qint32>(seqNo));
+        engine.PrintPageHeader(surface);
+        ok = (engine.*body)(surface);
+    }
+    // Text operations of one page, without its page header.
+    QList<RecordingSurface::Op> BodyTexts(int page) const
+    {
+        QList<RecordingSurface::Op> texts;
+        for (const auto &op : surface.OpsOf(Kind::Text))
+            if (op.page == page && op.y1 > 10)
+                texts << op;
+        return texts;
+    }
+    QList<RecordingSurface::Op> Lines() const { return surface.OpsOf(Kind::Line); }
+
+    TempDatabase db;
+    AnsweredEngine answers;
+    RecordingSurface surface{10000, 6000};
+    frmPrint engine;
+    bool ok = false;
+};
+
+const RecordingSurface::Op *Find(const QList<RecordingSurface::Op> &ops, const QString &text)
+{
+    for (const auto &op : ops)
+        if (op.text == text)
+            return &op;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ReportLayout, AlarmEventsRunOnAcrossPagesUnderRepeatedHeadings)
+{
+    const qint64 seqNo = StoreEvents(28);
+    Print(5, seqNo, &frmPrint::PrintEventReport);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+
+    const auto first = BodyTexts(1);
+    const auto property = Find(first, QStringLiteral("Property"));
+    ASSERT_TRUE(property);
+    EXPECT_DOUBLE_EQ(property->x1, 120); // centred in 200..1000
+    EXPECT_DOUBLE_EQ(property->y1, 778); // two blank rows under the header
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Value"))->x1, 4450);
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Serial No."))->x1, 200);
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Serial No."))->y1, 1336);
+    EXPECT_EQ(Find(first, QStringLiteral("SN0001"))->x1, 4000);
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Last Download"))->y1, 2128);
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("No"))->y1, 2920);
+    EXPECT_NE(Find(first, QStringLiteral("Gas")), nullptr);
+    EXPECT_EQ(Find(first, QStringLiteral("Gas/Body")), nullptr);
+
+    // Ten rows on the first page, newest first; the 11th row opens the second page.
+    const auto one = Find(first, QStringLiteral("1"));
+    ASSERT_TRUE(one);
+    EXPECT_DOUBLE_EQ(one->y1, 3214);
+    EXPECT_NE(Find(first, QStringLiteral("3/1/2024 8:27:00 AM")), nullptr);
+    EXPECT_NE(Find(first, QStringLiteral("10")), nullptr);
+    EXPECT_EQ(Find(first, QStringLiteral("11")), nullptr);
+
+    const auto second = BodyTexts(2);
+    EXPECT_EQ(Find(second, QStringLiteral("Property")), nullptr); // the header block is not repeated
+    ASSERT_TRUE(Find(second, QStringLiteral("No")));
+    EXPECT_DOUBLE_EQ(Find(second, QStringLiteral("No"))->y1, 1000);
+    EXPECT_DOUBLE_EQ(Find(second, QStringLiteral("11"))->y1, 1294);
+    EXPECT_NE(Find(second, QStringLiteral("27")), nullptr);
+    EXPECT_EQ(Find(second, QStringLiteral("28")), nullptr);
+    const auto third = BodyTexts(3);
+    ASSERT_TRUE(Find(third, QStringLiteral("28")));
+    EXPECT_NE(Find(third, QStringLiteral("3/1/2024 8:00:00 AM")), nullptr);
+    EXPECT_EQ(surface.Pages(), 3);
+}
+
+TEST_F(ReportLayout, TableEndingWhenThePageIsFullEjectsNoEmptyPage)
+{
+    const qint64 seqNo = StoreEvents(27, /*trouble*/ true);
+    Print(6, seqNo, &frmPrint::PrintEventReport);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    EXPECT_EQ(surface.Pages(), 2);
+    EXPECT_NE(Find(BodyTexts(2), QStringLiteral("27")), nullptr);
+    EXPECT_NE(Find(BodyTexts(1), QStringLiteral("Gas/Body")), nullptr);
+}
+
+TEST_F(ReportLayout, LogWithoutEntriesPrintsItsHeaderBlockOnly)
+{
+    const qint64 seqNo = StoreEvents(1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Delete From Alarm_Event;")));
+    Print(5, seqNo, &frmPrint::PrintEventReport);
+    ASSERT_TRUE(ok);
+    EXPECT_NE(Find(BodyTexts(1), QStringLiteral("Last Download")), nullptr);
+    EXPECT_EQ(Find(BodyTexts(1), QStringLiteral("No")), nullptr);
+    EXPECT_EQ(Lines().size(), 1); // the rule under "Property" only
+}
+
+TEST_F(ReportLayout, SensorHistoryPrintsWhereTheTableExistsAndNoSectionWhereItDoesNot)
+{
+    const qint64 seqNo = StoreEvents(1);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Types = 8 Where SeqNo = ?;"), {seqNo}));
+    Print(8, seqNo, &frmPrint::PrintEventReport);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    EXPECT_NE(Find(BodyTexts(1), QStringLiteral("Serial No.")), nullptr);
+    EXPECT_EQ(Find(BodyTexts(1), QStringLiteral("SensorNO")), nullptr);
+
+    // A database written elsewhere may hold the table.
+    ASSERT_TRUE(db.Execute(QStringLiteral("Create Table SensorHistory (RelNo INTEGER, Dates REAL, SensorNo INTEGER, "
+                                          "GasName TEXT, FullScale REAL);")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into SensorHistory Values (?, ?, 3, 'CO', 500);"),
+                           {seqNo, DateValue::fromParts(2024, 1, 2, 3, 4, 5)->value()}));
+    RecordingSurface again(10000, 6000);
+    engine.PrintPageHeader(again);
+    ASSERT_TRUE(engine.PrintEventReport(again));
+    const QStringList texts = again.Texts();
+    const qsizetype heading = texts.indexOf(QStringLiteral("SensorNO"));
+    ASSERT_GE(heading, 0);
+    EXPECT_EQ(texts.mid(heading - 2, 10),
+              (QStringList{QStringLiteral("No"), QStringLiteral("Date/Time"), QStringLiteral("SensorNO"),
+                           QStringLiteral("Gas"), QStringLiteral("FullScale"), QStringLiteral("1"),
+                           QStringLiteral("1/2/2024 3:04:05 AM"), QStringLiteral("3"), QStringLiteral("CO"),
+                           QStringLiteral("500")}));
+}
+
+TEST_F(ReportLayout, KeysAbove32767Print)
+{
+    const qint64 seqNo = StoreEvents(2);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set SeqNo = 40000 Where SeqNo = ?;"), {seqNo}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("Update Alarm_Event Set RelNo = 40000;")));
+    Print(5, 40000, &frmPrint::PrintEventReport);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    EXPECT_NE(Find(BodyTexts(1), QStringLiteral("2")), nullptr);
+}
+
+TEST_F(ReportLayout, OtherKindsPrintTwoBlankRowsAndOpenNoDatabase)
+{
+    Print(4, 1, &frmPrint::PrintEventReport);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(BodyTexts(1).isEmpty() || BodyTexts(1).front().text.isEmpty());
+    EXPECT_DOUBLE_EQ(surface.CurrentY(), 778);
+}
+
+TEST_F(ReportLayout, CalibrationHistoryTwoRowsPerEntryBreaksBetweenEntries)
+{
+    const qint64 seqNo = StoreHistory(12, /*bump*/ false);
+    Print(3, seqNo, &frmPrint::PrintHistory);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    const auto first = BodyTexts(1);
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Property"))->y1, 300); // a twentieth of the height
+    EXPECT_DOUBLE_EQ(Find(first, QStringLiteral("Property"))->x1, 200);
+    const QStringList texts = surface.Texts();
+    const qsizetype one = texts.indexOf(QStringLiteral("1"));
+    ASSERT_GE(one, 0);
+    // Newest first: entry 1 is the twelfth calibration (before 1.1, after 11.1 in the gas's unit).
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("Before")) - 2, 12),
+              (QStringList{QStringLiteral("1"), QStringLiteral("3/1/2024 8:11:00 AM"), QStringLiteral("Before"),
+                           QStringLiteral("1.1 %LEL"), QStringLiteral("-----"), QStringLiteral("-----"), QString(),
+                           QString(), QStringLiteral("After"), QStringLiteral("11.1 %LEL"), QStringLiteral("-----"),
+                           QStringLiteral("-----")}));
+    EXPECT_NE(texts.indexOf(QStringLiteral("CH4(100.0%LEL)")), -1);
+    EXPECT_EQ(texts.count(QStringLiteral("----(---)")), 2 * surface.Pages());
+    // Both rows of an entry stay on one page; the closing rule is 4 wide.
+    for (const auto &op : surface.OpsOf(Kind::Text))
+        if (op.text == QLatin1String("After"))
+            EXPECT_NE(Find(BodyTexts(op.page), QStringLiteral("Before")), nullptr);
+    ASSERT_FALSE(Lines().isEmpty());
+    EXPECT_EQ(Lines().back().drawWidth, 4);
+    EXPECT_EQ(surface.DrawWidth(), 1);
+    EXPECT_GE(surface.Pages(), 2);
+}
+
+TEST_F(ReportLayout, BumpTestsPrintResultConcentrationAndJudgement)
+{
+    const qint64 seqNo = StoreHistory(2, /*bump*/ true);
+    Print(10, seqNo, &frmPrint::PrintHistory);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    const QStringList texts = surface.Texts();
+    const qsizetype result = texts.indexOf(QStringLiteral("Test Result"));
+    ASSERT_GE(result, 0);
+    EXPECT_EQ(texts.mid(result - 2, 18),
+              (QStringList{QStringLiteral("1"), QStringLiteral("3/1/2024 8:01:00 AM"), QStringLiteral("Test Result"),
+                           QStringLiteral("12.6 %LEL"), QStringLiteral("-----"), QStringLiteral("-----"), QString(),
+                           QString(), QStringLiteral("Concentration"), QStringLiteral("50.0 %LEL"),
+                           QStringLiteral("-----"), QStringLiteral("-----"), QString(), QString(),
+                           QStringLiteral("Judge"), QStringLiteral("PASS"), QStringLiteral("-----"),
+                           QStringLiteral("-----")}));
+    EXPECT_NE(texts.indexOf(QStringLiteral("FAIL")), -1);
+}
+
+TEST_F(ReportLayout, HistoryWithoutDatesEndsWithTheClosingRuleAtOnce)
+{
+    const qint64 seqNo = StoreHistory(1, false);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Delete From cHistory;")));
+    Print(3, seqNo, &frmPrint::PrintHistory);
+    ASSERT_TRUE(ok);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].drawWidth, 4);
+    EXPECT_DOUBLE_EQ(lines[2].y1, lines[1].y1 + 264 + 30); // the blank row under the heading's rule
+}
+
+TEST_F(ReportLayout, SnapShotSummaryAndTable)
+{
+    clsSnapShot shot;
+    shot.ClearDatas();
+    shot.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("Snap 1"));
+    shot.setGasBaseInfo(BaseInfoField::Dates, QVariant::fromValue(*DateValue::fromParts(2024, 5, 6, 7, 8, 9)));
+    shot.setGasListInfo(0, GasInfoField::Name, QStringLiteral("  CH4 "));
+    QWidget window;
+    auto *grid = new Grid(&window);
+    grid->setObjectName(QStringLiteral("vfgBrowse"));
+    grid->setRows(3);
+    grid->setCols(3);
+    const QStringList cells{"No", "Date", "CH4", "1", "2024/05/06 07:08:09", "12.5 %LEL", "2", "", "NORMAL"};
+    for (int i = 0; i < cells.size(); ++i)
+        grid->setTextMatrix(i / 3, i % 3, cells[i]);
+    engine.setSnapData(&shot);
+    engine.setFrmObj(&window);
+    engine.setDataType(11);
+    engine.PrintPageHeader(surface);
+    ASSERT_TRUE(engine.PrintSummary(surface)) << engine.LastFailure().toStdString();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_DOUBLE_EQ(lines[2].y1 - lines[1].y1, 30); // thin rule, thick rule
+    EXPECT_EQ(lines[2].drawWidth, 4);
+    ASSERT_TRUE(engine.PrintDataTable(surface)) << engine.LastFailure().toStdString();
+    const QStringList texts = surface.Texts();
+    const qsizetype heading = texts.lastIndexOf(QStringLiteral("No"));
+    EXPECT_EQ(texts.mid(heading), (QStringList{"No", "Date/Time", "CH4", "1", "2024/05/06 07:08:09", "12.5 %LEL", "2",
+                                               "", "NORMAL"}));
+    EXPECT_DOUBLE_EQ(Find(BodyTexts(1), QStringLiteral("2024/05/06 07:08:09"))->x1, 500); // date at the left
+    EXPECT_DOUBLE_EQ(Find(BodyTexts(1), QStringLiteral("Property"))->y1, 300);
+}
+
+TEST_F(ReportLayout, DataTableOfAWindowWithoutItsTableIsRefused)
+{
+    clsSnapShot shot;
+    shot.ClearDatas();
+    QWidget window;
+    engine.setSnapData(&shot);
+    engine.setFrmObj(&window);
+    engine.setDataType(11);
+    EXPECT_FALSE(engine.PrintDataTable(surface));
+    EXPECT_EQ(engine.LastFailure(), QStringLiteral("The window has no table to print."));
+}

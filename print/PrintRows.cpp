@@ -1,0 +1,121 @@
+// The layout operations every report shares: page header, table rows, rules and page breaks.
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "graph/PrintSurface.h"
+#include "print/frmPrint.h"
+
+QString frmPrint::ReportTitleSuffix() const
+{
+    switch (m_dataType) {
+    case 1:
+        return QStringLiteral("  (Interval Trend)");
+    case 2:
+        return AlarmSampledAsInterval() ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
+    case 3:
+        return QStringLiteral("  (Calibration History)");
+    case 5:
+        return QStringLiteral("  (Alarm Event)");
+    case 6:
+        return QStringLiteral("  (Trouble Event)");
+    case 7:
+        return QStringLiteral("  (Power Event)");
+    case 8:
+        return QStringLiteral("  (Sensor History)");
+    case 9:
+        return QStringLiteral("  (Bar Hole)");
+    case 10:
+        return QStringLiteral("  (Bump Test)");
+    case 11:
+        return QStringLiteral("  (Snap Shot)");
+    default:
+        return QString();
+    }
+}
+
+void frmPrint::PrintPageHeader(PrintSurface &surface)
+{
+    surface.setForeColor(Qt::black);
+    if (surface.IsPrinter())
+        surface.setFontName(font().family());
+    surface.setFontSize(12);
+    surface.setFontBold(true);
+    surface.setCurrentX(0.02 * surface.ScaleWidth() + 10);
+    surface.setCurrentY(10);
+    surface.Print(QStringLiteral("VQ-3500 Data Logger") + ReportTitleSuffix());
+    surface.setFontSize(9);
+    // The date ends 300 twips before the right edge, on the title's line.
+    const QString date = Now().toGeneralDate();
+    surface.setCurrentX(surface.ScaleWidth() - surface.TextWidth(date) - 300);
+    surface.PrintLine(date);
+    surface.setFontBold(false);
+}
+
+namespace
+{
+bool ReadsAsNumber(const QString &text)
+{
+    return Numbers::isNumeric(text.trimmed());
+}
+
+// Offset of a cell text from its column's left edge by alignment code.
+double CellOffset(int code, const QString &text, double columnWidth, double textWidth)
+{
+    const double centred = (columnWidth - textWidth) / 2;
+    const double right = columnWidth - textWidth - 0.2 * columnWidth;
+    switch (code) {
+    case 1:
+        return centred;
+    case 2:
+        return right;
+    case 3:
+        return ReadsAsNumber(text) ? right : centred;
+    case 4:
+        return ReadsAsNumber(text) || text.contains(QLatin1String("---")) ? centred : 0;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void frmPrint::PrintRow(PrintSurface &surface, const QStringList &row)
+{
+    const double rowHeight = 1.1 * surface.TextHeight(QStringLiteral("W"));
+    const qsizetype cells = std::min<qsizetype>(row.size(), Columns);
+    for (qsizetype i = 0; i < cells; ++i) {
+        const QString &text = row.at(i);
+        const int code = m_columnAlign[static_cast<size_t>(i)];
+        double offset = 0;
+        if (code != 0 && i + 1 < Columns) {
+            const double width = m_columnEdges[static_cast<size_t>(i + 1)] - m_columnEdges[static_cast<size_t>(i)];
+            offset = CellOffset(code, text, width, surface.TextWidth(text));
+        }
+        surface.setCurrentX(m_columnEdges[static_cast<size_t>(i)] + offset);
+        surface.Print(text);
+    }
+    surface.setCurrentY(surface.CurrentY() + rowHeight);
+}
+
+void frmPrint::PrintRule(PrintSurface &surface, int drawWidth)
+{
+    surface.setDrawWidth(drawWidth);
+    surface.setCurrentX(0);
+    const double y = surface.CurrentY() + 30;
+    surface.Line(0, y, surface.ScaleWidth(), y, Qt::black);
+    surface.setCurrentX(surface.ScaleWidth());
+    surface.setCurrentY(y);
+    surface.setDrawWidth(1);
+}
+
+bool frmPrint::PageBreakDue(const PrintSurface &surface, bool lastRow)
+{
+    return surface.IsPrinter() && !lastRow && surface.CurrentY() > 0.95 * surface.ScaleHeight();
+}
+
+bool frmPrint::BreakPage(PrintSurface &surface)
+{
+    if (!surface.NewPage() || surface.Failed())
+        return Fail(modMain::LoadMessage(9428));
+    PrintPageHeader(surface);
+    surface.setCurrentY(0.1 * surface.ScaleWidth());
+    return true;
+}

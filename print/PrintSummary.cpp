@@ -1,0 +1,150 @@
+// The printed log summary: the properties of a trend or snap-shot log and, for trends, the per-gas
+// statistics and alarm points, at the top of the first page.
+#include "core/GasCaption.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/modGasCommon.h"
+#include "graph/PrintSurface.h"
+#include "print/frmPrint.h"
+#include "records/LogRecord.h"
+#include "records/VariantValues.h"
+
+namespace
+{
+using modMain::LoadMessage;
+
+constexpr qint16 SummaryGases[] = {0, 1};
+
+struct GasOfLog {
+    const clsLogRecord &record;
+    qint16 gas;
+
+    QVariant Field(int field) const { return record.GasListInfo(gas, field); }
+    bool Enabled() const { return Field(GasInfoField::Enable).toBool(); }
+    qint16 Point() const { return static_cast<qint16>(Field(GasInfoField::Point).toInt()); }
+    float Value(int field) const { return Field(field).isValid() ? Field(field).toFloat() : modGasCommon::NoValue; }
+    DateValue Date(int field) const
+    {
+        return VariantValues::Date(Field(field)).value_or(NoDate);
+    }
+
+    QString WithUnit(const QString &text) const
+    {
+        return Numbers::isNumeric(text) ? text + u' ' + Field(GasInfoField::Unit).toString() : text;
+    }
+    // Avg, Max, Warning and Alarm: checked against the full scale.
+    QString ValueText(int field) const
+    {
+        if (!Enabled())
+            return QStringLiteral("-----");
+        const QString text = modGasCommon::FormatGasValue(Value(field), Point());
+        return WithUnit(modGasCommon::OverRangeText(text, Value(GasInfoField::Full)));
+    }
+    // The minimum prints as its number, also below 0 or above the full scale.
+    QString MinText() const
+    {
+        return Enabled() ? WithUnit(modGasCommon::FormatGasValue(Value(GasInfoField::Min), Point()))
+                         : QStringLiteral("-----");
+    }
+    QString MaxDateText() const
+    {
+        return Enabled() ? modMain::FormatValueTime(Value(GasInfoField::Max), Date(GasInfoField::MaxDate))
+                         : QStringLiteral("-----");
+    }
+    QString MinDateText() const
+    {
+        return Enabled() ? modMain::FormatValueTime2(Value(GasInfoField::Min), Date(GasInfoField::MinDate))
+                         : QStringLiteral("-----");
+    }
+};
+
+QString GeneralDate(const QVariant &value)
+{
+    return VariantValues::Date(value).value_or(NoDate).toGeneralDate();
+}
+
+QString TimeSpan(const clsLogRecord &record)
+{
+    const DateValue last = VariantValues::Date(record.GasBaseInfo(BaseInfoField::Last)).value_or(NoDate);
+    QString text = GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)) + LoadMessage(5676);
+    if (last != NoDate)
+        text += last.toGeneralDate();
+    return text;
+}
+
+QString PlainText(const QVariant &value)
+{
+    return value.toString();
+}
+} // namespace
+
+bool frmPrint::PrintSummary(PrintSurface &surface)
+{
+    const clsLogRecord *record = RecordOfKind();
+    if (!record)
+        return Fail(LoadMessage(9429));
+    PrintSummaryOf(surface, *record, SummaryDataCount());
+    return true;
+}
+
+void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qint64 dataCount)
+{
+    const clsLogRecord *record = &log;
+    const double w = surface.ScaleWidth();
+    m_columnEdges[0] = 0.02 * w;
+    m_columnEdges[1] = 0.25 * w;
+    m_columnEdges[2] = 0.40 * w;
+    m_columnEdges[3] = 0.55 * w;
+    m_columnAlign.fill(0);
+    surface.setForeColor(Qt::black);
+    surface.setCurrentY(surface.ScaleHeight() / 20);
+
+    PrintRow(surface, {LoadMessage(5604), LoadMessage(5605)});
+    PrintRule(surface);
+    PrintRow(surface, {QString()});
+    PrintRow(surface, {LoadMessage(5606), PlainText(record->GasBaseInfo(BaseInfoField::Names))});
+    if (m_dataType == 1 || m_dataType == 9) {
+        PrintRow(surface, {LoadMessage(5607), TimeSpan(*record)});
+    } else {
+        const bool sampledAsInterval = record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
+        const int caption = m_dataType == 2 && !sampledAsInterval ? 5616 : 5607;
+        PrintRow(surface, {LoadMessage(caption), GeneralDate(record->GasBaseInfo(BaseInfoField::Dates))});
+    }
+    PrintRow(surface, {LoadMessage(5608), PlainText(record->GasBaseInfo(BaseInfoField::SerialNo))});
+    PrintRow(surface, {LoadMessage(5609), PlainText(record->GasBaseInfo(BaseInfoField::StationID))});
+    PrintRow(surface, {LoadMessage(5610), PlainText(record->GasBaseInfo(BaseInfoField::UserID))});
+    if (m_dataType == 11) {
+        PrintRule(surface);
+        PrintRule(surface, 4);
+        return;
+    }
+    if (m_dataType == 9)
+        PrintRow(surface, {QStringLiteral("-----"), QStringLiteral("-----")});
+    else
+        PrintRow(surface, {LoadMessage(5611), QString::number(dataCount)});
+    PrintRow(surface, {LoadMessage(5612), PlainText(record->GasBaseInfo(BaseInfoField::Interval))});
+    PrintRule(surface);
+    m_columnAlign.fill(1);
+    m_columnAlign[0] = 0;
+    PrintRow(surface, {QString()});
+    PrintSummaryGasRows(surface, *record);
+    PrintRule(surface, 4);
+}
+
+void frmPrint::PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record)
+{
+    const GasOfLog gases[] = {{record, SummaryGases[0]}, {record, SummaryGases[1]}};
+    const auto row = [&](int caption, auto cell) {
+        PrintRow(surface, {LoadMessage(caption), cell(gases[0]), cell(gases[1])});
+    };
+    row(5750, [&](const GasOfLog &g) { return modGasCommon::GasCaption(&record, g.gas); });
+    if (m_dataType != 2) {
+        row(5613, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Avr); });
+        row(5614, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Max); });
+        row(5663, [](const GasOfLog &g) { return g.MaxDateText(); });
+        row(5615, [](const GasOfLog &g) { return g.MinText(); });
+        row(5664, [](const GasOfLog &g) { return g.MinDateText(); });
+    }
+    row(5642, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Warning); });
+    row(5643, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Alarm); });
+}

@@ -1,0 +1,106 @@
+#include "print/PrintTargets.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "graph/PainterSurface.h"
+#include "print/Printers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace
+{
+// The device lives as long as the surface that paints on it, and is made before it.
+template <typename Device> struct DeviceHolder {
+    std::unique_ptr<Device> device;
+};
+
+class PrinterSurface : private DeviceHolder<QPrinter>, public PainterSurface
+{
+  public:
+    explicit PrinterSurface(std::unique_ptr<QPrinter> printer)
+        : DeviceHolder<QPrinter>{std::move(printer)}, PainterSurface(device.get())
+    {
+    }
+    // The pages printed so far do not go to the printer.
+    void KillDoc() override
+    {
+        device->abort();
+        PainterSurface::KillDoc();
+    }
+};
+
+class PdfFileSurface : private DeviceHolder<QPdfWriter>, public PainterSurface
+{
+  public:
+    PdfFileSurface(std::unique_ptr<QPdfWriter> writer, const QString &path)
+        : DeviceHolder<QPdfWriter>{std::move(writer)}, PainterSurface(device.get()), m_path(path)
+    {
+    }
+    // A dropped document leaves no half-written file behind.
+    void KillDoc() override
+    {
+        PainterSurface::KillDoc();
+        QFile::remove(m_path);
+    }
+
+  private:
+    QString m_path;
+};
+
+std::unique_ptr<PrintSurface> OpenPrinter(const QString &deviceName, QString *failure)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(deviceName);
+    if (info.isNull()) {
+        *failure = modMain::LoadMessage(9423, deviceName);
+        return nullptr;
+    }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setPageOrientation(QPageLayout::Portrait); // a printer that refuses keeps its own
+    auto surface = std::make_unique<PrinterSurface>(std::move(printer));
+    if (surface->Failed()) {
+        *failure = modMain::LoadMessage(9428);
+        return nullptr;
+    }
+    return surface;
+}
+} // namespace
+
+namespace PrintTargets
+{
+std::unique_ptr<PrintSurface> OpenPdfFile(const QString &path, QString *failure)
+{
+    auto writer = std::make_unique<QPdfWriter>(path);
+    writer->setPageSize(QPageSize(QPageSize::A4));
+    writer->setPageOrientation(QPageLayout::Portrait);
+    writer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    writer->setResolution(600);
+    writer->setCreator(QStringLiteral("VQ-3500 Data Logger"));
+    auto surface = std::make_unique<PdfFileSurface>(std::move(writer), path);
+    if (surface->Failed()) {
+        *failure = modMain::LoadMessage(9424, QDir::toNativeSeparators(path));
+        return nullptr;
+    }
+    return surface;
+}
+
+std::unique_ptr<PrintSurface> Open(int printerIndex, QString *failure)
+{
+    failure->clear();
+    if (!Printers::IsPdfFile(printerIndex))
+        return OpenPrinter(Printers::DeviceNames().value(printerIndex), failure);
+    const QString proposed = QDir(Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder)
+                                 .filePath(QStringLiteral("Report.pdf"));
+    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), modMain::LoadMessage(5161),
+                                                      proposed, modMain::LoadMessage(9425));
+    if (path.isEmpty())
+        return nullptr; // the user dropped the dialog
+    return OpenPdfFile(path, failure);
+}
+} // namespace PrintTargets

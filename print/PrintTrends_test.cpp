@@ -1,0 +1,266 @@
+// Graph reports and data tables of trend logs: alarm trends stored by the import and reloaded, and
+// table grids as the pages fill them.
+#include "core/Settings.h"
+#include "core/modGasCommon.h"
+#include "graph/uclQlmGraph.h"
+#include "grid/Grid.h"
+#include "grid/GridRows.h"
+#include "print/PrintFixtures_test.h"
+#include "print/PrintTargets.h"
+#include "print/Printers.h"
+#include "records/clsAlarm.h"
+#include "records/clsAlarms.h"
+#include "records/clsInterval.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/TrendFolders.h"
+#include "testsupport/TrendImageBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace PrintFixtures;
+using Kind = RecordingSurface::Kind;
+
+namespace
+{
+// An alarm trend of 720 samples stored by the import: gas 0 "CH4", full scale 100.0 %LEL, one
+// decimal place; sample i reads (i + 1) / 10 but for the samples changed by `edit`.
+template <typename Edit> qint32 StoreAlarmTrend(Edit edit, quint8 interval = 2)
+{
+    TrendImageBuilder image;
+    LogImageBuilder::Header header;
+    header.logNo = 0; // the block of the samples
+    header.serialNo = "ABC123";
+    header.interval = interval;
+    header.date = LogImageBuilder::Date(2024, 5, 31, 13, 5, 9);
+    auto samples = TrendImageBuilder::AlarmRamp(1, 1);
+    edit(samples);
+    image.PutAlarmTrend(0, header, samples);
+    ImageFolder folder;
+    clsInstrument instrument;
+    instrument.setRomNumber(5);
+    clsAlarms logs;
+    logs.setInstruments(&instrument);
+    if (!logs.ReadBinaryLog(folder.Save(image.Bytes())) || logs.Count() != 1 || !logs.Item(1)->Update())
+        return -1;
+    Db db;
+    db.Open();
+    return static_cast<qint32>(
+        db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;")).IntField(QStringLiteral("SeqNo")));
+}
+
+class TrendReports : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        PinLocale();
+        Globals::Settings.PrtWidth = {2.0f, 1.0f};
+        answers.Install();
+    }
+    void TearDown() override { Globals::Settings.PrtWidth = {0.0f, 0.0f}; }
+
+    TrendFolders folders;
+    AnsweredEngine answers;
+    Printers::Override printers{{QStringLiteral("P")}, QStringLiteral("P")};
+};
+
+// A window with the table grid "vfgBrowse".
+struct TableWindow {
+    QWidget window;
+    Grid *grid = new Grid(&window);
+
+    TableWindow(int rows, int cols)
+    {
+        grid->setObjectName(QStringLiteral("vfgBrowse"));
+        grid->setRows(rows);
+        grid->setCols(cols);
+    }
+};
+} // namespace
+
+TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
+{
+    const qint32 seqNo = StoreAlarmTrend([](auto &samples) {
+        samples[5].values[0] = 1500;   // 150.0 above the full scale of 100.0
+        samples[6].values[0] = 0xFFFF; // no reading
+    });
+    ASSERT_GT(seqNo, 0);
+    clsAlarm trend;
+    trend.setSeqNo(seqNo);
+    ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
+    frmPrint engine;
+    engine.setDataType(2);
+    engine.setPrintType(-1);
+    engine.setAlarmData(&trend);
+    ASSERT_TRUE(engine.BuildTrendGraph()) << engine.LastFailure().toStdString();
+    const uclQlmGraph &graph = *engine.qlmPrint;
+    EXPECT_EQ(graph.SampleCount(), 720);
+    EXPECT_FLOAT_EQ(graph.valueY(0, 0), 0.1f);
+    EXPECT_FLOAT_EQ(graph.valueY(0, 5), 100.0f);
+    EXPECT_FLOAT_EQ(graph.valueY(0, 6), modGasCommon::NoPlotValue);
+    EXPECT_FLOAT_EQ(graph.valueY(0, 719), 72.0f);
+    EXPECT_TRUE(graph.SampleVisible(0));
+    EXPECT_FALSE(graph.SampleVisible(1));
+    EXPECT_EQ(graph.ValueName(0), QStringLiteral("CH4"));
+    EXPECT_EQ(graph.FormatY(0), QStringLiteral("##0.0"));
+    EXPECT_EQ(graph.EventFlag(1000, 360), QStringLiteral("Alarm"));
+    EXPECT_TRUE(graph.EventVisible(1000));
+    EXPECT_FALSE(graph.CursorVisible());
+    EXPECT_FLOAT_EQ(graph.DrawLineWidth(), 2.0f);
+    EXPECT_FLOAT_EQ(graph.ScaleLineWidth(), 1.0f);
+    EXPECT_TRUE(graph.TitleTop().endsWith(QStringLiteral(" - Alarm Trend")));
+    EXPECT_TRUE(graph.TitleTop().startsWith(QStringLiteral("Data Browse (")));
+    EXPECT_EQ(graph.TitleBottom(), QStringLiteral("Sampling Date/Time: 31-May-24 12:53:09 to 31-May-24 13:17:07"))
+        << graph.TitleBottom().toStdString();
+}
+
+TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
+{
+    const qint32 seqNo = StoreAlarmTrend([](auto &) {});
+    clsAlarm trend;
+    trend.setSeqNo(seqNo);
+    ASSERT_TRUE(trend.ReLoad());
+    frmPrint engine;
+    engine.setDataType(2);
+    engine.setPrintType(-1);
+    engine.setAlarmData(&trend);
+    engine.GoPrinter();
+    ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
+    const Recorded &r = answers.recorded;
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_TRUE(r.Texts().contains(QStringLiteral("Alarm Date/Time")));
+    EXPECT_TRUE(r.Texts().contains(QStringLiteral("Alarm")));
+    // Series lines lie inside the band from 40% to 85% of the height, 2% to 97% of the width.
+    int drawn = 0;
+    for (const auto &op : r.ops)
+        if (op.kind == Kind::Polyline || (op.kind == Kind::Line && op.drawWidth == 2)) {
+            ++drawn;
+            for (const QPointF &p : op.points) {
+                EXPECT_GE(p.y(), 2400);
+                EXPECT_LE(p.y(), 5100);
+                EXPECT_GE(p.x(), 200);
+                EXPECT_LE(p.x(), 9700);
+            }
+        }
+    EXPECT_GT(drawn, 0);
+}
+
+TEST_F(TrendReports, GraphReportWithoutItsTrendSaysSoBeforeTheChoice)
+{
+    answers.choice = 0;
+    frmPrint engine;
+    engine.setDataType(2);
+    engine.setPrintType(-1);
+    engine.GoPrinter();
+    EXPECT_EQ(answers.recorded.surfacesMade, 0);
+    ASSERT_EQ(answers.failures.size(), 1);
+    EXPECT_TRUE(answers.failures[0].endsWith(QStringLiteral("There is no log to print.")));
+}
+
+TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
+{
+    clsInterval trend;
+    trend.ClearDatas();
+    trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
+    trend.setGasListInfo(0, GasInfoField::Full, 500.0f);
+    trend.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
+    TableWindow table(41, 6);
+    for (int r = 1; r <= 40; ++r) {
+        table.grid->setTextMatrix(r, 0, QString::number(r));
+        table.grid->setTextMatrix(r, 1, QStringLiteral("2024/03/01 08:%1:00").arg(r, 2, 10, QLatin1Char('0')));
+        table.grid->setTextMatrix(r, 2, QStringLiteral("12.5"));
+        table.grid->setTextMatrix(r, 3, QStringLiteral("-----"));
+    }
+    table.grid->setTextMatrix(3, 2, QStringLiteral("ALARM"));
+    table.grid->setCellBackColorAt(3, 2, GetStatusColor(-104, QColor()));
+    table.grid->setTextMatrix(40, 1, QString()); // a row the table left empty
+    table.grid->setTextMatrix(40, 2, QString());
+    table.grid->setTextMatrix(40, 0, QString());
+    frmPrint engine;
+    engine.setDataType(1);
+    engine.setIntervalData(&trend);
+    engine.setFrmObj(&table.window);
+    RecordingSurface surface(10000, 6000);
+    engine.PrintPageHeader(surface);
+    ASSERT_TRUE(engine.PrintDataTable(surface)) << engine.LastFailure().toStdString();
+
+    const auto *heading = surface.FindText(QStringLiteral("CO(500ppm)"));
+    ASSERT_TRUE(heading);
+    EXPECT_DOUBLE_EQ(heading->y1, 778);
+    EXPECT_NE(surface.FindText(QStringLiteral("----(---)")), nullptr);
+    const auto *alarm = surface.FindText(QStringLiteral("ALARM"));
+    ASSERT_TRUE(alarm);
+    EXPECT_DOUBLE_EQ(alarm->x1, 2500);
+    EXPECT_DOUBLE_EQ(alarm->y1, 1072 + 2 * 264);
+    EXPECT_EQ(alarm->colour, QColor(Qt::black));
+    EXPECT_DOUBLE_EQ(surface.FindText(QStringLiteral("12.5"))->x1, 3010);
+    // 18 rows on the first page; the 19th under the repeated heading of the second.
+    const auto *row18 = surface.FindText(QStringLiteral("18"));
+    const auto *row19 = surface.FindText(QStringLiteral("19"));
+    ASSERT_TRUE(row18 && row19);
+    EXPECT_EQ(row18->page, 1);
+    EXPECT_EQ(row19->page, 2);
+    EXPECT_DOUBLE_EQ(row19->y1, 1294);
+    EXPECT_EQ(surface.Pages(), 3);
+    EXPECT_EQ(surface.FindText(QStringLiteral("40")), nullptr); // the empty last row prints empty cells
+    EXPECT_EQ(surface.Texts().count(QStringLiteral("CO(500ppm)")), 3);
+}
+
+TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
+{
+    for (int rows : {721, 361}) {
+        SCOPED_TRACE(rows);
+        clsAlarm trend;
+        trend.ClearDatas();
+        TableWindow table(rows, 4);
+        for (int r = 1; r < rows; ++r)
+            table.grid->setTextMatrix(r, 0, QString::number(r));
+        frmPrint engine;
+        engine.setDataType(2);
+        engine.setAlarmData(&trend);
+        engine.setFrmObj(&table.window);
+        RecordingSurface surface(10000, 200000); // one tall page
+        engine.PrintPageHeader(surface);
+        ASSERT_TRUE(engine.PrintDataTable(surface));
+        const auto *row = surface.FindText(QStringLiteral("361"));
+        int marks = 0;
+        for (const auto &line : surface.OpsOf(Kind::Line))
+            if (row && line.y1 == row->y1 + 264 && line.y2 == line.y1 && line.x1 == 0 && line.x2 == 10000)
+                ++marks;
+        EXPECT_EQ(marks, rows == 721 ? 1 : 0);
+    }
+}
+
+TEST_F(TrendReports, GraphReportToPdf)
+{
+    const qint32 seqNo = StoreAlarmTrend([](auto &) {});
+    clsAlarm trend;
+    trend.setSeqNo(seqNo);
+    ASSERT_TRUE(trend.ReLoad());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
+    frmPrint::Hooks hooks;
+    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
+    frmPrint::Override toPdf(std::move(hooks));
+    frmPrint engine;
+    engine.setDataType(2);
+    engine.setPrintType(-1);
+    engine.setAlarmData(&trend);
+    engine.GoPrinter();
+    ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
+    const QString keep = qEnvironmentVariable("PRINT_TEST_KEEP");
+    if (!keep.isEmpty())
+        QFile::copy(pdf, QDir(keep).filePath(QStringLiteral("graph.pdf")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(pages.count(u'\f'), 1);
+    for (const char *part : {"(Alarm Trend)", "Alarm Date/Time", "ABC123", "CH4(100.0%LEL)", "Data Browse",
+                             "Sampling Date/Time: 31-May-24 12:53:09"})
+        EXPECT_TRUE(pages.contains(QString::fromLatin1(part))) << part << "\n" << pages.toStdString();
+}

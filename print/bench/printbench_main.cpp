@@ -1,0 +1,94 @@
+// Prints a 54,000-row interval-trend data table to a PDF file and reports the time taken and the
+// peak memory of the process. Usage: vq3500-printbench [rows] [output.pdf]
+#include "grid/Grid.h"
+#include "graph/PrintSurface.h"
+#include "print/PrintTargets.h"
+#include "print/frmPrint.h"
+#include "records/clsInterval.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace
+{
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The interval-trend table as the Log Browse page fills it: number, time, two gas columns and the
+// two hidden ones; every 50th row an event row with a coloured state cell.
+void FillTable(Grid &grid, int rows)
+{
+    grid.setRedraw(false);
+    grid.setRows(rows + 1);
+    grid.setCols(6);
+    for (int r = 1; r <= rows; ++r) {
+        const int seconds = r * 10;
+        grid.setTextMatrix(r, 0, QString::number(r));
+        grid.setTextMatrix(r, 1, QStringLiteral("2024/03/%1 %2:%3:%4")
+                                     .arg(1 + seconds / 86400, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds / 3600 % 24, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+        if (r % 50 == 0) {
+            grid.setTextMatrix(r, 2, QStringLiteral("ALARM"));
+            grid.setCellBackColorAt(r, 2, QColor(255, 0, 0));
+        } else {
+            grid.setTextMatrix(r, 2, QStringLiteral("%1 ppm").arg((r % 500) / 10.0, 0, 'f', 1));
+        }
+        grid.setTextMatrix(r, 3, QStringLiteral("-----"));
+    }
+    grid.setRedraw(true);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 54000;
+    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("printbench.pdf"));
+
+    QWidget window;
+    auto *grid = new Grid(&window);
+    grid->setObjectName(QStringLiteral("vfgBrowse"));
+    FillTable(*grid, rows);
+    clsInterval trend;
+    trend.ClearDatas();
+    trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
+    trend.setGasListInfo(0, GasInfoField::Full, 500.0f);
+    trend.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
+    const long before = PeakMegabytes();
+
+    frmPrint::Hooks hooks;
+    hooks.ChoosePrinter = [] { return qint16(0); };
+    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
+    hooks.ShowFailure = [](const QString &text) { std::fprintf(stderr, "failed: %s\n", qPrintable(text)); };
+    frmPrint::Override bench(std::move(hooks));
+    QElapsedTimer timer;
+    timer.start();
+    {
+        frmPrint engine;
+        engine.setDataType(1);
+        engine.setIntervalData(&trend);
+        engine.setFrmObj(&window);
+        engine.GoPrinter();
+    }
+    const qint64 ms = timer.elapsed();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished();
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Pages:"), 1, 1).section(u'\n', 0, 0).trimmed();
+    std::printf("rows %d, pages %s, %.2f s, peak memory %ld MB (%ld MB before printing), file %lld KB\n", rows,
+                qPrintable(pages), ms / 1000.0, PeakMegabytes(), before, QFileInfo(pdf).size() / 1024);
+    return 0;
+}

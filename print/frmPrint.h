@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/DateValue.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class PrintSurface;
+class PrintedTable;
+class clsAlarm;
+class clsInterval;
+class clsLogRecord;
+class clsSnapShot;
+class uclQlmGraph;
+
+// The print engine: loaded for one request, never shown. The caller sets the request members and
+// calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
+// of the request's kind, ends the document and unloads, making the printer that was current before
+// current again. A failure inside the job drops the document and says so in a message box.
+class frmPrint : public QWidget
+{
+    Q_OBJECT
+  public:
+    static constexpr int Columns = 11;
+
+    // Loading: remembers the current printer and takes the common font for its controls.
+    explicit frmPrint(QWidget *parent = nullptr);
+    ~frmPrint() override;
+
+    // The request.
+    qint32 DataType() const { return m_dataType; }
+    void setDataType(qint32 dataType) { m_dataType = dataType; }
+    qint16 PrintType() const { return m_printType; }
+    void setPrintType(qint16 printType) { m_printType = printType; }
+    qint32 SeqNo() const { return m_seqNo; }
+    void setSeqNo(qint32 seqNo) { m_seqNo = seqNo; }
+    // The record of DataType 1 and 9, of 2 and of 11.
+    clsInterval *IntervalData() const { return m_intervalData; }
+    void setIntervalData(clsInterval *record) { m_intervalData = record; }
+    clsAlarm *AlarmData() const { return m_alarmData; }
+    void setAlarmData(clsAlarm *record) { m_alarmData = record; }
+    clsSnapShot *SnapData() const { return m_snapData; }
+    void setSnapData(clsSnapShot *record) { m_snapData = record; }
+    // The calling window; the data table reads its table grid "vfgBrowse".
+    QWidget *frmObj() const { return m_frmObj; }
+    void setFrmObj(QWidget *window) { m_frmObj = window; }
+
+    // Runs the job of the request; returns when it is over and the engine has unloaded.
+    void GoPrinter();
+
+    bool IsLoaded() const { return m_loaded; }
+    qint16 SavedPrinterIndex() const { return m_savedPrinterIndex; }
+
+    // Layout operations the report bodies share.
+    void PrintPageHeader(PrintSurface &surface);
+    void PrintRow(PrintSurface &surface, const QStringList &row);
+    // A rule across the printable width 30 twips below the print position, which it leaves at the
+    // line's right end.
+    void PrintRule(PrintSurface &surface, int drawWidth = 1);
+    // Whether a table must break its page after a row (the last row never does).
+    static bool PageBreakDue(const PrintSurface &surface, bool lastRow);
+    // A new page with its header; the table continues a tenth of the printable width from the top.
+    bool BreakPage(PrintSurface &surface);
+
+    std::array<double, Columns> &ColumnEdges() { return m_columnEdges; }
+    std::array<int, Columns> &ColumnAlign() { return m_columnAlign; }
+
+    // Report bodies; false (LastFailure says why) when the report cannot be printed whole.
+    bool PrintSummary(PrintSurface &surface);
+    // The summary of a record of the request's DataType with its data count.
+    void PrintSummaryOf(PrintSurface &surface, const clsLogRecord &record, qint64 dataCount);
+    bool PrintDataTable(PrintSurface &surface);
+    bool PrintEventReport(PrintSurface &surface);
+    bool PrintHistory(PrintSurface &surface);
+    // A graph report: the alarm trend loaded into the engine's graph control before the printer is
+    // chosen, then drawn below the summary.
+    bool BuildTrendGraph();
+    bool PrintTrendGraph(PrintSurface &surface);
+    uclQlmGraph *qlmPrint;
+    QString LastFailure() const { return m_failure; }
+
+    // The texts of the report title by DataType ("  (Interval Trend)" ...).
+    QString ReportTitleSuffix() const;
+
+    // What the engine asks of the user and the system, replaceable while an Override lives (tests):
+    // the printer choice (answers frmSetPrinter::SelNo), the surface of the chosen printer (nullptr
+    // with an empty failure text when the user dropped it, e.g. the PDF file's save dialog), the
+    // present time of the page headers, and the message box of a failed job.
+    struct Hooks {
+        std::function<qint16()> ChoosePrinter;
+        std::function<std::unique_ptr<PrintSurface>(int printerIndex, QString *failure)> MakeSurface;
+        std::function<DateValue()> Now;
+        std::function<void(const QString &text)> ShowFailure;
+    };
+    class Override
+    {
+      public:
+        explicit Override(Hooks hooks);
+        ~Override();
+        Override(const Override &) = delete;
+        Override &operator=(const Override &) = delete;
+
+      private:
+        Hooks m_previous;
+    };
+
+    // The table grid the data table prints: the grid "vfgBrowse" of the calling window.
+    std::unique_ptr<PrintedTable> TableOfCaller() const;
+
+  private:
+    void FindDefaultPrinter();
+    void Unload();
+    // The job after the choice: header, body, end of the document; false with LastFailure set.
+    bool PrintJob(PrintSurface &surface);
+    bool PrintBody(PrintSurface &surface);
+    bool IsGraphReport() const { return m_printType != 0 && m_dataType == 2; }
+    void ReportFailure(const QString &why);
+    // The present time of the page headers.
+    static DateValue Now();
+    bool Fail(const QString &why)
+    {
+        m_failure = why;
+        return false;
+    }
+    // The record the summary and the data table read, by DataType (nullptr when none was set).
+    const clsLogRecord *RecordOfKind() const;
+    // An alarm trend that the instrument recorded with interval sampling.
+    bool AlarmSampledAsInterval() const;
+    // Data rows shown as the summary's data count.
+    qint64 SummaryDataCount() const;
+    void PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record);
+    void PrintTrendHeading(PrintSurface &surface, const clsLogRecord &record);
+
+    qint32 m_dataType = 0;
+    qint16 m_printType = 0;
+    qint32 m_seqNo = 0;
+    clsInterval *m_intervalData = nullptr;
+    clsAlarm *m_alarmData = nullptr;
+    clsSnapShot *m_snapData = nullptr;
+    QPointer<QWidget> m_frmObj;
+
+    bool m_loaded = true;
+    qint16 m_savedPrinterIndex = -1;
+    std::array<double, Columns> m_columnEdges{};
+    std::array<int, Columns> m_columnAlign{};
+    QString m_failure;
+};

@@ -1,0 +1,285 @@
+#include "print/frmPrint.h"
+
+#include "core/Messages.h"
+#include "print/PrintFixtures_test.h"
+#include "print/Printers.h"
+#include "grid/MessageBoxes.h"
+#include "print/frmSetPrinter.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace PrintFixtures;
+using Kind = RecordingSurface::Kind;
+
+namespace
+{
+struct AlignCase {
+    int code;
+    QString text;
+    double x;
+};
+
+class PrintRowPlacement : public ::testing::TestWithParam<AlignCase>
+{
+};
+} // namespace
+
+// Column 1000 to 3000 twips; 120 twips a character at 9 points.
+TEST_P(PrintRowPlacement, CellStandsWhereItsCodeSays)
+{
+    const AlignCase c = GetParam();
+    RecordingSurface surface(10000, 15000);
+    surface.setFontSize(9);
+    surface.setCurrentY(500);
+    frmPrint engine;
+    engine.ColumnEdges()[0] = 1000;
+    engine.ColumnEdges()[1] = 3000;
+    engine.ColumnAlign()[0] = c.code;
+    engine.PrintRow(surface, {c.text});
+    const auto texts = surface.OpsOf(Kind::Text);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_DOUBLE_EQ(texts[0].x1, c.x);
+    EXPECT_DOUBLE_EQ(texts[0].y1, 500);
+    EXPECT_DOUBLE_EQ(surface.CurrentY(), 764); // 1.1 x 240
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PrintRowPlacement,
+    ::testing::Values(AlignCase{0, QStringLiteral("12.5"), 1000}, AlignCase{1, QStringLiteral("12.5"), 1760},
+                      AlignCase{2, QStringLiteral("12.5"), 2120}, AlignCase{3, QStringLiteral("12.5"), 2120},
+                      AlignCase{3, QStringLiteral("OFF"), 1820}, AlignCase{3, QString(), 2000},
+                      AlignCase{4, QStringLiteral("---"), 1820}, AlignCase{4, QStringLiteral("-3"), 1880},
+                      AlignCase{4, QStringLiteral("ON"), 1000},
+                      // Wider than its column: starts left of it, nothing clipped.
+                      AlignCase{1, QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 800}));
+
+TEST(PrintRow, EmptyRowAdvancesOneRowAndCellsRunOnInTheirColumns)
+{
+    RecordingSurface surface(10000, 15000);
+    surface.setFontSize(12);
+    frmPrint engine;
+    engine.PrintRow(surface, {QString()});
+    EXPECT_DOUBLE_EQ(surface.CurrentY(), 352); // 1.1 x 320 at 12 points
+
+    surface.setFontSize(9);
+    engine.ColumnEdges() = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100};
+    engine.ColumnAlign().fill(0);
+    QStringList eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven << QString::number(i);
+    engine.PrintRow(surface, eleven);
+    const auto texts = surface.OpsOf(Kind::Text);
+    ASSERT_EQ(texts.size(), 12);
+    EXPECT_DOUBLE_EQ(texts[11].x1, 1100);
+    EXPECT_DOUBLE_EQ(texts[11].y1, 352);
+}
+
+TEST(PageHeader, TitleAtTheLeftAndDateEndingThreeHundredTwipsFromTheRightEdge)
+{
+    PinLocale();
+    AnsweredEngine answers;
+    answers.Install();
+    RecordingSurface surface(10000, 15000);
+    frmPrint engine;
+    engine.setDataType(5);
+    engine.PrintPageHeader(surface);
+    const auto texts = surface.OpsOf(Kind::Text);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].text, QStringLiteral("VQ-3500 Data Logger  (Alarm Event)"));
+    EXPECT_DOUBLE_EQ(texts[0].x1, 210);
+    EXPECT_DOUBLE_EQ(texts[0].y1, 10);
+    EXPECT_DOUBLE_EQ(texts[0].fontSize, 12);
+    EXPECT_TRUE(texts[0].bold);
+    EXPECT_EQ(texts[1].text, QStringLiteral("12/14/2026 10:00:00 AM"));
+    EXPECT_DOUBLE_EQ(texts[1].fontSize, 9);
+    EXPECT_DOUBLE_EQ(texts[1].x1 + 22 * 120, 9700);
+    EXPECT_DOUBLE_EQ(texts[1].y1, 10);
+    EXPECT_DOUBLE_EQ(surface.CurrentY(), 250);
+    EXPECT_FALSE(surface.Font().bold());
+    EXPECT_DOUBLE_EQ(surface.Font().pointSizeF(), 9);
+    EXPECT_EQ(texts[0].fontName, engine.font().family());
+}
+
+TEST(PageHeader, TitleNamesTheKind)
+{
+    const std::pair<qint32, const char *> kinds[] = {
+        {1, "  (Interval Trend)"}, {3, "  (Calibration History)"}, {6, "  (Trouble Event)"},
+        {7, "  (Power Event)"},    {8, "  (Sensor History)"},      {9, "  (Bar Hole)"},
+        {10, "  (Bump Test)"},     {11, "  (Snap Shot)"},          {4, ""}};
+    frmPrint engine;
+    for (const auto &[type, suffix] : kinds) {
+        engine.setDataType(type);
+        EXPECT_EQ(engine.ReportTitleSuffix(), QString::fromLatin1(suffix)) << type;
+    }
+}
+
+class PrinterChoice : public ::testing::Test
+{
+  protected:
+    Printers::Override printers{{QStringLiteral("Same"), QStringLiteral("Other"), QStringLiteral("Same")},
+                                QStringLiteral("Same")};
+};
+
+TEST_F(PrinterChoice, LaterOfEqualNamesIsPreselectedAndOkTakesTheSelection)
+{
+    frmSetPrinter choice;
+    EXPECT_EQ(choice.windowTitle(), QStringLiteral("Printer List"));
+    ASSERT_EQ(choice.cmbList->count(), 3);
+    EXPECT_EQ(choice.cmbList->currentIndex(), 2);
+    choice.cmbList->setCurrentIndex(1);
+    choice.cmdOk->click();
+    EXPECT_EQ(frmSetPrinter::SelNo(), 1);
+}
+
+TEST_F(PrinterChoice, CancelAndTheCloseBoxBothChooseNothing)
+{
+    {
+        frmSetPrinter choice;
+        choice.cmdOk->click();
+        ASSERT_EQ(frmSetPrinter::SelNo(), 2);
+    }
+    {
+        frmSetPrinter choice;
+        choice.show();
+        choice.close(); // the close box
+        EXPECT_EQ(frmSetPrinter::SelNo(), -1);
+    }
+    frmSetPrinter{}.cmdOk->click();
+    {
+        frmSetPrinter choice;
+        choice.cmdCan->click();
+        EXPECT_EQ(frmSetPrinter::SelNo(), -1);
+    }
+}
+
+TEST(PrinterChoiceWithoutPrinters, PdfFileStandsIn)
+{
+    PinLocale();
+    Printers::Override none({}, QString());
+    frmSetPrinter choice;
+    ASSERT_EQ(choice.cmbList->count(), 1);
+    EXPECT_EQ(choice.cmbList->itemText(0), QStringLiteral("PDF file"));
+    EXPECT_EQ(choice.cmbList->currentIndex(), 0);
+    EXPECT_TRUE(Printers::IsPdfFile(0));
+    choice.cmdOk->click();
+    EXPECT_EQ(frmSetPrinter::SelNo(), 0);
+}
+
+TEST_F(PrinterChoice, CancelledJobPrintsNothingAndKeepsTheCurrentPrinter)
+{
+    TempDatabase db;
+    AnsweredEngine answers;
+    answers.choice = -1;
+    answers.Install();
+    frmPrint engine;
+    EXPECT_EQ(engine.SavedPrinterIndex(), 2);
+    engine.setDataType(5);
+    engine.GoPrinter();
+    EXPECT_EQ(answers.recorded.surfacesMade, 0);
+    EXPECT_TRUE(answers.failures.isEmpty());
+    EXPECT_FALSE(engine.IsLoaded());
+    EXPECT_EQ(Printers::CurrentDeviceName(), QStringLiteral("Same"));
+}
+
+TEST_F(PrinterChoice, JobOnAnotherPrinterGivesTheEarlierPrinterBack)
+{
+    PinLocale();
+    TempDatabase db;
+    const qint64 seqNo = StoreEvents(1);
+    AnsweredEngine answers;
+    answers.choice = 1;
+    answers.Install();
+    Printers::SetCurrent(1);
+    frmPrint engine; // current "Other", index 1
+    Printers::SetCurrent(0);
+    frmPrint second; // current "Same": the later of the two
+    EXPECT_EQ(engine.SavedPrinterIndex(), 1);
+    EXPECT_EQ(second.SavedPrinterIndex(), 2);
+    second.setDataType(5);
+    second.setSeqNo(static_cast<qint32>(seqNo));
+    second.GoPrinter();
+    EXPECT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
+    EXPECT_TRUE(answers.recorded.Has(Kind::EndDoc));
+    EXPECT_EQ(Printers::CurrentDeviceName(), QStringLiteral("Same"));
+}
+
+TEST_F(PrinterChoice, PrinterGoneSinceTheChoiceIsSaid)
+{
+    PinLocale();
+    AnsweredEngine answers;
+    answers.choice = 7;
+    answers.Install();
+    frmPrint engine;
+    engine.GoPrinter();
+    EXPECT_EQ(answers.recorded.surfacesMade, 0);
+    ASSERT_EQ(answers.failures.size(), 1);
+    EXPECT_TRUE(answers.failures[0].contains(QStringLiteral("Printer number 7 is no longer installed.")));
+    EXPECT_FALSE(engine.IsLoaded());
+}
+
+TEST(PrintJob, FailureOfThePrinterDropsTheDocumentSaysSoAndRestoresThePointer)
+{
+    PinLocale();
+    TempDatabase db;
+    const qint64 seqNo = StoreEvents(40);
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    AnsweredEngine answers;
+    answers.failOnPage = 2;
+    answers.Install();
+    frmPrint engine;
+    engine.setDataType(5);
+    engine.setSeqNo(static_cast<qint32>(seqNo));
+    engine.GoPrinter();
+    EXPECT_TRUE(answers.recorded.Has(Kind::KillDoc));
+    EXPECT_FALSE(answers.recorded.Has(Kind::EndDoc));
+    ASSERT_EQ(answers.failures.size(), 1);
+    EXPECT_EQ(answers.failures[0], QStringLiteral("The report was not printed.\r\n"
+                                                  "The printer stopped while the pages were printed."));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(engine.IsLoaded());
+}
+
+TEST(PrintJob, LogDeletedSinceItWasShownPrintsNoPartialPage)
+{
+    PinLocale();
+    TempDatabase db;
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    for (qint32 type : {5, 3, 10}) {
+        SCOPED_TRACE(type);
+        AnsweredEngine answers;
+        answers.Install();
+        frmPrint engine;
+        engine.setDataType(type);
+        engine.setSeqNo(99);
+        engine.GoPrinter();
+        EXPECT_TRUE(answers.recorded.Has(Kind::KillDoc));
+        EXPECT_FALSE(answers.recorded.Has(Kind::EndDoc));
+        ASSERT_EQ(answers.failures.size(), 1);
+        EXPECT_TRUE(answers.failures[0].endsWith(QStringLiteral("The log is no longer in the database.")));
+    }
+}
+
+TEST(PrintJob, FailureBoxIsTheSharedWarningBox)
+{
+    PinLocale();
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    frmPrint::Hooks hooks;
+    hooks.ChoosePrinter = [] { return qint16(3); };
+    frmPrint::Override answered(std::move(hooks));
+    QList<MessageBoxes::Request> boxes;
+    MessageBoxes::Override answer([&](const MessageBoxes::Request &box) {
+        boxes << box;
+        return QMessageBox::Ok;
+    });
+    frmPrint engine;
+    engine.GoPrinter();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Print"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("The report was not printed.\r\nPrinter number 3 is no longer installed."));
+}

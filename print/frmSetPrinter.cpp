@@ -1,0 +1,65 @@
+#include "print/frmSetPrinter.h"
+
+#include "core/Twips.h"
+#include "print/CommonFont.h"
+#include "print/Printers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+qint16 &ChosenIndex()
+{
+    static qint16 selNo = 0;
+    return selNo;
+}
+
+void Place(QWidget *control, double left, double top, double width, double height)
+{
+    control->setGeometry(Twips::toScreenPixelsX(left), Twips::toScreenPixelsY(top),
+                         Twips::toScreenPixelsX(width), Twips::toScreenPixelsY(height));
+}
+} // namespace
+
+frmSetPrinter::frmSetPrinter(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      lblTitle(new QLabel(QStringLiteral("Printer"), this)), cmbList(new QComboBox(this)),
+      cmdOk(new QPushButton(QStringLiteral("OK"), this)), cmdCan(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmSetPrinter"));
+    setWindowTitle(QStringLiteral("Printer List"));
+    setFixedSize(Twips::toScreenPixelsX(4200), Twips::toScreenPixelsY(870));
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    cmbList->setObjectName(QStringLiteral("cmbList"));
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCan->setObjectName(QStringLiteral("cmdCan"));
+    Place(lblTitle, 0, 120, 972, 252);
+    lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(cmbList, 1080, 120, 3012, 276);
+    Place(cmdOk, 360, 480, 1452, 372);
+    Place(cmdCan, 1920, 480, 1452, 372);
+    cmdOk->setDefault(true);
+    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCan, &QPushButton::clicked, this, &QDialog::reject);
+
+    ApplyCommonFont(this);
+    // The list: every printer of the collection; the current one selected (the last of equal names).
+    const QStringList names = Printers::DeviceNames();
+    const QString current = Printers::CurrentDeviceName();
+    cmbList->addItems(names);
+    cmbList->setCurrentIndex(static_cast<int>(names.lastIndexOf(current)));
+}
+
+qint16 frmSetPrinter::SelNo()
+{
+    return ChosenIndex();
+}
+
+// OK takes the selected entry; Cancel, Esc and the close box all arrive here as a rejection.
+void frmSetPrinter::done(int result)
+{
+    ChosenIndex() = result == QDialog::Accepted ? static_cast<qint16>(cmbList->currentIndex()) : qint16(-1);
+    QDialog::done(result);
+}
