@@ -9,6 +9,7 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
+#include "settings/CommonFont.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
@@ -472,11 +473,7 @@ void OptionPage::cmdOptionDisp_Click(int index)
     switch (index) {
     case 0: {
         SettingsFont &common = Globals::Settings.Font;
-        QFont font(common.Name);
-        font.setPointSizeF(common.Size > 0 ? common.Size : 9.0);
-        font.setBold(common.Bold);
-        font.setItalic(common.Italic);
-        font.setUnderline(common.Underline);
+        QFont font = CommonFont(common);
         if (!m_prompts->ChooseFont(this, &font))
             return;
         common.Name = font.family();
