@@ -4,6 +4,8 @@
 
 #include "mainwindow/SequenceTestRig.h"
 
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "grid/Grid.h"
 #include "mainwindow/DownloadPage.h"
 #include "settings/CalHistoryPage.h"
@@ -156,6 +158,27 @@ TEST_F(SettingsPages, TheStationListTravelsThroughItsFile)
               (QList<QByteArray>{"XS,W,0000,NORTH           ", "XS,W,0001,SOUTH           ", "DW,W,"}));
     EXPECT_EQ(r.sim.stations[1], "SOUTH");
     EXPECT_EQ(r.sim.stations[2], "STATION 002");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SettingsPages, GetAndSaveReadsAndAppendsTheSettingsRecordLine)
+{
+    Globals::Settings.FactoryRecordSuffix = QStringLiteral("_A");
+    QPushButton *getAndSave = r.w->downloadPage()->cmdDown[5];
+    getAndSave->setEnabled(true);
+    getAndSave->click();
+    getAndSave->setEnabled(true);
+    getAndSave->click();
+    QFile f(QDir(r.dir.path()).filePath("SettingRecord_A.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << "the header and one line per read";
+    EXPECT_TRUE(lines[1].startsWith("VQ35-0001234,STATION-MAIN,OPERATOR-1,1207,A5C3,"));
+    EXPECT_TRUE(r.w->downloadPage()->cmdDown[3]->isEnabled()) << "a good read enables every button";
 }
 
 } // namespace

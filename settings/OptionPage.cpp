@@ -9,6 +9,7 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
+#include "grid/CommonFont.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
@@ -423,6 +424,7 @@ void OptionPage::cmdOption_Click(int index)
             const bool ok = m_link->SetDateTime(DateValue::fromDateTime(Now()));
             // A clock that did not take the time is not known.
             m_clockKnown = ok;
+            m_clockSet = ok;
             return ok;
         });
         break;
@@ -471,11 +473,7 @@ void OptionPage::cmdOptionDisp_Click(int index)
     switch (index) {
     case 0: {
         SettingsFont &common = Globals::Settings.Font;
-        QFont font(common.Name);
-        font.setPointSizeF(common.Size > 0 ? common.Size : 9.0);
-        font.setBold(common.Bold);
-        font.setItalic(common.Italic);
-        font.setUnderline(common.Underline);
+        QFont font = modMain::CommonFont(common);
         if (!m_prompts->ChooseFont(this, &font))
             return;
         common.Name = font.family();
@@ -524,5 +522,8 @@ void OptionPage::Tick()
     lblOption[5]->setProperty(TagProperty, pcText);
     lblOption[5]->setText(pcText);
     const DateValue instrument(DateValue::fromDateTime(now).value() - m_instrument->SysDateOffset().value());
-    lblOption[6]->setText(m_clockKnown ? instrument.toGeneralDate() : QString());
+    // A read that failed since cleared the record and its offset: the clock is known again only by
+    // a read, or by a clock set on this connection (whose offset is 0).
+    const bool known = m_clockKnown && (m_instrument->CommFlags() != 0 || m_clockSet);
+    lblOption[6]->setText(known ? instrument.toGeneralDate() : QString());
 }

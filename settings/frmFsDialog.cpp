@@ -5,6 +5,7 @@
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
 #include "grid/Grid.h"
+#include "grid/CommonFont.h"
 #include "settings/CopyInstrument.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/StationListFile.h"
@@ -33,21 +34,6 @@ constexpr int ImportUnreadable = 9503;
 constexpr int ImportStopped = 9504;
 constexpr double NumberColumn = 400; // twips
 
-// The common font of the settings, as a font.
-QFont CommonFont(const QFont &base)
-{
-    const SettingsFont &f = Globals::Settings.Font;
-    QFont font = base;
-    if (f.Name.isEmpty())
-        return font;
-    QFont source(f.Name);
-    source.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
-    source.setBold(f.Bold);
-    source.setItalic(f.Italic);
-    source.setUnderline(f.Underline);
-    modMain::CopyFont(font, source);
-    return font;
-}
 // The narrow file buttons show their captions on two lines: broken at the caption's wide gap, or,
 // when it has none and is too wide, at the line-break opportunity nearest its middle.
 void SetTwoLineCaption(QPushButton *button, QString text)
@@ -90,26 +76,19 @@ frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
     // 6285 x 7110 twips, taken as the inner size: the OK and Cancel row ends at 6972 twips.
     setFixedSize(Twips::toPixels(6285 - 120, dpiX), Twips::toPixels(7110, dpiY));
 
-    Label3_1 = new QLabel(this);
-    Label3_1->setObjectName(QStringLiteral("Label3(1)"));
+    const auto make = [&](auto *w, const char *name, double l, double t, double width, double height) {
+        w->setObjectName(QLatin1String(name));
+        place(w, l, t, width, height);
+        return w;
+    };
+    Label3_1 = make(new QLabel(this), "Label3(1)", 1560, 480, 3015, 315);
     Label3_1->setFrameShape(QFrame::Box);
     Label3_1->setAlignment(Qt::AlignCenter);
-    place(Label3_1, 1560, 480, 3015, 315);
-    vfgStation = new Grid(this);
-    vfgStation->setObjectName(QStringLiteral("vfgStation"));
-    place(vfgStation, 1560, 780, 3015, 5235);
-    cmdStationExport = new QPushButton(this);
-    cmdStationExport->setObjectName(QStringLiteral("cmdStationExport"));
-    place(cmdStationExport, 4800, 4800, 1095, 555);
-    cmdStationImport = new QPushButton(this);
-    cmdStationImport->setObjectName(QStringLiteral("cmdStationImport"));
-    place(cmdStationImport, 4800, 5460, 1095, 555);
-    cmdOK = new QPushButton(this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, 240, 6480, 1572, 492);
-    cmdCancel = new QPushButton(this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, 2040, 6480, 1572, 492);
+    vfgStation = make(new Grid(this), "vfgStation", 1560, 780, 3015, 5235);
+    cmdStationExport = make(new QPushButton(this), "cmdStationExport", 4800, 4800, 1095, 555);
+    cmdStationImport = make(new QPushButton(this), "cmdStationImport", 4800, 5460, 1095, 555);
+    cmdOK = make(new QPushButton(this), "cmdOK", 240, 6480, 1572, 492);
+    cmdCancel = make(new QPushButton(this), "cmdCancel", 2040, 6480, 1572, 492);
     // Enter presses no button.
     for (QPushButton *b : {cmdStationExport, cmdStationImport, cmdOK, cmdCancel}) {
         b->setAutoDefault(false);
@@ -126,8 +105,8 @@ frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
 
     // Every control takes the common font, then its caption.
     for (QWidget *w : findChildren<QWidget *>())
-        w->setFont(CommonFont(w->font()));
-    setFont(CommonFont(font()));
+        w->setFont(WithCommonFont(w->font()));
+    setFont(WithCommonFont(font()));
     setWindowTitle(modMain::LoadMessage(Caption));
     cmdOK->setText(modMain::LoadMessage(OkText));
     cmdCancel->setText(modMain::LoadMessage(CancelText));
