@@ -2,6 +2,7 @@
 // the first checks of each decoder. Usage: vq_fuzz_seeds FOLDER
 #include "core/DeletionPassword.h"
 #include "core/SettingsFile.h"
+#include "settings/StationListFile.h"
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
 #include "testsupport/EventImageBuilder.h"
@@ -92,6 +93,15 @@ void SettingsSeeds()
     Seed(QStringLiteral("fuzz_settings_file"), QStringLiteral("scrambled"),
          "VQ-3500\t" + scrambled.toLatin1() +
              "\r\nGas Inst\t1\t'CH4'\tTrue\tFalse\t1\t'%LEL'\t10\t50\t-1\t-1\r\n");
+}
+
+void StationSeeds()
+{
+    QStringList names;
+    for (int i = 0; i < 128; ++i)
+        names << (i % 5 == 0 ? QString() : QStringLiteral("ST %1/a_b-").arg(i));
+    Seed(QStringLiteral("fuzz_station_file"), QStringLiteral("written"), StationListFile::Text(names));
+    Seed(QStringLiteral("fuzz_station_file"), QStringLiteral("tabs"), "1\tA,B\r\n\r\nNAME ONLY\n9,,X\t\r\n");
 }
 
 void TrendSeeds()
@@ -200,6 +210,7 @@ int main(int argc, char **argv)
     ReplySeeds();
     ReceptionSeeds();
     SettingsSeeds();
+    StationSeeds();
     TrendSeeds();
     WalkerSeeds();
     TrendWalkerSeeds();

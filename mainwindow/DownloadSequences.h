@@ -60,8 +60,10 @@ class DownloadSequences : public QObject
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    bool ImportSnapShots();
-    bool ImportPowerEvents();
+    // An image the download could not write is not decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten };
+    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
@@ -106,7 +108,7 @@ class DownloadSequences : public QObject
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
-                bool *anyError = nullptr);
+                ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
     // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
     // catalogue ids of its serial-log start and finish lines.
     ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);

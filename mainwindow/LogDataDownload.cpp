@@ -45,9 +45,12 @@ bool DownloadSequences::DownloadLogData()
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument;
-    // Both importers run whatever the download did: they store what the image holds so far.
-    const bool snapShotsStored = ImportSnapShots();
-    const bool powerEventsStored = ImportPowerEvents();
+    // Both importers run whatever the download did: they store what the image holds so far. An
+    // image the download could not blank and write still holds an earlier download, perhaps of
+    // another instrument: the importers report failure without decoding it.
+    const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
+    const bool snapShotsStored = ImportSnapShots(use);
+    const bool powerEventsStored = ImportPowerEvents(use);
     return downloaded && snapShotsStored && powerEventsStored;
 }
 
@@ -87,7 +90,7 @@ void DownloadSequences::ReadIdentity(bool afterGoodDownload)
         link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
 }
 
-bool DownloadSequences::ImportSnapShots()
+bool DownloadSequences::ImportSnapShots(ImageUse use)
 {
     const ImportTexts texts{
         5467,
@@ -102,18 +105,18 @@ bool DownloadSequences::ImportSnapShots()
         }};
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
-    const bool ok = Import(shots, texts, ImageOwner());
+    const bool ok = Import(shots, texts, ImageOwner(), use);
     m.TreeDirty = true;
     return ok;
 }
 
-bool DownloadSequences::ImportPowerEvents()
+bool DownloadSequences::ImportPowerEvents(ImageUse use)
 {
     const ImportTexts texts =
         KindTexts({5457, 5458, 5459, 5461, 5460}, PowerEventsSerialStart, PowerEventsSerialFinished);
     clsPowerEvents events;
     // Power events carry no identity: only the instrument the memory came from may own them.
-    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr);
+    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, use);
 }
 
 clsInstrument *DownloadSequences::ImageOwner()
@@ -122,7 +125,7 @@ clsInstrument *DownloadSequences::ImageOwner()
 }
 
 bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
-                               bool *anyError)
+                               ImageUse use, bool *anyError)
 {
     // An importer without lines of its own (id 0, no serial lines) reports only its failure.
     const auto info = [this](int id, const QColor &colour) {
@@ -133,6 +136,14 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
+    if (use == ImageUse::Unwritten) {
+        WriteSerial(QStringLiteral("<<< Not read: the image file could not be written and holds an earlier "
+                                   "download >>>"));
+        info(texts.failed, InfoLogColour::Failure);
+        if (texts.serialFinished)
+            texts.serialFinished(started);
+        return false;
+    }
 
     bool read = false;
     Link().ReadBinDump(m.ImageFilePath, [&collection, &read](const QString &path) {

@@ -51,8 +51,8 @@ bool DownloadSequences::ImportIntervalTrend()
 {
     clsIntervals logs;
     bool anyError = false;
-    const bool ok =
-        Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(), &anyError);
+    const bool ok = Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(),
+                           ImageUse::Decode, &anyError);
     m.TreeDirty = true;
     if (anyError)
         ArchiveSerialLog();
@@ -63,8 +63,8 @@ bool DownloadSequences::ImportAlarmTrend()
 {
     clsAlarms logs;
     bool anyError = false;
-    const bool ok =
-        Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(), &anyError);
+    const bool ok = Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(),
+                           ImageUse::Decode, &anyError);
     m.TreeDirty = true;
     if (anyError)
         ArchiveSerialLog();
@@ -76,7 +76,7 @@ bool DownloadSequences::ImportCalibrationHistory()
     clsHistorys history;
     bool anyError = false;
     // No lines of its own; only a failure is reported.
-    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), &anyError);
+    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), ImageUse::Decode, &anyError);
     if (anyError)
         ArchiveSerialLog();
     return ok;

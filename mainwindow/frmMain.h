@@ -76,6 +76,9 @@ class frmMain : public QWidget
     DatabaseOutcome PrepareDatabase();
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
+    // Looks for the adapter's port after it went away: the port used before, or the only adapter
+    // present (among several the user chooses at the next start). True when it is open again.
+    bool ReopenLostPort();
     void SetDefaultSettings();
     void SetCaptions();
     // The common font on every control, the font button's caption and the gas colour button.
