@@ -61,7 +61,11 @@ bool LogBrowse::TableView() const
 
 void LogBrowse::setTableView(bool on)
 {
-    m_page.optBrowse[on ? 0 : 1]->setChecked(true);
+    // Off means the Table option alone is cleared: no other view is chosen in its place.
+    QRadioButton *table = m_page.optBrowse[0];
+    table->setAutoExclusive(on);
+    table->setChecked(on);
+    table->setAutoExclusive(true);
 }
 
 clsInterval &LogBrowse::Interval() { return Lazy(m_interval); }

@@ -328,6 +328,7 @@ TEST_F(DataPageRun, ViewDataShowsEveryKindOnTheLogBrowsePage)
     EXPECT_FALSE(b->cmdBrowse[3]->isEnabled());
     EXPECT_TRUE(table.isHidden());
     EXPECT_FALSE(summary.isHidden());
+    EXPECT_GT(summary.height(), b->height() * 7 / 10) << "the summary takes the table's place";
     EXPECT_EQ(GridRow(summary, 6)[1], "-----");
     EXPECT_EQ(table.TextMatrix(1, 2), "");
     ScreenshotTour::Grab(w.get(), QStringLiteral("log-browse-J"));
