@@ -1,5 +1,6 @@
 #include "browse/LogBrowsePage.h"
 
+#include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 
 #include <QCheckBox>
@@ -30,6 +31,6 @@ LogBrowsePage::LogBrowsePage(QWidget *parent) : PageFrame(3, parent)
     vfgSummary = Make<Grid>(this, QStringLiteral("vfgSummary"), {120, 612, 10080, 2600});
     vfgSummary->hide();
     vfgBrowse = Make<Grid>(this, QStringLiteral("vfgBrowse"), {120, 612, 10080, 7900});
-    qlmGraph = Make<QWidget>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
+    qlmGraph = Make<uclQlmGraph>(this, QStringLiteral("qlmGraph"), {120, 1300, 10080, 7200});
     qlmGraph->hide();
 }

@@ -11,6 +11,7 @@ class QPushButton;
 class QRadioButton;
 class Grid;
 class QWidget;
+class uclQlmGraph;
 
 // Page 3: one stored log as a table with its summary. Its frame and controls stand here; LogBrowse
 // opens a log into them.
@@ -29,5 +30,5 @@ class LogBrowsePage : public PageFrame
     QCheckBox *chkOutline = nullptr;           // condensed view
     Grid *vfgSummary = nullptr;
     Grid *vfgBrowse = nullptr;
-    QWidget *qlmGraph = nullptr; // the graph view's place; never selected
+    uclQlmGraph *qlmGraph = nullptr; // the graph view; never selected
 };

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QTemporaryFile>
 
 #include <initializer_list>
 #include <vector>
@@ -178,6 +178,44 @@ bool RunStatements(const QString &path, const QStringList &statements, QString *
     return true;
 }
 
+// The file a new database is built in before it takes its name: a new file of its own beside the
+// target, made like every other file the program writes, with the mode the user's umask gives (a
+// QTemporaryFile would be the owner's alone, and the database would keep that mode). Removed unless
+// kept.
+class BuildFile
+{
+  public:
+    ~BuildFile()
+    {
+        if (!m_kept && !m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+
+    bool Create(const QFileInfo &target, QString *error)
+    {
+        constexpr int Attempts = 16;
+        for (int i = 0; i < Attempts; ++i) {
+            const QString name = QStringLiteral("%1.%2.tmp")
+                                     .arg(target.fileName())
+                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            QFile file(target.absoluteDir().filePath(name));
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                m_path = file.fileName();
+                return true;
+            }
+            if (!file.exists())
+                return SetError(error, file.errorString());
+        }
+        return SetError(error, QStringLiteral("no free name for a new file beside %1").arg(target.filePath()));
+    }
+    QString Path() const { return m_path; }
+    void Keep() { m_kept = true; }
+
+  private:
+    QString m_path;
+    bool m_kept = false;
+};
+
 } // namespace
 
 QStringList DatabaseSchema::TableNames()
@@ -206,19 +244,31 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
 {
     if (QFileInfo::exists(path))
         return true;
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.tmp")));
-    if (!temp.open())
-        return SetError(error, temp.errorString());
-    temp.close();
-    if (!RunStatements(temp.fileName(), statements, error))
-        return false; // the temporary file is removed with `temp`
-    if (!QFile::rename(temp.fileName(), path)) {
+    BuildFile temp;
+    if (!temp.Create(QFileInfo(path), error))
+        return false;
+    if (!RunStatements(temp.Path(), statements, error))
+        return false; // the build file is removed with `temp`
+    if (!QFile::rename(temp.Path(), path)) {
         // Another copy may have made the file in the meantime; that one is used as it is.
         if (QFileInfo::exists(path))
             return true;
-        return SetError(error, QStringLiteral("cannot rename %1 to %2").arg(temp.fileName(), path));
+        return SetError(error, QStringLiteral("cannot rename %1 to %2").arg(temp.Path(), path));
     }
-    temp.setAutoRemove(false);
+    temp.Keep();
+    return true;
+}
+
+bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason)
+{
+    Db db;
+    if (!db.Open(path))
+        return SetError(reason, db.LastError());
+    // The names are the program's own; a read of no rows fails for a file that is no database, is
+    // unreadable or lacks the table.
+    for (const QString &table : TableNames()) {
+        if (!db.OpenRecordset(QStringLiteral("Select * From %1 Limit 0").arg(table)).IsOpen())
+            return SetError(reason, db.LastError());
+    }
     return true;
 }

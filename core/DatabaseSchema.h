@@ -36,6 +36,10 @@ QStringList CreateStatements();
 // existing file at path is left as it is (true).
 bool BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
+// True when the file at path opens as a database and every table of TableNames() can be read;
+// otherwise false with the reason (not a database, unreadable, a table missing).
+bool CheckDatabaseFile(const QString &path, QString *reason = nullptr);
+
 } // namespace DatabaseSchema
 
 namespace modMain

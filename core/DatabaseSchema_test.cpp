@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -210,5 +211,33 @@ TEST_F(DatabaseSchemaTest, MissingFolderIsReportedNotWaitedFor)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(inMissing));
 }
+
+// The new database file gets the mode the user's umask gives every file, like the image and the
+// settings file; the umask is pinned for each case and put back.
+class DatabaseFileMode : public ::testing::TestWithParam<std::pair<mode_t, mode_t>>
+{
+  protected:
+    void SetUp() override { m_saved = ::umask(GetParam().first); }
+    void TearDown() override { ::umask(m_saved); }
+
+  private:
+    mode_t m_saved = 0;
+};
+
+TEST_P(DatabaseFileMode, FollowsTheUmask)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, GetParam().second);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VQ3500.mdb")})
+        << "no build file is left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, DatabaseFileMode,
+                         ::testing::Values(std::pair<mode_t, mode_t>{0022, 0644}, std::pair<mode_t, mode_t>{0027, 0640},
+                                           std::pair<mode_t, mode_t>{0002, 0664}));
 
 } // namespace

@@ -19,12 +19,21 @@ QString NewConnectionName()
     return QStringLiteral("vq3500-db-%1").arg(++counter);
 }
 
+// A null QString would bind as SQL NULL; a text is stored as text even when empty. Only Db::Null()
+// (an invalid QVariant) binds NULL.
+QVariant BindValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QStringLiteral("");
+    return v;
+}
+
 bool Prepare(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     if (!query.prepare(sql))
         return false;
     for (const QVariant &v : values)
-        query.addBindValue(v);
+        query.addBindValue(BindValue(v));
     return true;
 }
 

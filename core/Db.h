@@ -14,7 +14,7 @@ class DbRecordSet;
 // One open database file. Each instance holds its own Qt Sql connection, named uniquely and removed
 // again on Close (and on destruction), so routines that open the file themselves never share state.
 // Every value reaches SQL as a bound parameter ("?" placeholders, in order); statements are never
-// built from values.
+// built from values. A QString binds as text even when null (''); only Null() binds SQL NULL.
 class Db
 {
   public:

@@ -64,6 +64,32 @@ TEST_F(DbTest, DatesSurviveTheRoundTripExactly)
     }
 }
 
+// A text left unset (a null QString) and an empty one are stored as '', never as NULL; only Null()
+// leaves a column NULL.
+TEST_F(DbTest, EmptyAndNullTextsAreStoredAsEmptyText)
+{
+    ASSERT_TRUE(InsertHead(1, QString()));
+    ASSERT_TRUE(InsertHead(2, QStringLiteral("")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, UserID) Values (?, ?)"), {3, Db::Null()}));
+    DbRecordSet rs = db.OpenRecordset(
+        QStringLiteral("Select SeqNo, UserID Is Null As Missing, Length(UserID) As Len From Log_Head Order By SeqNo"));
+    ASSERT_EQ(rs.RecordCount(), 3);
+    const struct {
+        qint64 isNull;
+        qint64 length;
+    } expected[] = {{0, 0}, {0, 0}, {1, -1}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(rs.IntField(QStringLiteral("SeqNo")));
+        EXPECT_EQ(rs.IntField(QStringLiteral("Missing")), e.isNull);
+        EXPECT_EQ(rs.IntField(QStringLiteral("Len"), -1), e.length);
+        rs.MoveNext();
+    }
+    // A null text also finds the empty texts when it is a condition.
+    EXPECT_EQ(db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where UserID = ?"), {QString()})
+                  .RecordCount(),
+              2);
+}
+
 TEST_F(DbTest, NullAndYesNoValues)
 {
     ASSERT_TRUE(db.Execute(

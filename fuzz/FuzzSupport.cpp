@@ -19,6 +19,7 @@ void FuzzSupport::Initialize(int *argc, char ***argv)
     static QCoreApplication app(*argc, *argv);
     Scratch = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("vq-fuzz-XXXXXX")));
     Globals::WorkFolder = Scratch->filePath(QStringLiteral("no-such-folder"));
+    Globals::DataFolder = Scratch->filePath(QStringLiteral("Data"));
     // A settings file may hold a password in the scrambled form; deriving its key at full strength
     // would make every such input take a fifth of a second.
     DeletionPasswordHash::SetNewPasswordIterations(1);

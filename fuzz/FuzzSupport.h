@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// What every fuzz target shares: a Qt application object, a scratch folder of its own, and a serial
-// log that is never written (the work folder points at a folder that does not exist), so a long run
-// fills no disk.
+// What every fuzz target shares: a Qt application object, a scratch folder of its own with the trend
+// data folder in it, and a serial log that is never written (the work folder points at a folder that
+// does not exist), so a long run fills no disk.
 namespace FuzzSupport
 {
 // Called once from LLVMFuzzerInitialize.

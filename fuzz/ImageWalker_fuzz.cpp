@@ -1,13 +1,15 @@
 // One log kind's walker over a memory image whose area of that kind holds the input (the rest of the
 // image erased, FF). The kind comes from the build: VQ_WALKER_HEADER, VQ_WALKER_CLASS, VQ_WALKER_AREA.
 //
-// Input: byte 0 bit 0 set cuts the image file right after the input (a short image); the rest is put
-// at the start of the area.
+// Input: byte 0 with 1 in its low four bits cuts the image file right after the input (a short image);
+// the rest is put at the start of the area.
+#include "core/Globals.h"
 #include "fuzz/FuzzSupport.h"
 #include "records/ImageAreas.h"
 
 #include VQ_WALKER_HEADER
 
+#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -16,27 +18,52 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace
+{
+// Puts the input into the area of the image file. The file stays from input to input, so only what
+// the last input changed is written again; after a short image the whole image is written anew.
+void PutArea(const QString &path, const QByteArray &content, bool cutAfterIt)
+{
+    constexpr ImageArea::Range area = ImageArea::VQ_WALKER_AREA;
+    static bool whole = false;
+    static qint64 writtenEnd = 0; // past this offset the file holds the erased image
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        abort();
+    if (!whole) {
+        file.resize(0);
+        if (file.write(QByteArray(ImageArea::ImageSize, '\xFF')) != ImageArea::ImageSize)
+            abort();
+        whole = true;
+        writtenEnd = area.first;
+    }
+    const qint64 end = area.first + content.size();
+    file.seek(area.first);
+    file.write(content);
+    if (writtenEnd > end)
+        file.write(QByteArray(writtenEnd - end, '\xFF'));
+    writtenEnd = end;
+    if (cutAfterIt) {
+        file.resize(end);
+        whole = false;
+    }
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
     constexpr ImageArea::Range area = ImageArea::VQ_WALKER_AREA;
-    const qint64 areaSize = area.last - area.first + 1;
-    const QByteArray content = FuzzSupport::Bytes(data + 1, size - 1).left(areaSize);
-    QByteArray image(ImageArea::ImageSize, '\xFF');
-    image.replace(area.first, content.size(), content);
-    if (data[0] & 1)
-        image.truncate(area.first + content.size());
-
+    const QByteArray content = FuzzSupport::Bytes(data + 1, size - 1).left(area.last - area.first + 1);
     const QString path = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.DAT"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size())
-        abort();
-    file.close();
+    PutArea(path, content, (data[0] & 0x0F) == 1);
 
     VQ_WALKER_CLASS walker;
     walker.ReadBinaryLog(path);
     for (qint32 i = 1; i <= walker.Count(); ++i)
         walker.Record(i)->Key();
+    // The trend kinds write a data file per log: none is kept from one input to the next.
+    QDir(Globals::DataFolder).removeRecursively();
     return 0;
 }

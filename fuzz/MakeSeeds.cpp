@@ -2,9 +2,11 @@
 // the first checks of each decoder. Usage: vq_fuzz_seeds FOLDER
 #include "core/DeletionPassword.h"
 #include "core/SettingsFile.h"
+#include "settings/StationListFile.h"
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
 #include "testsupport/EventImageBuilder.h"
+#include "testsupport/TrendImageBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,9 +88,20 @@ void SettingsSeeds()
     const SettingsTargets targets{settings, defaults, chgGas, password};
     const QByteArray written = SettingsFile::Compose(targets, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9)));
     Seed(QStringLiteral("fuzz_settings_file"), QStringLiteral("written"), written);
-    const QString scrambled = *modMain::EncodeSettingText(*modMain::EncodeSettingText(QStringLiteral("Tamul")));
+    const QString scrambled =
+        *modMain::EncodeSettingText(*modMain::EncodeSettingText(QStringLiteral("Tamul")));
     Seed(QStringLiteral("fuzz_settings_file"), QStringLiteral("scrambled"),
-         "VQ-3500\t" + scrambled.toLatin1() + "\r\nGas Inst\t1\t'CH4'\tTrue\tFalse\t1\t'%LEL'\t10\t50\t-1\t-1\r\n");
+         "VQ-3500\t" + scrambled.toLatin1() +
+             "\r\nGas Inst\t1\t'CH4'\tTrue\tFalse\t1\t'%LEL'\t10\t50\t-1\t-1\r\n");
+}
+
+void StationSeeds()
+{
+    QStringList names;
+    for (int i = 0; i < 128; ++i)
+        names << (i % 5 == 0 ? QString() : QStringLiteral("ST %1/a_b-").arg(i));
+    Seed(QStringLiteral("fuzz_station_file"), QStringLiteral("written"), StationListFile::Text(names));
+    Seed(QStringLiteral("fuzz_station_file"), QStringLiteral("tabs"), "1\tA,B\r\n\r\nNAME ONLY\n9,,X\t\r\n");
 }
 
 void TrendSeeds()
@@ -120,7 +133,8 @@ void WalkerSeeds()
     shots.PutSnapShot(0, shot);
     shot.gasCode = 0x08;
     shots.PutSnapShot(1, shot);
-    AreaSeed(QStringLiteral("fuzz_snapshots"), QStringLiteral("two"), shots, LogImageBuilder::SnapShotArea, 2);
+    AreaSeed(QStringLiteral("fuzz_snapshots"), QStringLiteral("two"), shots, LogImageBuilder::SnapShotArea,
+             2);
 
     LogImageBuilder power;
     power.PutPowerEvent(0, 1, LogImageBuilder::Date(2024, 1, 2, 3, 4, 5), 1);
@@ -137,15 +151,52 @@ void WalkerSeeds()
         image.PutBlock(area, 1, second, entries + entries, false);
         return image;
     };
-    const QByteArray eventEntries = EventImageBuilder::EventEntry(0x70, 2) + EventImageBuilder::EventEntry(0x71, 5);
+    const QByteArray eventEntries =
+        EventImageBuilder::EventEntry(0x70, 2) + EventImageBuilder::EventEntry(0x71, 5);
     AreaSeed(QStringLiteral("fuzz_alarm_events"), QStringLiteral("two"),
              events(EventImageBuilder::AlarmEventArea, eventEntries), EventImageBuilder::AlarmEventArea, 2);
     AreaSeed(QStringLiteral("fuzz_trouble_events"), QStringLiteral("two"),
-             events(EventImageBuilder::TroubleEventArea, eventEntries), EventImageBuilder::TroubleEventArea, 2);
+             events(EventImageBuilder::TroubleEventArea, eventEntries), EventImageBuilder::TroubleEventArea,
+             2);
     const QByteArray historyEntries =
         EventImageBuilder::CalibrationEntry(0x60, 0, 1000) + EventImageBuilder::BumpEntry(0x70, 10, 990, 1);
     AreaSeed(QStringLiteral("fuzz_history"), QStringLiteral("two"),
              events(EventImageBuilder::HistoryArea, historyEntries), EventImageBuilder::HistoryArea, 2);
+}
+// Interval trends: two logs in the first pages, the second running into the next page; alarm trends:
+// one block's header and its first samples.
+void TrendWalkerSeeds()
+{
+    using B = TrendImageBuilder;
+    B intervals;
+    B::IntervalWriter w = intervals.Intervals(B::IntervalArea);
+    LogImageBuilder::Header header;
+    header.gases.push_back(LogImageBuilder::GasBlock{});
+    header.gases[1].code = 0x03;
+    w.Header(header);
+    w.Data({B::RunRecord(0, 0x01F4, 3), B::EventRecord(0, 5, 2), B::RunRecord(1, 0xFFFF, 2),
+            B::EventRecord(1, 1000, 3)});
+    w.Trailer(
+        {B::Stats{}, B::Stats{0x61, 1, 2, B::Date(2024, 1, 1, 0, 0, 1), 0, B::Date(2024, 1, 1, 0, 0, 2)}},
+        B::Date(2024, 1, 1, 1, 0, 0));
+    LogImageBuilder::Header barHole;
+    barHole.gases[0].code = 0x42;
+    barHole.endCode = 0x08;
+    w.Header(barHole);
+    w.Data(std::vector<QByteArray>(70, B::RunRecord(0, 7, 2)));
+    w.Trailer({B::Stats{}}, QByteArray::fromHex("DDDD00000000"));
+    Seed(QStringLiteral("fuzz_interval_trends"), QStringLiteral("two"),
+         QByteArray(1, '\0') + intervals.Slice(B::IntervalArea, 3 * B::PageSize));
+    Seed(QStringLiteral("fuzz_interval_trends"), QStringLiteral("two-wrapped"),
+         QByteArray(1, '\xFE') + intervals.Slice(B::IntervalArea, 3 * B::PageSize));
+
+    B alarms;
+    LogImageBuilder::Header alarm;
+    alarm.logNo = 0;
+    alarm.endCode = 0x08;
+    alarms.PutAlarmTrend(0, alarm, B::AlarmRamp(1, 3));
+    Seed(QStringLiteral("fuzz_alarm_trends"), QStringLiteral("one"),
+         QByteArray(1, '\0') + alarms.Slice(B::AlarmArea, 384 + 16 * 40));
 }
 } // namespace
 
@@ -159,7 +210,9 @@ int main(int argc, char **argv)
     ReplySeeds();
     ReceptionSeeds();
     SettingsSeeds();
+    StationSeeds();
     TrendSeeds();
     WalkerSeeds();
+    TrendWalkerSeeds();
     return 0;
 }

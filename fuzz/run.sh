@@ -30,7 +30,10 @@ cmake -S "$root" -B "$build" -DVQ_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_B
   "${launcher[@]}" >/dev/null
 cmake --build "$build" --target vq_fuzz_targets -j "${FUZZ_JOBS:-4}"
 
-if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < "$build/fuzz-targets.txt"; fi
+# fuzz-targets.txt: one line per target, its name and its longest input.
+declare -A max_len
+while read -r name length; do max_len[$name]=$length; done < "$build/fuzz-targets.txt"
+if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(cut -d' ' -f1 "$build/fuzz-targets.txt"); fi
 
 # Seeds: a few well-formed inputs of each kind, so the runs start past the first checks.
 seeds="$build/seeds"
@@ -47,15 +50,16 @@ run_target() {
   [ -d "$seeds/$t" ] && cp -n "$seeds/$t"/* "$corpus"/ 2>/dev/null || true
   local result=0 dict=()
   [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
-  "$build/fuzz/$t" "${dict[@]}" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-8192}" -timeout=10 \
+  "$build/fuzz/$t" "${dict[@]}" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-${max_len[$t]:-8192}}" -timeout=10 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
     > "$build/$t.log" 2>&1 || result=1
-  {
-    echo "=== $t: $seconds s"
-    grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$build/$t.log" || true
-    echo "corpus: $(ls "$corpus" | wc -l) inputs; findings: $(ls "$findings" | wc -l)"
-    [ $result -eq 0 ] || echo "!!! $t found something: $findings (see $build/$t.log)"
-  }
+  # One block per target, written at once, so targets that ran side by side do not interleave.
+  local summary
+  summary="=== $t: $seconds s"$'\n'
+  summary+="$(grep -E "^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)" "$build/$t.log" || true)"$'\n'
+  summary+="corpus: $(ls "$corpus" | wc -l) inputs; findings: $(ls "$findings" | wc -l)"
+  [ $result -eq 0 ] || summary+=$'\n'"!!! $t found something: $findings (see $build/$t.log)"
+  echo "$summary"
   return $result
 }
 

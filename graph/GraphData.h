@@ -77,6 +77,8 @@ struct Model {
     // The number of series, and 1 while there is none (the upper index of the series array).
     int SampleDataCount() const { return int(series.size()) - 1; }
     bool IsSeries(int index) const { return index >= 0 && index < SampleDataCount(); }
+    // A series or the spare element after them.
+    bool IsElement(int index) const { return index >= 0 && index < int(series.size()); }
     double PlotRight() const { return PlotLeft + PlotWidth; }
     double PlotBottom() const { return PlotTop + PlotHeight; }
     qint32 Seconds(int sample) const { return times[std::size_t(sample)].Seconds; }

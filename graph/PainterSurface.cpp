@@ -22,10 +22,10 @@ Qt::PenStyle PenStyleOf(int drawStyle)
 }
 } // namespace
 
-PainterSurface::PainterSurface(QPaintDevice* device)
+PainterSurface::PainterSurface(QPaintDevice* device, double dpiX, double dpiY)
     : m_device(device), m_paged(dynamic_cast<QPagedPaintDevice*>(device)),
-      m_dpiX(device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96),
-      m_dpiY(device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96),
+      m_dpiX(dpiX > 0 ? dpiX : device && device->logicalDpiX() > 0 ? device->logicalDpiX() : 96),
+      m_dpiY(dpiY > 0 ? dpiY : device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96),
       m_isPrinter(m_paged != nullptr)
 {
     if (!m_device || !m_painter.begin(m_device))

@@ -13,8 +13,8 @@ class QPagedPaintDevice;
 class PainterSurface : public PrintSurface {
 public:
     // Begins painting on the device. A paged device (printer, PDF) counts as a printer unless told
-    // otherwise with setIsPrinter.
-    explicit PainterSurface(QPaintDevice* device);
+    // otherwise with setIsPrinter. A DPI of 0 is the device's own logical DPI.
+    explicit PainterSurface(QPaintDevice* device, double dpiX = 0, double dpiY = 0);
     ~PainterSurface() override;
     PainterSurface(const PainterSurface&) = delete;
     PainterSurface& operator=(const PainterSurface&) = delete;

@@ -88,7 +88,7 @@ void uclQlmGraph::Clear()
 
 bool uclQlmGraph::SampleVisible(int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) && m.series[std::size_t(SampleNum)].Visible;
+    return m.IsElement(SampleNum) && m.series[std::size_t(SampleNum)].Visible;
 }
 
 void uclQlmGraph::setSampleVisible(int SampleNum, bool visible)
@@ -121,18 +121,18 @@ void uclQlmGraph::setValueColor(int Index, const QColor& colour)
 
 QString uclQlmGraph::FormatY(int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? m.series[std::size_t(SampleNum)].FormatY : QString();
+    return m.IsElement(SampleNum) ? m.series[std::size_t(SampleNum)].FormatY : QString();
 }
 
 void uclQlmGraph::setFormatY(const QString& format, int SampleNum)
 {
-    if (m.IsSeries(SampleNum))
+    if (m.IsElement(SampleNum))
         m.series[std::size_t(SampleNum)].FormatY = format;
 }
 
 float uclQlmGraph::MinY(int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? m.series[std::size_t(SampleNum)].MinY : 0.0f;
+    return m.IsElement(SampleNum) ? m.series[std::size_t(SampleNum)].MinY : 0.0f;
 }
 
 void uclQlmGraph::setMinY(float value, int SampleNum)
@@ -143,7 +143,7 @@ void uclQlmGraph::setMinY(float value, int SampleNum)
 
 float uclQlmGraph::MaxY(int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? m.series[std::size_t(SampleNum)].MaxY : 0.0f;
+    return m.IsElement(SampleNum) ? m.series[std::size_t(SampleNum)].MaxY : 0.0f;
 }
 
 void uclQlmGraph::setMaxY(float value, int SampleNum)
@@ -154,7 +154,7 @@ void uclQlmGraph::setMaxY(float value, int SampleNum)
 
 float uclQlmGraph::PosYStp(int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? m.series[std::size_t(SampleNum)].PosYStp : 0.0f;
+    return m.IsElement(SampleNum) ? m.series[std::size_t(SampleNum)].PosYStp : 0.0f;
 }
 
 // ---- Samples --------------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ void uclQlmGraph::setValueX(int Index, const DateValue& time)
 
 float uclQlmGraph::valueY(int Index, int Number) const
 {
-    if (Index < 0 || Index >= int(m.series.size()) || !IsSample(Number))
+    if (!m.IsElement(Index) || !IsSample(Number))
         return 0.0f;
     return m.series[std::size_t(Index)].Values[std::size_t(Number)];
 }
@@ -203,14 +203,14 @@ void uclQlmGraph::setSampleCount(qint16 count)
 
 DateValue uclQlmGraph::EventX(int GasNo, int Number) const
 {
-    if (GasNo < 0 || GasNo >= int(m.events.size()) || !IsEventSlot(Number))
+    if (!m.IsElement(GasNo) || !IsEventSlot(Number))
         return DateValue();
     return m.events[std::size_t(GasNo)].Entries[std::size_t(Number)].Time;
 }
 
 void uclQlmGraph::setEventX(int GasNo, int Number, const DateValue& time)
 {
-    if (GasNo < 0 || GasNo >= int(m.events.size()) || Number < 0 || Number >= Graph::MaxEvents)
+    if (!m.IsElement(GasNo) || Number < 0 || Number >= Graph::MaxEvents)
         return;
     EventList& list = m.events[std::size_t(GasNo)];
     TimeEntry& entry = list.Entries[std::size_t(Number)];
@@ -265,12 +265,12 @@ void uclQlmGraph::setEventVisible(int SampleNum, bool visible)
 
 qint16 uclQlmGraph::EventCount(int GasNo) const
 {
-    return GasNo >= 0 && GasNo < int(m.events.size()) ? m.events[std::size_t(GasNo)].EventCount : qint16(0);
+    return m.IsElement(GasNo) ? m.events[std::size_t(GasNo)].EventCount : qint16(0);
 }
 
 void uclQlmGraph::setEventCount(int GasNo, qint16 count)
 {
-    if (GasNo >= 0 && GasNo < int(m.events.size()))
+    if (m.IsElement(GasNo))
         m.events[std::size_t(GasNo)].EventCount = count;
 }
 
@@ -398,7 +398,7 @@ float uclQlmGraph::xPos(float vals) const
 
 float uclQlmGraph::yPos(float vals, int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? Graph::yPos(m, vals, SampleNum) : 0.0f;
+    return m.IsElement(SampleNum) ? Graph::yPos(m, vals, SampleNum) : 0.0f;
 }
 
 float uclQlmGraph::xData(float vals) const
@@ -408,5 +408,5 @@ float uclQlmGraph::xData(float vals) const
 
 float uclQlmGraph::yData(float vals, int SampleNum) const
 {
-    return SampleNum >= 0 && SampleNum < int(m.series.size()) ? Graph::yData(m, vals, SampleNum) : 0.0f;
+    return m.IsElement(SampleNum) ? Graph::yData(m, vals, SampleNum) : 0.0f;
 }

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QPixmap>
+#include <functional>
 
 class PrintSurface;
 class QScrollBar;
@@ -158,6 +159,7 @@ private:
     void DrawOn(PrintSurface& surface, bool onPicture, const PrintSurface& measure);
     void LayoutChildren();
     void PlaceCursor();
+    void Measure(const std::function<void(const PrintSurface&)>& use) const;
     void OnScroll(int value);
     void OnKeyDown(qint16 keyCode, qint16 shift);
     void OnMouseDown(float x);
@@ -173,14 +175,13 @@ private:
     GraphPicture* m_pic;
     QScrollBar* m_scroll;
     QPixmap m_picture;
-    QPixmap m_measure;     // a device for text metrics of the picture's font
+    mutable QPixmap m_measure;   // a device for text metrics of the picture's font
     PrintSurface* m_drawObj = nullptr;
     QColor m_backColor = Qt::white;
     QColor m_cursorColor = QColor(255, 0, 0);
     bool m_cursorVisible = true;
     bool m_autoRedraw = true;
     bool m_forceRedraw = false;
-    bool m_settingZoom = false;
     double m_pictureX = 0, m_pictureY = 0;   // the picture's print position after the last drawing
     qint16 m_appearance = 1;
     qint16 m_borderStyle = 1;

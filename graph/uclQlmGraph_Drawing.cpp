@@ -38,7 +38,7 @@ void uclQlmGraph::PaintGraph()
     if (m_drawObj) {
         DrawOn(*m_drawObj, false, *m_drawObj);
     } else {
-        PainterSurface surface(&m_picture);
+        PainterSurface surface(&m_picture, 1440 / m_units.tppx, 1440 / m_units.tppy);
         surface.setIsPrinter(false);
         surface.setBackColor(m_backColor);
         surface.setFont(Font());
@@ -67,16 +67,22 @@ void uclQlmGraph::Cls()
     m_pic->update();
 }
 
+// Text metrics of the drawing surface: the caller's surface, else the picture's font on the screen.
+void uclQlmGraph::Measure(const std::function<void(const PrintSurface&)>& use) const
+{
+    if (m_drawObj) {
+        use(*m_drawObj);
+        return;
+    }
+    PainterSurface measure(&m_measure, 1440 / m_units.tppx, 1440 / m_units.tppy);
+    measure.setFont(Font());
+    use(measure);
+}
+
 // Moves the cursor and its readout over the picture without rendering the plot again.
 void uclQlmGraph::PlaceCursor()
 {
-    if (m_drawObj) {
-        m_cursor = DrawCursor(m, *m_drawObj, m_units);
-    } else {
-        PainterSurface measure(&m_measure);
-        measure.setFont(Font());
-        m_cursor = DrawCursor(m, measure, m_units);
-    }
+    Measure([this](const PrintSurface& surface) { m_cursor = DrawCursor(m, surface, m_units); });
     m_pic->update();
 }
 
@@ -92,20 +98,16 @@ float uclQlmGraph::CurrentY() const
 
 float uclQlmGraph::TextWidth(const QString& s) const
 {
-    if (m_drawObj)
-        return float(m_drawObj->TextWidth(s));
-    PainterSurface measure(const_cast<QPixmap*>(&m_measure));
-    measure.setFont(Font());
-    return float(measure.TextWidth(s));
+    double width = 0;
+    Measure([&](const PrintSurface& surface) { width = surface.TextWidth(s); });
+    return float(width);
 }
 
 float uclQlmGraph::TextHeight(const QString& s) const
 {
-    if (m_drawObj)
-        return float(m_drawObj->TextHeight(s));
-    PainterSurface measure(const_cast<QPixmap*>(&m_measure));
-    measure.setFont(Font());
-    return float(measure.TextHeight(s));
+    double height = 0;
+    Measure([&](const PrintSurface& surface) { height = surface.TextHeight(s); });
+    return float(height);
 }
 
 // ---- Zoom and scrolling ---------------------------------------------------------------------------

@@ -464,3 +464,40 @@ TEST_F(GraphFixture, CursorLineIsSolidOnlyWhileThePictureHasTheFocus)
     QCoreApplication::sendEvent(graph.PictureBox(), &out);
     EXPECT_EQ(graph.CursorLineStyle(), 3);
 }
+
+TEST_F(GraphFixture, RendersOnResizeOnlyWithAutoRedrawAndAlwaysOnRefresh)
+{
+    graph.setDrawObj(nullptr);
+    graph.setAutoRedraw(false);
+    Load({Ramp(20)});
+    graph.resize(700, 400);
+    EXPECT_TRUE(graph.Picture().isNull());
+    graph.Refresh();
+    EXPECT_EQ(graph.Picture().size(), graph.PictureBox()->size());
+    graph.setAutoRedraw(true);
+    graph.resize(600, 300);
+    EXPECT_EQ(graph.Picture().size(), graph.PictureBox()->size());
+    EXPECT_EQ(graph.FormatX(), QStringLiteral("mm/dd hh:nn:ss"));   // the layout sets it every time
+}
+
+TEST_F(GraphFixture, ASizeOfZeroOnAnotherSurfaceIsThePicturesSize)
+{
+    Load({Ramp(20)});
+    graph.setSetDrawWidth(0);
+    graph.setSetDrawHeight(0);
+    Draw();
+    EXPECT_FLOAT_EQ(graph.SetDrawWidth(), float(graph.PictureBox()->width() * 15));
+    EXPECT_FLOAT_EQ(graph.SetDrawHeight(), float(graph.PictureBox()->height() * 15));
+}
+
+TEST_F(GraphFixture, ASampleCountPastTheSampleSlotsIsHeldAtTheLastSlot)
+{
+    Load({Ramp(20)});
+    graph.setSampleCount(20000);
+    EXPECT_EQ(graph.SampleCount(), 16361);
+    graph.setSampleCount(-3);
+    EXPECT_EQ(graph.SampleCount(), 0);
+    graph.setSampleCount(20000);
+    Draw();   // reads no sample past the last slot
+    EXPECT_EQ(graph.MaxX(), 19);
+}

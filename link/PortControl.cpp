@@ -34,6 +34,17 @@ void PortControl::setTransport(PortTransport *transport)
             onModemLinesChanged();
     });
     connect(transport, &PortTransport::lineError, this, [this](int code) { onLineError(code); });
+    // Queued: the transport reports the loss from inside its own read or write, which must not
+    // see the port closed under it.
+    connect(transport, &PortTransport::lost, this, &PortControl::onTransportLost, Qt::QueuedConnection);
+}
+
+void PortControl::onTransportLost()
+{
+    if (!PortOpen())
+        return;
+    raise(EventPortLost);
+    setPortOpen(false);
 }
 
 void PortControl::setCommPort(const QString &devicePath)

@@ -16,6 +16,8 @@ class PortControl : public QObject
   public:
     // Event codes shared by both controls.
     static constexpr int EventData = 2;
+    // The device went away; the control closes the port right after reporting it.
+    static constexpr int EventPortLost = 1100;
 
     explicit PortControl(QObject *parent = nullptr);
     ~PortControl() override;
@@ -60,6 +62,7 @@ class PortControl : public QObject
     virtual void onTransportData();
     virtual void onModemLinesChanged() {}
     virtual void onLineError(int code) { raise(code); }
+    void onTransportLost();
     virtual void onOpened() {}
     virtual void onClosed() {}
 

@@ -68,4 +68,7 @@ class PortTransport : public QObject
     void modemLinesChanged();
     // One of the LineError codes.
     void lineError(int code);
+    // The device went away (a USB adapter pulled out, the other side of a pseudo-terminal closed).
+    // Raised once; nothing more is reported until the transport is opened again.
+    void lost();
 };

@@ -65,7 +65,12 @@ bool QvIrDA11::CreateImage(qint32 size)
     QSaveFile file(m_imagePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(QByteArray(size, char(0xFF)));
+    // A short write (a full disk) keeps the file as it was.
+    const QByteArray blank(size, char(0xFF));
+    if (file.write(blank) != blank.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

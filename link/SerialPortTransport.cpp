@@ -27,6 +27,7 @@ bool SerialPortTransport::open()
     setHandshaking(m_handshaking);
     applyOutputLines();
     m_port.clearError();
+    m_lost = false;
     return true;
 }
 
@@ -143,8 +144,12 @@ QByteArray SerialPortTransport::readAll()
     return m_port.isOpen() ? m_port.readAll() : QByteArray();
 }
 
+// A device that went away fails every read and write from then on: it is reported once as lost, and
+// the errors that follow it are no news.
 void SerialPortTransport::onError(QSerialPort::SerialPortError error)
 {
+    if (m_lost)
+        return;
     switch (error) {
     case QSerialPort::WriteError:
         emit lineError(LineError::SendBufferFull);
@@ -153,7 +158,8 @@ void SerialPortTransport::onError(QSerialPort::SerialPortError error)
         emit lineError(LineError::ReceiveOverflow);
         break;
     case QSerialPort::ResourceError:
-        emit lineError(LineError::DeviceControl);
+        m_lost = true;
+        emit lost();
         break;
     default:
         break;

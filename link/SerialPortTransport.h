@@ -39,4 +39,5 @@ class SerialPortTransport : public PortTransport
     int m_handshaking = 0;
     bool m_dtr = false;
     bool m_rts = false;
+    bool m_lost = false;
 };

@@ -132,6 +132,8 @@ bool uclTnif::PortOpen()
 void uclTnif::setPortOpen(bool open)
 {
     PortControlInUse().setPortOpen(open);
+    if (open && m_mscComm.PortOpen())
+        m_portLost = false;
 }
 
 bool uclTnif::DTREnable()

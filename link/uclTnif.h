@@ -136,6 +136,8 @@ class uclTnif : public QObject
     QString CommPort();
     void setCommPort(const QString &devicePath);
     bool PortOpen();
+    // True from the moment the serial port went away until it is opened again.
+    bool PortLostState() const { return m_portLost; }
     // An error of the serial control (port missing or in use) leaves the port as it was; read
     // PortOpen() back to know.
     void setPortOpen(bool open);
@@ -216,6 +218,9 @@ class uclTnif : public QObject
     bool GetBinDump2(qint16 sb, qint16 eb, qint16 recsize);
     // Used-record test of the image block at address: 2 a used record, 1 an empty one, 3 both.
     qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty);
+    // True when the last memory download could not blank the image file or write a block into it:
+    // the file may still hold an earlier download, of another instrument, and must not be decoded.
+    bool ImageWriteFailed() const { return m_imageWriteFailed; }
     // Hands the image to a log collection's ReadBinaryLog (an empty function is passed over).
     bool ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog);
 
@@ -274,6 +279,10 @@ class uclTnif : public QObject
     void DumpMessage(const QString &MessageString);
     void OnDisconnect();
     void IrDAError(qint16 ErrorNumber);
+    // The serial port went away (raised once, after the port was closed and a waiting operation
+    // failed); then LookForPort is raised once per probe period until the port is open again.
+    void PortLost();
+    void LookForPort();
     void StsTransmit();
     void StsIdle();
     // A stored property changed (Enabled, DTREnable, RTSEnable, Handshaking, Settings, BinDumpPath).
@@ -289,6 +298,7 @@ class uclTnif : public QObject
     void HandleBadFrame();
     void HandleLinesChanged();
     void HandleSerialLineError(int code);
+    void HandlePortLost();
     bool NeverResent(const QByteArray &frame) const;
     void ScheduleDeferredPump();
 
@@ -296,6 +306,7 @@ class uclTnif : public QObject
     void TickConnecting();
     void TickConnected();
     void TickKeepAlive();
+    void TickPortLost();
 
     // Reply parser (uclTnif_Parse.cpp).
     struct Reply;
@@ -308,6 +319,9 @@ class uclTnif : public QObject
     bool ReadDumpBlock(qint16 block);
     void DropBlockInFlight();
     bool EndDumpRange(bool ok);
+    // The image file could not be blanked or written: logged once per download, the block fails.
+    void ImageNotWritten(const QString &path);
+    void BlockStored(bool written);
     bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);
     bool ReadTableSlots(clsInstrument &record, int lastSlot);
@@ -352,6 +366,9 @@ class uclTnif : public QObject
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;
+    bool m_imageWriteFailed = false;
+    // The serial port went away and has not been opened again.
+    bool m_portLost = false;
     // Held open while a memory download runs.
     HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
     HeldFile m_imageFile{QIODevice::ReadWrite};

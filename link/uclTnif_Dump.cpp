@@ -70,6 +70,23 @@ bool uclTnif::EndDumpRange(bool ok)
     return ok;
 }
 
+void uclTnif::ImageNotWritten(const QString &path)
+{
+    if (!m_imageWriteFailed)
+        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(path));
+    m_imageWriteFailed = true;
+}
+
+// A block counts as received only when it is in the image: one that cannot be written fails the
+// download, so nothing goes on as if the logger's memory had been copied.
+void uclTnif::BlockStored(bool written)
+{
+    if (!written)
+        ImageNotWritten(m_binDumpPath);
+    if (m_blockBytes >= m_blockSize)
+        m_status = m_imageWriteFailed ? LinkStatus::Failed : LinkStatus::Done;
+}
+
 bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 {
     const HeldFileScope held{&m_serialLogFile, &m_imageFile};
@@ -77,6 +94,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
 
+    m_imageWriteFailed = false;
     const bool blank = !QFile::exists(FilePath) || (sb == 0 && eb == MemoryDump::BlockCount - 1);
     bool ready = true;
     if (InfraredInUse()) {
@@ -87,7 +105,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         ready = modBinaryDump::CreateBlankImage(FilePath, MemoryDump::ImageSize);
     }
     if (!ready) {
-        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(FilePath));
+        ImageNotWritten(FilePath);
         return EndDumpRange(false);
     }
 
@@ -148,9 +166,10 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     emit DumpMessage(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.
+    m_imageWriteFailed = false;
     m_irda.setImagePath(FilePath);
     if (!m_irda.CreateImage(MemoryDump::ImageSize)) {
-        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(FilePath));
+        ImageNotWritten(FilePath);
         return EndDumpRange(false);
     }
 

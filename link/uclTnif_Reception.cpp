@@ -71,6 +71,9 @@ void uclTnif::OnSerialEvent(int code)
     case QVComm::EventDsr:
         HandleLinesChanged();
         break;
+    case PortControl::EventPortLost:
+        HandlePortLost();
+        break;
     default:
         HandleSerialLineError(code);
         break;
@@ -103,11 +106,10 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
     const QByteArray piece = bytes.left(room);
-    m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
+    const bool written = m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
-    if (m_blockBytes >= m_blockSize)
-        m_status = LinkStatus::Done;
+    BlockStored(written);
 }
 
 // Bytes that reached the port before the lines changed belong to the state before the change: an
@@ -139,6 +141,25 @@ void uclTnif::HandleSerialLineError(int code)
         return;
     LogWithDate(message);
     m_status = LinkStatus::Failed;
+}
+
+// A port that went away is noticed once: its line goes into the serial log, the operation waiting on
+// it fails, the port is closed and the link is off until the port is found again (the tick looks for
+// it once per probe period). Bytes that arrived before the loss are still taken.
+void uclTnif::HandlePortLost()
+{
+    ReceiveSerialData();
+    LogWithDate(lineErrorMessage(LineError::DeviceControl));
+    m_status = LinkStatus::Failed;
+    const bool wasConnected = m_linkState == LinkState::Connected;
+    m_linkState = LinkState::Off;
+    m_receiveBuffer.clear();
+    m_mscComm.setPortOpen(false);
+    m_portLost = true;
+    m_tickCounter = 0;
+    if (wasConnected)
+        emit OnDisconnect();
+    emit PortLost();
 }
 
 // ---- Infrared port -----------------------------------------------------------------------------------
@@ -180,10 +201,9 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     Globals::ReplyReceived = true;
     if (m_status == LinkStatus::BlockWait) {
-        m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        const bool written = m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;
-        if (m_blockBytes == m_blockSize)
-            m_status = LinkStatus::Done;
+        BlockStored(written);
     } else {
         m_receiveBuffer += m_irda.Input();
     }

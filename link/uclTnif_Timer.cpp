@@ -7,12 +7,18 @@ namespace
 {
 constexpr qint32 kProbeLostAfterTicks = 10;
 constexpr qint16 kKeepAliveTicks = 5;
+// A lost port is looked for as often as an unanswered connect probe goes out.
+constexpr qint32 kLookForPortTicks = kProbeLostAfterTicks + 2;
 } // namespace
 
 void uclTnif::ProtocolTick()
 {
     ScheduleDeferredPump();
     ++m_tickCounter;
+    if (m_portLost) {
+        TickPortLost();
+        return;
+    }
     switch (m_linkState) {
     case LinkState::Connecting:
         TickConnecting();
@@ -95,6 +101,19 @@ void uclTnif::TickConnected()
     default:
         break;
     }
+}
+
+// While the serial port is lost, it is looked for as often as an unanswered probe is repeated.
+void uclTnif::TickPortLost()
+{
+    if (m_mscComm.PortOpen()) {
+        m_portLost = false;
+        return;
+    }
+    if (m_tickCounter < kLookForPortTicks)
+        return;
+    m_tickCounter = 0;
+    emit LookForPort();
 }
 
 // The infrared keep-alive goes out every sixth tick, whichever port is in use.

@@ -247,3 +247,47 @@ TEST(LiveReadings, RunDenstyStartsTheReadingTimerOnceAndRaisesTheReadings)
     s.reading->advance(1);
     EXPECT_EQ(readings, 1);
 }
+
+// A port that goes away while an exchange waits: noticed once, the exchange fails, the port is
+// closed, and the port is looked for at the probe period until it is open again.
+TEST_F(ProtocolTimer, ALostPortFailsTheWaitOnceAndIsLookedForEveryTwelveTicks)
+{
+    s.line->setModemLines(true, true);
+    SimLink::settle();
+    int disconnects = 0;
+    int losses = 0;
+    int lookCount = 0;
+    QObject::connect(&s.link, &uclTnif::OnDisconnect, [&] { ++disconnects; });
+    QObject::connect(&s.link, &uclTnif::PortLost, [&] { ++losses; });
+    QObject::connect(&s.link, &uclTnif::LookForPort, [&] { ++lookCount; });
+    // The ticks at which the port was looked for.
+    QList<int> looks;
+    const auto noteLooks = [&](int tick) {
+        while (looks.size() < lookCount)
+            looks << tick;
+    };
+    s.link.setStatus(LinkStatus::ReadWait);
+
+    s.line->loseDevice();
+    s.line->loseDevice(); // a second report of the same loss is no news
+    SimLink::settle();
+    EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
+    EXPECT_FALSE(s.link.PortOpen());
+    EXPECT_TRUE(s.link.PortLostState());
+    EXPECT_EQ(s.link.linkState(), LinkState::Off);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(disconnects, 0) << "only a connected link reports a departure";
+    EXPECT_EQ(s.logCount(QStringLiteral("Device Control Memory Error.")), 1);
+
+    s.line->clearWrites();
+    tickUntil(30, noteLooks);
+    EXPECT_EQ(looks, (QList<int>{12, 24}));
+    EXPECT_TRUE(s.line->writes().isEmpty()) << "nothing is sent to a port that is gone";
+
+    // Found again: the looking stops and the link starts over as after an open.
+    s.link.setPortOpen(true);
+    EXPECT_FALSE(s.link.PortLostState());
+    tickUntil(30);
+    EXPECT_EQ(lookCount, 2);
+    EXPECT_EQ(s.logCount(QStringLiteral("Device Control Memory Error.")), 1);
+}

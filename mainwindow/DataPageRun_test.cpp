@@ -100,6 +100,7 @@ class DataPageRun : public ::testing::Test
         QTimer::singleShot(0, [entries] {
             auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
             ASSERT_NE(window, nullptr);
+            ScreenshotTour::Grab(window, QStringLiteral("data-password"));
             for (const QString &entry : entries) {
                 window->txtPass->setText(entry);
                 window->cmdPass[0]->click();

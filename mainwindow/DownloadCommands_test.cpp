@@ -329,13 +329,15 @@ TEST_F(DisconnectedCommands, EachCommandReportsNoResponse)
         r.w->downloadPage()->cmdDown[c.index]->setEnabled(true);
         r.boxes.Answer(QMessageBox::Yes);
         r.w->downloadPage()->rtbLog->clear();
+        // Rows may expect the same serial line: each row must add its own.
+        const int serialBefore = c.serial.isEmpty() ? 0 : r.SerialCount(c.serial);
         r.w->downloadPage()->cmdDown[c.index]->click();
         const QList<InfoLine> lines = r.InfoLines();
         ASSERT_EQ(lines.size(), c.lines.size()) << c.index << "\n" << Dump(lines).toStdString();
         EXPECT_EQ(lines[0].text, Rig::Text(c.lines[0])) << c.index;
         EXPECT_EQ(lines[0].colour, Red) << c.index;
         if (!c.serial.isEmpty()) {
-            EXPECT_GE(r.SerialIndex(c.serial), 0) << c.index;
+            EXPECT_EQ(r.SerialCount(c.serial), serialBefore + 1) << c.index;
         }
         EXPECT_TRUE(r.w->downloadPage()->cmdDown[c.index]->isEnabled()) << c.index;
     }

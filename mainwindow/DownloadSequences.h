@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -59,8 +60,10 @@ class DownloadSequences : public QObject
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    bool ImportSnapShots();
-    bool ImportPowerEvents();
+    // An image the download could not write is not decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten };
+    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
@@ -102,7 +105,28 @@ class DownloadSequences : public QObject
     struct ImportTexts;
     bool DownloadImage();
     void ReadIdentity(bool afterGoodDownload);
-    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument);
+    // Decodes the image into the collection and stores every record with the instrument attached.
+    // anyError, when given, tells whether a record reported Error after storing.
+    // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
+    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
+                ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
+    // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
+    // catalogue ids of its serial-log start and finish lines.
+    ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);
+    // The instrument the image's records are stored under.
+    clsInstrument *ImageOwner();
+
+    // The imports of the other log kinds of the image (UncalledImports.cpp): no sequence of the
+    // program runs them. The three of trends and calibration history move the serial log aside
+    // (ArchiveSerialLog) when a record reported Error.
+    friend struct UncalledImportsAccess; // their tests
+    bool ImportTroubleEvents();
+    bool ImportAlarmEvents();
+    bool ImportIntervalTrend();
+    bool ImportAlarmTrend();
+    bool ImportCalibrationHistory();
+    // Moves SerialLog.log of the work folder into ErrorLogs/SerialLog_yyyymmdd_hhnnss.log.
+    void ArchiveSerialLog();
 
     // Download page commands.
     void AllDownload();

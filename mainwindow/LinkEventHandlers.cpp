@@ -27,6 +27,8 @@ constexpr qint16 AddressInUse = 10048;
 constexpr float NoValue = -101.0f;
 // The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
 constexpr int OptionLinkCommands = 3;
+constexpr int PortGone = 9200;
+constexpr int PortBack = 9201;
 } // namespace
 
 LinkEventHandlers::LinkEventHandlers(frmMain &main, DownloadSequences &sequences)
@@ -44,6 +46,8 @@ LinkEventHandlers::LinkEventHandlers(frmMain &main, DownloadSequences &sequences
     connect(link, &uclTnif::DumpMessage, this, &LinkEventHandlers::DumpMessage, direct);
     connect(link, &uclTnif::OnDisconnect, this, &LinkEventHandlers::OnDisconnect, direct);
     connect(link, &uclTnif::IrDAError, this, &LinkEventHandlers::IrDAError, direct);
+    connect(link, &uclTnif::PortLost, this, &LinkEventHandlers::PortLost, direct);
+    connect(link, &uclTnif::LookForPort, this, &LinkEventHandlers::LookForPort, direct);
 }
 
 void LinkEventHandlers::OnConnect()
@@ -129,4 +133,27 @@ void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
     r.text = text;
     r.buttons = QMessageBox::Ok;
     MessageBoxes::Show(&m, r);
+}
+
+void LinkEventHandlers::PortLost()
+{
+    DownloadPage *page = m.downloadPage();
+    m.AddInfoLog(modMain::LoadMessage(PortGone), InfoLogColour::Failure);
+    SetLamp(page->shpStatus[0], m.LampErrorColours);
+    SetLamp(page->shpStatus[1], m.LampOffColours);
+    // A sequence that runs gives back the states it kept when it ends: they are off as well.
+    for (QPushButton *button : page->cmdDown) {
+        button->setProperty("Tag", QStringLiteral("False"));
+        button->setEnabled(false);
+    }
+    for (int i = 0; i < OptionLinkCommands; ++i)
+        m.optionPage()->cmdOption[i]->setEnabled(false);
+}
+
+void LinkEventHandlers::LookForPort()
+{
+    if (!m.ReopenLostPort())
+        return;
+    m.AddInfoLog(modMain::LoadMessage(PortBack), InfoLogColour::Progress);
+    SetLamp(m.downloadPage()->shpStatus[0], m.LampLitColours);
 }

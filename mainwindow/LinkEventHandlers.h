@@ -24,6 +24,10 @@ class LinkEventHandlers : public QObject
     void DumpMessage(const QString &MessageString);
     void OnDisconnect();
     void IrDAError(qint16 ErrorNumber);
+    // The serial port went away: the lamps and the information log say so; the link then asks
+    // once per probe period to look for the port again.
+    void PortLost();
+    void LookForPort();
 
     // The latest live reading of gas 0; -101 while the instrument has gas 0 switched off.
     float LiveReadings = -101.0f;

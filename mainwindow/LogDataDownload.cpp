@@ -2,6 +2,7 @@
 // power events into the database.
 
 #include "mainwindow/DownloadSequences.h"
+#include "mainwindow/ImportTexts.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -24,17 +25,6 @@ constexpr int PowerEventsSerialFinished = 5585;
 constexpr qint16 LastBlock = 1023;
 } // namespace
 
-// The lines of one importer: information-log ids and its two serial-log lines.
-struct DownloadSequences::ImportTexts {
-    int start;
-    int update;
-    int complete;
-    int noData;
-    int failed;
-    std::function<void()> serialStart;
-    std::function<void(const DateValue &started)> serialFinished;
-};
-
 bool DownloadSequences::DownloadLogData()
 {
     WaitCursor cursor;
@@ -55,9 +45,12 @@ bool DownloadSequences::DownloadLogData()
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument;
-    // Both importers run whatever the download did: they store what the image holds so far.
-    const bool snapShotsStored = ImportSnapShots();
-    const bool powerEventsStored = ImportPowerEvents();
+    // Both importers run whatever the download did: they store what the image holds so far. An
+    // image the download could not blank and write still holds an earlier download, perhaps of
+    // another instrument: the importers report failure without decoding it.
+    const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
+    const bool snapShotsStored = ImportSnapShots(use);
+    const bool powerEventsStored = ImportPowerEvents(use);
     return downloaded && snapShotsStored && powerEventsStored;
 }
 
@@ -97,7 +90,7 @@ void DownloadSequences::ReadIdentity(bool afterGoodDownload)
         link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
 }
 
-bool DownloadSequences::ImportSnapShots()
+bool DownloadSequences::ImportSnapShots(ImageUse use)
 {
     const ImportTexts texts{
         5467,
@@ -112,32 +105,45 @@ bool DownloadSequences::ImportSnapShots()
         }};
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
-    const bool ok = Import(shots, texts, m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument);
+    const bool ok = Import(shots, texts, ImageOwner(), use);
     m.TreeDirty = true;
     return ok;
 }
 
-bool DownloadSequences::ImportPowerEvents()
+bool DownloadSequences::ImportPowerEvents(ImageUse use)
 {
-    const ImportTexts texts{5457,
-                            5458,
-                            5459,
-                            5461,
-                            5460,
-                            [this] { SerialLine(PowerEventsSerialStart, DateValue::now()); },
-                            [this](const DateValue &started) {
-                                SerialLine(PowerEventsSerialFinished, DateValue::now(), ElapsedText(started));
-                            }};
+    const ImportTexts texts =
+        KindTexts({5457, 5458, 5459, 5461, 5460}, PowerEventsSerialStart, PowerEventsSerialFinished);
     clsPowerEvents events;
     // Power events carry no identity: only the instrument the memory came from may own them.
-    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr);
+    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, use);
 }
 
-bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument)
+clsInstrument *DownloadSequences::ImageOwner()
 {
-    Info(texts.start, InfoLogColour::Progress);
-    texts.serialStart();
+    return m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument;
+}
+
+bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
+                               ImageUse use, bool *anyError)
+{
+    // An importer without lines of its own (id 0, no serial lines) reports only its failure.
+    const auto info = [this](int id, const QColor &colour) {
+        if (id != 0)
+            Info(id, colour);
+    };
+    info(texts.start, InfoLogColour::Progress);
+    if (texts.serialStart)
+        texts.serialStart();
     const DateValue started = DateValue::now();
+    if (use == ImageUse::Unwritten) {
+        WriteSerial(QStringLiteral("<<< Not read: the image file could not be written and holds an earlier "
+                                   "download >>>"));
+        info(texts.failed, InfoLogColour::Failure);
+        if (texts.serialFinished)
+            texts.serialFinished(started);
+        return false;
+    }
 
     bool read = false;
     Link().ReadBinDump(m.ImageFilePath, [&collection, &read](const QString &path) {
@@ -146,7 +152,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     });
     bool stored = true;
     if (collection.Count() > 0) {
-        Info(texts.update, InfoLogColour::Progress);
+        info(texts.update, InfoLogColour::Progress);
         if (!instrument) {
             stored = false;
             WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
@@ -158,18 +164,23 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
                 stored = false;
                 WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(record->LastFailure()));
             }
+            if (anyError && record->Error())
+                *anyError = true;
         }
     }
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
+    // The trend areas answer false, without a failure line, when they hold nothing to read.
+    read = read || collection.FailLine().isEmpty();
 
     if (!read || !stored)
-        Info(texts.failed, InfoLogColour::Failure);
+        info(texts.failed, InfoLogColour::Failure);
     else if (collection.Count() > 0)
-        Info(texts.complete, InfoLogColour::Progress);
+        info(texts.complete, InfoLogColour::Progress);
     else
-        Info(texts.noData, InfoLogColour::NoData);
-    texts.serialFinished(started);
+        info(texts.noData, InfoLogColour::NoData);
+    if (texts.serialFinished)
+        texts.serialFinished(started);
     return read && stored;
 }
 

@@ -13,13 +13,3 @@ bool PageWiring::SequenceRunning() const
 {
     return m.sequences().Running();
 }
-
-QMessageBox::StandardButton PageWiring::Show(QWidget *parent, const Box &box)
-{
-    MessageBoxes::Request r;
-    r.title = box.title;
-    r.text = box.text;
-    r.icon = box.icon;
-    r.buttons = box.buttons;
-    return MessageBoxes::Show(parent, r);
-}

@@ -93,6 +93,7 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
 
     // The instrument was read, downloaded, cleared and switched off.
+    ASSERT_FALSE(sim.requests().isEmpty()) << "the instrument heard nothing";
     EXPECT_EQ(sim.requests().first(), "RC,R,");
     EXPECT_TRUE(sim.requests().contains("XC,W,"));
     EXPECT_EQ(sim.requests().last(), "RO,W,");

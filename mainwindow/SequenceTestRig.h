@@ -20,6 +20,7 @@
 
 class ManualTickSource;
 class MemoryTransport;
+class PtyPort;
 
 namespace SequenceTest
 {
@@ -38,8 +39,15 @@ constexpr int SamplePowerEvents = 4;
 class Rig
 {
   public:
+    // How the instrument is attached: an in-memory line, or a pseudo-terminal that the program opens
+    // through its real serial transport (by a link in the work folder, as a device link names an
+    // adapter).
+    enum class Line { Memory, Pty };
+
     // Starts the main window (automatic mode as given) with the instrument still off.
-    explicit Rig(std::array<bool, 3> automaticMode = {false, false, false});
+    // `prepare` runs on the empty work folder before the program starts in it.
+    explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory,
+                 const std::function<void(const QString &folder)> &prepare = {});
     ~Rig();
     Rig(const Rig &) = delete;
     Rig &operator=(const Rig &) = delete;
@@ -59,6 +67,10 @@ class Rig
     // Index of the first serial line containing `text` at or after `from`; -1 when none.
     int SerialIndex(const QString &text, int from = 0) const;
     int SerialCount(const QString &text) const;
+    // Over a pseudo-terminal: pulls the adapter out, and plugs a new one in under the same link name.
+    void Unplug();
+    bool Replug();
+
     // Requests the instrument received, as command texts, and how many start with `prefix`.
     QList<QByteArray> Requests() const { return sim.requests(); }
     int RequestCount(const QByteArray &prefix) const;
@@ -71,7 +83,9 @@ class Rig
     MainWindowTestSupport::ScriptedBoxes boxes;
     SimInstrument sim;
     std::unique_ptr<frmMain> w;
-    MemoryTransport *line = nullptr;   // owned by the serial control
+    MemoryTransport *line = nullptr;   // owned by the serial control (in-memory line only)
+    std::unique_ptr<PtyPort> pty;      // pseudo-terminal only
+    QString portLink;                  // the port name the program finds (pseudo-terminal only)
     ManualTickSource *ticks = nullptr; // owned by the link
     int programEnds = 0;
     bool started = false;

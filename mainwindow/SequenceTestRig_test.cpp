@@ -12,6 +12,7 @@
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
+#include "testsupport/PtyPort.h"
 
 #include <gtest/gtest.h>
 
@@ -44,20 +45,35 @@ QByteArray SampleImage()
     return image.Bytes();
 }
 
-Rig::Rig(std::array<bool, 3> automaticMode) : m_savedPorts(qgetenv("VQ3500_PORTS"))
+Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare)
+    : m_savedPorts(qgetenv("VQ3500_PORTS"))
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     MainWindowTestSupport::ResetProgramValues(dir.path());
-    // The port lookup finds the in-memory line.
-    qputenv("VQ3500_PORTS", "mem0");
+    if (prepare)
+        prepare(dir.path());
+    if (attach == Line::Pty) {
+        pty = std::make_unique<PtyPort>();
+        portLink = dir.filePath(QStringLiteral("ttyVQ3500"));
+        if (!Replug())
+            return;
+        qputenv("VQ3500_PORTS", QFile::encodeName(portLink));
+    } else {
+        // The port lookup finds the in-memory line.
+        qputenv("VQ3500_PORTS", "mem0");
+    }
 
     w = std::make_unique<frmMain>();
     uclTnif &link = w->uclTN5105();
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);
-    line = new MemoryTransport;
-    link.mscComm().setTransport(line);
-    sim.attach(line);
+    if (pty) {
+        sim.attach(pty.get());
+    } else {
+        line = new MemoryTransport;
+        link.mscComm().setTransport(line);
+        sim.attach(line);
+    }
     sim.setMemory(SampleImage());
     w->sequences().EndProgram = [this] { ++programEnds; };
 
@@ -81,6 +97,19 @@ Rig::~Rig()
         qunsetenv("VQ3500_PORTS");
     else
         qputenv("VQ3500_PORTS", m_savedPorts);
+}
+
+void Rig::Unplug()
+{
+    pty->unplug();
+}
+
+bool Rig::Replug()
+{
+    if (!pty->open())
+        return false;
+    QFile::remove(portLink);
+    return QFile::link(pty->slavePath(), portLink);
 }
 
 bool Rig::RunUntil(const std::function<bool()> &condition, int milliseconds)

@@ -269,7 +269,7 @@ void frmMain::cmdInst_Click(int index)
 void frmMain::WirePages()
 {
     m_pageWiring = std::make_unique<PageWiring>(*this);
-    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), m_pageWiring.get());
+    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
     connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);

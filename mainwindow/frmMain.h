@@ -77,6 +77,9 @@ class frmMain : public QWidget
     DatabaseOutcome PrepareDatabase();
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
+    // Looks for the adapter's port after it went away: the port used before, or the only adapter
+    // present (among several the user chooses at the next start). True when it is open again.
+    bool ReopenLostPort();
     void SetDefaultSettings();
     void SetCaptions();
     // The common font on every control, the font button's caption and the gas colour button.
@@ -174,7 +177,6 @@ class frmMain : public QWidget
     void StoreSettingsWindowValues();
     void PlaceWindowAtStart();
     void tmrInter_Timer();
-    void RefreshLogPage();
     // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();

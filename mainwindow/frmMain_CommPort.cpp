@@ -26,3 +26,17 @@ bool frmMain::OpenCommPort()
         AddInfoLog(modMain::LoadMessage(5371), InfoLogColour::Failure);
     return true;
 }
+
+bool frmMain::ReopenLostPort()
+{
+    const QStringList ports = modAddLib::UsbSerialPorts(modAddLib::UsbHardwareId);
+    QString port = m_link.CommPort();
+    if (!ports.contains(port)) {
+        if (ports.size() != 1)
+            return false;
+        port = ports.first();
+    }
+    m_link.setCommPort(port);
+    m_link.setPortOpen(true);
+    return m_link.PortOpen();
+}

@@ -119,8 +119,18 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
         return DatabaseOutcome::NoDatabase;
     Globals::DatabasePath = location.filePath(QStringLiteral("VQ3500.mdb"));
-    if (!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath))
+    QString reason;
+    if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
+        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason)) {
+        // Said once, here; the download commands then report each record they could not store.
+        MessageBoxes::Request r;
+        r.title = modMain::LoadMessage(9203);
+        r.text = modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason);
+        r.buttons = QMessageBox::Ok;
+        r.icon = QMessageBox::Critical;
+        MessageBoxes::Show(this, r);
         return DatabaseOutcome::NoDatabase;
+    }
 
     const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());

@@ -29,31 +29,16 @@ bool clsAlarm::IsDuplicate()
 
 bool clsAlarm::Update()
 {
-    ClearFailure();
-    if (Error())
-        return true; // a log that failed to decode is never stored
-    if (!Instrument())
-        return Fail(QStringLiteral("no instrument attached"));
-
     Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
-        return Fail(db.LastError());
-    bool duplicate = false;
-    if (!LogHeadColumns::FindStored(db, m_header, AlarmTrend, duplicate))
-        return Fail(db.LastError());
-    if (duplicate)
-        return true;
+    bool answer = true;
+    if (!BeginOwnStore(db, AlarmTrend, answer))
+        return answer;
     if (!m_header.Names.isEmpty())
         m_header.Dcount = static_cast<qint32>(TrendFiles::RecordCount(TrendFilePath()));
 
-    const qint64 headKey = db.NextSeqNo(QStringLiteral("Log_Head"));
+    const qint64 headKey = InsertOwnHead(db, AlarmTrend, m_header.Dcount, /*withLast*/ false);
     if (headKey <= 0)
-        return Fail(db.LastError());
-    StoreValues::Row head;
-    LogHeadColumns::AddOwnRow(head, {headKey, AlarmTrend, Instrument()->RomNumber(), m_header.Dcount, false},
-                              m_header, m_gas[0]);
-    if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
-        return Fail(db.LastError());
+        return false;
 
     qint64 key = db.NextSeqNo(QStringLiteral("Alarm_Data"));
     for (qint32 i = 0; i < qMin(m_dataCount, qint32(Samples)); ++i, ++key) {
@@ -109,10 +94,10 @@ bool clsAlarm::ReadSamples(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
+    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
+    if (opened != TrendFiles::Opened::Open)
+        return opened == TrendFiles::Opened::Missing ||
+               Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
     const qint64 counted = TrendFiles::RecordCount(path);
     const QByteArray all = file.read(qint64(SampleSlots) * modTrendFile::RecordSize);
     const qint32 held = static_cast<qint32>(all.size() / modTrendFile::RecordSize);

@@ -43,11 +43,7 @@ bool clsInterval::SetHeader(const QByteArray &page, qint16 &st)
                                           /*rangeMarkers*/ true};
     if (!LogBlockHeader::Decode(page, st, m_header, m_gas, options, &why))
         return DecodeFailure(why);
-    m_header.Names = LogNames::LogName(QStringLiteral("iv"), m_header.Dates, m_header.SerialNo);
-    m_header.FolderID = LogNames::FolderId(m_header.Dates);
-    if (!LogNames::EnsureTrendFolder(m_header.FolderID))
-        return DecodeFailure(QStringLiteral("the trend folder of %1 cannot be made").arg(m_header.FolderID));
-    return true;
+    return NameTrendLog(QStringLiteral("iv"));
 }
 
 bool clsInterval::SetData(const QByteArray &page, qint16 &st, QIODevice &trendFile)
@@ -101,7 +97,8 @@ bool clsInterval::DecodeEvent(const QByteArray &page, qsizetype at, int slot)
         offset %= m_header.Interval;
     }
     const double seconds = double(m_sampleCounters[static_cast<size_t>(gas)]) * m_header.Interval + offset;
-    return AddEvents(static_cast<qint16>(gas), m_header.Dates.addSeconds(seconds), *code, m_header.Dates) >= 0;
+    return AddEvents(static_cast<qint16>(gas), m_header.Dates.addSeconds(seconds), *code, m_header.Dates) >=
+           0;
 }
 
 bool clsInterval::SetTrailer(const QByteArray &page, qint16 &st)

@@ -50,9 +50,11 @@ bool clsInterval::ReLoad()
         m_dataCount = 0;
     } else {
         const QString path = TrendFilePath();
-        ok = !path.isEmpty() ? ReadTrendRows(path)
-                             : Fail(QStringLiteral("the stored folder \"%1\" names no data folder")
-                                        .arg(m_header.FolderID));
+        ok =
+            !path.isEmpty()
+                ? ReadTrendRows(path)
+                : Fail(
+                      QStringLiteral("the stored folder \"%1\" names no data folder").arg(m_header.FolderID));
         if (path.isEmpty())
             m_dataCount = 0;
     }
@@ -71,10 +73,10 @@ bool clsInterval::ReadTrendRows(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
+    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
+    if (opened != TrendFiles::Opened::Open)
+        return opened == TrendFiles::Opened::Missing ||
+               Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
     const qint64 records = file.size() / modTrendFile::RecordSize;
     const bool condensed = Globals::CondensedView;
     qint32 n = 0;

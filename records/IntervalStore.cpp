@@ -32,33 +32,17 @@ bool clsInterval::Update()
     ClearFailure();
     if (m_header.Sampling == 1 && !m_hasBarHoleReading)
         return true; // a bar-hole log whose trailer gave no reading is not kept
-    if (Error())
-        return true; // a log that failed to decode is never stored
-    if (!Instrument())
-        return Fail(QStringLiteral("no instrument attached"));
-
     Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
-        return Fail(db.LastError());
-    bool duplicate = false;
-    if (!LogHeadColumns::FindStored(db, m_header, TypeOf(m_header), duplicate))
-        return Fail(db.LastError());
-    if (duplicate)
-        return true;
+    bool answer = true;
+    if (!BeginOwnStore(db, TypeOf(m_header), answer))
+        return answer;
 
     const qint64 trendRecords = m_header.Names.isEmpty() ? 0 : TrendFiles::RecordCount(TrendFilePath());
     m_header.Dcount = static_cast<qint32>(trendRecords + m_eventCount);
 
-    const qint64 headKey = db.NextSeqNo(QStringLiteral("Log_Head"));
+    const qint64 headKey = InsertOwnHead(db, TypeOf(m_header), m_header.Dcount, /*withLast*/ true);
     if (headKey <= 0)
-        return Fail(db.LastError());
-    StoreValues::Row head;
-    LogHeadColumns::AddOwnRow(head,
-                              {headKey, TypeOf(m_header), Instrument()->RomNumber(), m_header.Dcount,
-                               /*withLast*/ true},
-                              m_header, m_gas[0]);
-    if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
-        return Fail(db.LastError());
+        return false;
 
     qint64 key = db.NextSeqNo(QStringLiteral("Interval_Data"));
     for (qint32 r = 0; r < m_dataCount; ++r, ++key) {

@@ -129,7 +129,8 @@ TEST_F(IntervalStore, BarHoleLogsAreKeptOnlyWithAReading)
 
 TEST_F(IntervalStore, KeysFollowTheHighestAndDcountCountsTheFileAndTheEvents)
 {
-    ASSERT_TRUE(folders.Database().Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types) Values (41, 5);")));
+    ASSERT_TRUE(
+        folders.Database().Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types) Values (41, 5);")));
     clsInterval log;
     log.setInstrument(&instrument);
     log.setGasBaseInfo(BaseInfoField::Dates, start.value());
@@ -182,11 +183,17 @@ TEST_F(IntervalStore, NullColumnsReloadWithTheirDefaults)
 
 TEST_F(IntervalStore, ReloadReadsSlotOneWithTheReadBackRuleAndCondensesLongLogs)
 {
-    ASSERT_TRUE(folders.Database().Execute(QStringLiteral(
-        "Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount) Values (1, 1, 'ivA*B', '05/24', 54001);")));
+    ASSERT_TRUE(
+        folders.Database().Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, "
+                                                  "Dcount) Values (1, 1, 'ivA*B', '05/24', 54001);")));
     WriteTrend(folders.Data() + QStringLiteral("/24/05/ivA_B.Dat"),
-               {{5, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {5, 0, 0, 0, 0}, {7, -100, 0, 0, 0}, {7, -100, 0, 0, 0},
-                {0, 0, 0, 0, 0}, {-100, 0, 0, 0, 0}},
+               {{5, 0, 0, 0, 0},
+                {5, 0, 0, 0, 0},
+                {5, 0, 0, 0, 0},
+                {7, -100, 0, 0, 0},
+                {7, -100, 0, 0, 0},
+                {0, 0, 0, 0, 0},
+                {-100, 0, 0, 0, 0}},
                start);
     clsInterval log = Reloaded(1);
     EXPECT_TRUE(Globals::CondensedView);
@@ -235,8 +242,8 @@ TEST_F(IntervalStore, RowsBeyondTheTableAreCutAndTheCutNoted)
 
 TEST_F(IntervalStore, AFolderIdThatIsNoMonthAndYearIsRefused)
 {
-    ASSERT_TRUE(folders.Database().Execute(QStringLiteral(
-        "Insert Into Log_Head (SeqNo, Types, Names, FolderID) Values (1, 1, 'x', '../..');")));
+    ASSERT_TRUE(folders.Database().Execute(
+        QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID) Values (1, 1, 'x', '../..');")));
     clsInterval log;
     log.setSeqNo(1);
     EXPECT_FALSE(log.ReLoad());
@@ -248,12 +255,14 @@ TEST_F(IntervalStore, TheRawDataFileListsRowsThenEvents)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Globals::ExportRawData = true;
-    ASSERT_TRUE(folders.Database().Execute(QStringLiteral(
-        "Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates) Values (1, 1, 'iv*1', '05/24', ?);"),
+    ASSERT_TRUE(folders.Database().Execute(
+        QStringLiteral(
+            "Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates) Values (1, 1, 'iv*1', '05/24', ?);"),
         {start.value()}));
-    ASSERT_TRUE(folders.Database().Execute(QStringLiteral(
-        "Insert Into Interval_Event (SeqNo, RelNo, Datetimes, BaseDate, Gas1Event) Values (1, 1, ?, ?, -103);"),
-        {start.addSeconds(5).value(), start.value()}));
+    ASSERT_TRUE(
+        folders.Database().Execute(QStringLiteral("Insert Into Interval_Event (SeqNo, RelNo, Datetimes, "
+                                                  "BaseDate, Gas1Event) Values (1, 1, ?, ?, -103);"),
+                                   {start.addSeconds(5).value(), start.value()}));
     WriteTrend(folders.Data() + QStringLiteral("/24/05/iv_1.Dat"), {{12.5f, 0, 0, 0, -100}}, start);
     Reloaded(1);
     QFile csv(QDir(folders.Work()).filePath(QStringLiteral("iv_1.csv")));

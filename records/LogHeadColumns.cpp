@@ -33,7 +33,8 @@ void AddGas1(StoreValues::Row &row, const GasListEntry &gas)
         .Add(QStringLiteral("Gas1Ratio"), Single(gas.Ratio));
 }
 
-void AddOwnRow(StoreValues::Row &row, const OwnRow &own, const LogHeaderFields &header, const GasListEntry &gas)
+void AddOwnRow(StoreValues::Row &row, const OwnRow &own, const LogHeaderFields &header,
+               const GasListEntry &gas)
 {
     using StoreValues::BlankWhenEmpty;
     row.Add(QStringLiteral("SeqNo"), own.seqNo)

@@ -24,7 +24,8 @@ struct OwnRow {
 };
 // SeqNo, Names, Dates, (Last,) LogNo, identity, Types, RomNum, Interval, Sampling, FolderID, Dcount,
 // LunchBreak, the range limits and the Gas1 columns.
-void AddOwnRow(StoreValues::Row &row, const OwnRow &own, const LogHeaderFields &header, const GasListEntry &gas);
+void AddOwnRow(StoreValues::Row &row, const OwnRow &own, const LogHeaderFields &header,
+               const GasListEntry &gas);
 
 // Whether Log_Head holds a log of the kind with the header's date (to the second) and identity;
 // false when the query failed (Db::LastError says why).

@@ -1,6 +1,8 @@
 // A stored log's Log_Head row read back into a record.
 #include "core/Db.h"
+#include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
+#include "records/LogHeadColumns.h"
 #include "records/LogRecord.h"
 #include "records/StoreValues.h"
 
@@ -75,4 +77,36 @@ void clsLogRecord::ReadGasGroup(const DbRecordSet &row, int group, GasListEntry 
     gas.Stel = single("Stel");
     gas.Twa = single("Twa");
     gas.Ratio = single("Ratio");
+}
+
+bool clsLogRecord::BeginOwnStore(Db &db, DataType type, bool &answer)
+{
+    ClearFailure();
+    answer = true;
+    if (Error())
+        return false; // a log that failed to decode is never stored
+    if (!Instrument()) {
+        answer = Fail(QStringLiteral("no instrument attached"));
+        return false;
+    }
+    bool stored = false;
+    if (!db.Open(DatabaseFile()) || !db.BeginTrans() ||
+        !LogHeadColumns::FindStored(db, m_header, type, stored)) {
+        answer = Fail(db.LastError());
+        return false;
+    }
+    return !stored;
+}
+
+qint64 clsLogRecord::InsertOwnHead(Db &db, DataType type, qint32 dcount, bool withLast)
+{
+    const qint64 key = db.NextSeqNo(QStringLiteral("Log_Head"));
+    StoreValues::Row head;
+    LogHeadColumns::AddOwnRow(head, {key, type, Instrument()->RomNumber(), dcount, withLast}, m_header,
+                              m_gas[0]);
+    if (key <= 0 || !db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values())) {
+        Fail(db.LastError());
+        return 0;
+    }
+    return key;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "records/LogBlockHeader.h"
+#include "records/LogNames.h"
 
 QVariant clsLogRecord::GasBaseInfo(int index) const
 {
@@ -46,5 +47,14 @@ bool clsLogRecord::DecodeEventBlockHeader(const QByteArray &block, qint16 &st)
                                           /*rangeMarkers*/ false};
     if (!LogBlockHeader::Decode(block, st, m_header, m_gas, options, &why))
         return DecodeFailure(why);
+    return true;
+}
+
+bool clsLogRecord::NameTrendLog(const QString &prefix)
+{
+    m_header.Names = LogNames::LogName(prefix, m_header.Dates, m_header.SerialNo);
+    m_header.FolderID = LogNames::FolderId(m_header.Dates);
+    if (!LogNames::EnsureTrendFolder(m_header.FolderID))
+        return DecodeFailure(QStringLiteral("the trend folder of %1 cannot be made").arg(m_header.FolderID));
     return true;
 }

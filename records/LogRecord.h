@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DatabaseSchema.h"
 #include "core/GasListInfoSource.h"
 #include "records/LogFields.h"
 
@@ -75,6 +76,15 @@ class clsLogRecord : public GasListInfoSource
     // SeqNo with ReadLogHead; head keeps the row for the class's further columns. False, with the
     // failure noted, when the file or the row is missing or the query fails.
     bool LoadLogHead(Db &db, DbRecordSet &head);
+    // A trend log's Names (prefix, Dates as ddhhnnss, "_", SerialNo) and FolderID (mm/yy), with its
+    // year and month folders made; false (Error set) when they cannot be made.
+    bool NameTrendLog(const QString &prefix);
+    // The first steps of storing a log that has a Log_Head row of its own (trends, snap shots): with
+    // Error set, no instrument, or a log of the kind with this date and identity stored already, there
+    // is nothing to write and `answer` holds what Update answers; else db is open in a transaction.
+    bool BeginOwnStore(Db &db, DataType type, bool &answer);
+    // Inserts the log's own Log_Head row under the next free SeqNo; its key, or 0 on a failure.
+    qint64 InsertOwnHead(Db &db, DataType type, qint32 dcount, bool withLast);
     // The GasN columns (n = group, 1 to 5) of a Log_Head row into the entry, with the same NULL defaults.
     static void ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas);
 

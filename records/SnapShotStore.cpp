@@ -13,33 +13,17 @@ using StoreValues::Single;
 
 bool clsSnapShot::Update()
 {
-    ClearFailure();
-    if (Error())
-        return true; // a snap shot that failed to decode is never stored
-    if (!Instrument())
-        return Fail(QStringLiteral("no instrument attached"));
-
     Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
-        return Fail(db.LastError());
-    bool duplicate = false;
-    if (!LogHeadColumns::FindStored(db, m_header, SnapShotData, duplicate))
-        return Fail(db.LastError());
-    if (duplicate)
-        return true;
+    bool answer = true;
+    if (!BeginOwnStore(db, SnapShotData, answer))
+        return answer;
 
     const GasListEntry &gas = m_gas[0];
     const SnapGasExtras &x = m_extras[0];
     const SnapValueRow &reading = m_values[0];
-    const qint64 headKey = db.NextSeqNo(QStringLiteral("Log_Head"));
+    const qint64 headKey = InsertOwnHead(db, SnapShotData, 1, /*withLast*/ true);
     if (headKey <= 0)
-        return Fail(db.LastError());
-
-    StoreValues::Row head;
-    LogHeadColumns::AddOwnRow(head, {headKey, SnapShotData, Instrument()->RomNumber(), 1, /*withLast*/ true},
-                              m_header, gas);
-    if (!db.Execute(head.InsertInto(QStringLiteral("Log_Head")), head.Values()))
-        return Fail(db.LastError());
+        return false;
 
     const qint64 shotKey = db.NextSeqNo(QStringLiteral("SnapShot"));
     if (shotKey <= 0)

@@ -27,6 +27,13 @@ bool CompleteLastRecord(QFileDevice &file)
     return partial == 0 || file.resize(file.size() + modTrendFile::RecordSize - partial);
 }
 
+Opened OpenForReading(QFile &file)
+{
+    if (!file.exists())
+        return Opened::Missing;
+    return file.open(QIODevice::ReadOnly) ? Opened::Open : Opened::Failed;
+}
+
 QString RawCsvPath(const QString &names)
 {
     const QString folder = Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder;

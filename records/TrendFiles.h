@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -15,6 +15,9 @@ qint64 RecordCount(const QString &path);
 // Extends a trend file that ends inside a record to the record's end with zero bytes (slots never
 // written), so its last sample counts as a whole record. False when the file cannot be extended.
 bool CompleteLastRecord(QFileDevice &file);
+// Opens an existing trend file for reading. A missing file is no failure: it holds no records.
+enum class Opened { Missing, Open, Failed };
+Opened OpenForReading(QFile &file);
 // WorkFolder/<the log name made safe>.csv.
 QString RawCsvPath(const QString &names);
 // Writes the lines, each ended by CR LF, replacing the file whole; false when it cannot be written.

@@ -65,11 +65,7 @@ bool clsAlarm::SetHeader(const QByteArray &block, qint16 &st)
                                           /*rangeMarkers*/ true};
     if (!LogBlockHeader::Decode(block, st, m_header, m_gas, options, &why))
         return DecodeFailure(why);
-    m_header.Names = LogNames::LogName(QStringLiteral("al"), m_header.Dates, m_header.SerialNo);
-    m_header.FolderID = LogNames::FolderId(m_header.Dates);
-    if (!LogNames::EnsureTrendFolder(m_header.FolderID))
-        return DecodeFailure(QStringLiteral("the trend folder of %1 cannot be made").arg(m_header.FolderID));
-    return true;
+    return NameTrendLog(QStringLiteral("al"));
 }
 
 bool clsAlarm::SetData(const QByteArray &block, qint16 &st, QIODevice &trendFile, qint32 position)

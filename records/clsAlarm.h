@@ -55,6 +55,25 @@ class clsAlarm : public clsLogRecord
     // reads as NoValue. False when the record runs past the block or the file cannot be written.
     bool SetData(const QByteArray &block, qint16 &st, QIODevice &trendFile, qint32 position);
 
+    // ---- Text lines of the log (AlarmText.cpp) ----
+    // Each takes the line with its log number and type in columns 1-4 (a continuation line as it
+    // stands); with TestFlag nothing is stored. Gas slots beyond the record's two are passed over.
+    // Start line (the alarm time): as the interval trend's. Always true.
+    bool SetDataBD(const QString &vData, bool TestFlag);
+    // Serial number (columns 5-16) and Sampling (23), stored also when the line is rejected; false when
+    // columns 18-21 are not numeric.
+    bool SetDataBB(const QString &vData, bool TestFlag);
+    // Gas definitions of slots 4 and 5, as the interval trend's.
+    bool SetDataBC(const QString &vData, bool TestFlag);
+    // Data records "B1" to "B6": the first line is remembered; continuation lines of B1 and B2 write
+    // their samples around the alarm time (with Sampling 2 only samples 361 to 540, as records 1 to
+    // 180). Skipped once Duplicate or Error is set. Always true.
+    bool SetDataB0(const QString &vData, bool TestFlag, bool compress);
+    // Gas slots 3 and 4 (checked, passed over): false when a slot is neither numeric nor blank.
+    bool SetData96(const QString &vData, bool TestFlag);
+    // One sample's time (Dates + (n - 181) intervals) and NoValue, n in columns 11-14 (1 to 720).
+    bool SetDataXX(const QString &vData, bool TestFlag);
+
     // Stores the Log_Head row (Dcount from the trend file) and an Alarm_Data row per held sample in
     // one transaction, unless Error is set or the log is stored already. Needs Instrument.
     bool Update() override;
@@ -71,6 +90,9 @@ class clsAlarm : public clsLogRecord
   private:
     static bool InTable(qint32 i) { return i >= 0 && i < Samples; }
     bool ReadSamples(const QString &path);
+    void WriteSampleLine(int slot, const QString &line);
+
+    QString m_lastType; // record type of the last record line
 
     bool m_duplicate = false;
     qint32 m_dataCount = 0;

@@ -18,7 +18,15 @@ class clsAlarms : public LogRecordCollection<clsAlarm>
     // written; a line in FailLine says which); the records decoded so far stay.
     bool ReadBinaryLog(const QString &path) override;
 
+    // Takes one text line of a trend log (record lines "/" + log number, type and fields; other lines
+    // continue the last record) into the record of its log number, made when new. False when the line
+    // is rejected; with TestFlag nothing is stored and a rejected line is added to FailLine.
+    bool SetDatas(const QString &vData, bool TestFlag);
+
   private:
+    bool Dispatch(clsAlarm &record, const QString &type, const QString &line, bool test, bool compress);
+    QString m_lastLogNo;
+    QString m_lastType;
     bool ReadBlock(QFile &image, qint32 offset, const QByteArray &block);
     QString m_why;
 };

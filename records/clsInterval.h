@@ -96,6 +96,23 @@ class clsInterval : public clsLogRecord
     // it runs past the bytes or names a gas without an entry.
     bool SetTrailer(const QByteArray &page, qint16 &st);
 
+    // ---- Text lines of the log (IntervalText.cpp) ----
+    // Each takes the line with its log number and type in columns 1-4 (a continuation line as it
+    // stands); with TestFlag nothing is stored and no folder made. Gas slots beyond the record's two
+    // gas entries are checked and their values passed over.
+    // Start line: date, time, interval; a bad field sets Error (and, not testing, writes a serial-log
+    // line); names the log, makes its folders and judges Duplicate. Always true.
+    bool SetDataAD(const QString &vData, bool TestFlag);
+    // Gas definitions of slots 4 and 5: false for a short line or a fitted slot without numbers.
+    bool SetDataAC(const QString &vData, bool TestFlag);
+    // Statistics of one gas slot ("AE" to "AI"): false for a bad date or time field.
+    bool SetDataAE(const QString &vData, bool TestFlag);
+    // Data records "A0" to "A7": the first line an event, continuation lines (compress) samples into
+    // the trend file. Skipped once Duplicate or Error is set. Always true.
+    bool SetDataA0(const QString &vData, bool TestFlag, bool compress);
+    // A value text of a gas: its number, or by its first three letters OVE Full, MAX Max, MIN Min.
+    float TextToValue(qint16 gas, const QString &text) const;
+
     // ---- Storage (IntervalStore.cpp) ----
     // Stores Log_Head, Interval_Data and Interval_Event rows in one transaction, unless Error is set,
     // the log is stored already, or it is a bar-hole log without a reading. Dcount becomes the trend
@@ -139,6 +156,9 @@ class clsInterval : public clsLogRecord
     bool ReadTrendRows(const QString &path);
     bool ReadEventRows(Db &db);
     bool WriteRawTrendCsv() const;
+    void WriteSampleLine(int slot, const QString &line);
+
+    QString m_lastType; // record type of the last record line
 
     DateValue m_baseDate{0.0};
     qint32 m_dataCount = 0;

@@ -151,8 +151,8 @@ TEST(IntervalNavigation, SearchesFindTheFirstLaterRowAndSerchValuePutsTheEventFi
     EXPECT_EQ(log.SerchDatas(At(9, 0, 5), 0), 2); // the last of the two rows at 10 s
     EXPECT_EQ(log.SerchDatas(At(9, 0, 20), 0), -1);
     EXPECT_EQ(log.SerchEvent(At(9, 0, 10), 0), 1);
-    EXPECT_EQ(log.SerchValue(At(9, 0, 5)), -1);  // event at 10 s before the data rows at 10 s
-    EXPECT_EQ(log.SerchValue(At(9, 0, 10)), 4);  // data row 3 at 20 s, event at 30 s
+    EXPECT_EQ(log.SerchValue(At(9, 0, 5)), -1); // event at 10 s before the data rows at 10 s
+    EXPECT_EQ(log.SerchValue(At(9, 0, 10)), 4); // data row 3 at 20 s, event at 30 s
     EXPECT_EQ(log.SerchValue(At(9, 0, 30)), 0);
     EXPECT_EQ(log.SerchValue(*DateValue::fromParts(1998, 1, 1)), 0);
     EXPECT_EQ(log.SerchValue(*DateValue::fromParts(2199, 1, 1)), 0);

@@ -166,6 +166,7 @@ bool clsIntervals::ReadBinaryLog(const QString &path)
     IntervalWalk walk(*this, image, mode, start, end);
     if (walk.Run())
         return true;
-    AppendFailLine(QStringLiteral("Interval trend %1: %2").arg(ImageArea::BlockKey(walk.Offset()), walk.Why()));
+    AppendFailLine(
+        QStringLiteral("Interval trend %1: %2").arg(ImageArea::BlockKey(walk.Offset()), walk.Why()));
     return false;
 }

@@ -15,4 +15,17 @@ class clsIntervals : public LogRecordCollection<clsInterval>
     // in FailLine says which); the records decoded so far stay. Window events are processed between
     // pages.
     bool ReadBinaryLog(const QString &path) override;
+
+    // Takes one text line of a trend log (record lines "/" + log number, type and fields; other lines
+    // continue the last record) into the record of its log number, made when new. False when the line
+    // is rejected; with TestFlag nothing is stored and a rejected line is added to FailLine.
+    bool SetDatas(const QString &vData, bool TestFlag);
+    // A value text of a gas of the record: its number, or by its first three letters OVE Full, MAX
+    // Max, MIN Min, WAR Warning, ALR Alarm, STE Stel, TWA Twa; 0 otherwise.
+    static float TextToValue(const clsInterval &record, qint16 gas, const QString &text);
+
+  private:
+    bool Dispatch(clsInterval &record, const QString &type, const QString &line, bool test, bool compress);
+    QString m_lastLogNo;
+    QString m_lastType;
 };

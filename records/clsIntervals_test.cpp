@@ -15,7 +15,8 @@ using Stats = TrendImageBuilder::Stats;
 
 const QByteArray NoEnd = QByteArray::fromHex("DDDD00000000");
 
-LogImageBuilder::Header LogHeader(quint16 interval = 10, const QByteArray &date = LogImageBuilder::Date(2024, 5, 6, 8, 0, 0))
+LogImageBuilder::Header LogHeader(quint16 interval = 10,
+                                  const QByteArray &date = LogImageBuilder::Date(2024, 5, 6, 8, 0, 0))
 {
     LogImageBuilder::Header h;
     h.interval = interval;
@@ -79,7 +80,7 @@ TEST_F(IntervalWalk, ALogGivesItsRecordTrendFileEventsAndStatistics)
     EXPECT_EQ(records[2].time, start.addSeconds(30));
     EXPECT_FLOAT_EQ(records[0].values[0], 50.0f);
     EXPECT_FLOAT_EQ(records[2].values[0], 50.0f);
-    EXPECT_FLOAT_EQ(records[3].values[0], 0.0f); // stored as -100, read back as 0
+    EXPECT_FLOAT_EQ(records[3].values[0], 0.0f);    // stored as -100, read back as 0
     EXPECT_FLOAT_EQ(records[0].values[1], -101.0f); // never written
 
     ASSERT_EQ(log->EventCount(), 1);
@@ -181,7 +182,8 @@ TEST_F(IntervalWalk, AWalkFromAMarkerInsideAPageDecodesEveryByteOnce)
 
     ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
     ASSERT_EQ(logs.Count(), 1);
-    EXPECT_EQ(logs.Item(1)->Key(), QString::number(TrendImageBuilder::IntervalPage(11) + 120) + QStringLiteral(" L"));
+    EXPECT_EQ(logs.Item(1)->Key(),
+              QString::number(TrendImageBuilder::IntervalPage(11) + 120) + QStringLiteral(" L"));
     EXPECT_EQ(logs.Item(1)->SampleCounter(0), 60);
     EXPECT_EQ(TrendRecords(*logs.Item(1)).size(), 60);
 }

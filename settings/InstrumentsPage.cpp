@@ -35,7 +35,7 @@ InstrumentsPage::InstrumentsPage(QWidget *parent) : PageFrame(1, parent)
         lblInstValue[k]->setFrameShape(QFrame::Box);
         top += 360;
     }
-    vfgInst = Make<Grid>(this, QStringLiteral("vfgInst"), {6240, 240, 4000, 7800});
+    vfgInst = Make<Grid>(this, QStringLiteral("vfgInst"), {6240, 240, 3480, 7680});
     vfgInstCal = Make<Grid>(this, QStringLiteral("vfgInstCal"), {120, 2760, 6000, 700});
 }
 

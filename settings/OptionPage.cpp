@@ -423,6 +423,7 @@ void OptionPage::cmdOption_Click(int index)
             const bool ok = m_link->SetDateTime(DateValue::fromDateTime(Now()));
             // A clock that did not take the time is not known.
             m_clockKnown = ok;
+            m_clockSet = ok;
             return ok;
         });
         break;
@@ -524,5 +525,8 @@ void OptionPage::Tick()
     lblOption[5]->setProperty(TagProperty, pcText);
     lblOption[5]->setText(pcText);
     const DateValue instrument(DateValue::fromDateTime(now).value() - m_instrument->SysDateOffset().value());
-    lblOption[6]->setText(m_clockKnown ? instrument.toGeneralDate() : QString());
+    // A read that failed since cleared the record and its offset: the clock is known again only by
+    // a read, or by a clock set on this connection (whose offset is 0).
+    const bool known = m_clockKnown && (m_instrument->CommFlags() != 0 || m_clockSet);
+    lblOption[6]->setText(known ? instrument.toGeneralDate() : QString());
 }

@@ -119,5 +119,6 @@ class OptionPage : public PageFrame
     QPointer<frmUpload> m_upload;
     std::array<bool, 3> m_edited{};
     bool m_clockKnown = false;
+    bool m_clockSet = false; // by Date/Time Set on this connection
     bool m_filling = false;
 };

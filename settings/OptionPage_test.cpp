@@ -275,11 +275,21 @@ TEST_F(OptionPageTest, ClocksFollowTheLinkAndTheMeasuredOffset)
     EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:11 PM");
     EXPECT_EQ(page.lblOption[6]->text(), "3/5/2026 2:05:41 PM");
 
+    // A read that fails clears the record: its clock is no longer known.
+    sim.link.setStatus(2);
+    record.ClearDatas();
+    now = now.addSecs(1);
+    page.Tick();
+    EXPECT_EQ(page.lblOption[6]->text(), "");
+    record.setCommFlags(-1);
+    record.setSysDateOffset(DateValue(90.0 / 86400));
+    sim.link.setStatus(7);
+
     // Hidden page: the clocks keep their texts.
     page.hide();
     now = now.addSecs(5);
     page.Tick();
-    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:11 PM");
+    EXPECT_EQ(page.lblOption[5]->text(), "3/5/2026 2:07:12 PM");
     page.show();
 
     // No instrument: the PC clock runs, the instrument clock is empty.

@@ -1,5 +1,7 @@
 #include "settings/SettingsPrompts.h"
 
+#include "grid/MessageBoxes.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -12,8 +14,13 @@ const QString CsvFilter = QStringLiteral("Comma separated (*.csv)");
 
 QMessageBox::StandardButton SettingsPrompts::Show(QWidget *parent, const Box &box)
 {
-    QMessageBox m(box.icon, box.title, box.text, box.buttons, parent);
-    return QMessageBox::StandardButton(m.exec());
+    // The program's one way to show a box, which tests of the whole window answer.
+    MessageBoxes::Request r;
+    r.title = box.title;
+    r.text = box.text;
+    r.icon = box.icon;
+    r.buttons = box.buttons;
+    return MessageBoxes::Show(parent, r);
 }
 
 QString SettingsPrompts::SaveFileName(QWidget *parent, const FileChoice &choice)

@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// How the settings windows ask the user: message boxes, file dialogs, the font dialog and the beep
-// of a refused key. The program's main window puts in its own boxes; tests put in a script.
+// How the settings windows ask the user: message boxes (through the program's MessageBoxes), file
+// dialogs, the font dialog and the beep of a refused key. Tests put in a script.
 class SettingsPrompts
 {
   public:

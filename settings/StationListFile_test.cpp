@@ -33,6 +33,11 @@ struct ReadCase {
     QStringList names;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class StationListFileRead : public ::testing::TestWithParam<ReadCase>
 {
 };

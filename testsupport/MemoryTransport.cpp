@@ -101,6 +101,17 @@ void MemoryTransport::deliverWithModemLines(const QByteArray &bytes, bool cts, b
         Qt::QueuedConnection);
 }
 
+void MemoryTransport::loseDevice()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_open)
+                emit lost();
+        },
+        Qt::QueuedConnection);
+}
+
 void MemoryTransport::raiseLineError(int code)
 {
     QMetaObject::invokeMethod(

@@ -41,6 +41,9 @@ class MemoryTransport : public PortTransport
     // The lines cannot be read (a pseudo-terminal behaves so).
     void setModemLinesUnknown(bool unknown) { m_linesUnknown = unknown; }
     void raiseLineError(int code);
+    // The device goes away: reported once as lost (later through the event loop); the line stays
+    // "open" until the port side closes it.
+    void loseDevice();
     void setFailOpen(bool fail) { m_failOpen = fail; }
     void setFailWrite(bool fail) { m_failWrite = fail; }
 

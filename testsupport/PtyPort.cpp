@@ -18,12 +18,24 @@ PtyPort::PtyPort(QObject *parent) : QObject(parent), m_gapTimer(new QTimer(this)
 
 PtyPort::~PtyPort()
 {
+    unplug();
+}
+
+void PtyPort::unplug()
+{
     delete m_readNotifier;
+    m_readNotifier = nullptr;
     delete m_writeNotifier;
+    m_writeNotifier = nullptr;
+    m_gapTimer->stop();
+    m_queue.clear();
+    m_pending.clear();
     if (m_slaveKeeper >= 0)
         ::close(m_slaveKeeper);
     if (m_master >= 0)
         ::close(m_master);
+    m_slaveKeeper = -1;
+    m_master = -1;
 }
 
 bool PtyPort::open()
@@ -105,5 +117,6 @@ void PtyPort::flushPending()
             break;
         m_pending.remove(0, int(n));
     }
-    m_writeNotifier->setEnabled(!m_pending.isEmpty());
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(!m_pending.isEmpty());
 }

@@ -24,6 +24,10 @@ class PtyPort : public QObject
     QString slavePath() const { return m_slavePath; }
     QString errorString() const { return m_error; }
 
+    // Closes both sides this object holds, as when the adapter is pulled out: the program's open
+    // terminal is left hung up. open() makes a new pair (its path may differ).
+    void unplug();
+
     // Writes the deliveries one after the other, the first at once and each further one `gap`
     // milliseconds after the one before, so the reader sees them as separate arrivals.
     void write(const QList<QByteArray> &deliveries);

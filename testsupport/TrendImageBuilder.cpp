@@ -90,7 +90,8 @@ void TrendImageBuilder::IntervalWriter::Trailer(const std::vector<Stats> &stats,
     Put(bytes);
 }
 
-void TrendImageBuilder::PutAlarmTrend(int block, const Header &header, const std::vector<AlarmSample> &samples)
+void TrendImageBuilder::PutAlarmTrend(int block, const Header &header,
+                                      const std::vector<AlarmSample> &samples)
 {
     const qint32 at = AlarmBlock(block);
     Fill(at, AlarmBlockSize, 0x00);

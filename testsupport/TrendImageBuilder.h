@@ -1,18 +1,19 @@
 #pragma once
 
-#include "testsupport/LogImageBuilder.h"
+#include "testsupport/EventImageBuilder.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 #include <array>
 #include <vector>
 
-// A memory image holding interval trends (header, data and trailer sections laid on the 256-byte
-// pages of the interval-trend ring) and alarm trends (a header and 720 sample records per block).
-class TrendImageBuilder : public LogImageBuilder
+// A memory image holding interval trends (header, data and trailer sections laid on the 256-byte pages
+// of the interval-trend ring) and alarm trends (a header and 720 sample records per block), besides
+// the event and history blocks of its base.
+class TrendImageBuilder : public EventImageBuilder
 {
   public:
-    using LogImageBuilder::LogImageBuilder;
+    using EventImageBuilder::EventImageBuilder;
 
     static constexpr qint32 IntervalArea = 0x40000;
     static constexpr qint32 IntervalAreaEnd = 0x50000;

@@ -1,0 +1,106 @@
+// Times the interval trends of a full interval-trend area: decoding the image into records and trend
+// files, storing them, and reloading the 54,000-sample trend (with the memory the reload adds).
+//
+//   vq3500-trendbench [--runs N]
+
+#include "core/Globals.h"
+#include "core/clsInstrument.h"
+#include "records/clsIntervals.h"
+#include "testsupport/SeedStore.h"
+#include "testsupport/TrendFolders.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+
+namespace
+{
+// A field of /proc/self/status in kB (VmRSS, VmHWM); -1 when it cannot be read.
+long StatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+QByteArray LoadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
+}
+
+double Ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("reloads to time"),
+                                  QStringLiteral("N"), QStringLiteral("5"));
+    parser.addOption(runs);
+    parser.addHelpOption();
+    parser.process(app);
+
+    TrendFolders folders;
+    const SeedStore::Identity who{QStringLiteral("BENCH-0001"), QStringLiteral("BENCH"),
+                                  QStringLiteral("BENCH")};
+    const QString image = folders.Save(SeedStore::LargeIntervalImage(who, /*withEvents*/ false));
+    clsInstrument instrument;
+    instrument.setRomNumber(1);
+
+    std::printf("load before: %s\n", LoadAverage().constData());
+    QElapsedTimer t;
+    t.start();
+    clsIntervals logs;
+    logs.setInstruments(&instrument);
+    const bool decoded = logs.ReadBinaryLog(image);
+    const double decodeMs = Ms(t);
+    t.restart();
+    bool stored = decoded && logs.Count() == 2;
+    for (qint32 i = 1; i <= logs.Count(); ++i)
+        stored = logs.Item(i)->Update() && stored;
+    const double storeMs = Ms(t);
+    std::printf("decode of the full interval-trend area: %.1f ms (%d logs, %s)\n", decodeMs,
+                int(logs.Count()), decoded ? "ok" : "FAILED");
+    std::printf("store of its logs: %.1f ms (%s)\n", storeMs, stored ? "ok" : "FAILED");
+
+    const int n = parser.value(runs).toInt();
+    double best = 1e9, worst = 0;
+    long addedKb = 0;
+    qint32 rows = 0;
+    for (int run = 0; run < n; ++run) {
+        const long before = StatusKb("VmRSS:");
+        clsInterval log;
+        log.ClearDatas();
+        log.setSeqNo(1);
+        Globals::CondensedView = false;
+        t.restart();
+        const bool ok = log.ReLoad();
+        const double ms = Ms(t);
+        const long after = StatusKb("VmHWM:");
+        addedKb = qMax(addedKb, after - before);
+        rows = log.DataCount();
+        if (!ok)
+            std::printf("reload FAILED: %s\n", qPrintable(log.LastFailure()));
+        best = qMin(best, ms);
+        worst = qMax(worst, ms);
+    }
+    std::printf(
+        "reload of the %d-sample interval trend: best %.1f ms, worst %.1f ms over %d runs (goal 200 ms)\n",
+        int(rows), best, worst, n);
+    std::printf("memory the reload added (peak resident minus resident before): %.1f MB (goal 50 MB)\n",
+                double(addedKb) / 1024.0);
+    std::printf("load after: %s\n", LoadAverage().constData());
+    return decoded && stored && rows == 54000 ? 0 : 1;
+}
