@@ -40,6 +40,10 @@ class LogBrowse : public QObject
     // record object that OpenLogDetail loaded.
     bool ShowDataTable(QString *failure = nullptr);
 
+    // After the page is shown and laid out: an alarm trend's table scrolls to its top and, unless the
+    // trend was sampled as an interval trend, on so that its alarm moment stands in the middle.
+    void ScrollToAlarmMoment();
+
     // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
     QString KindText() const;
 

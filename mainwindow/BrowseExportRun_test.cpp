@@ -4,7 +4,6 @@
 
 #include "mainwindow/frmMain.h"
 
-#include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
@@ -273,8 +272,8 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         w->OpenLogDetail(kind, seq[kind]);
         ASSERT_EQ(w->VisiblePage(), 3);
         answer = Path(QStringLiteral("kind%1.csv").arg(kind));
-        // The page's Export command (its button is enabled once the page shows the kind).
-        w->browseCommands().cmdBrowse_Click(2);
+        ASSERT_TRUE(w->logBrowsePage()->cmdBrowse[2]->isEnabled());
+        w->logBrowsePage()->cmdBrowse[2]->click();
         EXPECT_EQ(w->LastExportPath.toStdString(), answer.toStdString());
         QFile file(answer);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -295,14 +295,15 @@ void frmMain::ShowCalHistory()
 
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
-    if (!m_browse->optBrowse[0]->isChecked() && !m_browse->optBrowse[1]->isChecked())
-        m_browse->optBrowse[0]->setChecked(true);
+    m_logBrowse->setTableView(true);
     OpenedDataType = dataType;
     OpenedSeqNo = seqNo;
     m_logBrowse->setSelected(dataType, seqNo);
     m_logBrowse->OpenLogDetail();
     emit LogOpened(dataType, seqNo);
     ShowPage(3);
+    // The grid has its height only now: an alarm trend's alarm moment is brought to its middle.
+    m_logBrowse->ScrollToAlarmMoment();
 }
 
 void frmMain::ShowStatusIds()

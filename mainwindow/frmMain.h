@@ -20,7 +20,6 @@ class QPushButton;
 
 class AutoLoadBoxes;
 class BrowseLink;
-class LogBrowse;
 class LogBrowseCommands;
 class DownloadSequences;
 class LinkEventHandlers;
@@ -29,6 +28,7 @@ class DataPage;
 class DataPageLink;
 class DownloadPage;
 class InstrumentsPage;
+class LogBrowse;
 class LogBrowsePage;
 class OptionPage;
 class PageFrame;
@@ -114,6 +114,8 @@ class frmMain : public QWidget
     InstrumentsPage *instrumentsPage() const { return m_instruments; }
     DataPage *dataPage() const { return m_data; }
     LogBrowsePage *logBrowsePage() const { return m_browse; }
+    // Opens stored logs on the Log Browse page and keeps their record objects.
+    LogBrowse &logBrowse() { return *m_logBrowse; }
     CalHistoryPage *calHistoryPage() const { return m_calHistory; }
     OptionPage *optionPage() const { return m_option; }
     PageFrame *fraMenu(int index) const { return m_pages.at(index); }
@@ -156,8 +158,7 @@ class frmMain : public QWidget
     // 1-based file type.
     std::function<QString(const QString &proposed, const QString &filter, int *fileType)> ExportSaveDialog;
 
-    // The log on the Log Browse page and the page's commands.
-    LogBrowse &logBrowse() { return *m_logBrowse; }
+    // The Log Browse page's commands.
     LogBrowseCommands &browseCommands() { return *m_browseCommands; }
     // The request of the alarm-trend detail window, set before AlarmTrendDetailRequested.
     qint32 DetailDataType = 0;
@@ -201,6 +202,7 @@ class frmMain : public QWidget
     InstrumentsPage *m_instruments = nullptr;
     DataPage *m_data = nullptr;
     LogBrowsePage *m_browse = nullptr;
+    LogBrowse *m_logBrowse = nullptr;
     CalHistoryPage *m_calHistory = nullptr;
     OptionPage *m_option = nullptr;
     std::array<PageFrame *, PageCount> m_pages{};
@@ -211,7 +213,6 @@ class frmMain : public QWidget
     std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<PageWiring> m_pageWiring;
     std::unique_ptr<BrowseLink> m_browseLink;
-    LogBrowse *m_logBrowse = nullptr;
     LogBrowseCommands *m_browseCommands = nullptr;
 
     uclTnif m_link;
