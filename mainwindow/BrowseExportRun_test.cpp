@@ -4,12 +4,15 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
+#include "grid/Grid.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
 #include "grid/MessageBoxes.h"
 #include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 
 #include <QDataStream>
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +289,103 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
     // Return shows the Data page again.
     w->logBrowsePage()->cmdBrowse[4]->click();
     EXPECT_EQ(w->VisiblePage(), 2);
+}
+
+namespace
+{
+// A work folder seeded by the program's own decoders and stores (trends with events of both gases).
+class SeededBrowseRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("TZ", "UTC");
+        tzset();
+        qputenv("VQ3500_PORTS", "");
+        ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
+        ResetProgramValues(dir.path());
+        w = std::make_unique<frmMain>();
+        w->FormInitialize();
+        ASSERT_TRUE(w->FormLoad());
+        w->ShowWindow();
+        w->FormActivate();
+        ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    }
+    void TearDown() override
+    {
+        db.Close();
+        w.reset();
+        qunsetenv("VQ3500_PORTS");
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<frmMain> w;
+    Db db;
+};
+} // namespace
+
+TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
+{
+    DbRecordSet most = db.OpenRecordset("Select RelNo, Count(*) As N From Interval_Event Group By RelNo Order By N Desc");
+    ASSERT_FALSE(most.Eof());
+    const qint32 seqNo = qint32(most.IntField("RelNo"));
+    w->OpenLogDetail(1, seqNo);
+    const QString path = QDir(dir.path()).filePath("trend.csv");
+    w->ExportSaveDialog = [&](const QString &, const QString &, int *fileType) {
+        *fileType = 1;
+        return path;
+    };
+    w->logBrowsePage()->cmdBrowse[2]->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    const qsizetype header = lines.indexOf("No,Date/Time,CH4(100.0%LEL),----(---)");
+    ASSERT_GT(header, 0);
+    // Rows numbered 1, 2, 3 ... without gaps, to the end of the file.
+    const QStringList rows = lines.mid(header + 1, lines.size() - header - 2);
+    for (int n = 0; n < rows.size(); ++n)
+        ASSERT_TRUE(rows[n].startsWith(QString::number(n + 1) + ',')) << rows[n].toStdString();
+    EXPECT_EQ(lines.last(), "");
+    // Every stored event row, with the states of both gases.
+    static const QHash<qint64, QString> states{{-101, "-----"}, {-103, "WARNING"}, {-104, "ALARM"}};
+    DbRecordSet events = db.OpenRecordset("Select * From Interval_Event Where RelNo = ? Order By SeqNo", {seqNo});
+    ASSERT_GE(events.RecordCount(), 2);
+    for (; !events.Eof(); events.MoveNext()) {
+        const QString tail = ',' + Ymd(events.RealField("Datetimes")) + ',' +
+                             states.value(events.IntField("Gas1Event", -101), "?") + ',' +
+                             states.value(events.IntField("Gas2Event", -101), "?");
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const QString &r) { return r.endsWith(tail); }), 1)
+            << tail.toStdString();
+    }
+}
+
+TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
+{
+    DbRecordSet event = db.OpenRecordset("Select * From Interval_Event Where Gas1Event = -104 Order By SeqNo");
+    ASSERT_FALSE(event.Eof());
+    const qint32 seqNo = qint32(event.IntField("RelNo"));
+    const DateValue at = event.DateField("Datetimes");
+    DbRecordSet head = db.OpenRecordset("Select SerialNo From Log_Head Where SeqNo = ?", {seqNo});
+    ASSERT_TRUE(db.Execute("Insert Into Log_Head (SeqNo, Types, SerialNo, Dates) Values (90001, 2, ?, ?)",
+                           {head.TextField("SerialNo"), at.addSeconds(20).value()}));
+    w->OpenLogDetail(1, seqNo);
+    QList<AlarmTrendRequest> requests;
+    QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested, [&] {
+        requests << AlarmTrendRequest{w->DetailDataType, w->DetailSeqNo, w->DetailBaseDate};
+    });
+
+    Grid &grid = *w->logBrowsePage()->vfgBrowse;
+    int row = -1;
+    for (int r = 1; r < grid.Rows() && row < 0; ++r) {
+        if (grid.TextMatrix(r, 2) == "ALARM" && grid.TextMatrix(r, 1) == at.toGeneralDate())
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    const QModelIndex cell = grid.model().index(grid.model().modelRow(row), 2);
+    grid.scrollTo(cell);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].DetailDataType, 2);
+    EXPECT_EQ(requests[0].DetailSeqNo, 90001);
+    EXPECT_EQ(requests[0].DetailBaseDate.toYmdHms(), at.toYmdHms());
 }
