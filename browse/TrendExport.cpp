@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <array>
 
 namespace
@@ -129,7 +130,8 @@ QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> 
     return stateOrFailure ? cell + u'/' + t : cell;
 }
 
-// Lets the window (and the progress window) answer now and then while the rows are written.
+// Lets the window (and the progress window) repaint now and then while the rows are written. User
+// input waits: a click meanwhile could open another log into the record being written.
 class MessagePump
 {
   public:
@@ -138,7 +140,7 @@ class MessagePump
     {
         if (m_since.elapsed() < 50)
             return;
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_since.restart();
     }
 
