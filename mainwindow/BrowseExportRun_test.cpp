@@ -7,6 +7,10 @@
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
 #include "grid/Grid.h"
+#include "graph/PrintSurface.h"
+#include "print/PrintTargets.h"
+#include "print/Printers.h"
+#include "print/frmPrint.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
@@ -388,4 +392,26 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     EXPECT_EQ(requests[0].DetailDataType, 2);
     EXPECT_EQ(requests[0].DetailSeqNo, 90001);
     EXPECT_EQ(requests[0].DetailBaseDate.toYmdHms(), at.toYmdHms());
+}
+
+TEST_F(SeededBrowseRun, PrintOfAnIntervalTrendIsItsTableReport)
+{
+    DbRecordSet log = db.OpenRecordset("Select RelNo From Interval_Event Order By SeqNo");
+    ASSERT_FALSE(log.Eof());
+    w->OpenLogDetail(1, qint32(log.IntField("RelNo")));
+    const QString pdf = QDir(dir.path()).filePath("trend.pdf");
+    Printers::Override printers({}, QString());
+    frmPrint::Hooks hooks;
+    hooks.ChoosePrinter = [] { return qint16(0); };
+    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
+    QStringList failures;
+    hooks.ShowFailure = [&](const QString &text) { failures << text; };
+    frmPrint::Override answered(std::move(hooks));
+    w->logBrowsePage()->cmdBrowse[0]->click();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    if (!qEnvironmentVariableIsEmpty("VQ3500_KEEP_PDF"))
+        QFile::copy(pdf, qEnvironmentVariable("VQ3500_KEEP_PDF"));
 }
