@@ -19,6 +19,9 @@
 class QPushButton;
 
 class AutoLoadBoxes;
+class BrowseLink;
+class LogBrowse;
+class LogBrowseCommands;
 class DownloadSequences;
 class LinkEventHandlers;
 class CalHistoryPage;
@@ -152,6 +155,16 @@ class frmMain : public QWidget
     qint32 OpenedSeqNo = 0;
     // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
     std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
+    // Replaces the Log Browse page's save dialog when set: the chosen path ("" for cancel) and the
+    // 1-based file type.
+    std::function<QString(const QString &proposed, const QString &filter, int *fileType)> ExportSaveDialog;
+
+    // The page's commands.
+    LogBrowseCommands &browseCommands() { return *m_browseCommands; }
+    // The request of the alarm-trend detail window, set before AlarmTrendDetailRequested.
+    qint32 DetailDataType = 0;
+    qint32 DetailSeqNo = 0;
+    DateValue DetailBaseDate;
 
     // Twips per pixel of the screen the window is on.
     double TwipsPerPixelX() const;
@@ -160,6 +173,9 @@ class frmMain : public QWidget
   signals:
     // A stored log to be shown on the Log Browse page.
     void LogOpened(qint32 dataType, qint32 seqNo);
+    // An event cell of an interval-trend table found its alarm trend: the detail window shows the
+    // Detail request modally.
+    void AlarmTrendDetailRequested();
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
@@ -197,6 +213,8 @@ class frmMain : public QWidget
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<PageWiring> m_pageWiring;
+    std::unique_ptr<BrowseLink> m_browseLink;
+    LogBrowseCommands *m_browseCommands = nullptr;
 
     uclTnif m_link;
     QTimer m_tmrInter;
