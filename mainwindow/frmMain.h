@@ -31,6 +31,8 @@ class OptionPage;
 class PageFrame;
 class PageWiring;
 class QToolButton;
+class DateValue;
+class frmIntermittence;
 
 // Colours of the information log's lines.
 namespace InfoLogColour
@@ -150,6 +152,12 @@ class frmMain : public QWidget
     // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
     std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
 
+    // The alarm-trend detail window for the alarm trend seqNo, found for the event at baseDate: shown
+    // modally with the Log Browse page's view settings; returns when it is closed.
+    void ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate);
+    // The detail window, made on first use and kept for the whole run.
+    frmIntermittence &detailWindow();
+
     // Twips per pixel of the screen the window is on.
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
@@ -193,6 +201,7 @@ class frmMain : public QWidget
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<PageWiring> m_pageWiring;
+    frmIntermittence *m_detail = nullptr;
 
     uclTnif m_link;
     QTimer m_tmrInter;
