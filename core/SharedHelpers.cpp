@@ -87,7 +87,11 @@ void CopyFont(QFont &target, const QFont &source)
 
 QFont CommonFont()
 {
-    const SettingsFont &f = Globals::Settings.Font;
+    return CommonFont(Globals::Settings.Font);
+}
+
+QFont CommonFont(const SettingsFont &f)
+{
     QFont common(f.Name);
     common.setPointSizeF(f.Size > 0 ? f.Size : 9.0);
     common.setBold(f.Bold);

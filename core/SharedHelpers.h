@@ -9,6 +9,8 @@
 
 // Small routines the windows share: locale date pattern, key and text filters of the identity and
 // station-name fields, the common font, and the parts of a tree node key ("<id> <letter>").
+struct SettingsFont;
+
 namespace modMain
 {
 // The user's short date pattern (Qt pattern letters: d, M, y).
@@ -40,6 +42,7 @@ bool IsAllDigits(const QString &text);
 void CopyFont(QFont &target, const QFont &source);
 // The program's common font (Settings.Font): its face, size (9 points when none), bold, italic, underline.
 QFont CommonFont();
+QFont CommonFont(const SettingsFont &font);
 
 // The whole number before the first blank of a node key; 0 for the empty key; nothing when that
 // part is no number (a key without a blank included).

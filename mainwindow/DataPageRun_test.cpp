@@ -5,12 +5,14 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "grid/Grid.h"
 #include "mainwindow/MainWindowTestSupport.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "navigator/DataPage.h"
 #include "navigator/frmPassword.h"
+#include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 
 #include <QApplication>
@@ -240,6 +242,61 @@ TEST_F(DataPageRun, ViewDataHandsTheSelectedLogToTheLogBrowsePage)
     EXPECT_EQ(w->OpenedDataType, 5);
     EXPECT_EQ(w->OpenedSeqNo, seq[5]);
     EXPECT_EQ(w->VisiblePage(), 3);
+}
+
+// The store as the program's own decoders and stores write it: every kind listed under its folders
+// and previewed, with power events shown under the -3500 switch.
+TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("VQ3500_PORTS", "");
+    QTemporaryDir dir;
+    ResetProgramValues(dir.path());
+    const SeedStore::Outcome seeded = SeedStore::Build(dir.path(), false);
+    ASSERT_TRUE(seeded.ok) << seeded.why.toStdString();
+    ResetProgramValues(dir.path());
+    Globals::ModelSwitch = true;
+    frmMain w;
+    w.FormInitialize();
+    ASSERT_TRUE(w.FormLoad());
+    w.cmdInst(2)->click();
+    DataPage *page = w.dataPage();
+
+    // Logs per kind as the list shows them: every stored log but alarm trends of sampling 2 or none.
+    QMap<int, int> stored;
+    Db db;
+    ASSERT_TRUE(db.Open());
+    DbRecordSet rows = db.OpenRecordset(
+        "Select Types, Count(*) As N From Log_Head Where Not (Types = 2 And (Sampling Is Null Or Sampling = 2)) "
+        "Group By Types");
+    for (; !rows.Eof(); rows.MoveNext())
+        stored[int(rows.IntField("Types"))] = int(rows.IntField("N"));
+    db.Close();
+
+    QMap<int, int> listed;
+    for (int i = 0; i < page->Tree().Count(); ++i) {
+        const LogTree::Node node = page->Tree().At(i);
+        if (node.type == 0)
+            continue;
+        SCOPED_TRACE(node.key.toStdString());
+        ASSERT_TRUE(page->SelectNode(node.key));
+        page->tvwLog_NodeClick(node.key);
+        listed[node.type] += page->List().Count();
+        if (page->List().Count() == 0)
+            continue;
+        const QString first = page->List().At(0).text;
+        if (node.type == 1 || node.type == 2 || node.type == 9 || node.type == 11)
+            EXPECT_EQ(page->vfgLog->TextMatrix(1, 1), first);
+        else
+            EXPECT_EQ(page->vfgLog->TextMatrix(0, 0), "DateTime");
+        EXPECT_TRUE(page->cmdDetail->isEnabled());
+        ScreenshotTour::Grab(&w, QStringLiteral("seeded-%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(node.type));
+    }
+    EXPECT_EQ(listed, stored);
+    for (const int type : {1, 2, 3, 5, 6, 7, 9, 10, 11})
+        EXPECT_GT(listed.value(type), 0) << type;
+    Globals::ModelSwitch = false;
+    qunsetenv("VQ3500_PORTS");
 }
 
 } // namespace

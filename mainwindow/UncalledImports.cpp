@@ -51,8 +51,8 @@ bool DownloadSequences::ImportIntervalTrend()
 {
     clsIntervals logs;
     bool anyError = false;
-    const bool ok =
-        Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(), ImageUse::Decode, &anyError);
+    const bool ok = Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(),
+                           ImageUse::Decode, &anyError);
     m.TreeDirty = true;
     if (anyError)
         ArchiveSerialLog();
@@ -63,8 +63,8 @@ bool DownloadSequences::ImportAlarmTrend()
 {
     clsAlarms logs;
     bool anyError = false;
-    const bool ok =
-        Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(), ImageUse::Decode, &anyError);
+    const bool ok = Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(),
+                           ImageUse::Decode, &anyError);
     m.TreeDirty = true;
     if (anyError)
         ArchiveSerialLog();

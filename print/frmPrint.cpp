@@ -4,7 +4,7 @@
 #include "graph/PrintSurface.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/MessageBoxes.h"
-#include "print/CommonFont.h"
+#include "grid/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"

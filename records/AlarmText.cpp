@@ -55,12 +55,8 @@ bool clsAlarm::SetDataB0(const QString &vData, bool TestFlag, bool compress)
 
 void clsAlarm::WriteSampleLine(int slot, const QString &line)
 {
-    const QString path = TrendFilePath();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadWrite)) {
-        SetSerialLog(QStringLiteral("<<< error catch in SetDataB0() >>> %1:%2")
-                         .arg(int(file.error()))
-                         .arg(path.isEmpty() ? QStringLiteral("no trend file named") : file.errorString()));
+    QFile file(TrendFilePath());
+    if (!TrendText::OpenForSamples(file, QStringLiteral("SetDataB0"))) {
         setError(true);
         return;
     }
@@ -76,9 +72,7 @@ void clsAlarm::WriteSampleLine(int slot, const QString &line)
         if (!modTrendFile::PutTrendValue(record, file, static_cast<qint16>(slot),
                                          TrendText::WordValue(word, &m_gas[static_cast<size_t>(entry)]),
                                          time)) {
-            SetSerialLog(QStringLiteral("<<< error catch in SetDataB0() >>> %1:%2")
-                             .arg(int(file.error()))
-                             .arg(file.errorString()));
+            TrendText::NoteSampleFailure(file, QStringLiteral("SetDataB0"));
             setError(true);
             return;
         }

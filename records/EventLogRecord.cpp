@@ -9,6 +9,7 @@ void EventLogRecord::ClearEventLog()
 {
     ClearCommon();
     m_count = 0;
+    m_textEvents = 0;
     ClearFailure();
 }
 

@@ -52,6 +52,20 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
     // its detail table).
     bool ReLoad() override;
 
+    // ---- Text lines (EventLogText.cpp): the line with its log number and code in columns 1-4 ----
+    // Serial number (columns 5-16; stored also when the line is rejected) and the event count
+    // (18-21, kept within the event list); false when the count is not numeric.
+    bool SetSerialLine(const QString &vData, bool TestFlag);
+    // Gas definitions of slots 3 and 4 (4 and 5 of the trend form): checked, passed over, since the
+    // record keeps two gas entries; false for a short line or a fitted slot without numbers.
+    bool SetGasLine(const QString &vData, bool TestFlag);
+    // The log's date and time (columns 5-16); a bad field sets Error. Names and FolderID follow, and
+    // the events taken from lines so far get the date. Always true.
+    bool SetDateLine(const QString &vData, bool TestFlag);
+    // One event: gas number (the digit in column 4, less 1) and state (5-6) into the next free entry,
+    // dated with the log's date; false for the digit 0, a gas the kind does not have or a full list.
+    bool SetEventLine(const QString &vData, bool TestFlag);
+
   protected:
     struct Kind {
         DataType type;
@@ -60,6 +74,8 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
         bool writesLogNo;       // the new Log_Head row carries the block's LogNo
         bool namesBody;         // gas 15 is stored with the name "Body"
         bool checksUnderNewRow; // events are checked for duplicates also under a row made just now
+        const char *textPrefix; // Names prefix of a log read from text lines
+        int textGases;          // gas numbers an event line may name (0 to textGases - 1)
     };
 
     explicit EventLogRecord(const Kind &kind);
@@ -71,6 +87,7 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
     bool ValidIndex(qint16 index) const { return index >= 0 && index < EventSlots - 1; }
     std::vector<EventItem> m_events;
     qint32 m_count = 0;
+    qint32 m_textEvents = 0; // events taken from text lines
 
   private:
     QString GasNameOf(qint16 gasNo) const;

@@ -105,12 +105,8 @@ bool clsInterval::SetDataA0(const QString &vData, bool TestFlag, bool compress)
 // The words of a continuation line into the trend file, column `slot`, after the slot's samples so far.
 void clsInterval::WriteSampleLine(int slot, const QString &line)
 {
-    const QString path = TrendFilePath();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadWrite)) {
-        SetSerialLog(QStringLiteral("<<< error catch in SetDataA0() >>> %1:%2")
-                         .arg(int(file.error()))
-                         .arg(path.isEmpty() ? QStringLiteral("no trend file named") : file.errorString()));
+    QFile file(TrendFilePath());
+    if (!TrendText::OpenForSamples(file, QStringLiteral("SetDataA0"))) {
         setError(true);
         return;
     }
@@ -122,9 +118,7 @@ void clsInterval::WriteSampleLine(int slot, const QString &line)
         const DateValue time = m_header.Dates.addSeconds(double(counter) * m_header.Interval);
         if (!modTrendFile::PutTrendValue(counter, file, static_cast<qint16>(slot),
                                          TrendText::WordValue(word, gas), time)) {
-            SetSerialLog(QStringLiteral("<<< error catch in SetDataA0() >>> %1:%2")
-                             .arg(int(file.error()))
-                             .arg(file.errorString()));
+            TrendText::NoteSampleFailure(file, QStringLiteral("SetDataA0"));
             setError(true);
             return;
         }

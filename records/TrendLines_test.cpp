@@ -235,3 +235,14 @@ TEST_F(TrendLines, AlarmGasAndSampleLinesCheckTheirFields)
     EXPECT_EQ(log.DateTimes(180), *DateValue::fromParts(2024, 1, 1));
     EXPECT_FLOAT_EQ(log.value(0, 180), -101.0f);
 }
+
+TEST_F(TrendLines, SamplesWithoutAStartLineEndTheLogWithError)
+{
+    ASSERT_TRUE(intervals.SetDatas(Line(QStringLiteral("05A1"), QStringLiteral("01"), 24), false));
+    const auto orphan = intervals.Item(QStringLiteral("05 L"));
+    orphan->setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
+    EXPECT_TRUE(intervals.SetDatas(QStringLiteral("C01?4"), false));
+    EXPECT_TRUE(orphan->Error());
+    EXPECT_TRUE(SerialLog(folders).startsWith("<<< error catch in SetDataA0() >>> "));
+    EXPECT_TRUE(QDir(folders.Data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "core/modRunLength.h"
+#include "records/SerialLogLine.h"
 #include "records/TrendSamples.h"
 
 namespace TrendText
@@ -85,6 +86,23 @@ float WordValue(const QString &word, const GasListEntry *gas)
     bool ok = false;
     const uint raw = word.toUInt(&ok, 16);
     return ok ? TrendSamples::ScaledSample(quint16(raw), gas->Point) : modGasCommon::NoValue;
+}
+
+bool OpenForSamples(QFile &file, const QString &routine)
+{
+    if (!file.fileName().isEmpty() && file.open(QIODevice::ReadWrite))
+        return true;
+    NoteSampleFailure(file, routine);
+    return false;
+}
+
+void NoteSampleFailure(const QFile &file, const QString &routine)
+{
+    SetSerialLog(
+        QStringLiteral("<<< error catch in %1() >>> %2:%3")
+            .arg(routine)
+            .arg(int(file.error()))
+            .arg(file.fileName().isEmpty() ? QStringLiteral("no trend file named") : file.errorString()));
 }
 
 QString LogLine(const QString &text, const QString &line)

@@ -3,6 +3,7 @@
 #include "core/DateValue.h"
 #include "records/LogFields.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,6 +34,12 @@ QStringList SampleWords(const QString &line);
 // A sample word of a gas: FEFE FEValue, FFFF NoValue, NoValue for a gas without a name (or without
 // settings), else the word's number scaled by the gas's decimal places.
 float WordValue(const QString &word, const GasListEntry *gas);
+
+// Opens a trend file for writing the samples of a line; false, with the serial-log line of a failure
+// of the routine written, when there is no file to open.
+bool OpenForSamples(QFile &file, const QString &routine);
+// The serial-log line of a sample that could not be written: "<<< error catch in routine() >>> n:text".
+void NoteSampleFailure(const QFile &file, const QString &routine);
 
 // A serial-log line made of a fixed text and an outside line: the line filtered first, so it cannot
 // add lines of its own.

@@ -2,7 +2,7 @@
 
 clsAlarmEvent::clsAlarmEvent()
     : EventLogRecord({AlarmEvents, "Alarm Events", "Alarm_Event", /*writesLogNo*/ true,
-                      /*namesBody*/ false, /*checksUnderNewRow*/ true})
+                      /*namesBody*/ false, /*checksUnderNewRow*/ true, "ae", /*textGases*/ 4})
 {
     ClearDatas();
 }

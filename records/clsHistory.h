@@ -30,6 +30,12 @@ class clsHistory : public clsLogRecord
     // gas-0 results of rows 0 to 299 back to "none" (-101). Key, LogNo and gas 1 keep their values.
     void ClearDatas() override;
 
+    // One gas result of a text line: into the last date row of exactly that date, or a new row. A gas
+    // the record keeps no results of is passed over; with 300 dates held nothing changes. po (the
+    // decimal places) is not kept.
+    void AddHistory(qint16 GasNo, const DateValue &Dates, float Before, float After, const QString &No,
+                    qint16 po);
+
     // Result rows read by the last ReLoad.
     qint32 DataCount() const { return m_dataCount; }
     // Dates held (rows 0 to Dcount - 1); the set takes 0 to 301 and answers false for anything else.

@@ -41,6 +41,10 @@ class clsPowerEvent : public clsLogRecord, public NoGasCaption
 
     // Appends the event of one power-event block (counter, image date, on/off byte). False when the
     // block is shorter than the event or the list is full; nothing changes then.
+    // A text line "FD": the event's date and time (columns 5-16) and power flag ("1111" in 17-20 is
+    // on) as the next event. A bad date or time sets Error, writes a serial-log line (not testing)
+    // and adds no event. False when the list is full; with TestFlag nothing is read.
+    bool SetDataF0(const QString &vData, bool TestFlag);
     bool SetData(const QByteArray &block);
 
     // Adds the events not yet stored (same time to the second) under the instrument's power-event

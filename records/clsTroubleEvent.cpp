@@ -2,7 +2,7 @@
 
 clsTroubleEvent::clsTroubleEvent()
     : EventLogRecord({TroubleEvents, "Trouble Events", "Trouble_Event", /*writesLogNo*/ false,
-                      /*namesBody*/ true, /*checksUnderNewRow*/ false})
+                      /*namesBody*/ true, /*checksUnderNewRow*/ false, "te", /*textGases*/ 5})
 {
     ClearDatas();
 }

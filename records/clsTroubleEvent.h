@@ -10,6 +10,14 @@ class clsTroubleEvent : public EventLogRecord
   public:
     clsTroubleEvent();
 
+    // Text lines: code letter "D", event lines of at least 24 characters (EventLogRecord).
+    static constexpr char TextCode = 'D';
+    static constexpr int EventLineLength = 24;
+    bool SetDataDB(const QString &vData, bool TestFlag) { return SetSerialLine(vData, TestFlag); }
+    bool SetDataDC(const QString &vData, bool TestFlag) { return SetGasLine(vData, TestFlag); }
+    bool SetDataDD(const QString &vData, bool TestFlag) { return SetDateLine(vData, TestFlag); }
+    bool SetDataD0(const QString &vData, bool TestFlag) { return SetEventLine(vData, TestFlag); }
+
     // Header and gas 0 to their defaults, SeqNo 0, no events: slots 0 to 1023 get code 0 and the
     // present time (their gas numbers stay). LogNo, Key, Instrument, Error and gas entry 1 stay.
     void ClearDatas() override;

@@ -9,7 +9,7 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "settings/CommonFont.h"
+#include "grid/CommonFont.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
@@ -473,7 +473,7 @@ void OptionPage::cmdOptionDisp_Click(int index)
     switch (index) {
     case 0: {
         SettingsFont &common = Globals::Settings.Font;
-        QFont font = CommonFont(common);
+        QFont font = modMain::CommonFont(common);
         if (!m_prompts->ChooseFont(this, &font))
             return;
         common.Name = font.family();

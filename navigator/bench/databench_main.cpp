@@ -7,6 +7,8 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
+#include "navigator/DataPage.h"
+#include "navigator/DataPageHost.h"
 #include "navigator/LogList.h"
 #include "navigator/LogPreview.h"
 #include "navigator/LogTree.h"
@@ -49,6 +51,27 @@ bool MakeLargeStore(const QString &path)
     }
     return db.CommitTrans();
 }
+
+// The page's owner, doing nothing.
+class QuietHost : public DataPageHost
+{
+  public:
+    bool dirty = true;
+    bool TreeDirty() const override { return dirty; }
+    void setTreeDirty(bool d) override { dirty = d; }
+    QVector<bool> DisableToolButtons() override { return {}; }
+    void RestoreToolButtons(const QVector<bool> &) override {}
+    void LayOut() override {}
+    QMessageBox::StandardButton ShowBox(const Box &) override { return QMessageBox::Ok; }
+    QString SaveFileName(const QString &, const QString &) override { return {}; }
+    void BeginFileWriting() override {}
+    void EndFileWriting() override {}
+    QString LastExportPath() const override { return {}; }
+    void setLastExportPath(const QString &) override {}
+    void OpenLogDetail(qint32, qint32) override {}
+    void ShowStoredInstrument(qint32) override {}
+    bool SaveSettings(QString *) override { return true; }
+};
 
 double Seconds(const QElapsedTimer &t)
 {
@@ -111,5 +134,34 @@ int main(int argc, char **argv)
                     grouping.serialNo ? "serial/station/user" : "none", tree.Count(), built,
                     qPrintable(tree.At(largest).key), list.Count(), listed, previewed);
     }
+    // The same through the page's widgets: the Data button's rebuild, then a click on the largest
+    // type folder (list, preview of its first entry).
+    QuietHost host;
+    DataPage page;
+    page.setHost(&host);
+    page.resize(800, 600);
+    QElapsedTimer t;
+    t.start();
+    page.BuildLogTree();
+    const double built = Seconds(t);
+    int largest = 0;
+    int largestSize = -1;
+    for (int i = 0; i < page.Tree().Count(); ++i) {
+        const LogTree::Node &n = page.Tree().At(i);
+        if (n.type == 0)
+            continue;
+        const NodeCondition c = page.Tree().Condition(i);
+        const int size = int(db.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head%1").arg(c.WhereClause()),
+                                              c.values)
+                                 .IntField(QStringLiteral("N")));
+        if (size > largestSize) {
+            largestSize = size;
+            largest = i;
+        }
+    }
+    t.restart();
+    page.tvwLog_NodeClick(page.Tree().At(largest).key);
+    std::printf("page: tree built in %.3f s; click on \"%s\" listed %d entries and previewed the first in %.3f s\n",
+                built, qPrintable(page.Tree().At(largest).key), page.List().Count(), Seconds(t));
     return 0;
 }
