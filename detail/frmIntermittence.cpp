@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Twips.h"
+#include "core/clsInstrument.h"
 #include "detail/DetailExport.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGraph.h"
@@ -14,7 +15,7 @@
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "grid/MessageBoxes.h"
-#include "print/CommonFont.h"
+#include "grid/CommonFont.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 
@@ -127,6 +128,8 @@ void frmIntermittence::SetTexts()
     fraMenu->setTitle(modMain::LoadMessage(5151));
     optBrowse[0]->setText(modMain::LoadMessage(5152));
     optBrowse[1]->setText(modMain::LoadMessage(5153));
+    for (int g = 0; g < 4; ++g)
+        chkBrowse[std::size_t(g)]->setText(InstrumentDefaults().GasName(g));
     chkBrowse[5]->setText(modMain::LoadMessage(5154));
     chkBrowse[6]->setText(modMain::LoadMessage(5155));
     lblTitle1->setText(modMain::LoadMessage(5156));

@@ -9,6 +9,7 @@
 #include "grid/Grid.h"
 #include "grid/MessageBoxes.h"
 #include "records/clsAlarm.h"
+#include "print/PrintFixtures_test.h"
 #include "testsupport/SeedStore.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -263,6 +265,15 @@ TEST_F(DetailWindow, ViewSettingsComeFromTheLogBrowsePage)
     EXPECT_TRUE(window.qlmGraph->CursorVisible());
 }
 
+TEST_F(DetailWindow, TheJapaneseEditionNamesItsOwnPartNumber)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const bool loaded = Open(AlarmTrends()[0]);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(window.windowTitle().endsWith(" [P.No.40218]")) << window.windowTitle().toStdString();
+}
+
 TEST(DetailWindowPaths, TheProposedNameFollowsTheLastExport)
 {
     EXPECT_EQ(frmIntermittence::ProposedPath("", "/work/site", "csv"), "/work/site/Sample.csv");
@@ -271,5 +282,56 @@ TEST(DetailWindowPaths, TheProposedNameFollowsTheLastExport)
     EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.txt", "/w", "csv"), "/d/trend.csv");
     EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.csv", "/w", "bmp"), "/d/trend.bmp");
     EXPECT_EQ(frmIntermittence::ProposedPath("/d/graph.Bmp", "/w", "bmp"), "/d/graph.Bmp");
+}
+
+TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    PrintFixtures::AnsweredEngine engine;
+    engine.Install();
+    EXPECT_TRUE(window.cmdBrowse_Click(0));
+    EXPECT_TRUE(engine.failures.isEmpty()) << engine.failures.join(";").toStdString();
+    const QStringList texts = engine.recorded.Texts();
+    EXPECT_TRUE(texts.contains("  (Alarm Trend)") || texts.join("|").contains("Alarm Trend"));
+    // The table report copies the window's grid row by row.
+    EXPECT_TRUE(texts.contains("361"));
+    EXPECT_TRUE(texts.contains("46.0 %LEL"));
+
+    engine.recorded = {};
+    window.optBrowse[1]->setChecked(true);
+    EXPECT_TRUE(window.cmdBrowse_Click(0));
+    EXPECT_TRUE(engine.recorded.Has(RecordingSurface::Kind::Polyline));
+    EXPECT_FALSE(engine.recorded.Texts().contains("46.0 %LEL"));
+}
+
+// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
+TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
+    const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
+    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
+    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
+    clsAlarm probe;
+    probe.setSeqNo(seqNo);
+    ASSERT_TRUE(probe.ReLoad());
+
+    frmIntermittence window;
+    for (const auto &[records, graph] : {std::pair{4, false}, std::pair{5, true}}) {
+        ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
+        window.DetailSeqNo = seqNo;
+        ASSERT_TRUE(window.Form_Load(nullptr, QSize(800, 600)));
+        EXPECT_EQ(window.vfgBrowse->Rows(), records + 1);
+        EXPECT_EQ(window.optBrowse[1]->isEnabled(), graph);
+        EXPECT_TRUE(window.optBrowse[0]->isChecked());
+        EXPECT_EQ(window.qlmGraph->SampleCount(), graph ? 5 : 0);
+        EXPECT_EQ(window.vfgBrowse->CellBackColorAt(records, 1).isValid(), false);
+    }
+    Globals::DatabasePath = saved[0];
+    Globals::DataFolder = saved[1];
 }
 } // namespace
