@@ -10,6 +10,7 @@
 #include "grid/MessageBoxes.h"
 #include "records/clsAlarm.h"
 #include "print/PrintFixtures_test.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/SeedStore.h"
 
 #include <QCheckBox>
@@ -190,6 +191,36 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
     EXPECT_TRUE(asked[0].text.startsWith("The file could not be written:\r\n")) << asked[0].text.toStdString();
     EXPECT_TRUE(asked[0].text.contains("x.csv"));
     EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("kept.csv")));
+}
+
+TEST_F(DetailWindow, AFullDiskDuringAnOverwriteKeepsTheOldFileWhole)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    QList<MessageBoxes::Request> asked;
+    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
+        asked << r;
+        return QMessageBox::Yes;
+    });
+    for (const bool table : {true, false}) {
+        window.optBrowse[table ? 0 : 1]->setChecked(true);
+        chosen = QDir(out.path()).filePath(table ? QStringLiteral("full.csv") : QStringLiteral("full.bmp"));
+        {
+            QFile f(chosen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the export of yesterday");
+        }
+        asked.clear();
+        {
+            FileSizeLimit limit(1000); // the text and the picture are far larger
+            EXPECT_FALSE(window.cmdBrowse_Click(2));
+        }
+        EXPECT_EQ(Content(chosen), "the export of yesterday");
+        ASSERT_EQ(asked.size(), 2); // the overwrite question, then the failure
+        EXPECT_TRUE(asked[1].text.startsWith("The file could not be written:")) << asked[1].text.toStdString();
+        EXPECT_EQ(asked[1].icon, QMessageBox::Critical);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), table ? 1 : 2) << "no temporary file is left";
+    }
+    EXPECT_EQ(window.DetailExportPath(), "");
 }
 
 TEST_F(DetailWindow, TheGraphViewShowsTheLoadersBoxesAndSavesItsPicture)
