@@ -13,20 +13,9 @@
 namespace
 {
 constexpr int ExportSlots = 2;
-enum BaseField { Names = 0, Dates = 2, UserID = 4, StationID = 5, SerialNo = 6, Interval = 8 };
-
-QString YmdHms(const QVariant &v)
-{
-    const std::optional<DateValue> date = VariantValues::Date(v);
-    return date ? date->toYmdHms() : v.toString();
-}
-
-QString NumberText(const QVariant &v)
-{
-    const std::optional<double> n = VariantValues::Number(v);
-    return n ? Numbers::generalNumber(*n) : v.toString();
-}
 } // namespace
+
+using namespace DetailFields;
 
 namespace DetailExport
 {
@@ -51,12 +40,12 @@ QString BuildDetailText(const clsAlarm &record, const QString &separator, bool u
     out.Add({QStringLiteral("VQ-3500 Data Sample (Alarm Trend)")});
     out.Add({modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
     out.Add({modMain::LoadMessage(5606), record.GasBaseInfo(Names).toString()});
-    out.Add({modMain::LoadMessage(5616), YmdHms(record.GasBaseInfo(Dates))});
+    out.Add({modMain::LoadMessage(5616), DetailFields::DateText(record.GasBaseInfo(Dates), true)});
     out.Add({modMain::LoadMessage(5608), record.GasBaseInfo(SerialNo).toString()});
     out.Add({modMain::LoadMessage(5609), record.GasBaseInfo(StationID).toString()});
     out.Add({modMain::LoadMessage(5610), record.GasBaseInfo(UserID).toString()});
     out.Add({modMain::LoadMessage(5611), QString::number(record.DataCount())});
-    out.Add({modMain::LoadMessage(5612), NumberText(record.GasBaseInfo(Interval))});
+    out.Add({modMain::LoadMessage(5612), DetailFields::NumberText(record.GasBaseInfo(Interval))});
     out.Add({modMain::LoadMessage(5750), modMain::LoadMessage(5642), modMain::LoadMessage(5643)});
     for (const DetailGas &gas : gases)
         out.Add({gas.caption, gas.PointText(gas.warning), gas.PointText(gas.alarm)});

@@ -3,6 +3,7 @@
 #include "core/GasCaption.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
+#include "records/VariantValues.h"
 #include "records/clsAlarm.h"
 
 namespace
@@ -58,3 +59,20 @@ QString DetailGas::UnitAfter(const QString &readingText, float value) const
         return {};
     return modGasCommon::UnitSuffix(LelRangeCode, ratio, value, full, QString(), unit);
 }
+
+namespace DetailFields
+{
+QString NumberText(const QVariant &value)
+{
+    const std::optional<double> n = VariantValues::Number(value);
+    return n ? Numbers::generalNumber(*n) : value.toString();
+}
+
+QString DateText(const QVariant &value, bool ymd)
+{
+    const std::optional<DateValue> date = VariantValues::Date(value);
+    if (!date)
+        return value.toString();
+    return ymd ? date->toYmdHms() : date->toGeneralDate();
+}
+} // namespace DetailFields

@@ -4,8 +4,19 @@
 // its caption is "----(---)", its points and readings read "-----".
 
 #include <QString>
+#include <QVariant>
 
 class clsAlarm;
+
+// Header fields of the record that the table and the export show, and how their values are written.
+namespace DetailFields
+{
+enum BaseField { Names = 0, Dates = 2, UserID = 4, StationID = 5, SerialNo = 6, Interval = 8, Sampling = 9 };
+// A number in its general form ("." always); any other value as its text.
+QString NumberText(const QVariant &value);
+// A date as "General Date" or, with ymd, as "yyyy/mm/dd hh:nn:ss"; any other value as its text.
+QString DateText(const QVariant &value, bool ymd);
+} // namespace DetailFields
 
 struct DetailGas {
     bool held = false;

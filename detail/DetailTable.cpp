@@ -18,21 +18,9 @@ namespace
 constexpr int GasSlots = 4;
 constexpr int LeftCentre = 1;
 constexpr int CentreCentre = 4;
-
-enum BaseField { Names = 0, Dates = 2, UserID = 4, StationID = 5, SerialNo = 6, Interval = 8 };
-
-QString GeneralDate(const QVariant &v)
-{
-    const std::optional<DateValue> date = VariantValues::Date(v);
-    return date ? date->toGeneralDate() : v.toString();
-}
-
-QString NumberText(const QVariant &v)
-{
-    const std::optional<double> n = VariantValues::Number(v);
-    return n ? Numbers::generalNumber(*n) : v.toString();
-}
 } // namespace
+
+using namespace DetailFields;
 
 namespace DetailTable
 {
@@ -50,12 +38,12 @@ void FillSummary(Grid &summary, const clsAlarm &record)
     const QStringList properties{
         modMain::LoadMessage(5605),
         record.GasBaseInfo(Names).toString(),
-        GeneralDate(record.GasBaseInfo(Dates)),
+        DetailFields::DateText(record.GasBaseInfo(Dates), false),
         record.GasBaseInfo(SerialNo).toString(),
         record.GasBaseInfo(StationID).toString(),
         record.GasBaseInfo(UserID).toString(),
         QString::number(record.DataCount()),
-        NumberText(record.GasBaseInfo(Interval)),
+        DetailFields::NumberText(record.GasBaseInfo(Interval)),
     };
     const int labels[] = {5604, 5606, 5616, 5608, 5609, 5610, 5611, 5612};
     for (int row = 0; row < 8; ++row)

@@ -8,6 +8,7 @@
 #include "core/clsInstrument.h"
 #include "detail/DetailExport.h"
 #include "detail/DetailFiles.h"
+#include "detail/DetailGas.h"
 #include "detail/DetailGraph.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
@@ -34,7 +35,6 @@
 
 namespace
 {
-constexpr int SamplingField = 9;
 constexpr int MinGraphSamples = 5;
 
 QString Indexed(const char *name, int i)
@@ -210,7 +210,7 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
 
 bool frmIntermittence::Sampled2() const
 {
-    return m_record && m_record->GasBaseInfo(SamplingField).toInt() == 2;
+    return m_record && m_record->GasBaseInfo(DetailFields::Sampling).toInt() == 2;
 }
 
 bool frmIntermittence::TableSelected() const
