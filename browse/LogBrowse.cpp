@@ -4,14 +4,18 @@
 #include "browse/HistoryTables.h"
 #include "browse/LogBrowsePage.h"
 #include "browse/SummaryTables.h"
+#include "browse/TrendSummaries.h"
+#include "browse/TrendTables.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
 #include "grid/MessageBoxes.h"
 #include "records/LogFields.h"
+#include "records/clsAlarm.h"
 #include "records/clsAlarmEvent.h"
 #include "records/clsHistory.h"
+#include "records/clsInterval.h"
 #include "records/clsPowerEvent.h"
 #include "records/clsSnapShot.h"
 #include "records/clsTroubleEvent.h"
@@ -57,9 +61,15 @@ bool LogBrowse::TableView() const
 
 void LogBrowse::setTableView(bool on)
 {
-    m_page.optBrowse[on ? 0 : 1]->setChecked(true);
+    // Off means the Table option alone is cleared: no other view is chosen in its place.
+    QRadioButton *table = m_page.optBrowse[0];
+    table->setAutoExclusive(on);
+    table->setChecked(on);
+    table->setAutoExclusive(true);
 }
 
+clsInterval &LogBrowse::Interval() { return Lazy(m_interval); }
+clsAlarm &LogBrowse::Alarm() { return Lazy(m_alarm); }
 clsHistory &LogBrowse::History() { return Lazy(m_history); }
 clsSnapShot &LogBrowse::SnapShot() { return Lazy(m_snapShot); }
 clsAlarmEvent &LogBrowse::AlarmEvent() { return Lazy(m_alarmEvent); }
@@ -69,6 +79,11 @@ clsPowerEvent &LogBrowse::PowerEvent() { return Lazy(m_powerEvent); }
 clsLogRecord *LogBrowse::RecordOfKind()
 {
     switch (m_selectedDataType) {
+    case 1:
+    case 9:
+        return &Interval();
+    case 2:
+        return &Alarm();
     case 3:
     case 10:
         return &History();
@@ -90,6 +105,10 @@ QString LogBrowse::KindText() const
     switch (m_selectedDataType) {
     case 1:
         return modMain::LoadMessage(5624);
+    case 2:
+        // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
+        return modMain::LoadMessage(m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2 ? 5624
+                                                                                                          : 5625);
     case 3:
         return modMain::LoadMessage(5673);
     case 5:
@@ -158,6 +177,15 @@ bool LogBrowse::OpenLogDetail()
     return false;
 }
 
+void LogBrowse::ScrollToAlarmMoment()
+{
+    if (m_selectedDataType != 2 || !TableView())
+        return;
+    m_page.vfgBrowse->setTopRow(1);
+    if (Alarm().GasBaseInfo(BaseInfoField::Sampling).toInt() != 2)
+        TrendTables::CentreAlarmRow(*m_page.vfgBrowse);
+}
+
 bool LogBrowse::ShowDataTable(QString *failure)
 {
     WaitCursor wait;
@@ -167,6 +195,13 @@ bool LogBrowse::ShowDataTable(QString *failure)
         browse.setColHidden(c, false);
 
     switch (m_selectedDataType) {
+    case 1:
+    case 9:
+        TrendSummaries::ShowTrendSummary(summary, Interval(), m_selectedDataType);
+        break;
+    case 2:
+        TrendSummaries::ShowAlarmSummary(summary, Alarm());
+        break;
     case 3:
     case 10:
         SummaryTables::ShowLogSummary(summary, History());
@@ -190,6 +225,12 @@ bool LogBrowse::ShowDataTable(QString *failure)
     if (TableView()) {
         browse.setRedraw(false);
         switch (m_selectedDataType) {
+        case 1:
+            TrendTables::ShowIntervalTable(browse, summary, Interval());
+            break;
+        case 2:
+            TrendTables::ShowAlarmTable(browse, Alarm());
+            break;
         case 3:
         case 10:
             HistoryTables::ShowHistoryTable(browse, History(), m_selectedDataType);
@@ -212,5 +253,7 @@ bool LogBrowse::ShowDataTable(QString *failure)
         browse.Clear();
     browse.setRedraw(true);
     browse.Refresh();
+    if (m_selectedDataType == 2 && TableView())
+        TrendTables::CentreAlarmRow(browse);
     return ok;
 }

@@ -8,8 +8,10 @@
 #include <memory>
 
 class LogBrowsePage;
+class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
+class clsInterval;
 class clsLogRecord;
 class clsPowerEvent;
 class clsSnapShot;
@@ -38,10 +40,16 @@ class LogBrowse : public QObject
     // record object that OpenLogDetail loaded.
     bool ShowDataTable(QString *failure = nullptr);
 
+    // After the page is shown and laid out: an alarm trend's table scrolls to its top and, unless the
+    // trend was sampled as an interval trend, on so that its alarm moment stands in the middle.
+    void ScrollToAlarmMoment();
+
     // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
     QString KindText() const;
 
     // The record objects, created empty on first use.
+    clsInterval &Interval();
+    clsAlarm &Alarm();
     clsHistory &History();
     clsSnapShot &SnapShot();
     clsAlarmEvent &AlarmEvent();
@@ -56,6 +64,8 @@ class LogBrowse : public QObject
     LogBrowsePage &m_page;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
+    std::unique_ptr<clsInterval> m_interval;
+    std::unique_ptr<clsAlarm> m_alarm;
     std::unique_ptr<clsHistory> m_history;
     std::unique_ptr<clsSnapShot> m_snapShot;
     std::unique_ptr<clsAlarmEvent> m_alarmEvent;

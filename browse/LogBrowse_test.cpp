@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace
@@ -218,4 +220,43 @@ TEST_F(LogBrowseTest, AnUnreadableDatabaseIsReportedNotShownAsEmpty)
     EXPECT_FALSE(Open(5, 4));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("The log could not be shown: ")) << boxes[0].toStdString();
+}
+
+TEST_F(LogBrowseTest, TrendKindsCaptionsButtonsAndTheBarHoleSummary)
+{
+    for (const auto &[seqNo, type, sampling] : {std::tuple{11, 1, 0}, {12, 2, 1}, {13, 2, 2}, {14, 9, 0}})
+        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, Dates, Sampling, Gas1Name, "
+                                              "Gas1Point, Gas1Unit, Gas1Full) Values (?, ?, '', ?, ?, 'CH4', 1, '%LEL', 100);"),
+                               {seqNo, type, At(9), sampling}));
+    ASSERT_TRUE(Open(1, 11));
+    EXPECT_EQ(page.title(), "Data View(Interval Trend)");
+    EXPECT_EQ(table.Rows(), 1);
+    EXPECT_EQ(Row(table, 0), (QStringList{"No", "Date/Time", "CH4(100.0%LEL)", "----(---)", "----(---)", "----(---)"}));
+    EXPECT_EQ(summary.Rows(), 16);
+    EXPECT_EQ(Row(summary, 6)[1], "0");
+    EXPECT_TRUE(summary.isHidden());
+    EXPECT_TRUE(page.cmdBrowse[3]->isEnabled());
+
+    ASSERT_TRUE(Open(2, 12));
+    EXPECT_EQ(page.title(), "Data View(Alarm Trend)");
+    EXPECT_EQ(summary.Rows(), 11);
+    ASSERT_TRUE(Open(2, 13));
+    EXPECT_EQ(page.title(), "Data View(Interval Trend)") << "an alarm trend sampled as an interval trend";
+
+    ASSERT_TRUE(Open(9, 14));
+    EXPECT_EQ(page.title(), "Data View(BarHole)");
+    EXPECT_FALSE(browse.TableView());
+    EXPECT_FALSE(page.optBrowse[1]->isChecked()) << "no graph view in its place";
+    EXPECT_FALSE(summary.isHidden());
+    EXPECT_EQ(Row(summary, 6)[1], "-----");
+    EXPECT_EQ(table.TextMatrix(0, 0), "") << "the data grid is left empty";
+    EXPECT_TRUE(page.cmdBrowse[0]->isEnabled());
+    EXPECT_TRUE(page.cmdBrowse[2]->isEnabled());
+    EXPECT_FALSE(page.cmdBrowse[3]->isEnabled());
+    EXPECT_TRUE(page.cmdBrowse[4]->isEnabled());
+
+    browse.setTableView(true);
+    ASSERT_TRUE(Open(1, 11));
+    EXPECT_FALSE(summary.isHidden()) << "the bar hole turned the summary on for the next logs";
+    EXPECT_TRUE(page.cmdBrowse[3]->isEnabled());
 }

@@ -6,6 +6,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
 #include "grid/Grid.h"
 #include "mainwindow/MainWindowTestSupport.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 using namespace MainWindowTestSupport;
@@ -300,3 +302,92 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
 }
 
 } // namespace
+
+namespace
+{
+QStringList GridRow(const Grid &g, int row)
+{
+    QStringList texts;
+    for (int c = 0; c < g.Cols(); ++c)
+        texts << g.TextMatrix(row, c);
+    return texts;
+}
+} // namespace
+
+// View Data of every kind: the page's caption, buttons, summary and first and last table rows are those
+// of the stored log (StoreRows::SeedEveryKind).
+TEST_F(DataPageRun, ViewDataShowsEveryKindOnTheLogBrowsePage)
+{
+    LogBrowsePage *b = w->logBrowsePage();
+    const Grid &summary = *b->vfgSummary;
+    const Grid &table = *b->vfgBrowse;
+    const struct {
+        const char *node;
+        const char *title;
+        int summaryRows;
+        int summaryRow;
+        QStringList summaryCells; // the row's caption and first value
+        int tableRows;
+        QStringList first;
+        QStringList last;
+    } kinds[] = {
+        {"05/10 I", "Data View(Interval Trend)", 16, 12, {"Min", "0 ppm"}, 49,
+         {"1", "7/6/2009", "5 ppm", "-----", "-----", "-----"},
+         {"48", "8/22/2009", "12 ppm", "-----", "-----", "-----"}},
+        {"05/10 A", "Data View(Alarm Trend)", 11, 9, {"Warning", "200 ppm"}, 721,
+         {"1", "7/6/2009", "5 ppm", "-----", "-----", "-----"},
+         {"720", "6/25/2011", "44 ppm", "-----", "-----", "-----"}},
+        {"05/10 O", "Data View(SnapShot)", 6, 1, {"Name", "ss03120000_VQ-0001"}, 3,
+         {"1", "5/3/2010 9:30:00 AM", "12.5 ppm"}, {"", "", "STEL"}},
+        {"06/10 N", "Data View(BumpTest)", 5, 4, {"Last Download", "6/3/2010 9:30:00 AM"}, 4,
+         {"1", "6/7/2010", "Test Result", "95 ppm", "3 ", "-----", "-----", "-----"},
+         {"", "", "Judge", "PASS", "FAIL", "-----", "-----", "-----"}},
+        {"06/10 D", "Data View(Calibration History)", 5, 1, {"Serial No.", "VQ-0002"}, 9,
+         {"1", "6/4/2010", "Before", "483 ppm", "29 ", "-----", "-----", "-----"},
+         {"", "", "After", "500 ppm", "30 ", "-----", "-----", "-----"}},
+        {"06/10 E", "Data View(Alarm Events)", 5, 1, {"Serial No.", "VQ-0002"}, 13,
+         {"1", "6/8/2010 8:11:00 AM", "CO", "ALARM"}, {"12", "6/8/2010 8:00:00 AM", "CO", "WARNING"}},
+        {"06/10 B", "Data View(Trouble Events)", 5, 1, {"Serial No.", "VQ-0002"}, 2,
+         {"1", "6/9/2010", "Body", "Fail(ALK.)"}, {"1", "6/9/2010", "Body", "Fail(ALK.)"}},
+        {"06/10 X", "Data View(Sensor Change History)", 4, 1, {"Serial No.", "VQ-0002"}, 1,
+         {"No", "Date/Time", "SensorNO", "Gas", "FullScale"}, {"No", "Date/Time", "SensorNO", "Gas", "FullScale"}},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.node);
+        ClickNode(k.node);
+        page->cmdDetail->click();
+        EXPECT_EQ(w->VisiblePage(), 3);
+        EXPECT_EQ(b->title(), k.title);
+        for (int button : {0, 2, 3, 4})
+            EXPECT_TRUE(b->cmdBrowse[size_t(button)]->isEnabled()) << button;
+        EXPECT_FALSE(table.isHidden());
+        ASSERT_EQ(summary.Rows(), k.summaryRows);
+        EXPECT_EQ(GridRow(summary, k.summaryRow).mid(0, 2), k.summaryCells);
+        ASSERT_EQ(table.Rows(), k.tableRows);
+        EXPECT_EQ(GridRow(table, k.tableRows > 1 ? 1 : 0), k.first);
+        EXPECT_EQ(GridRow(table, k.tableRows - 1), k.last);
+        ScreenshotTour::Grab(w.get(), QStringLiteral("log-browse-%1").arg(QString::fromLatin1(k.node).right(1)));
+        if (k.tableRows == 721) {
+            // Detail brings the alarm moment, row 361 in red, to the middle of the grid.
+            EXPECT_EQ(table.TextMatrix(361, 2), "212 ppm");
+            EXPECT_EQ(table.CellBackColorAt(361, 1), QColor(255, 0, 0));
+            const int top = table.TopRow(), bottom = table.BottomRow();
+            EXPECT_GT(top, 300);
+            EXPECT_LE(std::abs((361 - top) - (bottom - 361)), 1) << top << " " << bottom;
+        }
+        EXPECT_TRUE(summary.isHidden()) << "the summary grid stays hidden until asked for";
+        w->cmdInst(2)->click();
+    }
+
+    // A bar hole shows its summary alone, without Summary.
+    ClickNode("05/10 J");
+    page->cmdDetail->click();
+    EXPECT_EQ(b->title(), "Data View(BarHole)");
+    EXPECT_FALSE(b->cmdBrowse[3]->isEnabled());
+    EXPECT_TRUE(table.isHidden());
+    EXPECT_FALSE(summary.isHidden());
+    EXPECT_GT(summary.height(), b->height() * 7 / 10) << "the summary takes the table's place";
+    EXPECT_EQ(GridRow(summary, 6)[1], "-----");
+    EXPECT_EQ(table.TextMatrix(1, 2), "");
+    ScreenshotTour::Grab(w.get(), QStringLiteral("log-browse-J"));
+}

@@ -5,15 +5,20 @@
 #include "mainwindow/SequenceTestRig.h"
 
 #include "core/Db.h"
+#include "core/DatabaseSchema.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
 #include "records/ImageAreas.h"
 #include "testsupport/PtyPort.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/StoreRows.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -112,6 +117,136 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     EXPECT_EQ(
         Count(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?", {sim.serialNo}), 1);
     EXPECT_EQ(Count(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {sim.serialNo}), 1);
+}
+
+// The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
+// empty when there is none.
+QStringList LogPageTexts(const QDir &shots, int kind)
+{
+    const QStringList names =
+        shots.entryList({QStringLiteral("page3-log-*-%1.txt").arg(kind)}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        return {};
+    return QString::fromUtf8(Read(shots.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Where the tour of an edition saves its pictures and texts: below VQ3500_SCREENSHOTS when the tests
+// run with it (to be looked at), else in the work folder.
+QString ShotsFolder(const QString &folder, const QByteArray &locale)
+{
+    const QString kept = qEnvironmentVariable("VQ3500_SCREENSHOTS");
+    const QString base = kept.isEmpty() ? folder : kept;
+    return QDir(base).filePath(QStringLiteral("logbrowse-") + QString::fromLatin1(locale.left(2)));
+}
+
+// Runs the program in the work folder with its screenshot tour until the tour is done.
+void RunTour(const QString &folder, const QByteArray &locale)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VQ3500_PORTS"), QString());
+    env.insert(QStringLiteral("TMPDIR"), folder);
+    env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    const QString shots = ShotsFolder(folder, locale);
+    QDir(shots).removeRecursively();
+    env.insert(QStringLiteral("VQ3500_SCREENSHOTS"), shots);
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(folder);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    // The model switch: the Data page has power-event folders too.
+    run.start(ProgramPath(), {QStringLiteral("-3500")});
+    ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
+    const QString done = QDir(shots).filePath(QStringLiteral("tour-done.txt"));
+    const QDeadlineTimer deadline(120000);
+    while (!QFileInfo::exists(done) && run.state() != QProcess::NotRunning && !deadline.hasExpired())
+        run.waitForFinished(100);
+    const bool toured = QFileInfo::exists(done);
+    run.kill();
+    run.waitForFinished(5000);
+    ASSERT_TRUE(toured) << "the tour did not end; the program wrote:\n" << run.readAll().toStdString();
+}
+
+// One log of every kind opened from the Data page of the real program, as the store holds it
+// (StoreRows::SeedEveryKind): caption, buttons, summary grid and the first and last table rows.
+TEST(ProgramRun, EveryKindOfLogOpensOnTheLogBrowsePageInBothEditions)
+{
+    ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << "program not built: " << ProgramPath().toStdString();
+    QTemporaryDir folder;
+    const QDir dir(folder.path());
+    MainWindowTestSupport::ResetProgramValues(folder.path());
+    Globals::DatabasePath = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = dir.filePath(QStringLiteral("Data"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
+    StoreRows::SeedEveryKind();
+    MainWindowTestSupport::WriteSettingsFile(folder.path(), {});
+
+    RunTour(folder.path(), "en_US.UTF-8");
+    QDir shots(ShotsFolder(folder.path(), "en_US.UTF-8"));
+    const QString all = QStringLiteral("buttons\tcmdBrowse(0) cmdBrowse(2) cmdBrowse(3) cmdBrowse(4)");
+    const struct {
+        int kind;
+        QStringList lines; // lines the texts hold, in this order
+    } kinds[] = {
+        {1,
+         {"caption\tData View(Interval Trend)", all,
+          "summary\tName|iv03093000_VQ-0001|iv03093000_VQ-0001|iv03093000_VQ-0001|iv03093000_VQ-0001",
+          "summary\tMin|0 ppm|-----|*****|*****", "rows\t49", "table\t1|7/6/2009|5 ppm|-----|-----|-----",
+          "table\t48|8/22/2009|12 ppm|-----|-----|-----"}},
+        {9,
+         {"caption\tData View(BarHole)", "buttons\tcmdBrowse(0) cmdBrowse(2) cmdBrowse(4)",
+          "summary\t-----|-----|-----|-----|-----", "rows\t0"}},
+        {2,
+         {"caption\tData View(Alarm Trend)", all, "summary\tData Count|720|720|720|720", "rows\t721",
+          "table\t1|7/6/2009|5 ppm|-----|-----|-----", "table\t720|6/25/2011|44 ppm|-----|-----|-----"}},
+        {11,
+         {"caption\tData View(SnapShot)", all, "summary\tSerial No.|VQ-0001", "rows\t3",
+          "table\t1|5/3/2010 9:30:00 AM|12.5 ppm", "table\t||STEL"}},
+        {3,
+         {"caption\tData View(Calibration History)", all, "summary\tSerial No.|VQ-0002", "rows\t9",
+          "table\t1|6/4/2010|Before|483 ppm|29 |-----|-----|-----",
+          "table\t||After|500 ppm|30 |-----|-----|-----"}},
+        {10,
+         {"caption\tData View(BumpTest)", all, "rows\t4", "table\t1|6/7/2010|Test Result|95 ppm|3 |-----|-----|-----",
+          "table\t||Judge|PASS|FAIL|-----|-----|-----"}},
+        {5,
+         {"caption\tData View(Alarm Events)", all, "summary\tLast Download|6/3/2010 9:30:00 AM", "rows\t13",
+          "table\t1|6/8/2010 8:11:00 AM|CO|ALARM", "table\t12|6/8/2010 8:00:00 AM|CO|WARNING"}},
+        {6, {"caption\tData View(Trouble Events)", all, "rows\t2", "table\t1|6/9/2010|Body|Fail(ALK.)"}},
+        {7,
+         {"caption\tData View(Power Events)", all, "rows\t4", "table\t1|6/10/2010 10:00:00 AM|OFF",
+          "table\t3|6/10/2010 8:00:00 AM|OFF"}},
+        {8, {"caption\tData View(Sensor Change History)", all, "summary\tSerial No.|VQ-0002", "rows\t1"}},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const QStringList texts = LogPageTexts(shots, k.kind);
+        ASSERT_FALSE(texts.isEmpty()) << "no log of the kind was opened";
+        qsizetype at = 0;
+        for (const QString &line : k.lines) {
+            const qsizetype found = texts.indexOf(line, at);
+            EXPECT_GE(found, 0) << "missing: " << line.toStdString() << "\nin:\n" << texts.join('\n').toStdString();
+            at = found >= 0 ? found + 1 : at;
+        }
+        EXPECT_FALSE(shots.entryList({QStringLiteral("page3-log-*-%1.png").arg(k.kind)}).isEmpty());
+    }
+
+    // The Japanese edition: the same logs under its captions.
+    RunTour(folder.path(), "ja_JP.UTF-8");
+    shots.setPath(ShotsFolder(folder.path(), "ja_JP.UTF-8"));
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const QString interval = QStringLiteral("caption\t") + modMain::LoadMessage(5151) + QLatin1Char('(') +
+                             modMain::LoadMessage(5624) + QLatin1Char(')');
+    const QString alarm = QStringLiteral("caption\t") + modMain::LoadMessage(5151) + QLatin1Char('(') +
+                          modMain::LoadMessage(5625) + QLatin1Char(')');
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(LogPageTexts(shots, 1).value(0), interval);
+    EXPECT_EQ(LogPageTexts(shots, 2).value(0), alarm);
+    EXPECT_TRUE(LogPageTexts(shots, 2).contains(QStringLiteral("rows\t721")));
+    for (int kind : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11})
+        EXPECT_FALSE(LogPageTexts(shots, kind).isEmpty()) << kind;
 }
 
 } // namespace

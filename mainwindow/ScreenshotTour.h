@@ -12,7 +12,8 @@ namespace ScreenshotTour
 QString Folder(); // empty when switched off
 void Grab(QWidget *window, const QString &name);
 // Shows the Download, Data, Log Browse and Option pages in turn, saving each, then the Download page
-// again (on the Data page every type folder is clicked and saved with its list and preview), and
-// saves the question box asked at exit.
+// again (on the Data page every type folder is clicked and saved with its list and preview, and its
+// first log opened on the Log Browse page and saved with the page's texts), and saves the question box
+// asked at exit. A file "tour-done.txt" marks the end.
 void Tour(frmMain &window);
 } // namespace ScreenshotTour

@@ -7,6 +7,7 @@
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
+#include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "mainwindow/PageWiring.h"
 #include "mainwindow/ToolIcons.h"
@@ -44,6 +45,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_dataLink = std::make_unique<DataPageLink>(*this);
     m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
+    m_logBrowse = new LogBrowse(*m_browse, this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
     m_pages = {m_download, m_instruments, m_data, m_browse, m_calHistory, m_option};
@@ -289,12 +291,15 @@ void frmMain::ShowCalHistory()
 
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
-    if (!m_browse->optBrowse[0]->isChecked() && !m_browse->optBrowse[1]->isChecked())
-        m_browse->optBrowse[0]->setChecked(true);
+    m_logBrowse->setTableView(true);
     OpenedDataType = dataType;
     OpenedSeqNo = seqNo;
+    m_logBrowse->setSelected(dataType, seqNo);
+    m_logBrowse->OpenLogDetail();
     emit LogOpened(dataType, seqNo);
     ShowPage(3);
+    // The grid has its height only now: an alarm trend's alarm moment is brought to its middle.
+    m_logBrowse->ScrollToAlarmMoment();
 }
 
 void frmMain::ShowStatusIds()

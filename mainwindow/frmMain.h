@@ -26,6 +26,7 @@ class DataPage;
 class DataPageLink;
 class DownloadPage;
 class InstrumentsPage;
+class LogBrowse;
 class LogBrowsePage;
 class OptionPage;
 class PageFrame;
@@ -113,6 +114,8 @@ class frmMain : public QWidget
     InstrumentsPage *instrumentsPage() const { return m_instruments; }
     DataPage *dataPage() const { return m_data; }
     LogBrowsePage *logBrowsePage() const { return m_browse; }
+    // Opens stored logs on the Log Browse page and keeps their record objects.
+    LogBrowse &logBrowse() { return *m_logBrowse; }
     CalHistoryPage *calHistoryPage() const { return m_calHistory; }
     OptionPage *optionPage() const { return m_option; }
     PageFrame *fraMenu(int index) const { return m_pages.at(index); }
@@ -192,6 +195,7 @@ class frmMain : public QWidget
     InstrumentsPage *m_instruments = nullptr;
     DataPage *m_data = nullptr;
     LogBrowsePage *m_browse = nullptr;
+    LogBrowse *m_logBrowse = nullptr;
     CalHistoryPage *m_calHistory = nullptr;
     OptionPage *m_option = nullptr;
     std::array<PageFrame *, PageCount> m_pages{};
