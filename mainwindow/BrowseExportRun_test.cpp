@@ -6,6 +6,7 @@
 
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
+#include "detail/frmIntermittence.h"
 #include "grid/Grid.h"
 #include "graph/PrintSurface.h"
 #include "print/PrintTargets.h"
@@ -25,6 +26,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -369,9 +372,13 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     ASSERT_FALSE(event.Eof());
     const qint32 seqNo = qint32(event.IntField("RelNo"));
     const DateValue at = event.DateField("Datetimes");
-    DbRecordSet head = db.OpenRecordset("Select SerialNo From Log_Head Where SeqNo = ?", {seqNo});
-    ASSERT_TRUE(db.Execute("Insert Into Log_Head (SeqNo, Types, SerialNo, Dates) Values (90001, 2, ?, ?)",
-                           {head.TextField("SerialNo"), at.addSeconds(20).value()}));
+    // An alarm trend of the same instrument, dated 20 s after the alarm event.
+    DbRecordSet trend = db.OpenRecordset("Select SeqNo From Log_Head Where Types = 2 And SerialNo = "
+                                         "(Select SerialNo From Log_Head Where SeqNo = ?) Order By SeqNo",
+                                         {seqNo});
+    ASSERT_FALSE(trend.Eof());
+    const qint32 alarmTrend = qint32(trend.IntField("SeqNo"));
+    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = ?", {at.addSeconds(20).value(), alarmTrend}));
     w->OpenLogDetail(1, seqNo);
     QList<AlarmTrendRequest> requests;
     QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested, [&] {
@@ -387,11 +394,27 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     ASSERT_GT(row, 0);
     const QModelIndex cell = grid.model().index(grid.model().modelRow(row), 2);
     grid.scrollTo(cell);
+    QList<MessageBoxes::Request> boxes;
+    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
+        boxes << box;
+        return QMessageBox::Ok;
+    });
+    // The detail window opens modally with the request; its Return closes it.
+    qint32 shownSeqNo = 0;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shownSeqNo = window->DetailSeqNo;
+        window->cmdBrowse_Click(4);
+    });
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].DetailDataType, 2);
-    EXPECT_EQ(requests[0].DetailSeqNo, 90001);
+    EXPECT_EQ(requests[0].DetailSeqNo, alarmTrend);
     EXPECT_EQ(requests[0].DetailBaseDate.toYmdHms(), at.toYmdHms());
+    EXPECT_EQ(shownSeqNo, alarmTrend);
+    EXPECT_FALSE(w->detailWindow().isVisible());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
 }
 
 TEST_F(SeededBrowseRun, PrintOfAnIntervalTrendIsItsTableReport)

@@ -54,4 +54,5 @@ void BrowseLink::ShowAlarmTrendDetail(const AlarmTrendRequest &request)
     m.DetailSeqNo = request.DetailSeqNo;
     m.DetailBaseDate = request.DetailBaseDate;
     emit m.AlarmTrendDetailRequested();
+    m.ShowAlarmTrendDetail(request.DetailSeqNo, request.DetailBaseDate);
 }

@@ -34,6 +34,8 @@ class OptionPage;
 class PageFrame;
 class PageWiring;
 class QToolButton;
+class DateValue;
+class frmIntermittence;
 
 // Colours of the information log's lines.
 namespace InfoLogColour
@@ -158,12 +160,18 @@ class frmMain : public QWidget
     // 1-based file type.
     std::function<QString(const QString &proposed, const QString &filter, int *fileType)> ExportSaveDialog;
 
-    // The Log Browse page's commands.
+    // The page's commands.
     LogBrowseCommands &browseCommands() { return *m_browseCommands; }
     // The request of the alarm-trend detail window, set before AlarmTrendDetailRequested.
     qint32 DetailDataType = 0;
     qint32 DetailSeqNo = 0;
     DateValue DetailBaseDate;
+
+    // The alarm-trend detail window for the alarm trend seqNo, found for the event at baseDate: shown
+    // modally with the Log Browse page's view settings; returns when it is closed.
+    void ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate);
+    // The detail window, made on first use and kept for the whole run.
+    frmIntermittence &detailWindow();
 
     // Twips per pixel of the screen the window is on.
     double TwipsPerPixelX() const;
@@ -214,6 +222,7 @@ class frmMain : public QWidget
     std::unique_ptr<PageWiring> m_pageWiring;
     std::unique_ptr<BrowseLink> m_browseLink;
     LogBrowseCommands *m_browseCommands = nullptr;
+    frmIntermittence *m_detail = nullptr;
 
     uclTnif m_link;
     QTimer m_tmrInter;

@@ -1,0 +1,245 @@
+// The detail window's table, graph and export text built from alarm trends made in memory.
+#include "detail/DetailExport.h"
+#include "detail/DetailFixtures_test.h"
+#include "detail/DetailGraph.h"
+#include "detail/DetailTable.h"
+#include "graph/uclQlmGraph.h"
+#include "grid/Grid.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+QStringList Row(const Grid &grid, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < grid.Cols(); ++c)
+        cells << grid.TextMatrix(row, c);
+    return cells;
+}
+} // namespace
+
+// ---- Table and summary ----
+
+TEST(DetailTable, ReadingsShowTheirUnitOrTheirStateAndAMissingSlotShowsNoValue)
+{
+    clsAlarm record;
+    SetUpAlarm(record, {12.5f, 100.0f, 100.04f, -5.0f, -101.0f, -121.0f});
+    Grid browse;
+    browse.resize(600, 400);
+    DetailTable::FillData(browse, record);
+    ASSERT_EQ(browse.Rows(), 7);
+    EXPECT_EQ(Row(browse, 0), (QStringList{"No", "Date/Time", "CH4(100.0ppm)", "----(---)", "----(---)", "----(---)"}));
+    EXPECT_EQ(Row(browse, 1), (QStringList{"1", "5/31/2024 1:00:00 PM", "12.5 %LEL", "-----", "-----", "-----"}));
+    // At the full scale the number stands; above it and below 0 the reading is out of range.
+    EXPECT_EQ(browse.TextMatrix(2, 2), "100.0 %LEL");
+    EXPECT_EQ(browse.TextMatrix(3, 2), "100.0 %LEL"); // rounds to the full scale
+    EXPECT_EQ(browse.TextMatrix(4, 2), "OVER");
+    EXPECT_EQ(browse.TextMatrix(5, 2), "-----");
+    EXPECT_EQ(browse.TextMatrix(6, 2), "*****");
+    EXPECT_EQ(browse.TextMatrix(6, 1), "5/31/2024 1:00:10 PM");
+    EXPECT_TRUE(browse.ColHidden(4));
+    EXPECT_TRUE(browse.ColHidden(5));
+    EXPECT_FALSE(browse.ColHidden(3));
+}
+
+TEST(DetailTable, SummaryHoldsThePropertiesAndThePointsOfTheEnabledGasOnly)
+{
+    clsAlarm record;
+    SetUpAlarm(record, Ramp(3));
+    Grid summary;
+    DetailTable::FillSummary(summary, record);
+    ASSERT_EQ(summary.Rows(), 11);
+    ASSERT_EQ(summary.Cols(), 5);
+    EXPECT_EQ(Row(summary, 0), (QStringList{"Property", "Value", "Value", "Value", "Value"}));
+    EXPECT_EQ(Row(summary, 1), (QStringList{"Name", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1"}));
+    EXPECT_EQ(summary.TextMatrix(2, 1), "5/31/2024 1:12:00 PM");
+    EXPECT_EQ(summary.TextMatrix(3, 4), "SN1");
+    EXPECT_EQ(summary.TextMatrix(6, 1), "3");
+    EXPECT_EQ(summary.TextMatrix(7, 0), "Interval Time (sec)");
+    EXPECT_EQ(summary.TextMatrix(7, 1), "2");
+    EXPECT_EQ(Row(summary, 9), (QStringList{"Warning", "10.0 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 10), (QStringList{"Alarm", "20.0 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(summary.CellBackColorAt(8, 1), QColor(224, 224, 224));
+    EXPECT_FALSE(summary.CellBackColorAt(8, 0).isValid());
+    EXPECT_TRUE(summary.MergeRow(7));
+    EXPECT_FALSE(summary.MergeRow(8));
+
+    record.setGasListInfo(0, 10, false);
+    DetailTable::FillSummary(summary, record);
+    EXPECT_EQ(summary.TextMatrix(9, 1), "-----");
+}
+
+class DetailAlarmRow : public ::testing::TestWithParam<std::pair<int, bool>> {};
+
+TEST_P(DetailAlarmRow, TheAlarmMomentIsRedInTableAndFlaggedInGraphAlike)
+{
+    const auto [samples, marked] = GetParam();
+    clsAlarm record;
+    SetUpAlarm(record, Ramp(samples));
+    Grid browse;
+    browse.resize(600, 400);
+    DetailTable::FillData(browse, record);
+    uclQlmGraph graph;
+    DetailGraph::Fill(graph, record, {true, false});
+    EXPECT_EQ(browse.Rows() > 361 && browse.CellBackColorAt(361, 1) == QColor(255, 0, 0), marked);
+    EXPECT_EQ(graph.EventFlag(1000, 360) == "Alarm", marked);
+    if (marked) {
+        EXPECT_EQ(browse.CellBackColorAt(361, 5), QColor(255, 0, 0));
+        EXPECT_FALSE(browse.CellBackColorAt(361, 0).isValid());
+        EXPECT_FALSE(browse.CellBackColorAt(360, 1).isValid());
+        EXPECT_EQ(browse.TextMatrix(361, 0), "361");
+        // The alarm row stands in the view, near its middle.
+        EXPECT_LE(browse.TopRow(), 361);
+        EXPECT_GE(browse.BottomRow(), 361);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleCounts, DetailAlarmRow,
+                         ::testing::Values(std::pair{360, false}, std::pair{361, true}, std::pair{362, true},
+                                           std::pair{720, true}));
+
+TEST(DetailTable, TheTopRowCentresTheAlarmRowHalvesToEven)
+{
+    EXPECT_EQ(DetailTable::CentredTopRow(20), 352);
+    EXPECT_EQ(DetailTable::CentredTopRow(21), 352); // 351.5 -> 352
+    EXPECT_EQ(DetailTable::CentredTopRow(23), 350); // 350.5 -> 350
+}
+
+// ---- Graph ----
+
+struct Plot {
+    float value;
+    bool enable;
+    float full;
+    qint16 places;
+    float expected;
+};
+
+class DetailPlot : public ::testing::TestWithParam<Plot> {};
+
+TEST_P(DetailPlot, ReadingsArePlottedRoundedHeldAtFullScaleOrLeftAsGaps)
+{
+    const Plot p = GetParam();
+    EXPECT_FLOAT_EQ(DetailGraph::PlottedValue(p.value, p.enable, p.full, p.places), p.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DetailPlot,
+    ::testing::Values(Plot{120.0f, true, 100.0f, 1, 100.0f}, Plot{100.0f, true, 100.0f, 1, 100.0f},
+                      Plot{120.0f, false, 100.0f, 1, 120.0f}, Plot{12.34f, true, 100.0f, 1, 12.3f},
+                      Plot{12.36f, true, 100.0f, 0, 12.0f}, Plot{-5.0f, true, 100.0f, 0, -5.0f},
+                      Plot{-101.0f, true, 100.0f, 0, -0.01f}, Plot{-102.0f, true, 100.0f, 0, -0.01f},
+                      Plot{-121.0f, true, 100.0f, 0, -0.01f},
+                      // Raw markers whose text is no number: a gap.
+                      Plot{56797.0f, false, 100.0f, 0, -0.01f}, Plot{65535.0f, false, 100.0f, 0, -0.01f}));
+
+TEST(DetailGraph, ZoomChoicesGrowWithTheSampleCount)
+{
+    EXPECT_EQ(DetailGraph::ZoomChoices(30), QStringList{"1"});
+    EXPECT_EQ(DetailGraph::ZoomChoices(31), (QStringList{"1", "3"}));
+    EXPECT_EQ(DetailGraph::ZoomChoices(300), (QStringList{"1", "3", "5", "10", "20"}));
+    EXPECT_EQ(DetailGraph::ZoomChoices(501), (QStringList{"1", "3", "5", "10", "20", "30", "50"}));
+}
+
+TEST(DetailGraph, SeriesNumbersAreSlotNumbersAlsoWhenSlotZeroHasNoName)
+{
+    for (const QString &name : {QStringLiteral("CH4"), QString()}) {
+        clsAlarm record;
+        SetUpAlarm(record, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+        record.setGasListInfo(0, 0, name);
+        uclQlmGraph graph;
+        DetailGraph::Fill(graph, record, {});
+        ASSERT_EQ(graph.SampleDataCount(), 4) << name.toStdString();
+        EXPECT_EQ(graph.ValueName(0), name);
+        EXPECT_EQ(graph.ValueName(1), "");
+        EXPECT_FLOAT_EQ(graph.valueY(0, 4), 5.0f);
+        EXPECT_TRUE(graph.SampleVisible(0));
+        EXPECT_FALSE(graph.SampleVisible(1));
+        EXPECT_EQ(graph.FormatY(0), "##0.0");
+        EXPECT_EQ(graph.FormatY(1), "##0");
+    }
+}
+
+TEST(DetailGraph, TitlesNameTheLogAndItsTimeSpanAndASecondLoadStartsAfresh)
+{
+    clsAlarm record;
+    SetUpAlarm(record, Ramp(400));
+    uclQlmGraph graph;
+    DetailGraph::Fill(graph, record, {true, true});
+    EXPECT_EQ(graph.TitleTop(), "Data Browse (AL31130000_SN1) - Alarm Trend");
+    EXPECT_EQ(graph.TitleBottom(), "Sampling Date/Time: 31-May-24 13:00:00 to 31-May-24 13:13:18");
+    EXPECT_EQ(graph.SampleCount(), 400);
+    EXPECT_TRUE(graph.EventVisible(1000));
+
+    SetUpAlarm(record, Ramp(10));
+    DetailGraph::Fill(graph, record, {});
+    EXPECT_EQ(graph.SampleCount(), 10);
+    EXPECT_EQ(graph.EventFlag(1000, 360), "");
+    EXPECT_EQ(graph.SampleDataCount(), 4);
+}
+
+// ---- Export text ----
+
+TEST(DetailExport, CommaFileTypeKeepsReadingAndUnitInOneField)
+{
+    clsAlarm record;
+    SetUpAlarm(record, {12.5f, 120.0f, -121.0f});
+    const QString text = DetailExport::BuildDetailText(record, ",", false);
+    EXPECT_EQ(text, "VQ-3500 Data Sample (Alarm Trend)\r\n"
+                    "Property,Value\r\n"
+                    "Name,AL31130000_SN1\r\n"
+                    "Alarm Date/Time,2024/05/31 13:12:00\r\n"
+                    "Serial No.,SN1\r\n"
+                    "Station ID,ST-7\r\n"
+                    "User ID,USER1\r\n"
+                    "Data Count,3\r\n"
+                    "Interval Time (sec),2\r\n"
+                    "Gas,Warning,Alarm\r\n"
+                    "CH4(100.0ppm),10.0 ppm,20.0 ppm\r\n"
+                    "----(---),-----,-----\r\n"
+                    "\r\n"
+                    "No,Date/Time,CH4(100.0ppm),----(---)\r\n"
+                    "1,2024/05/31 13:00:00,12.5 %LEL,-----\r\n"
+                    "2,2024/05/31 13:00:02,OVER,-----\r\n"
+                    "3,2024/05/31 13:00:04,*****,-----\r\n");
+}
+
+TEST(DetailExport, UnitFileTypesPutTheUnitInAFieldOfItsOwnAndTabTypeSeparatesByTab)
+{
+    clsAlarm record;
+    SetUpAlarm(record, {12.5f});
+    QStringList lines = DetailExport::BuildDetailText(record, ",", true).split("\r\n");
+    EXPECT_EQ(lines[13], "No,Date/Time,CH4(100.0ppm),,----(---)");
+    EXPECT_EQ(lines[14], "1,2024/05/31 13:00:00,12.5, %LEL,-----,");
+    lines = DetailExport::BuildDetailText(record, "\t", false).split("\r\n");
+    EXPECT_EQ(lines[14], "1\t2024/05/31 13:00:00\t12.5 %LEL\t-----");
+
+    EXPECT_EQ(DetailExport::SeparatorOf(2), "\t");
+    for (int type : {1, 3, 4, 5})
+        EXPECT_EQ(DetailExport::SeparatorOf(type), ",");
+    EXPECT_FALSE(DetailExport::UnitColumnOf(3));
+    EXPECT_TRUE(DetailExport::UnitColumnOf(4));
+}
+
+TEST(DetailExport, FieldsHoldingTheSeparatorOrAQuoteAreQuotedAndNumbersUseAPoint)
+{
+    clsAlarm record;
+    SetUpAlarm(record, {}, QStringLiteral("Tank 3, \"north\""));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    SetUpAlarm(record, {7.5f}, QStringLiteral("Tank 3, \"north\""));
+    const QStringList lines = DetailExport::BuildDetailText(record, ",", false).split("\r\n");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(lines[2], "Name,\"Tank 3, \"\"north\"\"\"");
+    EXPECT_EQ(lines[14], "1,2024/05/31 13:00:00,7.5 %LEL,-----");
+}
+
+TEST(DetailExport, ATrendWithoutSamplesEndsAfterTheHeading)
+{
+    clsAlarm record;
+    SetUpAlarm(record, {});
+    const QStringList lines = DetailExport::BuildDetailText(record, ",", false).split("\r\n");
+    ASSERT_EQ(lines.size(), 15); // 14 lines and the empty rest after the last line end
+    EXPECT_EQ(lines[7], "Data Count,0");
+    EXPECT_EQ(lines[13], "No,Date/Time,CH4(100.0ppm),----(---)");
+}

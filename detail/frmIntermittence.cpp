@@ -1,0 +1,443 @@
+#include "detail/frmIntermittence.h"
+
+#include "browse/LogBrowsePage.h"
+#include "core/GasCaption.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Twips.h"
+#include "core/clsInstrument.h"
+#include "detail/DetailExport.h"
+#include "detail/DetailFiles.h"
+#include "detail/DetailGas.h"
+#include "detail/DetailGraph.h"
+#include "detail/DetailIcons.h"
+#include "detail/DetailLayout.h"
+#include "detail/DetailTable.h"
+#include "graph/uclQlmGraph.h"
+#include "grid/Grid.h"
+#include "grid/MessageBoxes.h"
+#include "grid/CommonFont.h"
+#include "print/frmPrint.h"
+#include "records/clsAlarm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
+
+namespace
+{
+constexpr int MinGraphSamples = 5;
+
+QString Indexed(const char *name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+// The dialog asks nothing itself: the window asks before it replaces a file.
+QString AskSaveFile(QWidget *parent, const QString &proposed, const QString &filter, int *filterIndex)
+{
+    const QStringList filters = DetailFiles::QtFilters(filter);
+    QFileDialog dialog(parent, QString(), proposed, filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    *filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return dialog.selectedFiles().first();
+}
+} // namespace
+
+frmIntermittence::frmIntermittence(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmIntermittence"));
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    MakeControls();
+    m_boxShown.fill(true);
+    SaveFileDialog = [this](const QString &proposed, const QString &filter, int *index) {
+        return AskSaveFile(this, proposed, filter, index);
+    };
+}
+
+frmIntermittence::~frmIntermittence() = default;
+
+clsAlarm &frmIntermittence::AlarmRecord()
+{
+    if (!m_record)
+        m_record = std::make_unique<clsAlarm>();
+    return *m_record;
+}
+
+void frmIntermittence::MakeControls()
+{
+    fraMenu = new QGroupBox(this);
+    fraMenu->setObjectName(QStringLiteral("fraMenu"));
+    for (int i = 0; i < 2; ++i) {
+        optBrowse[std::size_t(i)] = new QRadioButton(fraMenu);
+        optBrowse[std::size_t(i)]->setObjectName(Indexed("optBrowse", i));
+        connect(optBrowse[std::size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optBrowse_Click(i);
+        });
+    }
+    vfgSummary = new Grid(fraMenu);
+    vfgSummary->setObjectName(QStringLiteral("vfgSummary"));
+    vfgBrowse = new Grid(fraMenu);
+    vfgBrowse->setObjectName(QStringLiteral("vfgBrowse"));
+    qlmGraph = new uclQlmGraph(fraMenu);
+    qlmGraph->setObjectName(QStringLiteral("qlmGraph"));
+    for (int i : {0, 1, 2, 3, 5, 6}) {
+        QCheckBox *box = new QCheckBox(fraMenu);
+        box->setObjectName(Indexed("chkBrowse", i));
+        connect(box, &QCheckBox::toggled, this, [this, i] { chkBrowse_Click(i); });
+        chkBrowse[std::size_t(i)] = box;
+    }
+    lblTitle1 = new QLabel(fraMenu);
+    lblTitle1->setObjectName(QStringLiteral("lblTitle(1)"));
+    cmbBrowse = new QComboBox(fraMenu);
+    cmbBrowse->setObjectName(QStringLiteral("cmbBrowse"));
+    connect(cmbBrowse, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            cmbBrowse_Click();
+    });
+    for (int i : {0, 2, 3, 4}) {
+        QPushButton *button = new QPushButton(fraMenu);
+        button->setObjectName(Indexed("cmdBrowse", i));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+        cmdBrowse[std::size_t(i)] = button;
+    }
+}
+
+void frmIntermittence::SetTexts()
+{
+    const QString part = modMain::LoadMessage(101) == QLatin1String("JP") ? QStringLiteral("40218")
+                                                                        : QStringLiteral("40219");
+    setWindowTitle(modMain::LoadMessage(5001) + QStringLiteral(" [P.No.") + part + u']');
+    fraMenu->setTitle(modMain::LoadMessage(5151));
+    optBrowse[0]->setText(modMain::LoadMessage(5152));
+    optBrowse[1]->setText(modMain::LoadMessage(5153));
+    for (int g = 0; g < 4; ++g)
+        chkBrowse[std::size_t(g)]->setText(InstrumentDefaults().GasName(g));
+    chkBrowse[5]->setText(modMain::LoadMessage(5154));
+    chkBrowse[6]->setText(modMain::LoadMessage(5155));
+    lblTitle1->setText(modMain::LoadMessage(5156));
+    lblTitle1->adjustSize();
+    cmdBrowse[0]->setText(modMain::LoadMessage(5161));
+    cmdBrowse[2]->setText(modMain::LoadMessage(5158));
+    cmdBrowse[3]->setText(modMain::LoadMessage(5159));
+    cmdBrowse[4]->setText(modMain::LoadMessage(9101));
+}
+
+bool frmIntermittence::ShowDetail(const LogBrowsePage *page, const QSize &mainSize)
+{
+    if (!Form_Load(page, mainSize))
+        return false;
+    exec();
+    return true;
+}
+
+bool frmIntermittence::Form_Load(const LogBrowsePage *page, const QSize &mainSize)
+{
+    ApplyCommonFont(this);
+    QFont bold = fraMenu->font();
+    bold.setBold(true);
+    fraMenu->setFont(bold);
+    SetTexts();
+    resize(mainSize);
+    m_summaryShown = page ? !page->vfgSummary->isHidden() : true;
+    vfgSummary->setVisible(m_summaryShown);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+    }
+    const bool table = page ? page->optBrowse[0]->isChecked() : true;
+    vfgBrowse->setVisible(table);
+    for (QWidget *w : std::initializer_list<QWidget *>{qlmGraph, lblTitle1, cmbBrowse})
+        w->setVisible(!table);
+    for (int i : {0, 1, 2, 3, 5, 6})
+        chkBrowse[std::size_t(i)]->setChecked(page && page->chkBrowse[std::size_t(i)]->isChecked());
+    // The Log Browse page opens this window from its table: the window starts in its table view.
+    optBrowse[0]->setChecked(table);
+    optBrowse[1]->setChecked(!table);
+    if (!LoadDetailRecord(page))
+        return false;
+    optBrowse_Click(0);
+    return true;
+}
+
+bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
+{
+    fraMenu->hide();
+    for (int i = 0; i < 4; ++i)
+        chkBrowse[std::size_t(i)]->setChecked(page && page->chkBrowse[std::size_t(i)]->isChecked());
+    m_recordType = DetailDataType;
+    clsAlarm &record = AlarmRecord();
+    record.ClearDatas();
+    for (int i : {0, 2, 3})
+        cmdBrowse[std::size_t(i)]->setEnabled(true);
+    record.setSeqNo(DetailSeqNo);
+    if (!record.ReLoad()) {
+        fraMenu->show();
+        MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, record.LastFailure()),
+                                  QMessageBox::Critical, QMessageBox::Ok});
+        return false;
+    }
+    fraMenu->setTitle(modMain::LoadMessage(5151) + u'(' + modMain::LoadMessage(Sampled2() ? 5624 : 5625) + u')');
+    if (record.DataCount() >= MinGraphSamples) {
+        optBrowse[1]->setEnabled(true);
+        FillDetailTable();
+        FillDetailGraph();
+    } else {
+        optBrowse[0]->setChecked(true);
+        optBrowse[1]->setEnabled(false);
+        FillDetailTable();
+    }
+    fraMenu->show();
+    return true;
+}
+
+bool frmIntermittence::Sampled2() const
+{
+    return m_record && m_record->GasBaseInfo(DetailFields::Sampling).toInt() == 2;
+}
+
+bool frmIntermittence::TableSelected() const
+{
+    return optBrowse[0]->isChecked();
+}
+
+void frmIntermittence::FillDetailTable()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DetailTable::FillSummary(*vfgSummary, *m_record);
+    DetailTable::FillData(*vfgBrowse, *m_record);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmIntermittence::FillDetailGraph()
+{
+    const clsAlarm &record = *m_record;
+    DetailGraph::Fill(*qlmGraph, record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()});
+    for (int g = 0; g < 4; ++g) {
+        QCheckBox *box = chkBrowse[std::size_t(g)];
+        box->setText(modGasCommon::GasCaption(&record, g));
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, qlmGraph->ValueColor(g));
+        box->setPalette(palette);
+        const bool enable = g == 0 && record.GasListInfo(0, 10).toBool();
+        box->setChecked(enable);
+        m_boxShown[std::size_t(g)] = enable;
+        qlmGraph->setSampleVisible(g, enable);
+    }
+    if (optBrowse[1]->isChecked())
+        m_boxShown[5] = m_boxShown[6] = true;
+    const QSignalBlocker quiet(cmbBrowse);
+    cmbBrowse->clear();
+    cmbBrowse->addItems(DetailGraph::ZoomChoices(qlmGraph->SampleCount()));
+    cmbBrowse->setCurrentIndex(0);
+    qlmGraph->setZoom(1);
+    qlmGraph->Refresh();
+}
+
+void frmIntermittence::optBrowse_Click(int)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool table = TableSelected();
+    if (table) {
+        qlmGraph->hide();
+        vfgBrowse->show();
+    } else {
+        vfgBrowse->hide();
+        qlmGraph->show();
+        FillDetailGraph();
+    }
+    setWindowIcon(DetailIcons::Icon(Sampled2(), !table));
+    LayOut();
+    QApplication::restoreOverrideCursor();
+}
+
+void frmIntermittence::chkBrowse_Click(int index)
+{
+    const bool ticked = chkBrowse[std::size_t(index)]->isChecked();
+    const bool events = chkBrowse[5]->isChecked();
+    if (index >= 0 && index <= 3) {
+        qlmGraph->setSampleVisible(index, ticked);
+        qlmGraph->setEventVisible(index, ticked && events);
+    } else if (index == 5) {
+        for (int s = 0; s < qlmGraph->SampleDataCount(); ++s)
+            qlmGraph->setEventVisible(s, ticked);
+        qlmGraph->setEventVisible(DetailGraph::FlagSeries, ticked);
+    } else if (index == 6) {
+        qlmGraph->setCursorVisible(ticked);
+    }
+    RefreshGraph();
+}
+
+void frmIntermittence::cmbBrowse_Click()
+{
+    qlmGraph->setZoom(qint16(cmbBrowse->currentText().toInt()));
+    RefreshGraph();
+}
+
+void frmIntermittence::RefreshGraph()
+{
+    if (qlmGraph->isHidden())
+        return;
+    qlmGraph->Refresh();
+    qlmGraph->setFocus();
+}
+
+bool frmIntermittence::cmdBrowse_Click(int index)
+{
+    bool done = true;
+    switch (index) {
+    case 0:
+        done = Print();
+        break;
+    case 2:
+        done = Export();
+        break;
+    case 3:
+        m_summaryShown = !m_summaryShown;
+        vfgSummary->setVisible(m_summaryShown);
+        LayOut();
+        break;
+    case 4:
+        accept();
+        return true;
+    default:
+        return false;
+    }
+    if (done)
+        RefreshGraph();
+    return done;
+}
+
+bool frmIntermittence::Print()
+{
+    frmPrint engine(this);
+    engine.setPrintType(TableSelected() ? 0 : -1);
+    engine.setDataType(m_recordType);
+    engine.setSeqNo(0);
+    engine.setAlarmData(m_record.get());
+    engine.setFrmObj(this);
+    // The engine reports a failed job in a message box of its own.
+    engine.GoPrinter();
+    return engine.LastFailure().isEmpty();
+}
+
+QString frmIntermittence::ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext)
+{
+    if (lastPath.isEmpty())
+        return QDir(workFolder).filePath(QStringLiteral("Sample.") + ext);
+    if (lastPath.right(3).compare(ext, Qt::CaseInsensitive) == 0)
+        return lastPath;
+    return lastPath.left(lastPath.size() - 3) + ext;
+}
+
+bool frmIntermittence::Export()
+{
+    const bool table = TableSelected();
+    const QString ext = table ? QStringLiteral("csv") : QStringLiteral("bmp");
+    int filterIndex = 1;
+    const QString path = SaveFileDialog(ProposedPath(m_exportPath, Globals::WorkFolder, ext),
+                                        modMain::LoadMessage(table ? 5703 : 5712), &filterIndex);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)) {
+        const auto answer = MessageBoxes::Show(this, {modMain::LoadMessage(5308), modMain::LoadMessage(5307),
+                                                      QMessageBox::Question, QMessageBox::Yes | QMessageBox::No});
+        if (answer != QMessageBox::Yes) {
+            RefreshGraph();
+            return false;
+        }
+    }
+    if (!WriteExport(path, table, filterIndex))
+        return false;
+    m_exportPath = path;
+    return true;
+}
+
+bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIndex)
+{
+    QString why;
+    bool ok = false;
+    if (table) {
+        const QString text = DetailExport::BuildDetailText(*m_record, DetailExport::SeparatorOf(filterIndex),
+                                                           DetailExport::UnitColumnOf(filterIndex));
+        ok = DetailFiles::SaveText(path, text + QStringLiteral("\r\n"), &why);
+    } else {
+        ok = DetailFiles::SaveBitmap(path, qlmGraph->Picture(), &why);
+    }
+    return ok || ExportFailed(path, why);
+}
+
+bool frmIntermittence::ExportFailed(const QString &path, const QString &why)
+{
+    MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9551, QDir::toNativeSeparators(path), why),
+                              QMessageBox::Critical, QMessageBox::Ok});
+    return false;
+}
+
+void frmIntermittence::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    LayOut();
+}
+
+void frmIntermittence::LayOut()
+{
+    if (isMinimized())
+        return;
+    // The outer size has a minimum; the frame around the client area counts towards it.
+    const QSize decoration = frameGeometry().size() - size();
+    const QSize minimum(Twips::toScreenPixelsX(DetailLayout::MinOuterWidth) - decoration.width(),
+                        Twips::toScreenPixelsY(DetailLayout::MinOuterHeight) - decoration.height());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (width() < minimum.width() || height() < minimum.height()) {
+        resize(size().expandedTo(minimum)); // lays out again
+        return;
+    }
+
+    DetailLayout::Input in;
+    in.clientWidth = Twips::fromScreenPixelsX(width());
+    in.clientHeight = Twips::fromScreenPixelsY(height());
+    in.summaryVisible = m_summaryShown;
+    in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
+    in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
+    in.tableCols = vfgBrowse->Cols();
+    in.summaryCols = vfgSummary->Cols();
+    const DetailLayout::Result r = DetailLayout::Compute(in);
+
+    const bool graphView = !TableSelected();
+    for (int i : {0, 1, 2, 3, 5, 6})
+        chkBrowse[std::size_t(i)]->setVisible(graphView && m_boxShown[std::size_t(i)]);
+    lblTitle1->setVisible(graphView);
+    cmbBrowse->setVisible(graphView);
+
+    for (auto it = r.places.begin(); it != r.places.end(); ++it) {
+        QWidget *w = it.key() == QLatin1String("fraMenu") ? fraMenu : fraMenu->findChild<QWidget *>(it.key());
+        if (!w)
+            continue;
+        const TwipsRect &t = it.value();
+        w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), Twips::toScreenPixelsX(t.W),
+                       Twips::toScreenPixelsY(t.H));
+    }
+    for (const auto &[col, twips] : r.tableWidths)
+        vfgBrowse->setColWidth(col, twips);
+    for (const auto &[col, twips] : r.summaryWidths)
+        vfgSummary->setColWidth(col, twips);
+}

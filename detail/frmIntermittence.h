@@ -1,0 +1,100 @@
+#pragma once
+// The alarm-trend detail window: one stored alarm trend as a table with its summary or as a trend
+// graph, with print, export and the summary switch. Opened modally for a request (DataType, SeqNo,
+// the moment of the chosen event); it takes its size from the opener's window and its view settings
+// from the Log Browse page. The object lives for the whole run and remembers its last export path.
+
+#include "core/DateValue.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <array>
+#include <functional>
+#include <memory>
+
+class Grid;
+class LogBrowsePage;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class clsAlarm;
+class uclQlmGraph;
+
+class frmIntermittence : public QDialog
+{
+    Q_OBJECT
+  public:
+    explicit frmIntermittence(QWidget *parent = nullptr);
+    ~frmIntermittence() override;
+
+    // The request.
+    qint32 DetailDataType = 2;
+    qint32 DetailSeqNo = 0;
+    DateValue DetailBaseDate;
+
+    // Load and show modally; returns when the window is closed. The page gives the view settings (none:
+    // table view, summary shown, boxes clear); mainSize the starting size in pixels. False when the
+    // trend could not be loaded: a message box has said so and the window was not shown.
+    bool ShowDetail(const LogBrowsePage *page, const QSize &mainSize);
+    // The load sequence alone (ShowDetail runs it before showing); false when the trend could not be
+    // read (a message box says so).
+    bool Form_Load(const LogBrowsePage *page, const QSize &mainSize);
+
+    // Handlers of the controls.
+    void optBrowse_Click(int index);
+    void chkBrowse_Click(int index);
+    void cmbBrowse_Click();
+    // 0 Print, 2 Export, 3 Summary, 4 Return. Print and Export answer whether they completed.
+    bool cmdBrowse_Click(int index);
+    void LayOut();
+
+    // State.
+    qint32 RecordType() const { return m_recordType; }
+    clsAlarm &AlarmRecord();
+    QString DetailExportPath() const { return m_exportPath; }
+    // The name the save dialog proposes: Sample.<ext> in the work folder at first, then the last
+    // exported path with its last three characters made `ext`.
+    static QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext);
+
+    // The save dialog, replaceable for tests: the chosen path ("" when cancelled) and the 1-based file
+    // type. The filter is the catalogue's "description|pattern|..." text.
+    std::function<QString(const QString &proposed, const QString &filter, int *filterIndex)> SaveFileDialog;
+
+    // Controls, by their specified names.
+    QGroupBox *fraMenu = nullptr;
+    std::array<QRadioButton *, 2> optBrowse{};
+    Grid *vfgSummary = nullptr;
+    Grid *vfgBrowse = nullptr;
+    uclQlmGraph *qlmGraph = nullptr;
+    std::array<QCheckBox *, 7> chkBrowse{}; // 0-3 series, 4 unused, 5 Event, 6 Cursor
+    QLabel *lblTitle1 = nullptr;
+    QComboBox *cmbBrowse = nullptr;
+    std::array<QPushButton *, 5> cmdBrowse{}; // 0 Print, 2 Export, 3 Summary, 4 Return
+
+  protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    void MakeControls();
+    void SetTexts();
+    bool LoadDetailRecord(const LogBrowsePage *page);
+    void FillDetailTable();
+    void FillDetailGraph();
+    bool Print();
+    bool Export();
+    bool WriteExport(const QString &path, bool table, int filterIndex);
+    bool ExportFailed(const QString &path, const QString &why);
+    bool TableSelected() const;
+    bool Sampled2() const;
+    void RefreshGraph();
+
+    qint32 m_recordType = 0;
+    std::unique_ptr<clsAlarm> m_record;
+    QString m_exportPath;
+    // Whether the graph loader shows each box (the Graph view shows these, the Table view none).
+    std::array<bool, 7> m_boxShown{};
+    bool m_summaryShown = true;
+};

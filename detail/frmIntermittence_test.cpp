@@ -1,0 +1,368 @@
+// The detail window over a seeded store: an alarm trend of 720 samples loaded from the database and
+// its trend file, shown, exported and printed as the user would.
+#include "detail/frmIntermittence.h"
+
+#include "browse/LogBrowsePage.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "graph/uclQlmGraph.h"
+#include "grid/Grid.h"
+#include "grid/MessageBoxes.h"
+#include "records/clsAlarm.h"
+#include "print/PrintFixtures_test.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/SeedStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+QStringList Row(const Grid &grid, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < 4; ++c)
+        cells << grid.TextMatrix(row, c);
+    return cells;
+}
+
+QByteArray Content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DetailWindow : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        store = new QTemporaryDir;
+        const SeedStore::Outcome out = SeedStore::Build(store->path(), false);
+        ASSERT_TRUE(out.ok) << out.why.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete store;
+        store = nullptr;
+    }
+    void SetUp() override
+    {
+        saved = {Globals::DatabasePath, Globals::DataFolder, Globals::WorkFolder};
+        Globals::DatabasePath = QDir(store->path()).filePath(QStringLiteral("VQ3500.mdb"));
+        Globals::DataFolder = QDir(store->path()).filePath(QStringLiteral("Data"));
+        Globals::WorkFolder = out.path();
+        window.SaveFileDialog = [this](const QString &proposed, const QString &, int *index) {
+            proposals << proposed;
+            *index = fileType;
+            return chosen;
+        };
+    }
+    void TearDown() override
+    {
+        Globals::DatabasePath = saved[0];
+        Globals::DataFolder = saved[1];
+        Globals::WorkFolder = saved[2];
+    }
+
+    // The alarm trends of the store, oldest first.
+    static QList<qint32> AlarmTrends()
+    {
+        Db db;
+        QList<qint32> seqNos;
+        if (!db.Open(Globals::DatabasePath))
+            return seqNos;
+        DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2 Order By Dates;"));
+        for (; !rows.Eof(); rows.MoveNext())
+            seqNos << qint32(rows.IntField(QStringLiteral("SeqNo")));
+        return seqNos;
+    }
+
+    bool Open(qint32 seqNo, const LogBrowsePage *page = nullptr)
+    {
+        window.DetailDataType = 2;
+        window.DetailSeqNo = seqNo;
+        return window.Form_Load(page, QSize(1000, 700));
+    }
+
+    static QTemporaryDir *store;
+    QTemporaryDir out;
+    QStringList saved;
+    frmIntermittence window;
+    QStringList proposals;
+    QString chosen;
+    int fileType = 1;
+};
+QTemporaryDir *DetailWindow::store = nullptr;
+
+TEST_F(DetailWindow, OpensTheStoredTrendInItsTableViewAroundTheAlarmMoment)
+{
+    const QList<qint32> trends = AlarmTrends();
+    ASSERT_GE(trends.size(), 2);
+    ASSERT_TRUE(Open(trends[0]));
+    EXPECT_EQ(window.windowTitle(), "VQ-3500  - Data Logger Management Program [P.No.40219]");
+    EXPECT_EQ(window.fraMenu->title(), "Data View(Alarm Trend)");
+    EXPECT_EQ(window.RecordType(), 2);
+    EXPECT_TRUE(window.optBrowse[0]->isChecked());
+    EXPECT_TRUE(window.optBrowse[1]->isEnabled());
+    const Grid &table = *window.vfgBrowse;
+    ASSERT_EQ(table.Rows(), 721);
+    // Raw readings 100 + i with one decimal place; the alarm moment 10:00:00 is sample 360.
+    EXPECT_EQ(Row(table, 360), (QStringList{"360", "5/10/2024 9:59:58 AM", "45.9 %LEL", "-----"}));
+    EXPECT_EQ(Row(table, 361), (QStringList{"361", "5/10/2024 10:00:00 AM", "46.0 %LEL", "-----"}));
+    EXPECT_EQ(Row(table, 362), (QStringList{"362", "5/10/2024 10:00:02 AM", "46.1 %LEL", "-----"}));
+    EXPECT_EQ(Row(table, 720).mid(0, 3), (QStringList{"720", "5/10/2024 10:11:58 AM", "81.9 %LEL"}));
+    EXPECT_LE(table.TopRow(), 361);
+    EXPECT_GE(table.BottomRow(), 361);
+    EXPECT_EQ(window.vfgSummary->TextMatrix(6, 1), "720");
+    EXPECT_EQ(table.CellBackColorAt(361, 2), QColor(255, 0, 0));
+    // The graph was built at load and flags the same moment.
+    EXPECT_EQ(window.qlmGraph->EventFlag(1000, 360), "Alarm");
+    EXPECT_EQ(window.qlmGraph->SampleCount(), 720);
+}
+
+TEST_F(DetailWindow, ExportWritesTheStoredSamplesAndRemembersThePath)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    chosen = QDir(out.path()).filePath(QStringLiteral("trend.txt"));
+    fileType = 5;
+    ASSERT_TRUE(window.cmdBrowse_Click(2));
+    EXPECT_EQ(proposals.last(), QDir(out.path()).filePath(QStringLiteral("Sample.csv")));
+    const QList<QByteArray> lines = Content(chosen).split('\n');
+    ASSERT_EQ(lines.size(), 14 + 720 + 2); // the text's last line end and one more
+    EXPECT_EQ(lines[3], "Alarm Date/Time,2024/05/10 10:00:00\r");
+    EXPECT_EQ(lines[7], "Data Count,720\r");
+    EXPECT_EQ(lines[14 + 360], "361,2024/05/10 10:00:00,46.0, %LEL,-----,\r");
+    EXPECT_EQ(lines[14 + 719], "720,2024/05/10 10:11:58,81.9, %LEL,-----,\r");
+    EXPECT_EQ(lines[14 + 720], "\r");
+    EXPECT_EQ(window.DetailExportPath(), chosen);
+
+    // The next table export proposes the same name ending in csv; a graph export the same in bmp.
+    chosen.clear();
+    EXPECT_FALSE(window.cmdBrowse_Click(2));
+    EXPECT_EQ(proposals.last(), QDir(out.path()).filePath(QStringLiteral("trend.csv")));
+    window.optBrowse[1]->setChecked(true);
+    EXPECT_FALSE(window.cmdBrowse_Click(2));
+    EXPECT_EQ(proposals.last(), QDir(out.path()).filePath(QStringLiteral("trend.bmp")));
+    EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("trend.txt")));
+}
+
+TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[1]));
+    chosen = QDir(out.path()).filePath(QStringLiteral("kept.csv"));
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old content");
+    }
+    QList<MessageBoxes::Request> asked;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
+        asked << r;
+        return answer;
+    });
+    EXPECT_FALSE(window.cmdBrowse_Click(2));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, "Override");
+    EXPECT_EQ(asked[0].text, "File Found. Over Write OK?");
+    EXPECT_EQ(Content(chosen), "old content");
+    EXPECT_EQ(window.DetailExportPath(), "");
+
+    answer = QMessageBox::Yes;
+    fileType = 2;
+    EXPECT_TRUE(window.cmdBrowse_Click(2));
+    EXPECT_TRUE(Content(chosen).startsWith("VQ-3500 Data Sample (Alarm Trend)\r\nProperty\tValue\r\n"));
+
+    // A file that cannot be written: the box names it, nothing is remembered.
+    asked.clear();
+    chosen = QDir(out.path()).filePath(QStringLiteral("no-such-folder/x.csv"));
+    EXPECT_FALSE(window.cmdBrowse_Click(2));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, "Alarm Trend Detail");
+    EXPECT_TRUE(asked[0].text.startsWith("The file could not be written:\r\n")) << asked[0].text.toStdString();
+    EXPECT_TRUE(asked[0].text.contains("x.csv"));
+    EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("kept.csv")));
+}
+
+TEST_F(DetailWindow, AFullDiskDuringAnOverwriteKeepsTheOldFileWhole)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    QList<MessageBoxes::Request> asked;
+    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
+        asked << r;
+        return QMessageBox::Yes;
+    });
+    for (const bool table : {true, false}) {
+        window.optBrowse[table ? 0 : 1]->setChecked(true);
+        chosen = QDir(out.path()).filePath(table ? QStringLiteral("full.csv") : QStringLiteral("full.bmp"));
+        {
+            QFile f(chosen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the export of yesterday");
+        }
+        asked.clear();
+        {
+            FileSizeLimit limit(1000); // the text and the picture are far larger
+            EXPECT_FALSE(window.cmdBrowse_Click(2));
+        }
+        EXPECT_EQ(Content(chosen), "the export of yesterday");
+        ASSERT_EQ(asked.size(), 2); // the overwrite question, then the failure
+        EXPECT_TRUE(asked[1].text.startsWith("The file could not be written:")) << asked[1].text.toStdString();
+        EXPECT_EQ(asked[1].icon, QMessageBox::Critical);
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), table ? 1 : 2) << "no temporary file is left";
+    }
+    EXPECT_EQ(window.DetailExportPath(), "");
+}
+
+TEST_F(DetailWindow, TheGraphViewShowsTheLoadersBoxesAndSavesItsPicture)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    window.show();
+    for (int i : {0, 5, 6})
+        EXPECT_TRUE(window.chkBrowse[std::size_t(i)]->isHidden());
+    window.optBrowse[1]->setChecked(true);
+    EXPECT_FALSE(window.qlmGraph->isHidden());
+    EXPECT_TRUE(window.vfgBrowse->isHidden());
+    EXPECT_FALSE(window.chkBrowse[0]->isHidden());
+    EXPECT_TRUE(window.chkBrowse[0]->isChecked());
+    EXPECT_TRUE(window.chkBrowse[1]->isHidden());
+    EXPECT_FALSE(window.chkBrowse[5]->isHidden());
+    EXPECT_FALSE(window.cmbBrowse->isHidden());
+    EXPECT_EQ(window.cmbBrowse->count(), 7);
+
+    window.chkBrowse[0]->setChecked(false);
+    EXPECT_FALSE(window.qlmGraph->SampleVisible(0));
+    window.chkBrowse[5]->setChecked(true);
+    EXPECT_TRUE(window.qlmGraph->EventVisible(1000));
+    window.cmbBrowse->setCurrentIndex(3);
+    EXPECT_EQ(window.qlmGraph->Zoom(), 10);
+
+    chosen = QDir(out.path()).filePath(QStringLiteral("graph.bmp"));
+    ASSERT_TRUE(window.cmdBrowse_Click(2));
+    EXPECT_TRUE(Content(chosen).startsWith("BM"));
+    window.optBrowse[0]->setChecked(true);
+    EXPECT_TRUE(window.chkBrowse[5]->isHidden());
+    window.hide();
+}
+
+TEST_F(DetailWindow, SummaryTwiceRestoresTheLayout)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    window.show();
+    const QRect table = window.vfgBrowse->geometry();
+    EXPECT_FALSE(window.vfgSummary->isHidden());
+    window.cmdBrowse_Click(3);
+    EXPECT_TRUE(window.vfgSummary->isHidden());
+    EXPECT_LT(window.vfgBrowse->geometry().top(), table.top());
+    window.cmdBrowse_Click(3);
+    EXPECT_EQ(window.vfgBrowse->geometry(), table);
+    window.hide();
+}
+
+TEST_F(DetailWindow, AMissingTrendSaysSoAndIsNotShown)
+{
+    QList<MessageBoxes::Request> asked;
+    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
+        asked << r;
+        return QMessageBox::Ok;
+    });
+    EXPECT_FALSE(window.ShowDetail(nullptr, QSize(800, 600)));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.startsWith("The alarm trend could not be read:")) << asked[0].text.toStdString();
+    EXPECT_FALSE(window.isVisible());
+    // The next opening of a stored trend works.
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    EXPECT_EQ(window.vfgBrowse->Rows(), 721);
+}
+
+TEST_F(DetailWindow, ViewSettingsComeFromTheLogBrowsePage)
+{
+    LogBrowsePage page;
+    page.optBrowse[0]->setChecked(true);
+    page.vfgSummary->setHidden(true);
+    page.chkBrowse[6]->setChecked(true);
+    ASSERT_TRUE(Open(AlarmTrends()[0], &page));
+    EXPECT_TRUE(window.vfgSummary->isHidden());
+    EXPECT_TRUE(window.chkBrowse[6]->isChecked());
+    EXPECT_TRUE(window.qlmGraph->CursorVisible());
+}
+
+TEST_F(DetailWindow, TheJapaneseEditionNamesItsOwnPartNumber)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    const bool loaded = Open(AlarmTrends()[0]);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(window.windowTitle().endsWith(" [P.No.40218]")) << window.windowTitle().toStdString();
+}
+
+TEST(DetailWindowPaths, TheProposedNameFollowsTheLastExport)
+{
+    EXPECT_EQ(frmIntermittence::ProposedPath("", "/work/site", "csv"), "/work/site/Sample.csv");
+    EXPECT_EQ(frmIntermittence::ProposedPath("", "/", "csv"), "/Sample.csv");
+    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.CSV", "/w", "csv"), "/d/trend.CSV");
+    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.txt", "/w", "csv"), "/d/trend.csv");
+    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.csv", "/w", "bmp"), "/d/trend.bmp");
+    EXPECT_EQ(frmIntermittence::ProposedPath("/d/graph.Bmp", "/w", "bmp"), "/d/graph.Bmp");
+}
+
+TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    PrintFixtures::AnsweredEngine engine;
+    engine.Install();
+    EXPECT_TRUE(window.cmdBrowse_Click(0));
+    EXPECT_TRUE(engine.failures.isEmpty()) << engine.failures.join(";").toStdString();
+    const QStringList texts = engine.recorded.Texts();
+    EXPECT_TRUE(texts.contains("  (Alarm Trend)") || texts.join("|").contains("Alarm Trend"));
+    // The table report copies the window's grid row by row.
+    EXPECT_TRUE(texts.contains("361"));
+    EXPECT_TRUE(texts.contains("46.0 %LEL"));
+
+    engine.recorded = {};
+    window.optBrowse[1]->setChecked(true);
+    EXPECT_TRUE(window.cmdBrowse_Click(0));
+    EXPECT_TRUE(engine.recorded.Has(RecordingSurface::Kind::Polyline));
+    EXPECT_FALSE(engine.recorded.Texts().contains("46.0 %LEL"));
+}
+
+// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
+TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
+    const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
+    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
+    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
+    clsAlarm probe;
+    probe.setSeqNo(seqNo);
+    ASSERT_TRUE(probe.ReLoad());
+
+    frmIntermittence window;
+    for (const auto &[records, graph] : {std::pair{4, false}, std::pair{5, true}}) {
+        ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
+        window.DetailSeqNo = seqNo;
+        ASSERT_TRUE(window.Form_Load(nullptr, QSize(800, 600)));
+        EXPECT_EQ(window.vfgBrowse->Rows(), records + 1);
+        EXPECT_EQ(window.optBrowse[1]->isEnabled(), graph);
+        EXPECT_TRUE(window.optBrowse[0]->isChecked());
+        EXPECT_EQ(window.qlmGraph->SampleCount(), graph ? 5 : 0);
+        EXPECT_EQ(window.vfgBrowse->CellBackColorAt(records, 1).isValid(), false);
+    }
+    Globals::DatabasePath = saved[0];
+    Globals::DataFolder = saved[1];
+}
+} // namespace

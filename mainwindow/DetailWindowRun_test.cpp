@@ -1,0 +1,107 @@
+// The main window in a seeded work folder opens an alarm trend in the detail window; the window's
+// table around the alarm moment and its export hold the stored samples.
+#include "mainwindow/frmMain.h"
+
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "detail/frmIntermittence.h"
+#include "graph/uclQlmGraph.h"
+#include "grid/Grid.h"
+#include "mainwindow/MainWindowTestSupport.h"
+#include "mainwindow/ScreenshotTour.h"
+#include "testsupport/SeedStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace MainWindowTestSupport;
+
+namespace
+{
+QList<qint32> AlarmTrendsNewestFirst()
+{
+    Db db;
+    QList<qint32> seqNos;
+    if (!db.Open(Globals::DatabasePath))
+        return seqNos;
+    DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2 Order By Dates Desc;"));
+    for (; !rows.Eof(); rows.MoveNext())
+        seqNos << qint32(rows.IntField(QStringLiteral("SeqNo")));
+    return seqNos;
+}
+} // namespace
+
+TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheStoredSamples)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir work;
+    ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
+    ResetProgramValues(work.path());
+    qputenv("VQ3500_PORTS", "");
+    ScriptedBoxes boxes;
+    frmMain main;
+    main.FormInitialize();
+    ASSERT_TRUE(main.FormLoad());
+    main.ShowWindow();
+
+    const QList<qint32> trends = AlarmTrendsNewestFirst();
+    ASSERT_FALSE(trends.isEmpty());
+    const QString exported = QDir(work.path()).filePath(QStringLiteral("detail.csv"));
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window, &main.detailWindow());
+        const Grid &table = *window->vfgBrowse;
+        // The newest trend of the store: 720 samples of raw reading 700, the alarm at 15:30:00.
+        ASSERT_EQ(table.Rows(), 721);
+        EXPECT_EQ(table.TextMatrix(360, 1), "5/12/2024 3:29:58 PM");
+        EXPECT_EQ(table.TextMatrix(361, 1), "5/12/2024 3:30:00 PM");
+        EXPECT_EQ(table.TextMatrix(362, 1), "5/12/2024 3:30:02 PM");
+        for (int row : {360, 361, 362})
+            EXPECT_EQ(table.TextMatrix(row, 2), "70.0 %LEL") << row;
+        EXPECT_EQ(table.CellBackColorAt(361, 1), QColor(255, 0, 0));
+        ScreenshotTour::Grab(window, QStringLiteral("detail-table"));
+        window->cmdBrowse_Click(3); // the summary, shown over the table
+        EXPECT_FALSE(window->vfgSummary->isHidden());
+        EXPECT_EQ(window->vfgSummary->TextMatrix(2, 1), "5/12/2024 3:30:00 PM");
+        ScreenshotTour::Grab(window, QStringLiteral("detail-table-summary"));
+
+        window->SaveFileDialog = [&](const QString &, const QString &, int *type) {
+            *type = 1;
+            return exported;
+        };
+        EXPECT_TRUE(window->cmdBrowse_Click(2));
+
+        window->optBrowse[1]->setChecked(true);
+        EXPECT_EQ(window->qlmGraph->EventFlag(1000, 360), "Alarm");
+        EXPECT_FLOAT_EQ(window->qlmGraph->valueY(0, 360), 70.0f);
+        window->chkBrowse[5]->setChecked(true); // the alarm moment's flag
+        EXPECT_TRUE(window->qlmGraph->EventVisible(1000));
+        ScreenshotTour::Grab(window, QStringLiteral("detail-graph"));
+        window->optBrowse[0]->setChecked(true);
+        inspected = true;
+        window->cmdBrowse_Click(4);
+    });
+    main.ShowAlarmTrendDetail(trends.first(), DateValue());
+    EXPECT_TRUE(inspected);
+    EXPECT_FALSE(main.detailWindow().isVisible());
+
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 14 + 720 + 2);
+    EXPECT_EQ(lines[3], "Alarm Date/Time,2024/05/12 15:30:00\r");
+    EXPECT_EQ(lines[13], "No,Date/Time,CH4(100.0%LEL),----(---)\r");
+    EXPECT_EQ(lines[14], "1,2024/05/12 15:18:00,70.0 %LEL,-----\r");
+    EXPECT_EQ(lines[14 + 360], "361,2024/05/12 15:30:00,70.0 %LEL,-----\r");
+    EXPECT_EQ(lines[14 + 719], "720,2024/05/12 15:41:58,70.0 %LEL,-----\r");
+    qunsetenv("VQ3500_PORTS");
+}
