@@ -2,6 +2,7 @@
 
 #include "browse/BrowseTexts.h"
 #include "browse/ExportLines.h"
+#include "browse/ExportSlot.h"
 #include "browse/EventKinds.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
@@ -27,34 +28,13 @@ QString YmdHms(const QVariant &date)
     return d ? d->toYmdHms() : QString();
 }
 
-// The per-gas fields of a slot; a slot the record does not hold has the entry's defaults.
-struct Slot {
-    qint16 places = 0;
-    float full = modGasCommon::NoValue;
-    float ratio = modGasCommon::NoValue;
-    QString unit;
-};
-
-Slot SlotOf(const clsLogRecord &record, int gas)
-{
-    Slot s;
-    const auto field = [&](int f) { return record.GasListInfo(qint16(gas), f); };
-    if (!field(GasInfoField::Name).isValid())
-        return s;
-    s.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
-    s.full = field(GasInfoField::Full).toFloat();
-    s.ratio = field(GasInfoField::Ratio).toFloat();
-    s.unit = field(GasInfoField::Unit).toString();
-    return s;
-}
-
 // A calibration or bump-test result. A negative reading is written as its value, as the screen shows
 // it, rather than as "OVER".
 QString ResultCell(const clsHistory &record, int gas, float value)
 {
     if (gas > 1)
         return Dashes;
-    const Slot s = SlotOf(record, gas);
+    const ExportSlot s = ExportSlot::Of(record, gas);
     const QString text = modGasCommon::FormatGasValue(value, s.places);
     const QString shown = value < 0 && BrowseTexts::ReadsAsNumber(text) && s.full != modGasCommon::NoValue
                               ? text
@@ -148,7 +128,7 @@ QString SnapShotText(const clsSnapShot &record, const QString &separator)
                                         record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
     out.Add({QStringLiteral("1"), date, modMain::MapInstrumentGlyphs(reading)});
     const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
-    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, SlotOf(record, 0).places)});
+    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, ExportSlot::Of(record, 0).places)});
     return out.Text();
 }
 

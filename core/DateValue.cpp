@@ -180,3 +180,20 @@ QString DateValue::toGeneralDate(const QLocale &locale) const
         return datePart;
     return datePart + u' ' + timePart;
 }
+
+std::optional<DateValue> DateValue::fromGeneralDate(const QString &text, const QLocale &locale)
+{
+    const QString trimmed = text.trimmed();
+    const QString datePattern = widenedDatePattern(locale.dateFormat(QLocale::ShortFormat));
+    const QString timePattern = timePatternWithSeconds(locale.timeFormat(QLocale::ShortFormat));
+    const QDateTime both = locale.toDateTime(trimmed, datePattern + u' ' + timePattern);
+    if (both.isValid())
+        return fromDate(both.date(), both.time());
+    const QDate date = locale.toDate(trimmed, datePattern);
+    if (date.isValid())
+        return fromDate(date);
+    const QTime time = locale.toTime(trimmed, timePattern);
+    if (time.isValid())
+        return DateValue(time.msecsSinceStartOfDay() / 86400000.0);
+    return std::nullopt;
+}

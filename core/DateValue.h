@@ -57,6 +57,9 @@ class DateValue
     // The locale's "General Date": short date with a four-digit year and the time with seconds; only
     // the date when the time is midnight, only the time when the day part is zero.
     QString toGeneralDate(const QLocale &locale = QLocale()) const;
+    // Reads a text that toGeneralDate wrote in the same locale (date and time, date alone or time
+    // alone); nothing for any other text.
+    static std::optional<DateValue> fromGeneralDate(const QString &text, const QLocale &locale = QLocale());
 
   private:
     double m_days = 0.0;

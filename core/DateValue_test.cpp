@@ -69,6 +69,18 @@ TEST(DateValue, GeneralDateFollowsTheLocale)
     EXPECT_EQ(DateValue(0.5).toGeneralDate(ja), "12:00:00");
 }
 
+TEST(DateValue, GeneralDateReadsBackInItsLocale)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale ja(QLocale::Japanese, QLocale::Japan);
+    EXPECT_EQ(DateValue::fromGeneralDate("3/15/2024 2:05:09 PM", us)->toYmdHms(), "2024/03/15 14:05:09");
+    EXPECT_EQ(DateValue::fromGeneralDate(" 2024/03/15 14:05:09 ", ja)->toYmdHms(), "2024/03/15 14:05:09");
+    EXPECT_EQ(DateValue::fromGeneralDate("2024/03/15", ja)->toYmdHms(), "2024/03/15 00:00:00");
+    EXPECT_DOUBLE_EQ(DateValue::fromGeneralDate("12:00:00", ja)->value(), 0.5);
+    EXPECT_FALSE(DateValue::fromGeneralDate("ALARM", us).has_value());
+    EXPECT_FALSE(DateValue::fromGeneralDate("2024/13/15 14:05:09", ja).has_value());
+}
+
 TEST(DateValue, PartsAndTextRefuseImpossibleDates)
 {
     EXPECT_FALSE(DateValue::fromParts(2023, 2, 29).has_value());

@@ -8,7 +8,9 @@
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
 #include "browse/LogBrowse.h"
+#include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"
+#include "mainwindow/BrowseLink.h"
 #include "mainwindow/PageWiring.h"
 #include "mainwindow/ToolIcons.h"
 #include "settings/CalHistoryPage.h"
@@ -46,6 +48,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, this);
+    m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
+    m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
     m_pages = {m_download, m_instruments, m_data, m_browse, m_calHistory, m_option};

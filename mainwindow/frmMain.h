@@ -19,6 +19,9 @@
 class QPushButton;
 
 class AutoLoadBoxes;
+class BrowseLink;
+class LogBrowse;
+class LogBrowseCommands;
 class DownloadSequences;
 class LinkEventHandlers;
 class CalHistoryPage;
@@ -154,6 +157,16 @@ class frmMain : public QWidget
     qint32 OpenedSeqNo = 0;
     // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
     std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
+    // Replaces the Log Browse page's save dialog when set: the chosen path ("" for cancel) and the
+    // 1-based file type.
+    std::function<QString(const QString &proposed, const QString &filter, int *fileType)> ExportSaveDialog;
+
+    // The page's commands.
+    LogBrowseCommands &browseCommands() { return *m_browseCommands; }
+    // The request of the alarm-trend detail window, set before AlarmTrendDetailRequested.
+    qint32 DetailDataType = 0;
+    qint32 DetailSeqNo = 0;
+    DateValue DetailBaseDate;
 
     // The alarm-trend detail window for the alarm trend seqNo, found for the event at baseDate: shown
     // modally with the Log Browse page's view settings; returns when it is closed.
@@ -168,6 +181,9 @@ class frmMain : public QWidget
   signals:
     // A stored log to be shown on the Log Browse page.
     void LogOpened(qint32 dataType, qint32 seqNo);
+    // An event cell of an interval-trend table found its alarm trend: the detail window shows the
+    // Detail request modally.
+    void AlarmTrendDetailRequested();
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
@@ -205,6 +221,8 @@ class frmMain : public QWidget
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<PageWiring> m_pageWiring;
+    std::unique_ptr<BrowseLink> m_browseLink;
+    LogBrowseCommands *m_browseCommands = nullptr;
     frmIntermittence *m_detail = nullptr;
 
     uclTnif m_link;

@@ -1,0 +1,274 @@
+#include "browse/LogBrowseCommands.h"
+
+#include "browse/AlarmTrendSearch.h"
+#include "browse/LogBrowse.h"
+#include "browse/LogBrowseHost.h"
+#include "browse/LogBrowsePage.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "grid/Grid.h"
+#include "grid/MessageBoxes.h"
+#include "print/frmPrint.h"
+#include "records/LogFields.h"
+#include "records/clsAlarm.h"
+#include "records/clsInterval.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace
+{
+QString M(int id)
+{
+    return modMain::LoadMessage(id);
+}
+
+QString QtFilter(const QString &catalogue)
+{
+    const QStringList parts = catalogue.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts.at(i).trimmed();
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The hourglass for the length of a command; the default pointer again on every way out.
+class WaitCursor
+{
+  public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The pointer over a clickable event cell: a small trend with an alarm mark.
+QCursor AlarmPointer()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(2, 2, 2, 29);
+    p.drawLine(2, 29, 29, 29);
+    p.setPen(QPen(QColor(0, 128, 0), 2));
+    p.drawPolyline(QPolygon({QPoint(4, 24), QPoint(10, 20), QPoint(15, 22), QPoint(20, 10), QPoint(28, 14)}));
+    p.setBrush(Qt::red);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(20, 10), 4, 4);
+    p.end();
+    return QCursor(picture, 2, 2);
+}
+} // namespace
+
+LogBrowseCommands::LogBrowseCommands(LogBrowse &browse, LogBrowsePage &page, LogBrowseHost &host, QObject *parent)
+    : QObject(parent), m_browse(browse), m_page(page), m_host(host)
+{
+    for (int i : {Print, Export, Summary, Return})
+        connect(m_page.cmdBrowse[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
+    m_page.vfgBrowse->setMouseTracking(true);
+    connect(m_page.vfgBrowse, &Grid::MouseDown, this, [this](int button, int, double, double) { vfgBrowse_MouseDown(button); });
+    connect(m_page.vfgBrowse, &Grid::MouseMove, this, [this](int, int, double, double) { vfgBrowse_MouseMove(); });
+}
+
+void LogBrowseCommands::cmdBrowse_Click(int index)
+{
+    switch (index) {
+    case Print:
+        PrintLog();
+        break;
+    case Export:
+        ExportLog();
+        break;
+    case Summary:
+        ToggleSummary();
+        break;
+    case Return:
+        m_host.ShowDataPage();
+        break;
+    default:
+        break;
+    }
+}
+
+bool LogBrowseCommands::LoadTrendRecord(QString *failure)
+{
+    const int kind = m_browse.SelectedDataType();
+    clsLogRecord *record = kind == 1 || kind == 9 ? static_cast<clsLogRecord *>(&m_browse.Interval())
+                           : kind == 2            ? &m_browse.Alarm()
+                                                  : nullptr;
+    if (!record || record->SeqNo() == m_browse.SelectedSeqNo())
+        return true;
+    record->ClearDatas();
+    record->setSeqNo(m_browse.SelectedSeqNo());
+    if (record->ReLoad())
+        return true;
+    *failure = record->LastFailure();
+    return false;
+}
+
+void LogBrowseCommands::PrintLog()
+{
+    WaitCursor wait;
+    const int kind = m_browse.SelectedDataType();
+    QString failure;
+    if (!LoadTrendRecord(&failure)) {
+        MessageBoxes::Show(m_page.window(), {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
+        return;
+    }
+    frmPrint engine(m_page.window());
+    engine.setPrintType(0);
+    engine.setDataType(kind);
+    engine.setSeqNo(m_browse.SelectedSeqNo());
+    if (kind == 1 || kind == 9)
+        engine.setIntervalData(&m_browse.Interval());
+    else if (kind == 2)
+        engine.setAlarmData(&m_browse.Alarm());
+    else if (kind == 11)
+        engine.setSnapData(&m_browse.SnapShot());
+    engine.setFrmObj(m_page.window());
+    // A failed job says so itself, in the engine's own message box.
+    engine.GoPrinter();
+}
+
+QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QString &workFolder)
+{
+    if (lastExportPath.isEmpty())
+        return QDir(workFolder).filePath(QStringLiteral("Sample.csv"));
+    if (lastExportPath.right(3).toUpper() == QLatin1String("CSV"))
+        return lastExportPath;
+    return lastExportPath.left(lastExportPath.size() - 3) + QStringLiteral("csv");
+}
+
+QString LogBrowseCommands::FileTypes() const
+{
+    switch (m_browse.SelectedDataType()) {
+    case 2:
+        return M(5703);
+    case 1:
+        return M(m_page.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? 5703 : 5704);
+    default:
+        return M(5701);
+    }
+}
+
+ExportSources LogBrowseCommands::Sources() const
+{
+    ExportSources s;
+    s.kind = m_browse.SelectedDataType();
+    s.seqNo = m_browse.SelectedSeqNo();
+    s.databasePath = Globals::DatabasePath;
+    if (s.kind == 1 || s.kind == 9)
+        s.interval = &m_browse.Interval();
+    else if (s.kind == 2)
+        s.alarm = &m_browse.Alarm();
+    else if (s.kind == 3 || s.kind == 10)
+        s.history = &m_browse.History();
+    else if (s.kind == 11)
+        s.snapShot = &m_browse.SnapShot();
+    return s;
+}
+
+bool LogBrowseCommands::ExportLog()
+{
+    int fileType = 1;
+    const QString path = m_host.SaveFileName(ProposedPath(m_host.LastExportPath(), Globals::WorkFolder),
+                                             QtFilter(FileTypes()), &fileType);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path) &&
+        MessageBoxes::Show(m_page.window(), {M(5308), M(5307), QMessageBox::Question,
+                                             QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
+        return false;
+
+    Globals::BusyState = 8;
+    m_host.BeginFileWriting();
+    // The new text goes to a file beside the old one and replaces it only when it is complete.
+    QSaveFile file(path);
+    QString failure;
+    if (!LoadTrendRecord(&failure)) {
+        m_host.EndFileWriting();
+        Globals::BusyState = 0;
+        return FailedExport(failure);
+    }
+    TrendExport::Options options = ExportText::OptionsOf(fileType);
+    options.debugMode = Globals::DebugMode;
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         ExportText::MakeExportText(Sources(), options, &file, nullptr, &failure) && file.commit();
+    if (!written && failure.isEmpty())
+        failure = file.errorString();
+    if (!written)
+        file.cancelWriting();
+    m_host.EndFileWriting();
+    Globals::BusyState = 0;
+    if (!written)
+        return FailedExport(failure);
+    m_host.setLastExportPath(path);
+    return true;
+}
+
+bool LogBrowseCommands::FailedExport(const QString &why)
+{
+    MessageBoxes::Show(m_page.window(), {M(5158), modMain::LoadMessage(9475, why), QMessageBox::Warning});
+    return false;
+}
+
+void LogBrowseCommands::ToggleSummary()
+{
+    m_page.vfgSummary->setVisible(m_page.vfgSummary->isHidden());
+    m_host.LayOut();
+}
+
+void LogBrowseCommands::vfgBrowse_MouseDown(int button)
+{
+    // A right-button press does nothing.
+    if (button == 2)
+        return;
+    Grid &grid = *m_page.vfgBrowse;
+    const int row = grid.MouseRow();
+    const int col = grid.MouseCol();
+    if (m_browse.SelectedDataType() != 1 || !AlarmTrendSearch::IsEventCell(grid, row, col))
+        return;
+    grid.viewport()->setCursor(Qt::WaitCursor);
+    const QString dateText = grid.TextMatrix(row, 1);
+    const std::optional<DateValue> at = AlarmTrendSearch::EventTime(dateText);
+    if (!at) {
+        grid.viewport()->unsetCursor();
+        MessageBoxes::Show(m_page.window(), {M(5163), modMain::LoadMessage(9477, dateText), QMessageBox::Warning});
+        return;
+    }
+    QString failure;
+    const qint32 found = AlarmTrendSearch::FindAlarmTrend(
+        Globals::DatabasePath, m_browse.SelectedSeqNo(),
+        m_browse.Interval().GasBaseInfo(BaseInfoField::SerialNo).toString(), *at, Globals::Settings.TrendSearch,
+        &failure);
+    if (found < 0) {
+        grid.viewport()->unsetCursor();
+        if (!failure.isEmpty())
+            MessageBoxes::Show(m_page.window(), {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
+        else
+            MessageBoxes::Show(m_page.window(), {M(5163), M(5162), QMessageBox::Information});
+        return;
+    }
+    AlarmTrendRequest request;
+    request.DetailDataType = 2;
+    request.DetailSeqNo = found;
+    request.DetailBaseDate = *at;
+    m_host.ShowAlarmTrendDetail(request);
+    grid.viewport()->unsetCursor();
+}
+
+void LogBrowseCommands::vfgBrowse_MouseMove()
+{
+    Grid &grid = *m_page.vfgBrowse;
+    if (m_browse.SelectedDataType() == 1 && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
+        static const QCursor pointer = AlarmPointer();
+        grid.viewport()->setCursor(pointer);
+    } else {
+        grid.viewport()->unsetCursor();
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The Log Browse page's buttons (Print, Export, Summary, Return) and its data grid's mouse: an event
+// cell of an interval-trend table opens the alarm trend recorded at that moment.
+
+#include "browse/ExportText.h"
+
+#include <QObject>
+#include <QString>
+
+class LogBrowse;
+class LogBrowseHost;
+class LogBrowsePage;
+
+class LogBrowseCommands : public QObject
+{
+    Q_OBJECT
+  public:
+    enum Button { Print = 0, Export = 2, Summary = 3, Return = 4 };
+
+    // Connects the page's buttons and its data grid's mouse events.
+    LogBrowseCommands(LogBrowse &browse, LogBrowsePage &page, LogBrowseHost &host, QObject *parent = nullptr);
+
+    void cmdBrowse_Click(int index);
+    // A table report of the log; a failed job says so in the print engine's message box.
+    void PrintLog();
+    // False when the export did not complete (cancelled, refused or failed; a failure has said so in
+    // a message box).
+    bool ExportLog();
+    void ToggleSummary();
+
+    // The name the save dialog proposes: Sample.csv in the work folder at first, then the last
+    // exported path with its extension made "csv".
+    static QString ProposedPath(const QString &lastExportPath, const QString &workFolder);
+    // The catalogue text of the save dialog's file types for the log on the page.
+    QString FileTypes() const;
+    // What the export of the log on the page reads.
+    ExportSources Sources() const;
+
+    void vfgBrowse_MouseDown(int button);
+    void vfgBrowse_MouseMove();
+
+  private:
+    bool FailedExport(const QString &why);
+    // The trend record of the selected log (kinds 1, 2 and 9) loaded when it holds another log; false
+    // with the reason when it could not be read.
+    bool LoadTrendRecord(QString *failure);
+
+    LogBrowse &m_browse;
+    LogBrowsePage &m_page;
+    LogBrowseHost &m_host;
+};

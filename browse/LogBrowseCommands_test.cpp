@@ -1,0 +1,298 @@
+#include "browse/LogBrowseCommands.h"
+
+#include "browse/AlarmTrendSearch.h"
+#include "browse/LogBrowse.h"
+#include "browse/LogBrowseHost.h"
+#include "browse/LogBrowsePage.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "grid/Grid.h"
+#include "grid/MessageBoxes.h"
+#include "print/PrintFixtures_test.h"
+#include "print/Printers.h"
+#include "records/LogFields.h"
+#include "records/clsInterval.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+double At(int hour, int second = 9)
+{
+    return DateValue::fromParts(2024, 3, 15, hour, 5, second)->value();
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class FakeHost : public LogBrowseHost
+{
+  public:
+    QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) override
+    {
+        proposals << proposed;
+        filters << filter;
+        *fileType = answerType;
+        return answerPath;
+    }
+    void BeginFileWriting() override
+    {
+        ++begun;
+        busyWhileWriting = Globals::BusyState;
+    }
+    void EndFileWriting() override { ++ended; }
+    QString LastExportPath() const override { return lastExport; }
+    void setLastExportPath(const QString &path) override { lastExport = path; }
+    void LayOut() override { ++layouts; }
+    void ShowDataPage() override { ++dataPages; }
+    void ShowAlarmTrendDetail(const AlarmTrendRequest &request) override { requests << request; }
+
+    QString answerPath;
+    int answerType = 1;
+    QStringList proposals, filters;
+    int begun = 0, ended = 0, busyWhileWriting = -1, layouts = 0, dataPages = 0;
+    QString lastExport;
+    QList<AlarmTrendRequest> requests;
+};
+
+class LogBrowseCommandsTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        PrintFixtures::PinLocale();
+        ASSERT_TRUE(db.IsValid());
+        Globals::WorkFolder = db.Folder();
+        Globals::BusyState = 0;
+        Globals::Settings.TrendSearch = {-30, 45};
+        boxes.clear();
+    }
+    void Head(int seqNo, int type, const QString &serial = QStringLiteral("SN-1"))
+    {
+        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, "
+                                              "Dates, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
+                                              "Values (?, ?, 'Log', ?, 'ST', 'US', ?, 'CH4', 1, '%LEL', 100);"),
+                               {seqNo, type, serial, At(9)}));
+    }
+    // A calibration history opened on the page.
+    void OpenHistory()
+    {
+        Head(6, 3);
+        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After) "
+                                              "Values (6, ?, -0.4, 50.0);"),
+                               {At(10)}));
+        browse.setSelected(3, 6);
+        ASSERT_TRUE(browse.OpenLogDetail());
+    }
+    QString Path(const QString &name) const { return db.Folder() + u'/' + name; }
+
+    TempDatabase db;
+    LogBrowsePage page;
+    LogBrowse browse{page};
+    FakeHost host;
+    LogBrowseCommands commands{browse, page, host};
+    QList<MessageBoxes::Request> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    MessageBoxes::Override answered{[this](const MessageBoxes::Request &box) {
+        boxes << box;
+        return answer;
+    }};
+};
+} // namespace
+
+TEST(LogBrowseCommandsPath, ProposedNameFollowsTheLastExport)
+{
+    EXPECT_EQ(LogBrowseCommands::ProposedPath("", "/work/vq"), "/work/vq/Sample.csv");
+    EXPECT_EQ(LogBrowseCommands::ProposedPath("", "/work/vq/"), "/work/vq/Sample.csv");
+    EXPECT_EQ(LogBrowseCommands::ProposedPath("/d/out.txt", "/work"), "/d/out.csv");
+    EXPECT_EQ(LogBrowseCommands::ProposedPath("/d/DataList.CSV", "/work"), "/d/DataList.CSV");
+}
+
+TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheTrendTableHeading)
+{
+    const QString three = "Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt";
+    browse.setSelected(9, 1);
+    EXPECT_EQ(commands.FileTypes(), three);
+    const QString five = three + "|CAT unit is %LEL with the separation output (*.csv)|*.csv|"
+                                 "As a unit is indicated with the separation output (*.csv)|*.csv";
+    browse.setSelected(2, 1);
+    EXPECT_EQ(commands.FileTypes(), five);
+    browse.setSelected(1, 1);
+    page.vfgBrowse->setRows(1);
+    page.vfgBrowse->setCols(4);
+    page.vfgBrowse->setTextMatrix(0, 2, "CO(500ppm)");
+    EXPECT_EQ(commands.FileTypes(), three + "|As a unit is indicated with the separation output (*.csv)|*.csv");
+    page.vfgBrowse->setTextMatrix(0, 2, "CH4(100.0%LEL)");
+    EXPECT_EQ(commands.FileTypes(), five);
+}
+
+TEST_F(LogBrowseCommandsTest, ExportWritesTheChosenFileTypeAndRemembersThePath)
+{
+    OpenHistory();
+    host.answerPath = Path("cal.txt");
+    host.answerType = 2;
+    page.cmdBrowse[LogBrowseCommands::Export]->click();
+    EXPECT_EQ(host.proposals, QStringList{Path("Sample.csv")});
+    EXPECT_EQ(host.filters, QStringList{"Comma csv (*.csv);;Tab csv (*.csv);;Text Comma (*.txt)"});
+    EXPECT_EQ(Read(Path("cal.txt")).toStdString(), "VQ-3500 Data Sample (Cal. History)\r\n"
+                                                   "Serial No.\tSN-1\r\n"
+                                                   "Station ID\tST\r\n"
+                                                   "User ID\tUS\r\n"
+                                                   "Last Download\t2024/03/15 09:05:09\r\n"
+                                                   "\r\n"
+                                                   "No\tDate/Time\t\tCH4(100.0%LEL)\t----(---)\t----(---)\r\n"
+                                                   "1\t2024/03/15 10:05:09\tBefore\t-0.4 %LEL\t-----\t-----\r\n"
+                                                   "\t\tAfter\t50.0 %LEL\t-----\t-----\r\n"
+                                                   "\r\n");
+    EXPECT_EQ(host.busyWhileWriting, 8);
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.begun, 1);
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_EQ(host.lastExport, Path("cal.txt"));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // The next export proposes the same name as csv.
+    host.answerPath.clear();
+    page.cmdBrowse[LogBrowseCommands::Export]->click();
+    EXPECT_EQ(host.proposals.last(), Path("cal.csv"));
+    EXPECT_EQ(host.begun, 1);
+}
+
+TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
+{
+    OpenHistory();
+    Write(Path("old.csv"), "old text");
+    host.answerPath = Path("old.csv");
+    answer = QMessageBox::No;
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Override");
+    EXPECT_EQ(boxes[0].text, "File Found. Over Write OK?");
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(Read(Path("old.csv")), "old text");
+    EXPECT_EQ(host.lastExport, "");
+    EXPECT_EQ(host.begun, 0);
+
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(commands.ExportLog());
+    EXPECT_TRUE(Read(Path("old.csv")).startsWith("VQ-3500 Data Sample (Cal. History)\r\n"));
+}
+
+TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBusyState)
+{
+    Head(4, 5);
+    browse.setSelected(5, 4);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Drop Table Alarm_Event;")));
+    Write(Path("events.csv"), "earlier export");
+    host.answerPath = Path("events.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].title, "Export");
+    EXPECT_EQ(boxes[1].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes[1].text.startsWith("The export could not be written (")) << boxes[1].text.toStdString();
+    EXPECT_EQ(Read(Path("events.csv")), "earlier export");
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.ended, 1);
+    EXPECT_EQ(host.lastExport, "");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A folder that does not exist: nothing is written, and the box says so.
+    boxes.clear();
+    OpenHistory();
+    host.answerPath = Path("missing/cal.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].text.startsWith("The export could not be written ("));
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.ended, 2);
+}
+
+TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)
+{
+    const bool hidden = page.vfgSummary->isHidden();
+    page.cmdBrowse[LogBrowseCommands::Summary]->click();
+    EXPECT_EQ(page.vfgSummary->isHidden(), !hidden);
+    page.cmdBrowse[LogBrowseCommands::Summary]->click();
+    EXPECT_EQ(page.vfgSummary->isHidden(), hidden);
+    EXPECT_EQ(host.layouts, 2);
+    page.cmdBrowse[LogBrowseCommands::Return]->click();
+    EXPECT_EQ(host.dataPages, 1);
+}
+
+TEST_F(LogBrowseCommandsTest, PrintSendsATableReportOfTheLogAndAFailureIsShown)
+{
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    OpenHistory();
+    {
+        PrintFixtures::AnsweredEngine engine;
+        engine.Install();
+        page.cmdBrowse[LogBrowseCommands::Print]->click();
+        EXPECT_TRUE(engine.failures.isEmpty()) << engine.failures.join("|").toStdString();
+        EXPECT_TRUE(engine.recorded.Has(RecordingSurface::Kind::EndDoc));
+        EXPECT_TRUE(engine.recorded.Texts().join("|").contains("-0.4 %LEL")) << engine.recorded.Texts().join("|").toStdString();
+    }
+    {
+        PrintFixtures::AnsweredEngine engine;
+        engine.choice = 5; // a printer no longer installed
+        engine.Install();
+        commands.PrintLog();
+        EXPECT_EQ(engine.failures.size(), 1);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(LogBrowseCommandsTest, ClickOnAnAlarmCellOpensTheNearestAlarmTrend)
+{
+    Head(10, 1, "SN-7");
+    browse.setSelected(1, 10);
+    browse.Interval().ClearDatas();
+    browse.Interval().setGasBaseInfo(BaseInfoField::SerialNo, QStringLiteral("SN-7"));
+    Head(11, 2, "SN-7");
+    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = 11;", {At(10, 20)}));
+
+    Grid &grid = *page.vfgBrowse;
+    grid.setRows(3);
+    grid.setCols(4);
+    grid.setTextMatrix(1, 1, "3/15/2024 10:05:00 AM");
+    grid.setTextMatrix(1, 2, "ALARM");
+    grid.setCellBackColorAt(1, 2, QColor(255, 0, 0));
+    grid.setTextMatrix(2, 1, "3/15/2024 11:05:00 AM");
+    grid.setTextMatrix(2, 2, "WARNING");
+    grid.setCellBackColorAt(2, 2, QColor(255, 255, 0));
+    page.resize(900, 600);
+    grid.setGeometry(0, 0, 800, 400);
+    page.show();
+    const auto click = [&](int row, Qt::MouseButton button) {
+        const QRect cell = grid.visualRect(grid.model().index(grid.model().modelRow(row), 2));
+        QTest::mouseClick(grid.viewport(), button, {}, cell.center());
+    };
+
+    click(1, Qt::RightButton);
+    EXPECT_TRUE(host.requests.isEmpty());
+    click(1, Qt::LeftButton);
+    ASSERT_EQ(host.requests.size(), 1);
+    EXPECT_EQ(host.requests[0].DetailDataType, 2);
+    EXPECT_EQ(host.requests[0].DetailSeqNo, 11);
+    EXPECT_EQ(host.requests[0].DetailBaseDate.toYmdHms(), "2024/03/15 10:05:00");
+    EXPECT_TRUE(boxes.isEmpty());
+
+    click(2, Qt::LeftButton);
+    EXPECT_EQ(host.requests.size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Trend search");
+    EXPECT_EQ(boxes[0].text, "Trend data not found");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+}

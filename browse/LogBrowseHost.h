@@ -1,0 +1,29 @@
+#pragma once
+// What the Log Browse page's commands need of the main window that owns the page. The page never
+// sees the main window itself; the main window implements this and hands it over.
+
+#include <QString>
+
+struct AlarmTrendRequest;
+
+class LogBrowseHost
+{
+  public:
+    virtual ~LogBrowseHost() = default;
+
+    // The save dialog with Qt's filter list: the chosen path ("" when cancelled) and, in *fileType,
+    // the 1-based index of the chosen file type.
+    virtual QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) = 0;
+    // The progress window and the hourglass while a file is written (BusyState is set before).
+    virtual void BeginFileWriting() = 0;
+    virtual void EndFileWriting() = 0;
+    // The path of the last exported file, shared with the Data page's list export.
+    virtual QString LastExportPath() const = 0;
+    virtual void setLastExportPath(const QString &path) = 0;
+    // The main window's layout after the summary grid was shown or hidden.
+    virtual void LayOut() = 0;
+    // The Data page again (the main window's page command 2).
+    virtual void ShowDataPage() = 0;
+    // The alarm-trend detail window for the request, shown modally; returns when it is closed.
+    virtual void ShowAlarmTrendDetail(const AlarmTrendRequest &request) = 0;
+};

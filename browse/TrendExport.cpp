@@ -1,0 +1,257 @@
+#include "browse/TrendExport.h"
+
+#include "browse/BrowseTexts.h"
+#include "browse/ExportLines.h"
+#include "browse/ExportSlot.h"
+#include "core/GasCaption.h"
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "records/LogFields.h"
+#include "records/VariantValues.h"
+#include "records/clsAlarm.h"
+#include "records/clsInterval.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <array>
+
+namespace
+{
+using modGasCommon::NoValue;
+const QString Dashes = QStringLiteral("-----");
+constexpr qint16 LelRange = -173;
+constexpr int Slots = 5;
+
+QString M(int id)
+{
+    return modMain::LoadMessage(id);
+}
+
+QString YmdHms(const QVariant &date)
+{
+    const std::optional<DateValue> d = VariantValues::Date(date);
+    return d ? d->toYmdHms() : QString();
+}
+
+bool IsRangeCode(float code)
+{
+    return code == -173.0f || code == -174.0f || code == -175.0f;
+}
+
+// A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
+struct TrendSlot {
+    ExportSlot fields;
+    bool hasData = false;
+};
+
+std::array<TrendSlot, Slots> SlotsOf(const clsLogRecord &record, bool alarmTrend)
+{
+    std::array<TrendSlot, Slots> gases;
+    for (int g = 0; g < Slots; ++g) {
+        TrendSlot &s = gases[size_t(g)];
+        s.fields = ExportSlot::Of(record, g);
+        if (!s.fields.held)
+            continue;
+        s.hasData = alarmTrend ? VariantValues::Boolean(record.GasListInfo(qint16(g), GasInfoField::Enable)).value_or(false)
+                               : record.GasListInfo(qint16(g), GasInfoField::Max).toFloat() != NoValue;
+    }
+    return gases;
+}
+
+// A summary value: the formatted value (over the full scale "OVER" where asked) with the slot's unit,
+// or "-----" for a slot without data.
+QString SummaryValue(const clsLogRecord &record, const TrendSlot &slot, int gas, int field, bool overRange)
+{
+    if (!slot.hasData)
+        return Dashes;
+    QString text = modGasCommon::FormatGasValue(record.GasListInfo(qint16(gas), field).toFloat(), slot.fields.places);
+    if (overRange)
+        text = modGasCommon::OverRangeText(text, slot.fields.full);
+    return BrowseTexts::WithUnit(text, slot.fields.unit);
+}
+
+// The value cell of a reading: one field (value and unit) or two (value, unit) with the unit column.
+void AddValueCell(QStringList &fields, float value, const ExportSlot &slot, qint16 range, bool unitColumn)
+{
+    const QString text =
+        modGasCommon::OverRangeText(modGasCommon::FormatGasValue(value, slot.places), slot.full);
+    const bool numeric = BrowseTexts::ReadsAsNumber(text);
+    const QString unit =
+        numeric ? modGasCommon::UnitSuffix(range, slot.ratio, value, slot.full, QString(), slot.unit) : QString();
+    if (unitColumn)
+        fields << text << unit;
+    else
+        fields << text + unit;
+}
+
+QStringList ColumnHeader(const clsLogRecord &record, bool unitColumn)
+{
+    QStringList heading{M(5620), M(5621), modGasCommon::GasCaption(&record, 0)};
+    if (unitColumn)
+        heading << QString();
+    heading << modGasCommon::GasCaption(&record, 1);
+    return heading;
+}
+
+void PropertyLines(ExportLines &out, const clsLogRecord &record, const QString &title, int dateMessage,
+                   const QString &dateText)
+{
+    out.Add({title});
+    out.Add({M(5604), M(5605)});
+    out.Add({M(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
+    out.Add({M(dateMessage), dateText});
+    out.Add({M(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
+    out.Add({M(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
+    out.Add({M(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
+}
+
+float EventCode(const clsInterval &record, int gas, qint32 row)
+{
+    const QVariant code = record.GasEvent(qint16(gas), row);
+    return code.isValid() ? code.toFloat() : NoValue;
+}
+
+// The event cell of column c of event row e.
+QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> &gases, int c, qint32 e, bool debug)
+{
+    const float code = EventCode(record, c, e);
+    QString cell = IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
+    if (c != 0)
+        return cell;
+    const float slot4 = EventCode(record, 4, e);
+    if (slot4 >= -101.0f)
+        return cell;
+    const QString t = modGasCommon::FormatGasValue(slot4, gases[4].fields.places);
+    const bool stateOrFailure = Globals::LastValueKind == modGasCommon::AlarmStateKind ||
+                                Globals::LastValueKind == modGasCommon::FailureKind;
+    if (cell == Dashes)
+        return stateOrFailure ? t + u'<' + gases[4].fields.unit + u'>' : t;
+    return stateOrFailure ? cell + u'/' + t : cell;
+}
+
+// Lets the window (and the progress window) answer now and then while the rows are written.
+class MessagePump
+{
+  public:
+    MessagePump() { m_since.start(); }
+    void Tick()
+    {
+        if (m_since.elapsed() < 50)
+            return;
+        QCoreApplication::processEvents();
+        m_since.restart();
+    }
+
+  private:
+    QElapsedTimer m_since;
+};
+} // namespace
+
+namespace TrendExport
+{
+bool IntervalText(clsInterval &record, int kind, const Options &options, const GroupSink &sink)
+{
+    const bool barHole = kind == 9;
+    const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
+    ExportLines out(options.separator);
+
+    QString sampling = YmdHms(record.GasBaseInfo(BaseInfoField::Dates)) + M(5676);
+    const std::optional<DateValue> last = VariantValues::Date(record.GasBaseInfo(BaseInfoField::Last));
+    if (last && *last != NoDate)
+        sampling += last->toYmdHms();
+    PropertyLines(out, record,
+                  barHole ? QStringLiteral("VQ-3500 Data Sample (Bar Hole)") : QStringLiteral("VQ-3500 Data Sample (Interval Trend)"),
+                  5607, sampling);
+    if (barHole)
+        out.Add({Dashes, Dashes});
+    else
+        out.Add({M(5611), QString::number(qint64(record.DataCount()) + record.EventCount())});
+    out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
+    out.Add({M(5750), M(5613), M(5614), M(5663), M(5615), M(5664), M(5642), M(5643)});
+    for (int r = 0; r < 2; ++r) {
+        const TrendSlot &s = gases[size_t(r)];
+        const auto peakTime = [&](int value, int time, auto format) {
+            if (!s.hasData)
+                return Dashes;
+            const std::optional<DateValue> at = VariantValues::Date(record.GasListInfo(qint16(r), time));
+            return format(record.GasListInfo(qint16(r), value).toFloat(), at.value_or(NoDate));
+        };
+        out.Add({modGasCommon::GasCaption(&record, r), SummaryValue(record, s, r, GasInfoField::Avr, true),
+                 SummaryValue(record, s, r, GasInfoField::Max, true),
+                 peakTime(GasInfoField::Max, GasInfoField::MaxDate, modMain::FormatValueTime),
+                 SummaryValue(record, s, r, GasInfoField::Min, true),
+                 peakTime(GasInfoField::Min, GasInfoField::MinDate, modMain::FormatValueTime2),
+                 SummaryValue(record, s, r, GasInfoField::Warning, false),
+                 SummaryValue(record, s, r, GasInfoField::Alarm, false)});
+    }
+    out.AddEmpty();
+    if (barHole) {
+        // The group ends with its empty line, and its write with one line end more.
+        out.AddEmpty();
+        return sink(out.Take());
+    }
+    out.Add(ColumnHeader(record, options.unitColumn));
+    if (!sink(out.Take()))
+        return false;
+
+    qint16 range = LelRange;
+    qint64 number = 0;
+    MessagePump pump;
+    record.setgetOrder(0);
+    for (qint32 k = record.getOrder(); k != 0; k = record.getOrder()) {
+        pump.Tick();
+        QStringList fields;
+        if (k > 0) {
+            const qint32 i = k - 1;
+            fields << QString::number(++number) << record.DateTimes(i).toYmdHms();
+            for (int c = 0; c < 2; ++c)
+                AddValueCell(fields, record.GasValue(qint16(c), i).toFloat(), gases[size_t(c)].fields, range,
+                             options.unitColumn);
+        } else {
+            const qint32 e = -k - 1;
+            const float slot0 = EventCode(record, 0, e);
+            if (IsRangeCode(slot0)) {
+                range = qint16(slot0);
+                if (!options.debugMode)
+                    continue;
+            }
+            fields << QString::number(++number) << record.EventDateTimes(e).toYmdHms();
+            for (int c = 0; c < 2; ++c) {
+                if (options.unitColumn)
+                    fields << QString();
+                fields << EventCell(record, gases, c, e, options.debugMode);
+            }
+        }
+        out.Add(fields);
+        if (!sink(out.Take()))
+            return false;
+    }
+    return true;
+}
+
+QString AlarmText(const clsAlarm &record, const Options &options)
+{
+    const std::array<TrendSlot, Slots> gases = SlotsOf(record, true);
+    ExportLines out(options.separator);
+    PropertyLines(out, record, QStringLiteral("VQ-3500 Data Sample (Alarm Trend)"), 5616,
+                  YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
+    out.Add({M(5611), QString::number(record.DataCount())});
+    out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
+    out.Add({M(5750), M(5642), M(5643)});
+    for (int g = 0; g < 2; ++g) {
+        const TrendSlot &s = gases[size_t(g)];
+        out.Add({modGasCommon::GasCaption(&record, g), SummaryValue(record, s, g, GasInfoField::Warning, false),
+                 SummaryValue(record, s, g, GasInfoField::Alarm, false)});
+    }
+    out.AddEmpty();
+    out.Add(ColumnHeader(record, options.unitColumn));
+    const qint32 samples = qBound(0, record.DataCount(), qint32(clsAlarm::Samples));
+    for (qint32 i = 0; i < samples; ++i) {
+        QStringList fields{QString::number(i + 1), record.DateTimes(i).toYmdHms()};
+        for (int c = 0; c < 2; ++c)
+            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LelRange, options.unitColumn);
+        out.Add(fields);
+    }
+    return out.Text();
+}
+} // namespace TrendExport

@@ -1,0 +1,289 @@
+// The Log Browse page's Export in the running main window, on a work folder that holds one log of
+// every kind: each log is opened as View Data opens it and saved through the page's Export button;
+// the file is compared with the text the test builds from the stored rows and trend files.
+
+#include "mainwindow/frmMain.h"
+
+#include "browse/LogBrowseCommands.h"
+#include "browse/LogBrowsePage.h"
+#include "core/Db.h"
+#include "core/DatabaseSchema.h"
+#include "core/Globals.h"
+#include "grid/MessageBoxes.h"
+#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/StoreRows.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace MainWindowTestSupport;
+
+namespace
+{
+const QString CrLf = QStringLiteral("\r\n");
+
+QString Line(const QStringList &fields)
+{
+    return fields.join(u',') + CrLf;
+}
+
+QString Ymd(double day)
+{
+    return DateValue(day).toYmdHms();
+}
+
+// The gas 0 slot samples of a trend file: (time, value) per 28-byte record.
+QList<std::pair<double, float>> TrendSamples(const QString &path)
+{
+    QFile file(path);
+    QList<std::pair<double, float>> samples;
+    if (!file.open(QIODevice::ReadOnly))
+        return samples;
+    QDataStream in(&file);
+    in.setByteOrder(QDataStream::LittleEndian);
+    while (!in.atEnd()) {
+        double time = 0;
+        float gas[5] = {};
+        in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        in >> time;
+        in.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        for (float &s : gas)
+            in >> s;
+        samples.append({time, gas[0]});
+    }
+    return samples;
+}
+
+class BrowseExportRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("TZ", "UTC");
+        tzset();
+        qputenv("VQ3500_PORTS", "");
+        ResetProgramValues(dir.path());
+        Globals::DatabasePath = Path("VQ3500.mdb");
+        Globals::DataFolder = Path("Data");
+        ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
+        seq = StoreRows::SeedEveryKind();
+        ResetProgramValues(dir.path());
+
+        w = std::make_unique<frmMain>();
+        w->FormInitialize();
+        ASSERT_TRUE(w->FormLoad());
+        w->ShowWindow();
+        w->FormActivate();
+        w->ExportSaveDialog = [this](const QString &, const QString &, int *fileType) {
+            *fileType = 1;
+            return answer;
+        };
+        ASSERT_TRUE(db.Open(Globals::DatabasePath));
+        // The snap shot's alarm flags: the alarm bit.
+        ASSERT_TRUE(db.Execute("Update SnapShot Set Gas1sts = 2 Where RelNo = ?", {seq[11]}));
+    }
+    void TearDown() override
+    {
+        db.Close();
+        w.reset();
+        qunsetenv("VQ3500_PORTS");
+    }
+    QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    DbRecordSet Head(int kind) { return db.OpenRecordset("Select * From Log_Head Where SeqNo = ?", {seq[kind]}); }
+    // Identity texts as the record classes hold them: blank ones filled with dashes.
+    static QString Filled(const QString &stored, int width)
+    {
+        return stored.trimmed().isEmpty() ? QString(width, u'-') : stored.trimmed();
+    }
+    // The caption and a reading of gas 1 of a log whose gas has no decimal places.
+    static QString Caption(const DbRecordSet &h)
+    {
+        return h.TextField("Gas1Name") + u'(' + QString::number(h.IntField("Gas1Full")) + h.TextField("Gas1Unit") + u')';
+    }
+    static QString Reading(const DbRecordSet &h, double value)
+    {
+        return QString::number(qint64(value)) + u' ' + h.TextField("Gas1Unit");
+    }
+    QString TrendFile(const DbRecordSet &h) const
+    {
+        const QString month = h.TextField("FolderID");
+        return Path("Data/" + month.mid(3, 2) + "/" + month.left(2) + "/" + h.TextField("Names") + ".Dat");
+    }
+
+    QString IntervalOrBarHole(int kind)
+    {
+        const DbRecordSet h = Head(kind);
+        const auto samples = TrendSamples(TrendFile(h));
+        QString text = Line({kind == 9 ? "VQ-3500 Data Sample (Bar Hole)" : "VQ-3500 Data Sample (Interval Trend)"}) +
+                       Line({"Property", "Value"}) + Line({"Name", h.TextField("Names")}) +
+                       Line({"Sampling Date/Time", Ymd(h.RealField("Dates")) + " to " + Ymd(h.RealField("Last"))}) +
+                       Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
+                       Line({"User ID", h.TextField("UserID")}) +
+                       (kind == 9 ? Line({"-----", "-----"}) : Line({"Data Count", QString::number(samples.size())})) +
+                       Line({"Interval Time (sec)", QString::number(h.IntField("Interval"))}) +
+                       Line({"Gas", "Avg", "Max", "Max Date/Time", "Min", "Min Date/Time", "Warning", "Alarm"}) +
+                       Line({Caption(h), Reading(h, h.RealField("Gas1Avr")), Reading(h, h.RealField("Gas1Max")),
+                             DateValue(h.RealField("Gas1MaxDate")).toMdHms(), Reading(h, h.RealField("Gas1Min")),
+                             DateValue(h.RealField("Gas1MinDate")).toMdHms(), Reading(h, h.RealField("Gas1Warning")),
+                             Reading(h, h.RealField("Gas1Alarm"))}) +
+                       Line({"----(---)", "-----", "-----", "-----", "-----", "-----", "-----", "-----"}) + CrLf;
+        if (kind == 9)
+            return text + CrLf;
+        text += Line({"No", "Date/Time", Caption(h), "----(---)"});
+        for (int n = 0; n < samples.size(); ++n)
+            text += Line({QString::number(n + 1), Ymd(samples[n].first), Reading(h, samples[n].second), "-----"});
+        return text;
+    }
+
+    QString AlarmTrend()
+    {
+        const DbRecordSet h = Head(2);
+        const auto samples = TrendSamples(TrendFile(h));
+        QString text = Line({"VQ-3500 Data Sample (Alarm Trend)"}) + Line({"Property", "Value"}) +
+                       Line({"Name", h.TextField("Names")}) + Line({"Alarm Date/Time", Ymd(h.RealField("Dates"))}) +
+                       Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
+                       Line({"User ID", h.TextField("UserID")}) + Line({"Data Count", QString::number(samples.size())}) +
+                       Line({"Interval Time (sec)", QString::number(h.IntField("Interval"))}) +
+                       Line({"Gas", "Warning", "Alarm"}) +
+                       Line({Caption(h), Reading(h, h.RealField("Gas1Warning")), Reading(h, h.RealField("Gas1Alarm"))}) +
+                       Line({"----(---)", "-----", "-----"}) + CrLf + Line({"No", "Date/Time", Caption(h), "----(---)"});
+        for (int n = 0; n < samples.size(); ++n)
+            text += Line({QString::number(n + 1), Ymd(samples[n].first), Reading(h, samples[n].second), "-----"});
+        return text + CrLf;
+    }
+
+    QString Identity(const DbRecordSet &h, bool filled)
+    {
+        return Line({"Serial No.", h.TextField("SerialNo")}) +
+               Line({"Station ID", filled ? Filled(h.TextField("StationID"), 16) : h.TextField("StationID")}) +
+               Line({"User ID", filled ? Filled(h.TextField("UserID"), 16) : h.TextField("UserID")}) +
+               Line({"Last Download", Ymd(h.RealField("Dates"))}) + CrLf;
+    }
+
+    QString History(int kind)
+    {
+        const bool bump = kind == 10;
+        const DbRecordSet h = Head(kind);
+        const QStringList others(bump ? 4 : 2, QStringLiteral("----(---)"));
+        const QStringList dashes(bump ? 4 : 2, QStringLiteral("-----"));
+        QString text = Line({bump ? "VQ-3500 Data Sample (Bump Test)" : "VQ-3500 Data Sample (Cal. History)"}) +
+                       Identity(h, true) + Line(QStringList{"No", "Date/Time", "", Caption(h)} + others);
+        DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates Desc")
+                                                .arg(bump ? "Bump" : "cHistory"),
+                                            {seq[kind]});
+        for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n) {
+            text += Line(QStringList{QString::number(n), Ymd(rows.RealField("Dates")), bump ? "Test Result" : "Before",
+                                     Reading(h, rows.RealField("Gas1Before"))} + dashes);
+            text += Line(QStringList{"", "", bump ? "Concentration" : "After", Reading(h, rows.RealField("Gas1After"))} +
+                         dashes);
+            if (bump) {
+                const auto judged = [](qint64 j) { return j == 2 ? "PASS" : j == 1 ? "FAIL" : "-----"; };
+                text += Line(QStringList{"", "", "Judge", judged(rows.IntField("Gas1Judge")),
+                                         judged(rows.IntField("Gas2Judge"))} +
+                             dashes.mid(1));
+            }
+        }
+        return text + CrLf;
+    }
+
+    QString Events(int kind)
+    {
+        static const QHash<int, QString> titles{{5, "Alarm Events"}, {6, "Trouble Events"}, {7, "Power Events"}, {8, "Sensor History"}};
+        static const QHash<int, QStringList> headings{
+            {5, {"Gas", "Event"}}, {6, {"Gas/Body", "Event"}}, {7, {"Power"}}, {8, {"SensorNO", "Gas", "FullScale"}}};
+        static const QHash<int, QString> tables{{5, "Alarm_Event"}, {6, "Trouble_Event"}, {7, "Power_Event"}};
+        static const QHash<qint64, QString> events{{-103, "WARNING"}, {-104, "ALARM"}, {-150, "Fail(ALK.)"}};
+        const DbRecordSet h = Head(kind);
+        QString text = Line({"VQ-3500 Data Sample (" + titles[kind] + ")"}) + Identity(h, false) +
+                       Line(QStringList{"No", "Date/Time"} + headings[kind]);
+        if (tables.contains(kind)) {
+            DbRecordSet rows = db.OpenRecordset(
+                QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates Desc").arg(tables[kind]), {seq[kind]});
+            for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n) {
+                QStringList fields{QString::number(n), Ymd(rows.RealField("Dates"))};
+                if (kind == 7)
+                    fields << (rows.YesNoField("Power_Type") ? "ON" : "OFF");
+                else
+                    fields << rows.TextField("GasName") << events.value(rows.IntField("Alarm_Type"), "?");
+                text += Line(fields);
+            }
+        }
+        return text + CrLf;
+    }
+
+    QString SnapShot()
+    {
+        const DbRecordSet h = Head(11);
+        DbRecordSet row = db.OpenRecordset("Select * From SnapShot Where RelNo = ?", {seq[11]});
+        const QString unit = row.IntField("Range") == 0 ? row.TextField("Unit1") : row.TextField("Unit2");
+        const QString date = Ymd(h.RealField("Dates"));
+        return Line({"VQ-3500 Data Sample (Snap Shot)"}) + Line({"Property", "Value"}) +
+               Line({"Name", h.TextField("Names")}) + Line({"Sampling Date/Time", date}) +
+               Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
+               Line({"User ID", h.TextField("UserID")}) + CrLf +
+               Line({"No", "Date/Time", h.TextField("Gas1Name").trimmed()}) +
+               Line({"1", date, QString::number(row.RealField("Gas1val")) + u' ' + unit}) +
+               Line({"", "", row.IntField("Gas1sts") == 2 ? "ALARM" : "?"}) + CrLf;
+    }
+
+    QString Expected(int kind)
+    {
+        switch (kind) {
+        case 1:
+        case 9:
+            return IntervalOrBarHole(kind);
+        case 2:
+            return AlarmTrend();
+        case 3:
+        case 10:
+            return History(kind);
+        case 11:
+            return SnapShot();
+        default:
+            return Events(kind);
+        }
+    }
+
+    QTemporaryDir dir;
+    QHash<int, qint32> seq;
+    std::unique_ptr<frmMain> w;
+    Db db;
+    QString answer;
+};
+} // namespace
+
+TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
+{
+    QList<MessageBoxes::Request> boxes;
+    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
+        boxes << box;
+        return QMessageBox::Yes;
+    });
+    for (int kind : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11}) {
+        SCOPED_TRACE(kind);
+        w->OpenLogDetail(kind, seq[kind]);
+        ASSERT_EQ(w->VisiblePage(), 3);
+        answer = Path(QStringLiteral("kind%1.csv").arg(kind));
+        // The page's Export command (its button is enabled once the page shows the kind).
+        w->browseCommands().cmdBrowse_Click(2);
+        EXPECT_EQ(w->LastExportPath.toStdString(), answer.toStdString());
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
+    EXPECT_EQ(Globals::BusyState, 0);
+
+    // Return shows the Data page again.
+    w->logBrowsePage()->cmdBrowse[4]->click();
+    EXPECT_EQ(w->VisiblePage(), 2);
+}
