@@ -2,6 +2,7 @@
 #include "detail/DetailExport.h"
 #include "detail/DetailFixtures_test.h"
 #include "detail/DetailGraph.h"
+#include "browse/TrendTables.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
@@ -62,6 +63,9 @@ TEST(DetailTable, SummaryHoldsThePropertiesAndThePointsOfTheEnabledGasOnly)
     EXPECT_EQ(Row(summary, 10), (QStringList{"Alarm", "20.0 ppm", "-----", "-----", "-----"}));
     EXPECT_EQ(summary.CellBackColorAt(8, 1), QColor(224, 224, 224));
     EXPECT_FALSE(summary.CellBackColorAt(8, 0).isValid());
+    EXPECT_TRUE(summary.ColHidden(3));
+    EXPECT_TRUE(summary.ColHidden(4));
+    EXPECT_FALSE(summary.ColHidden(2));
     EXPECT_TRUE(summary.MergeRow(7));
     EXPECT_FALSE(summary.MergeRow(8));
 
@@ -101,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(SampleCounts, DetailAlarmRow,
 
 TEST(DetailTable, TheTopRowCentresTheAlarmRowHalvesToEven)
 {
-    EXPECT_EQ(DetailTable::CentredTopRow(20), 352);
-    EXPECT_EQ(DetailTable::CentredTopRow(21), 352); // 351.5 -> 352
-    EXPECT_EQ(DetailTable::CentredTopRow(23), 350); // 350.5 -> 350
+    EXPECT_EQ(TrendTables::AlarmTopRow(20), 352);
+    EXPECT_EQ(TrendTables::AlarmTopRow(21), 352); // 351.5 -> 352
+    EXPECT_EQ(TrendTables::AlarmTopRow(23), 350); // 350.5 -> 350
 }
 
 // ---- Graph ----

@@ -1,11 +1,12 @@
 #include "detail/DetailExport.h"
 
 #include "browse/ExportLines.h"
+#include "browse/TrendGas.h"
+#include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "detail/DetailGas.h"
-#include "records/VariantValues.h"
 #include "records/clsAlarm.h"
 
 #include <array>
@@ -32,7 +33,8 @@ bool UnitColumnOf(int filterIndex)
 
 QString BuildDetailText(const clsAlarm &record, const QString &separator, bool unitColumn)
 {
-    std::array<DetailGas, ExportSlots> gases{DetailGas::Of(record, 0), DetailGas::Of(record, 1)};
+    std::array<TrendGas, ExportSlots> gases{TrendGas::Of(record, 0), TrendGas::Of(record, 1)};
+    const QStringList captions{modGasCommon::GasCaption(&record, 0), modGasCommon::GasCaption(&record, 1)};
     // The record keeps the enable flag of its first gas only.
     gases[1].enable = false;
 
@@ -47,23 +49,25 @@ QString BuildDetailText(const clsAlarm &record, const QString &separator, bool u
     out.Add({modMain::LoadMessage(5611), QString::number(record.DataCount())});
     out.Add({modMain::LoadMessage(5612), DetailFields::NumberText(record.GasBaseInfo(Interval))});
     out.Add({modMain::LoadMessage(5750), modMain::LoadMessage(5642), modMain::LoadMessage(5643)});
-    for (const DetailGas &gas : gases)
-        out.Add({gas.caption, gas.PointText(gas.warning), gas.PointText(gas.alarm)});
+    for (int g = 0; g < ExportSlots; ++g) {
+        const TrendGas &gas = gases[std::size_t(g)];
+        out.Add({captions[g], PointText(gas, gas.warning), PointText(gas, gas.alarm)});
+    }
     out.AddEmpty();
 
-    QStringList heading{modMain::LoadMessage(5620), modMain::LoadMessage(5621), gases[0].caption};
+    QStringList heading{modMain::LoadMessage(5620), modMain::LoadMessage(5621), captions[0]};
     if (unitColumn)
         heading << QString();
-    heading << gases[1].caption;
+    heading << captions[1];
     out.Add(heading);
 
     for (int i = 0; i < qMax(0, record.DataCount()); ++i) {
         QStringList row{QString::number(i + 1), record.DateTimes(i).toYmdHms()};
         for (int g = 0; g < ExportSlots; ++g) {
-            const DetailGas &gas = gases[std::size_t(g)];
-            const float v = gas.held ? record.value(qint16(g), i) : modGasCommon::NoValue;
+            const TrendGas &gas = gases[std::size_t(g)];
+            const float v = record.value(qint16(g), i);
             const QString reading = gas.ReadingText(v);
-            const QString unit = gas.UnitAfter(reading, v);
+            const QString unit = UnitAfter(gas, v);
             if (unitColumn)
                 row << reading << unit;
             else

@@ -8,9 +8,8 @@
 #include <QLocale>
 #include <climits>
 #include "core/modGasCommon.h"
-#include "detail/DetailGas.h"
+#include "browse/TrendGas.h"
 #include "graph/uclQlmGraph.h"
-#include "records/VariantValues.h"
 #include "records/clsAlarm.h"
 
 namespace
@@ -67,10 +66,10 @@ void Fill(uclQlmGraph &graph, const clsAlarm &record, const Options &options)
 
     // The control reuses its first series while that has no name; a stand-in name keeps series g on
     // slot g, and the real names are set once all four exist.
-    std::array<DetailGas, GasSlots> gases;
+    std::array<TrendGas, GasSlots> gases;
     for (int g = 0; g < GasSlots; ++g) {
-        DetailGas &gas = gases[std::size_t(g)];
-        gas = DetailGas::Of(record, g);
+        TrendGas &gas = gases[std::size_t(g)];
+        gas = TrendGas::Of(record, g);
         const QString format = u'#' + modGasCommon::PointFormat(gas.places);
         graph.AddSample(QStringLiteral("#%1").arg(g), GasColour(g), format, gas.held ? gas.full : 0.0f);
         graph.setEventVisible(g, options.events);
@@ -88,14 +87,14 @@ void Fill(uclQlmGraph &graph, const clsAlarm &record, const Options &options)
     for (int i = 0; i < count; ++i) {
         graph.setValueX(i, record.DateTimes(i));
         for (int g = 0; g < GasSlots; ++g) {
-            const DetailGas &gas = gases[std::size_t(g)];
-            const float v = gas.held ? record.value(qint16(g), i) : 0.0f;
-            graph.setValueY(g, i, PlottedValue(v, gas.enable, gas.held ? gas.full : 0.0f, gas.places));
+            const TrendGas &gas = gases[std::size_t(g)];
+            const float v = record.value(qint16(g), i);
+            graph.setValueY(g, i, PlottedValue(v, gas.Enabled(), gas.held ? gas.full : 0.0f, gas.places));
         }
     }
     graph.setSampleCount(qint16(qMin(count, int(SHRT_MAX))));
     for (int g = 0; g < GasSlots; ++g)
-        graph.setSampleVisible(g, gases[std::size_t(g)].enable);
+        graph.setSampleVisible(g, gases[std::size_t(g)].Enabled());
     // The table marks the alarm row as soon as the trend holds sample 360; the graph does the same.
     if (count > AlarmSample) {
         graph.setEventFlag(FlagSeries, AlarmSample, QStringLiteral("Alarm"));

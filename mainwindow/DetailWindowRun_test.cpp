@@ -5,6 +5,9 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "detail/frmIntermittence.h"
+#include "browse/AlarmTrendSearch.h"
+#include "browse/LogBrowsePage.h"
+#include "core/Settings.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "mainwindow/MainWindowTestSupport.h"
@@ -18,6 +21,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,5 +107,65 @@ TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheS
     EXPECT_EQ(lines[14], "1,2024/05/12 15:18:00,70.0 %LEL,-----\r");
     EXPECT_EQ(lines[14 + 360], "361,2024/05/12 15:30:00,70.0 %LEL,-----\r");
     EXPECT_EQ(lines[14 + 719], "720,2024/05/12 15:41:58,70.0 %LEL,-----\r");
+    qunsetenv("VQ3500_PORTS");
+}
+
+// The user's way in: an alarm cell of an interval-trend table on the Log Browse page.
+TEST(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInstrument)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir work;
+    ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
+    ResetProgramValues(work.path());
+    qputenv("VQ3500_PORTS", "");
+    ScriptedBoxes boxes;
+    frmMain main;
+    main.FormInitialize();
+    ASSERT_TRUE(main.FormLoad());
+    main.ShowWindow();
+    // The interval trend with events ends at 08:22; its instrument's first alarm trend is at 10:00.
+    Globals::Settings.TrendSearch = {-60, 7200};
+
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet head = db.OpenRecordset(QStringLiteral("Select SeqNo, SerialNo From Log_Head Where Types = 1 Order By Dcount Desc;"));
+    ASSERT_FALSE(head.Eof());
+    const qint32 interval = qint32(head.IntField(QStringLiteral("SeqNo")));
+    const QString serial = head.Field(QStringLiteral("SerialNo")).toString();
+    DbRecordSet alarm = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2 And SerialNo = ? Order By Dates;"), {serial});
+    ASSERT_FALSE(alarm.Eof());
+    const qint32 expected = qint32(alarm.IntField(QStringLiteral("SeqNo")));
+
+    main.OpenLogDetail(1, interval);
+    Grid &grid = *main.logBrowsePage()->vfgBrowse;
+    int row = -1;
+    int col = -1;
+    for (int r = 1; r < grid.Rows() && row < 0; ++r)
+        for (int c = 2; c < grid.Cols() && row < 0; ++c)
+            if (!grid.ColHidden(c) && AlarmTrendSearch::IsEventCell(grid, r, c)) {
+                row = r;
+                col = c;
+            }
+    ASSERT_GE(row, 0) << "no event cell in the table";
+    const QModelIndex cell = grid.model().index(grid.model().modelRow(row), col);
+    grid.scrollTo(cell);
+
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->DetailSeqNo, expected);
+        EXPECT_EQ(window->DetailDataType, 2);
+        const Grid &table = *window->vfgBrowse;
+        ASSERT_EQ(table.Rows(), 721);
+        EXPECT_EQ(table.TextMatrix(361, 2), "46.0 %LEL");
+        EXPECT_EQ(table.TextMatrix(361, 1).section(' ', 1), "10:00:00 AM");
+        EXPECT_TRUE(window->optBrowse[0]->isChecked());
+        inspected = true;
+        window->cmdBrowse_Click(4);
+    });
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    EXPECT_TRUE(inspected);
+    EXPECT_EQ(main.DetailSeqNo, expected);
     qunsetenv("VQ3500_PORTS");
 }

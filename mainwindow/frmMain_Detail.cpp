@@ -12,6 +12,9 @@ frmIntermittence &frmMain::detailWindow()
 
 void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
 {
+    DetailDataType = 2;
+    DetailSeqNo = seqNo;
+    DetailBaseDate = baseDate;
     frmIntermittence &detail = detailWindow();
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;
