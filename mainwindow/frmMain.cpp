@@ -50,7 +50,6 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_logBrowse = new LogBrowse(*m_browse, this);
     m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
-    connect(this, &frmMain::AlarmTrendDetailRequested, this, [this] { ShowAlarmTrendDetail(DetailSeqNo, DetailBaseDate); });
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
     m_pages = {m_download, m_instruments, m_data, m_browse, m_calHistory, m_option};
