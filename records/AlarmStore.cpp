@@ -93,11 +93,9 @@ bool clsAlarm::ReadSamples(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    bool present = false;
-    if (!OpenTrendForReload(file, present))
-        return false;
-    if (!present)
-        return true; // a missing file holds no records
+    bool ok = true;
+    if (!OpenTrendForReload(file, ok))
+        return ok;
     const qint64 counted = TrendFiles::RecordCount(path);
     const QByteArray all = file.read(qint64(SampleSlots) * modTrendFile::RecordSize);
     const qint32 held = static_cast<qint32>(all.size() / modTrendFile::RecordSize);

@@ -68,11 +68,9 @@ bool clsInterval::ReadTrendRows(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    bool present = false;
-    if (!OpenTrendForReload(file, present))
-        return false;
-    if (!present)
-        return true; // a missing file holds no records
+    bool ok = true;
+    if (!OpenTrendForReload(file, ok))
+        return ok;
     const qint64 records = file.size() / modTrendFile::RecordSize;
     const bool condensed = Globals::CondensedView;
     qint32 n = 0;

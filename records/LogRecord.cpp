@@ -63,12 +63,12 @@ bool clsLogRecord::NameTrendLog(const QString &prefix)
     return true;
 }
 
-bool clsLogRecord::OpenTrendForReload(QFile &file, bool &present)
+bool clsLogRecord::OpenTrendForReload(QFile &file, bool &ok)
 {
     const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
-    present = opened == TrendFiles::Opened::Open;
-    return opened != TrendFiles::Opened::Failed ||
-           Fail(QStringLiteral("trend file %1: %2").arg(file.fileName(), file.errorString()));
+    ok = opened != TrendFiles::Opened::Failed ||
+         Fail(QStringLiteral("trend file %1: %2").arg(file.fileName(), file.errorString()));
+    return opened == TrendFiles::Opened::Open;
 }
 
 bool clsLogRecord::WriteRawData(const QStringList &lines)

@@ -78,9 +78,10 @@ class clsLogRecord : public GasListInfoSource
     // SeqNo with ReadLogHead; head keeps the row for the class's further columns. False, with the
     // failure noted, when the file or the row is missing or the query fails.
     bool LoadLogHead(Db &db, DbRecordSet &head);
-    // A trend reload's data file opened for reading. `present` is false for a missing file, which
-    // holds no records; false, with the failure noted, when the file is there but cannot be opened.
-    bool OpenTrendForReload(QFile &file, bool &present);
+    // A trend reload's data file opened for reading; true when it is open. Else `ok` says what the
+    // read answers: true for a missing file (it holds no records), false (failure noted) when the file
+    // is there but cannot be opened.
+    bool OpenTrendForReload(QFile &file, bool &ok);
     // A trend reload's raw-data CSV (WorkFolder/<Names>.csv) written whole; false, with the failure
     // noted, when it cannot be written.
     bool WriteRawData(const QStringList &lines);
