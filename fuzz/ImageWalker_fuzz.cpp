@@ -3,13 +3,12 @@
 //
 // Input: byte 0 with 1 in its low four bits cuts the image file right after the input (a short image);
 // the rest is put at the start of the area.
-#include "core/Globals.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/WalkImage.h"
 #include "records/ImageAreas.h"
 
 #include VQ_WALKER_HEADER
 
-#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -59,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.DAT"));
     PutArea(path, content, (data[0] & 0x0F) == 1);
 
-    VQ_WALKER_CLASS walker;
-    walker.ReadBinaryLog(path);
-    for (qint32 i = 1; i <= walker.Count(); ++i)
-        walker.Record(i)->Key();
-    // The trend kinds write a data file per log: none is kept from one input to the next.
-    QDir(Globals::DataFolder).removeRecursively();
+    FuzzSupport::WalkImage<VQ_WALKER_CLASS>(path);
     return 0;
 }

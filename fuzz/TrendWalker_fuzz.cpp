@@ -8,11 +8,11 @@
 // is the area's bytes.
 #include "core/Globals.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/WalkImage.h"
 #include "records/ImageAreas.h"
 
 #include VQ_WALKER_HEADER
 
-#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -42,10 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     file.close();
 
-    VQ_WALKER_CLASS walker;
-    walker.ReadBinaryLog(path);
-    for (qint32 i = 1; i <= walker.Count(); ++i)
-        walker.Record(i)->Key();
-    QDir(Globals::DataFolder).removeRecursively();
+    FuzzSupport::WalkImage<VQ_WALKER_CLASS>(path);
     return 0;
 }

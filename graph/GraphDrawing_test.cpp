@@ -1,6 +1,7 @@
 #include "graph/GraphDrawing.h"
 
 #include "graph/GraphLayout.h"
+#include "graph/GraphOnPage_test.h"
 #include "graph/PainterSurface.h"
 #include "graph/uclQlmGraph.h"
 #include "testsupport/QtPrinters.h"
@@ -14,11 +15,6 @@
 using Kind = RecordingSurface::Kind;
 
 namespace {
-DateValue StartTime()
-{
-    return *DateValue::fromParts(2026, 3, 1, 10, 0, 0);
-}
-
 // Pixels of a colour along a horizontal line drawn at `row` (within a pixel of it), from x1 to x2.
 int PixelsAlong(const QImage& image, int row, int x1, int x2, const QColor& colour)
 {
@@ -32,23 +28,8 @@ int PixelsAlong(const QImage& image, int row, int x1, int x2, const QColor& colo
     return best;
 }
 
-// Four "#0.0" series drawn on a recording printer page at (500, 1000), 12000 x 8000 twips: the plot
-// is 1820..10940 across and 1120..8520 down.
-struct DrawingFixture : ::testing::Test {
-    RecordingSurface page{20000, 12000, true};
-    uclQlmGraph graph;
-
-    DrawingFixture()
-    {
-        graph.resize(800, 500);
-        graph.setScreenUnits({15, 15});
-        graph.setDrawObj(&page);
-        graph.setSetDrawLeft(500);
-        graph.setSetDrawTop(1000);
-        graph.setSetDrawWidth(12000);
-        graph.setSetDrawHeight(8000);
-    }
-
+// Four "#0.0" series drawn on the page: the plot is 1820..10940 across and 1120..8520 down.
+struct DrawingFixture : GraphOnPage {
     void Load(int samples, const std::vector<std::vector<float>>& head = {}, int seriesCount = 4)
     {
         graph.Clear();

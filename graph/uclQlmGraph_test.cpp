@@ -1,6 +1,7 @@
 #include "graph/uclQlmGraph.h"
 
 #include "graph/GraphLayout.h"
+#include "graph/GraphOnPage_test.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RecordingSurface.h"
 
@@ -11,28 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-DateValue StartTime()
-{
-    return *DateValue::fromParts(2026, 3, 1, 10, 0, 0);
-}
-
-// A graph drawn on a recording printer page at (500, 1000), 12000 x 8000 twips, with the screen's
-// 15 twips to a pixel; loaded the way the windows load a trend.
-struct GraphFixture : ::testing::Test {
-    RecordingSurface page{20000, 12000, true};
-    uclQlmGraph graph;
-
-    GraphFixture()
-    {
-        graph.resize(800, 500);
-        graph.setScreenUnits({15, 15});
-        graph.setDrawObj(&page);
-        graph.setSetDrawLeft(500);
-        graph.setSetDrawTop(1000);
-        graph.setSetDrawWidth(12000);
-        graph.setSetDrawHeight(8000);
-    }
-
+// The graph on the page, loaded the way the windows load a trend.
+struct GraphFixture : GraphOnPage {
     void Load(const std::vector<std::vector<float>>& series, const QString& format = QStringLiteral("#0.0"),
               float fullScale = 100, int secondsApart = 1)
     {

@@ -23,14 +23,14 @@ QMessageBox::StandardButton Show(QWidget *parent, const Request &request)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+Request YesNoQuestion(const QString &title, const QString &text)
+{
+    return {title, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+}
+
 bool AskYesNo(QWidget *parent, const QString &title, const QString &text)
 {
-    Request r;
-    r.title = title;
-    r.text = text;
-    r.icon = QMessageBox::Question;
-    r.buttons = QMessageBox::Yes | QMessageBox::No;
-    return Show(parent, r) == QMessageBox::Yes;
+    return Show(parent, YesNoQuestion(title, text)) == QMessageBox::Yes;
 }
 
 Override::Override(Handler handler) : m_previous(std::exchange(Current(), std::move(handler))) {}

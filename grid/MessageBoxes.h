@@ -19,7 +19,9 @@ struct Request {
 // Shows the box modally and returns the button pressed.
 QMessageBox::StandardButton Show(QWidget *parent, const Request &request);
 
-// A question box with Yes and No; true when Yes is pressed.
+// A question box with Yes and No.
+Request YesNoQuestion(const QString &title, const QString &text);
+// Shows YesNoQuestion; true when Yes is pressed.
 bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
 
 // The application title of boxes without a title of their own.

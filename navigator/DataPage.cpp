@@ -446,9 +446,8 @@ void DataPage::cmdLogInst_Click()
 
 bool DataPage::Confirm(int textId, int titleId, const QString &arg)
 {
-    const DataPageHost::Box box{M(titleId), modMain::LoadMessage(textId, arg), QMessageBox::Question,
-                                QMessageBox::Yes | QMessageBox::No};
-    return m_host->ShowBox(box) == QMessageBox::Yes;
+    return m_host->ShowBox(MessageBoxes::YesNoQuestion(M(titleId), modMain::LoadMessage(textId, arg))) ==
+           QMessageBox::Yes;
 }
 
 void DataPage::mnuDelete_Click()

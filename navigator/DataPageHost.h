@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/MessageBoxes.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <QVector>
@@ -9,12 +11,8 @@
 class DataPageHost
 {
   public:
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    };
+    // A message box: title, text, icon and buttons.
+    using Box = MessageBoxes::Request;
 
     virtual ~DataPageHost() = default;
 

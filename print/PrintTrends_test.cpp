@@ -63,6 +63,22 @@ class TrendReports : public ::testing::Test
     }
     void TearDown() override { Globals::Settings.PrtWidth = {0.0f, 0.0f}; }
 
+    // The alarm trend stored with `edit` and reloaded into `trend`; call in ASSERT_NO_FATAL_FAILURE.
+    template <typename Edit> static void ReloadAlarmTrend(clsAlarm &trend, Edit edit)
+    {
+        const qint32 seqNo = StoreAlarmTrend(edit);
+        ASSERT_GT(seqNo, 0);
+        trend.setSeqNo(seqNo);
+        ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
+    }
+    // The engine set for the graph report of the alarm trend.
+    static void ForGraphReport(frmPrint &engine, clsAlarm &trend)
+    {
+        engine.setDataType(2);
+        engine.setPrintType(-1);
+        engine.setAlarmData(&trend);
+    }
+
     TrendFolders folders;
     AnsweredEngine answers;
     Printers::Override printers{{QStringLiteral("P")}, QStringLiteral("P")};
@@ -84,18 +100,13 @@ struct TableWindow {
 
 TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
 {
-    const qint32 seqNo = StoreAlarmTrend([](auto &samples) {
+    clsAlarm trend;
+    ASSERT_NO_FATAL_FAILURE(ReloadAlarmTrend(trend, [](auto &samples) {
         samples[5].values[0] = 1500;   // 150.0 above the full scale of 100.0
         samples[6].values[0] = 0xFFFF; // no reading
-    });
-    ASSERT_GT(seqNo, 0);
-    clsAlarm trend;
-    trend.setSeqNo(seqNo);
-    ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
+    }));
     frmPrint engine;
-    engine.setDataType(2);
-    engine.setPrintType(-1);
-    engine.setAlarmData(&trend);
+    ForGraphReport(engine, trend);
     ASSERT_TRUE(engine.BuildTrendGraph()) << engine.LastFailure().toStdString();
     const uclQlmGraph &graph = *engine.qlmPrint;
     EXPECT_EQ(graph.SampleCount(), 720);
@@ -120,14 +131,10 @@ TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
 
 TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
 {
-    const qint32 seqNo = StoreAlarmTrend([](auto &) {});
     clsAlarm trend;
-    trend.setSeqNo(seqNo);
-    ASSERT_TRUE(trend.ReLoad());
+    ASSERT_NO_FATAL_FAILURE(ReloadAlarmTrend(trend, [](auto &) {}));
     frmPrint engine;
-    engine.setDataType(2);
-    engine.setPrintType(-1);
-    engine.setAlarmData(&trend);
+    ForGraphReport(engine, trend);
     engine.GoPrinter();
     ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
     const Recorded &r = answers.recorded;
@@ -237,19 +244,15 @@ TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
 
 TEST_F(TrendReports, GraphReportToPdf)
 {
-    const qint32 seqNo = StoreAlarmTrend([](auto &) {});
     clsAlarm trend;
-    trend.setSeqNo(seqNo);
-    ASSERT_TRUE(trend.ReLoad());
+    ASSERT_NO_FATAL_FAILURE(ReloadAlarmTrend(trend, [](auto &) {}));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
     frmPrint::Hooks hooks;
     hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
     frmPrint::Override toPdf(std::move(hooks));
     frmPrint engine;
-    engine.setDataType(2);
-    engine.setPrintType(-1);
-    engine.setAlarmData(&trend);
+    ForGraphReport(engine, trend);
     engine.GoPrinter();
     ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
     const QString keep = qEnvironmentVariable("PRINT_TEST_KEEP");

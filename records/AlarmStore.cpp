@@ -70,12 +70,14 @@ bool clsAlarm::ReLoad()
     const QString path = TrendFilePath();
     if (path.isEmpty()) {
         m_dataCount = 0;
-        return Fail(QStringLiteral("the stored folder \"%1\" names no data folder").arg(m_header.FolderID));
+        return NoDataFolder();
     }
-    if (!ReadSamples(path))
-        return false;
-    if (!Globals::ExportRawData)
-        return true;
+    return ReadSamples(path) && (!Globals::ExportRawData || WriteRawData(RawSampleLines()));
+}
+
+// One line per sample: time and both values.
+QStringList clsAlarm::RawSampleLines() const
+{
     QStringList lines;
     for (qint32 i = 0; i < qMin(m_dataCount, qint32(SampleSlots)); ++i) {
         const AlarmSample &s = m_samples[static_cast<size_t>(i)];
@@ -83,10 +85,7 @@ bool clsAlarm::ReLoad()
                              TrendFiles::ValueText(s.Value[1])}
                      .join(QLatin1Char(','));
     }
-    if (!TrendFiles::WriteRawCsv(TrendFiles::RawCsvPath(m_header.Names), lines))
-        return Fail(QStringLiteral("the raw data file %1 cannot be written")
-                        .arg(TrendFiles::RawCsvPath(m_header.Names)));
-    return true;
+    return lines;
 }
 
 // The trend file's records into the sample table: at most 721; a missing file gives none.
@@ -94,10 +93,9 @@ bool clsAlarm::ReadSamples(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
-    if (opened != TrendFiles::Opened::Open)
-        return opened == TrendFiles::Opened::Missing ||
-               Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
+    bool ok = true;
+    if (!OpenTrendForReload(file, ok))
+        return ok;
     const qint64 counted = TrendFiles::RecordCount(path);
     const QByteArray all = file.read(qint64(SampleSlots) * modTrendFile::RecordSize);
     const qint32 held = static_cast<qint32>(all.size() / modTrendFile::RecordSize);

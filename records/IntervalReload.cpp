@@ -50,20 +50,15 @@ bool clsInterval::ReLoad()
         m_dataCount = 0;
     } else {
         const QString path = TrendFilePath();
-        ok =
-            !path.isEmpty()
-                ? ReadTrendRows(path)
-                : Fail(
-                      QStringLiteral("the stored folder \"%1\" names no data folder").arg(m_header.FolderID));
+        ok = !path.isEmpty() ? ReadTrendRows(path) : NoDataFolder();
         if (path.isEmpty())
             m_dataCount = 0;
     }
     m_valueCount = m_dataCount;
     ok = ReadEventRows(db) && ok;
     db.Close();
-    if (Globals::ExportRawData && !WriteRawTrendCsv())
-        ok = Fail(QStringLiteral("the raw data file %1 cannot be written")
-                      .arg(TrendFiles::RawCsvPath(m_header.Names)));
+    if (Globals::ExportRawData && !WriteRawData(RawTrendLines()))
+        ok = false;
     return ok;
 }
 
@@ -73,10 +68,9 @@ bool clsInterval::ReadTrendRows(const QString &path)
 {
     m_dataCount = 0;
     QFile file(path);
-    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
-    if (opened != TrendFiles::Opened::Open)
-        return opened == TrendFiles::Opened::Missing ||
-               Fail(QStringLiteral("trend file %1: %2").arg(path, file.errorString()));
+    bool ok = true;
+    if (!OpenTrendForReload(file, ok))
+        return ok;
     const qint64 records = file.size() / modTrendFile::RecordSize;
     const bool condensed = Globals::CondensedView;
     qint32 n = 0;
@@ -144,7 +138,7 @@ bool clsInterval::ReadEventRows(Db &db)
 }
 
 // One line per data row (time and five values), then one per event row (time and both codes).
-bool clsInterval::WriteRawTrendCsv() const
+QStringList clsInterval::RawTrendLines() const
 {
     QStringList lines;
     lines.reserve(m_dataCount + m_eventCount);
@@ -161,5 +155,5 @@ bool clsInterval::WriteRawTrendCsv() const
                              modGasCommon::FormatGasValue(row.Code[1], 0)}
                      .join(QLatin1Char(','));
     }
-    return TrendFiles::WriteRawCsv(TrendFiles::RawCsvPath(m_header.Names), lines);
+    return lines;
 }

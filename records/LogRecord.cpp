@@ -3,6 +3,10 @@
 #include "core/Globals.h"
 #include "records/LogBlockHeader.h"
 #include "records/LogNames.h"
+#include "records/TrendFiles.h"
+
+#include <QFile>
+#include <QStringList>
 
 QVariant clsLogRecord::GasBaseInfo(int index) const
 {
@@ -57,4 +61,24 @@ bool clsLogRecord::NameTrendLog(const QString &prefix)
     if (!LogNames::EnsureTrendFolder(m_header.FolderID))
         return DecodeFailure(QStringLiteral("the trend folder of %1 cannot be made").arg(m_header.FolderID));
     return true;
+}
+
+bool clsLogRecord::OpenTrendForReload(QFile &file, bool &ok)
+{
+    const TrendFiles::Opened opened = TrendFiles::OpenForReading(file);
+    ok = opened != TrendFiles::Opened::Failed ||
+         Fail(QStringLiteral("trend file %1: %2").arg(file.fileName(), file.errorString()));
+    return opened == TrendFiles::Opened::Open;
+}
+
+bool clsLogRecord::WriteRawData(const QStringList &lines)
+{
+    const QString path = TrendFiles::RawCsvPath(m_header.Names);
+    return TrendFiles::WriteRawCsv(path, lines) ||
+           Fail(QStringLiteral("the raw data file %1 cannot be written").arg(path));
+}
+
+bool clsLogRecord::NoDataFolder()
+{
+    return Fail(QStringLiteral("the stored folder \"%1\" names no data folder").arg(m_header.FolderID));
 }

@@ -6,10 +6,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 
 class clsInstrument;
+class QFile;
 class Db;
 class DbRecordSet;
 
@@ -76,6 +78,15 @@ class clsLogRecord : public GasListInfoSource
     // SeqNo with ReadLogHead; head keeps the row for the class's further columns. False, with the
     // failure noted, when the file or the row is missing or the query fails.
     bool LoadLogHead(Db &db, DbRecordSet &head);
+    // A trend reload's data file opened for reading; true when it is open. Else `ok` says what the
+    // read answers: true for a missing file (it holds no records), false (failure noted) when the file
+    // is there but cannot be opened.
+    bool OpenTrendForReload(QFile &file, bool &ok);
+    // A trend reload's raw-data CSV (WorkFolder/<Names>.csv) written whole; false, with the failure
+    // noted, when it cannot be written.
+    bool WriteRawData(const QStringList &lines);
+    // A stored trend whose FolderID names no data folder: the failure noted, false.
+    bool NoDataFolder();
     // A trend log's Names (prefix, Dates as ddhhnnss, "_", SerialNo) and FolderID (mm/yy), with its
     // year and month folders made; false (Error set) when they cannot be made.
     bool NameTrendLog(const QString &prefix);

@@ -90,6 +90,7 @@ class clsAlarm : public clsLogRecord
   private:
     static bool InTable(qint32 i) { return i >= 0 && i < Samples; }
     bool ReadSamples(const QString &path);
+    QStringList RawSampleLines() const;
     void WriteSampleLine(int slot, const QString &line);
 
     QString m_lastType; // record type of the last record line

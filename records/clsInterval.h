@@ -155,7 +155,7 @@ class clsInterval : public clsLogRecord
     bool DecodeEvent(const QByteArray &page, qsizetype st, int slot);
     bool ReadTrendRows(const QString &path);
     bool ReadEventRows(Db &db);
-    bool WriteRawTrendCsv() const;
+    QStringList RawTrendLines() const;
     void WriteSampleLine(int slot, const QString &line);
 
     QString m_lastType; // record type of the last record line

@@ -15,12 +15,7 @@ const QString CsvFilter = QStringLiteral("Comma separated (*.csv)");
 QMessageBox::StandardButton SettingsPrompts::Show(QWidget *parent, const Box &box)
 {
     // The program's one way to show a box, which tests of the whole window answer.
-    MessageBoxes::Request r;
-    r.title = box.title;
-    r.text = box.text;
-    r.icon = box.icon;
-    r.buttons = box.buttons;
-    return MessageBoxes::Show(parent, r);
+    return MessageBoxes::Show(parent, box);
 }
 
 QString SettingsPrompts::SaveFileName(QWidget *parent, const FileChoice &choice)
@@ -53,12 +48,7 @@ void SettingsPrompts::Beep()
 
 bool SettingsPrompts::AskYesNo(QWidget *parent, const QString &title, const QString &text)
 {
-    Box box;
-    box.title = title;
-    box.text = text;
-    box.icon = QMessageBox::Question;
-    box.buttons = QMessageBox::Yes | QMessageBox::No;
-    return Show(parent, box) == QMessageBox::Yes;
+    return Show(parent, MessageBoxes::YesNoQuestion(title, text)) == QMessageBox::Yes;
 }
 
 SettingsPrompts &SettingsPrompts::Default()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include "grid/MessageBoxes.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -11,12 +13,8 @@ class QWidget;
 class SettingsPrompts
 {
   public:
-    struct Box {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    };
+    // A message box: title, text, icon and buttons.
+    using Box = MessageBoxes::Request;
     // A file dialog's setup: "All files (*.*)" and "Comma separated (*.csv)", the second chosen.
     struct FileChoice {
         QString startName; // preset file name (may be empty)

@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "grid/Grid.h"
 #include "testsupport/SeedStore.h"
+#include "testsupport/bench/BenchProbes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -22,29 +23,6 @@
 
 namespace
 {
-// A field of /proc/self/status in kB (VmRSS, VmHWM); -1 when it cannot be read.
-long StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-QByteArray LoadAverage()
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
-}
-
-double Ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 const SeedStore::Identity Whole{QStringLiteral("BENCH-WHOLE"), QStringLiteral("BENCH"), QStringLiteral("BENCH")};
 
@@ -82,14 +60,14 @@ Figures TimeOpens(QApplication &app, LogBrowsePage &page, LogBrowse &browse, qin
         browse.setSelected(1, seqNo);
         f.ok = browse.OpenLogDetail();
         app.processEvents(); // the table painted at its top
-        const double open = Ms(t);
+        const double open = Bench::Ms(t);
         t.restart();
         f.rows = page.vfgBrowse->Rows();
         page.vfgBrowse->setTopRow(f.rows - 1);
         app.processEvents();
-        const double scroll = Ms(t);
+        const double scroll = Bench::Ms(t);
         f.ok = f.ok && page.vfgBrowse->BottomRow() == f.rows - 1;
-        f.addedKb = qMax(f.addedKb, StatusKb("VmHWM:") - before);
+        f.addedKb = qMax(f.addedKb, Bench::StatusKb("VmHWM:") - before);
         f.bestOpen = qMin(f.bestOpen, open);
         f.worstOpen = qMax(f.worstOpen, open);
         f.bestScroll = qMin(f.bestScroll, scroll);
@@ -135,7 +113,7 @@ int main(int argc, char *argv[])
         image.close();
         const SeedStore::Outcome whole =
             saved ? SeedStore::ImportImage(folder, image.fileName(), Whole) : SeedStore::Outcome{};
-        std::printf("seeded the large store in %.1f s%s\n", Ms(seeding) / 1000.0,
+        std::printf("seeded the large store in %.1f s%s\n", Bench::Ms(seeding) / 1000.0,
                     out.ok && whole.ok ? "" : " (FAILED)");
         if (!out.ok || !whole.ok) {
             std::fprintf(stderr, "%s\n", qPrintable(out.ok ? whole.why : out.why));
@@ -153,14 +131,14 @@ int main(int argc, char *argv[])
     app.processEvents();
 
     const int n = qMax(1, parser.value(runs).toInt());
-    std::printf("load before: %s\n", LoadAverage().constData());
-    const long before = StatusKb("VmRSS:");
+    std::printf("load before: %s\n", Bench::LoadAverage().constData());
+    const long before = Bench::StatusKb("VmRSS:");
     const qint32 wholeSeqNo = LargestIntervalTrend(Whole.serial);
     const Figures full = TimeOpens(app, page, browse, wholeSeqNo, n, before);
     Print("the 54,000-sample interval trend without events", wholeSeqNo, full, n);
     const qint32 seeded = LargestIntervalTrend();
     const Figures condensed = TimeOpens(app, page, browse, seeded, n, before);
     Print("the store's largest interval trend, with events", seeded, condensed, n);
-    std::printf("load after: %s\n", LoadAverage().constData());
+    std::printf("load after: %s\n", Bench::LoadAverage().constData());
     return condensed.ok && full.ok ? 0 : 1;
 }

@@ -7,40 +7,13 @@
 #include "core/clsInstrument.h"
 #include "records/clsIntervals.h"
 #include "testsupport/SeedStore.h"
+#include "testsupport/bench/BenchProbes.h"
 #include "testsupport/TrendFolders.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <cstdio>
-
-namespace
-{
-// A field of /proc/self/status in kB (VmRSS, VmHWM); -1 when it cannot be read.
-long StatusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-QByteArray LoadAverage()
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
-}
-
-double Ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -59,18 +32,18 @@ int main(int argc, char *argv[])
     clsInstrument instrument;
     instrument.setRomNumber(1);
 
-    std::printf("load before: %s\n", LoadAverage().constData());
+    std::printf("load before: %s\n", Bench::LoadAverage().constData());
     QElapsedTimer t;
     t.start();
     clsIntervals logs;
     logs.setInstruments(&instrument);
     const bool decoded = logs.ReadBinaryLog(image);
-    const double decodeMs = Ms(t);
+    const double decodeMs = Bench::Ms(t);
     t.restart();
     bool stored = decoded && logs.Count() == 2;
     for (qint32 i = 1; i <= logs.Count(); ++i)
         stored = logs.Item(i)->Update() && stored;
-    const double storeMs = Ms(t);
+    const double storeMs = Bench::Ms(t);
     std::printf("decode of the full interval-trend area: %.1f ms (%d logs, %s)\n", decodeMs,
                 int(logs.Count()), decoded ? "ok" : "FAILED");
     std::printf("store of its logs: %.1f ms (%s)\n", storeMs, stored ? "ok" : "FAILED");
@@ -80,15 +53,15 @@ int main(int argc, char *argv[])
     long addedKb = 0;
     qint32 rows = 0;
     for (int run = 0; run < n; ++run) {
-        const long before = StatusKb("VmRSS:");
+        const long before = Bench::StatusKb("VmRSS:");
         clsInterval log;
         log.ClearDatas();
         log.setSeqNo(1);
         Globals::CondensedView = false;
         t.restart();
         const bool ok = log.ReLoad();
-        const double ms = Ms(t);
-        const long after = StatusKb("VmHWM:");
+        const double ms = Bench::Ms(t);
+        const long after = Bench::StatusKb("VmHWM:");
         addedKb = qMax(addedKb, after - before);
         rows = log.DataCount();
         if (!ok)
@@ -101,6 +74,6 @@ int main(int argc, char *argv[])
         int(rows), best, worst, n);
     std::printf("memory the reload added (peak resident minus resident before): %.1f MB (goal 50 MB)\n",
                 double(addedKb) / 1024.0);
-    std::printf("load after: %s\n", LoadAverage().constData());
+    std::printf("load after: %s\n", Bench::LoadAverage().constData());
     return decoded && stored && rows == 54000 ? 0 : 1;
 }
