@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
+#include "grid/WaitCursor.h"
 #include "grid/MessageBoxes.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -26,14 +27,6 @@
 
 namespace
 {
-// The hourglass while a log is opened; the default pointer again on every way out.
-class WaitCursor
-{
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 template <typename T> T &Lazy(std::unique_ptr<T> &object)
 {
     if (!object)

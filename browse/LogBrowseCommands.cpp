@@ -6,8 +6,10 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/SharedHelpers.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
+#include "grid/WaitCursor.h"
 #include "grid/MessageBoxes.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
@@ -27,23 +29,6 @@ QString M(int id)
 {
     return modMain::LoadMessage(id);
 }
-
-QString QtFilter(const QString &catalogue)
-{
-    const QStringList parts = catalogue.split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts.at(i).trimmed();
-    return filters.join(QStringLiteral(";;"));
-}
-
-// The hourglass for the length of a command; the default pointer again on every way out.
-class WaitCursor
-{
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // The pointer over a clickable event cell: a small trend with an alarm mark.
 QCursor AlarmPointer()
@@ -177,7 +162,7 @@ bool LogBrowseCommands::ExportLog()
 {
     int fileType = 1;
     const QString path = m_host.SaveFileName(ProposedPath(m_host.LastExportPath(), Globals::WorkFolder),
-                                             QtFilter(FileTypes()), &fileType);
+                                             modMain::DialogFilter(FileTypes()), &fileType);
     if (path.isEmpty())
         return false;
     if (QFileInfo::exists(path) &&

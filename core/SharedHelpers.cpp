@@ -120,4 +120,14 @@ QString LastWord(const QString &nodeKey)
     const qsizetype blank = nodeKey.lastIndexOf(u' ');
     return blank < 0 ? nodeKey : nodeKey.mid(blank + 1).trimmed();
 }
+
+QString DialogFilter(const QString &catalogue)
+{
+    const QStringList parts = catalogue.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts.at(i).trimmed();
+    return filters.join(QStringLiteral(";;"));
+}
+
 } // namespace modMain

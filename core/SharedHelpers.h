@@ -51,4 +51,7 @@ std::optional<qint32> LeadingNumber(const QString &nodeKey);
 QString DropLastTwo(const QString &nodeKey);
 // The text after the last blank, trimmed: the letter of a key; the key itself without a blank.
 QString LastWord(const QString &nodeKey);
+// A file dialog's filter ("text;;text") from the catalogue's "text|pattern|text|pattern" form.
+QString DialogFilter(const QString &catalogue);
+
 } // namespace modMain

@@ -123,3 +123,11 @@ TEST(ClientSizeTwips, PixelsTimesTwipsPerPixelRounded)
     EXPECT_EQ(GetClientSizeTwips(QSize(10, 10), 0, 96), std::nullopt);
 }
 } // namespace
+
+TEST(DialogFilter, KeepsTheTextsOfTheCatalogueFilter)
+{
+    EXPECT_EQ(modMain::DialogFilter("Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt"),
+              "Comma csv (*.csv);;Tab csv (*.csv);;Text Comma (*.txt)");
+    EXPECT_EQ(modMain::DialogFilter("CSV (*.csv)| *.csv| ALL (*.*)| *.*"), "CSV (*.csv);;ALL (*.*)");
+    EXPECT_EQ(modMain::DialogFilter("no pattern"), "");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid/WaitCursor.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -49,12 +51,3 @@ class SequenceScope
     std::vector<std::pair<QPointer<QWidget>, bool>> m_held;
 };
 
-// The hourglass pointer while a step runs.
-class WaitCursor
-{
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};

@@ -29,15 +29,6 @@ QString M(int id)
     return modMain::LoadMessage(id);
 }
 
-// The save dialog's filter from the catalogue's "text|pattern|text|pattern" form.
-QString QtFilter(const QString &catalogue)
-{
-    const QStringList parts = catalogue.split(u'|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts.at(i).trimmed();
-    return filters.join(QStringLiteral(";;"));
-}
 } // namespace
 
 DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
@@ -392,7 +383,7 @@ void DataPage::cmdListCSV_Click()
     if (!m_host)
         return;
     const QString proposed = ListExport::ProposedPath(m_host->LastExportPath(), Globals::WorkFolder);
-    const QString path = m_host->SaveFileName(proposed, QtFilter(M(5705)));
+    const QString path = m_host->SaveFileName(proposed, modMain::DialogFilter(M(5705)));
     if (path.isEmpty())
         return;
     Globals::BusyState = 8;

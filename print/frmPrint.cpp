@@ -1,5 +1,7 @@
 #include "print/frmPrint.h"
 
+#include "grid/WaitCursor.h"
+
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
 #include "graph/uclQlmGraph.h"
@@ -44,15 +46,6 @@ frmPrint::Hooks &CurrentHooks()
     return hooks;
 }
 
-// The hourglass while a job prints; the pointer comes back however the job ends.
-class Hourglass
-{
-  public:
-    Hourglass() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 } // namespace
 
 frmPrint::Override::Override(Hooks hooks) : m_previous(CurrentHooks())
@@ -137,7 +130,7 @@ void frmPrint::GoPrinter()
     }
     bool printed = false;
     {
-        Hourglass hourglass;
+        WaitCursor hourglass;
         printed = PrintJob(*surface);
     }
     if (!printed)

@@ -11,7 +11,7 @@
 #include "core/Globals.h"
 #include "grid/Grid.h"
 #include "testsupport/SeedStore.h"
-#include "testsupport/bench/BenchProbes.h"
+#include "testsupport/bench/BenchStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,21 +23,6 @@
 
 namespace
 {
-
-const SeedStore::Identity Whole{QStringLiteral("BENCH-WHOLE"), QStringLiteral("BENCH"), QStringLiteral("BENCH")};
-
-// The SeqNo of the interval trend with the most records (of the serial number, when given); 0 when none.
-qint32 LargestIntervalTrend(const QString &serial = QString())
-{
-    Db db;
-    if (!db.Open(Globals::DatabasePath))
-        return 0;
-    const DbRecordSet rs = db.OpenRecordset(
-        QStringLiteral("Select SeqNo From Log_Head Where Types = 1 And (? = '' Or SerialNo = ?) "
-                       "Order By Dcount Desc Limit 1"),
-        {serial, serial});
-    return rs.IsOpen() && !rs.Eof() ? qint32(rs.IntField(QStringLiteral("SeqNo"))) : 0;
-}
 
 struct Figures {
     double bestOpen = 1e9, worstOpen = 0, bestScroll = 1e9, worstScroll = 0;
@@ -104,21 +89,8 @@ int main(int argc, char *argv[])
     QTemporaryDir temp;
     const QString folder = parser.isSet(reuse) ? parser.value(reuse) : temp.path();
     if (!parser.isSet(reuse)) {
-        QElapsedTimer seeding;
-        seeding.start();
-        const SeedStore::Outcome out = SeedStore::Build(folder, /*large*/ true);
-        QFile image(QDir(temp.path()).filePath(QStringLiteral("whole.DAT")));
-        const bool saved = image.open(QIODevice::WriteOnly) &&
-                           image.write(SeedStore::LargeIntervalImage(Whole, /*withEvents*/ false)) > 0;
-        image.close();
-        const SeedStore::Outcome whole =
-            saved ? SeedStore::ImportImage(folder, image.fileName(), Whole) : SeedStore::Outcome{};
-        std::printf("seeded the large store in %.1f s%s\n", Bench::Ms(seeding) / 1000.0,
-                    out.ok && whole.ok ? "" : " (FAILED)");
-        if (!out.ok || !whole.ok) {
-            std::fprintf(stderr, "%s\n", qPrintable(out.ok ? whole.why : out.why));
+        if (!Bench::SeedLargeStore(folder, temp.path()))
             return 1;
-        }
     }
     Globals::WorkFolder = QDir(folder).absolutePath();
     Globals::DatabasePath = QDir(folder).absoluteFilePath(QStringLiteral("VQ3500.mdb"));
@@ -133,10 +105,10 @@ int main(int argc, char *argv[])
     const int n = qMax(1, parser.value(runs).toInt());
     std::printf("load before: %s\n", Bench::LoadAverage().constData());
     const long before = Bench::StatusKb("VmRSS:");
-    const qint32 wholeSeqNo = LargestIntervalTrend(Whole.serial);
+    const qint32 wholeSeqNo = Bench::LargestIntervalTrend(Bench::Whole.serial);
     const Figures full = TimeOpens(app, page, browse, wholeSeqNo, n, before);
     Print("the 54,000-sample interval trend without events", wholeSeqNo, full, n);
-    const qint32 seeded = LargestIntervalTrend();
+    const qint32 seeded = Bench::LargestIntervalTrend();
     const Figures condensed = TimeOpens(app, page, browse, seeded, n, before);
     Print("the store's largest interval trend, with events", seeded, condensed, n);
     std::printf("load after: %s\n", Bench::LoadAverage().constData());
