@@ -76,22 +76,11 @@ class BrowseExportRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TZ", "UTC");
-        tzset();
-        qputenv("VQ3500_PORTS", "");
-        ResetProgramValues(dir.path());
-        Globals::DatabasePath = Path("VQ3500.mdb");
-        Globals::DataFolder = Path("Data");
-        ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
-        seq = StoreRows::SeedEveryKind();
-        ResetProgramValues(dir.path());
-
-        w = std::make_unique<frmMain>();
-        w->FormInitialize();
-        ASSERT_TRUE(w->FormLoad());
-        w->ShowWindow();
-        w->FormActivate();
+        PrepareProgramRun(dir.path());
+        seq = CreateStoreOfEveryKind(dir.path());
+        ASSERT_FALSE(seq.isEmpty());
+        w = StartMainWindow();
+        ASSERT_TRUE(w);
         w->ExportSaveDialog = [this](const QString &, const QString &, int *fileType) {
             *fileType = 1;
             return answer;
@@ -306,17 +295,11 @@ class SeededBrowseRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TZ", "UTC");
-        tzset();
-        qputenv("VQ3500_PORTS", "");
+        PrepareProgramRun(dir.path());
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
-        w = std::make_unique<frmMain>();
-        w->FormInitialize();
-        ASSERT_TRUE(w->FormLoad());
-        w->ShowWindow();
-        w->FormActivate();
+        w = StartMainWindow();
+        ASSERT_TRUE(w);
         ASSERT_TRUE(db.Open(Globals::DatabasePath));
     }
     void TearDown() override

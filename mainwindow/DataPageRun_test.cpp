@@ -43,23 +43,12 @@ class DataPageRun : public ::testing::Test
   protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        qputenv("TZ", "UTC");
-        tzset();
-        qputenv("VQ3500_PORTS", "");
+        PrepareProgramRun(dir.path());
         // The store first, as an earlier run of the program would have left it.
-        ResetProgramValues(dir.path());
-        Globals::DatabasePath = Path("VQ3500.mdb");
-        Globals::DataFolder = Path("Data");
-        ASSERT_TRUE(modMain::CreateDatabaseFile(Globals::DatabasePath));
-        seq = StoreRows::SeedEveryKind();
-        ResetProgramValues(dir.path());
-
-        w = std::make_unique<frmMain>();
-        w->FormInitialize();
-        ASSERT_TRUE(w->FormLoad());
-        w->ShowWindow();
-        w->FormActivate();
+        seq = CreateStoreOfEveryKind(dir.path());
+        ASSERT_FALSE(seq.isEmpty());
+        w = StartMainWindow();
+        ASSERT_TRUE(w);
         page = w->dataPage();
         page->PopupMenu = [](const QPoint &) {};
         w->cmdInst(2)->click();

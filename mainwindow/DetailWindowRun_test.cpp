@@ -42,18 +42,34 @@ QList<qint32> AlarmTrendsNewestFirst()
 }
 } // namespace
 
-TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheStoredSamples)
+namespace
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+// The program started on a work folder seeded by its own decoders and stores.
+class DetailWindowRun : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        PrepareProgramRun(work.path());
+        ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
+        ResetProgramValues(work.path());
+        w = StartMainWindow();
+        ASSERT_TRUE(w);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        qunsetenv("VQ3500_PORTS");
+    }
+
     QTemporaryDir work;
-    ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
-    ResetProgramValues(work.path());
-    qputenv("VQ3500_PORTS", "");
     ScriptedBoxes boxes;
-    frmMain main;
-    main.FormInitialize();
-    ASSERT_TRUE(main.FormLoad());
-    main.ShowWindow();
+    std::unique_ptr<frmMain> w;
+};
+} // namespace
+
+TEST_F(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheStoredSamples)
+{
 
     const QList<qint32> trends = AlarmTrendsNewestFirst();
     ASSERT_FALSE(trends.isEmpty());
@@ -62,7 +78,7 @@ TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheS
     QTimer::singleShot(0, [&] {
         auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
-        ASSERT_EQ(window, &main.detailWindow());
+        ASSERT_EQ(window, &w->detailWindow());
         const Grid &table = *window->vfgBrowse;
         // The newest trend of the store: 720 samples of raw reading 700, the alarm at 15:30:00.
         ASSERT_EQ(table.Rows(), 721);
@@ -94,9 +110,9 @@ TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheS
         inspected = true;
         window->cmdBrowse_Click(4);
     });
-    main.ShowAlarmTrendDetail(trends.first(), DateValue());
+    w->ShowAlarmTrendDetail(trends.first(), DateValue());
     EXPECT_TRUE(inspected);
-    EXPECT_FALSE(main.detailWindow().isVisible());
+    EXPECT_FALSE(w->detailWindow().isVisible());
 
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -107,22 +123,11 @@ TEST(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTheS
     EXPECT_EQ(lines[14], "1,2024/05/12 15:18:00,70.0 %LEL,-----\r");
     EXPECT_EQ(lines[14 + 360], "361,2024/05/12 15:30:00,70.0 %LEL,-----\r");
     EXPECT_EQ(lines[14 + 719], "720,2024/05/12 15:41:58,70.0 %LEL,-----\r");
-    qunsetenv("VQ3500_PORTS");
 }
 
 // The user's way in: an alarm cell of an interval-trend table on the Log Browse page.
-TEST(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInstrument)
+TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInstrument)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QTemporaryDir work;
-    ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
-    ResetProgramValues(work.path());
-    qputenv("VQ3500_PORTS", "");
-    ScriptedBoxes boxes;
-    frmMain main;
-    main.FormInitialize();
-    ASSERT_TRUE(main.FormLoad());
-    main.ShowWindow();
     // The interval trend with events ends at 08:22; its instrument's first alarm trend is at 10:00.
     Globals::Settings.TrendSearch = {-60, 7200};
 
@@ -136,8 +141,8 @@ TEST(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInstru
     ASSERT_FALSE(alarm.Eof());
     const qint32 expected = qint32(alarm.IntField(QStringLiteral("SeqNo")));
 
-    main.OpenLogDetail(1, interval);
-    Grid &grid = *main.logBrowsePage()->vfgBrowse;
+    w->OpenLogDetail(1, interval);
+    Grid &grid = *w->logBrowsePage()->vfgBrowse;
     int row = -1;
     int col = -1;
     for (int r = 1; r < grid.Rows() && row < 0; ++r)
@@ -166,6 +171,5 @@ TEST(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInstru
     });
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
     EXPECT_TRUE(inspected);
-    EXPECT_EQ(main.DetailSeqNo, expected);
-    qunsetenv("VQ3500_PORTS");
+    EXPECT_EQ(w->DetailSeqNo, expected);
 }

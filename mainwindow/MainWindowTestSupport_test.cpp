@@ -5,6 +5,12 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/clsInstrument.h"
+#include "core/DatabaseSchema.h"
+#include "mainwindow/frmMain.h"
+#include "testsupport/StoreRows.h"
+
+#include <QLocale>
+#include <ctime>
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +32,38 @@ void ResetProgramValues(const QString &workFolder)
     Globals::BusyState = 0;
     Globals::DebugMode = false;
     Globals::ModelSwitch = false;
+}
+
+void PrepareProgramRun(const QString &workFolder)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("TZ", "UTC");
+    tzset();
+    qputenv("VQ3500_PORTS", "");
+    ResetProgramValues(workFolder);
+}
+
+QHash<int, qint32> CreateStoreOfEveryKind(const QString &workFolder)
+{
+    ResetProgramValues(workFolder);
+    Globals::DatabasePath = QDir(workFolder).filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(workFolder).filePath(QStringLiteral("Data"));
+    QHash<int, qint32> seqNos;
+    if (modMain::CreateDatabaseFile(Globals::DatabasePath))
+        seqNos = StoreRows::SeedEveryKind();
+    ResetProgramValues(workFolder);
+    return seqNos;
+}
+
+std::unique_ptr<frmMain> StartMainWindow()
+{
+    auto w = std::make_unique<frmMain>();
+    w->FormInitialize();
+    if (!w->FormLoad())
+        return nullptr;
+    w->ShowWindow();
+    w->FormActivate();
+    return w;
 }
 
 void WriteSettingsFile(const QString &folder, const QStringList &lines)
