@@ -1,6 +1,7 @@
 #include "browse/HistoryTables.h"
 
 #include "browse/BrowseTexts.h"
+#include "browse/TrendGas.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -17,20 +18,9 @@ constexpr int Slots = 5;
 constexpr int HeldSlots = 2;
 const QString Dashes = QStringLiteral("-----");
 
-qint16 DecimalPlaces(const clsLogRecord &record, int gas)
-{
-    const std::optional<qint16> places = Numbers::toInt16(record.GasListInfo(qint16(gas), GasInfoField::Point).toDouble());
-    return places.value_or(0);
-}
-
-QString Unit(const clsLogRecord &record, int gas)
-{
-    return record.GasListInfo(qint16(gas), GasInfoField::Unit).toString();
-}
-
 QString ValueText(const clsHistory &record, int gas, float value)
 {
-    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, DecimalPlaces(record, gas)) : Dashes;
+    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, TrendGas::Of(record, gas).places) : Dashes;
 }
 
 QString JudgeText(const clsHistory &record, int gas, int row)
@@ -80,13 +70,16 @@ void FormatHistoryCells(Grid &grid, const clsHistory &record, int k)
     grid.setColAlignment(1, 1);
     grid.setColAlignment(2, 1);
     grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
+    QStringList units;
+    for (int g = 0; g < Slots; ++g)
+        units << TrendGas::Of(record, g).unit;
     for (int r = 1; r < grid.Rows(); ++r) {
         for (int c = 3; c < grid.Cols(); ++c) {
             const QString text = grid.TextMatrix(r, c);
             if (!BrowseTexts::ReadsAsNumber(text) && text.trimmed() != Dashes)
                 grid.setCellAlignmentAt(r, c, 1);
             else
-                grid.setTextMatrix(r, c, BrowseTexts::WithUnit(text, Unit(record, c - 3)));
+                grid.setTextMatrix(r, c, BrowseTexts::WithUnit(text, units[c - 3]));
         }
     }
 }
@@ -127,14 +120,14 @@ void ShowSnapShotTable(Grid &grid, const clsSnapShot &record)
         readingText = BrowseTexts::WithUnit(Numbers::generalNumber(reading),
                                             record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
     const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
-    const QString stateText = modGasCommon::FormatGasValue(state, DecimalPlaces(record, 0));
+    const QString stateText = modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places);
 
     SetGridRow(grid, 0, 0, false, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
                                    record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
     SetGridRow(grid, 1, 0, false, {1, BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
                                    modMain::MapInstrumentGlyphs(readingText)});
     SetGridRow(grid, 2, 0, false, {QString(), QString(), stateText});
-    grid.setTextMatrix(1, 2, BrowseTexts::WithUnit(grid.TextMatrix(1, 2), Unit(record, 0)));
+    grid.setTextMatrix(1, 2, BrowseTexts::WithUnit(grid.TextMatrix(1, 2), TrendGas::Of(record, 0).unit));
     const QColor colour = reading == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
     grid.setCell(Grid::CellBackColorSetting, 2, 2, 2, 2, colour);
     grid.setColAlignment(-1, 4);

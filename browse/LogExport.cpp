@@ -2,7 +2,8 @@
 
 #include "browse/BrowseTexts.h"
 #include "browse/ExportLines.h"
-#include "browse/ExportSlot.h"
+#include "browse/TrendGas.h"
+#include "core/modGasCommon.h"
 #include "browse/EventKinds.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
@@ -34,7 +35,7 @@ QString ResultCell(const clsHistory &record, int gas, float value)
 {
     if (gas > 1)
         return Dashes;
-    const ExportSlot s = ExportSlot::Of(record, gas);
+    const TrendGas s = TrendGas::Of(record, gas);
     const QString text = modGasCommon::FormatGasValue(value, s.places);
     const QString shown = value < 0 && BrowseTexts::ReadsAsNumber(text) && s.full != modGasCommon::NoValue
                               ? text
@@ -128,7 +129,7 @@ QString SnapShotText(const clsSnapShot &record, const QString &separator)
                                         record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
     out.Add({QStringLiteral("1"), date, modMain::MapInstrumentGlyphs(reading)});
     const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
-    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, ExportSlot::Of(record, 0).places)});
+    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places)});
     return out.Text();
 }
 

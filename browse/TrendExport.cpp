@@ -2,7 +2,8 @@
 
 #include "browse/BrowseTexts.h"
 #include "browse/ExportLines.h"
-#include "browse/ExportSlot.h"
+#include "browse/TrendGas.h"
+#include "core/modGasCommon.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -41,7 +42,7 @@ bool IsRangeCode(float code)
 
 // A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
 struct TrendSlot {
-    ExportSlot fields;
+    TrendGas fields;
     bool hasData = false;
 };
 
@@ -50,11 +51,10 @@ std::array<TrendSlot, Slots> SlotsOf(const clsLogRecord &record, bool alarmTrend
     std::array<TrendSlot, Slots> gases;
     for (int g = 0; g < Slots; ++g) {
         TrendSlot &s = gases[size_t(g)];
-        s.fields = ExportSlot::Of(record, g);
+        s.fields = TrendGas::Of(record, g);
         if (!s.fields.held)
             continue;
-        s.hasData = alarmTrend ? VariantValues::Boolean(record.GasListInfo(qint16(g), GasInfoField::Enable)).value_or(false)
-                               : record.GasListInfo(qint16(g), GasInfoField::Max).toFloat() != NoValue;
+        s.hasData = alarmTrend ? s.fields.Enabled() : s.fields.HasStatistics();
     }
     return gases;
 }
@@ -72,10 +72,9 @@ QString SummaryValue(const clsLogRecord &record, const TrendSlot &slot, int gas,
 }
 
 // The value cell of a reading: one field (value and unit) or two (value, unit) with the unit column.
-void AddValueCell(QStringList &fields, float value, const ExportSlot &slot, qint16 range, bool unitColumn)
+void AddValueCell(QStringList &fields, float value, const TrendGas &slot, qint16 range, bool unitColumn)
 {
-    const QString text =
-        modGasCommon::OverRangeText(modGasCommon::FormatGasValue(value, slot.places), slot.full);
+    const QString text = slot.ReadingText(value);
     const bool numeric = BrowseTexts::ReadsAsNumber(text);
     const QString unit =
         numeric ? modGasCommon::UnitSuffix(range, slot.ratio, value, slot.full, QString(), slot.unit) : QString();
