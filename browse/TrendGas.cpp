@@ -59,3 +59,11 @@ QString TrendGas::ReadingWithUnit(float value, qint16 rangeCode) const
         return text;
     return text + modGasCommon::UnitSuffix(rangeCode, ratio, value, full, QString(), unit);
 }
+
+TrendGases TrendGasesOf(const clsLogRecord &record)
+{
+    TrendGases gases;
+    for (int g = 0; g < TrendGasColumns; ++g)
+        gases[size_t(g)] = TrendGas::Of(record, g);
+    return gases;
+}

@@ -6,6 +6,7 @@
 #include "core/DateValue.h"
 
 #include <QString>
+#include <array>
 
 class clsLogRecord;
 
@@ -36,3 +37,8 @@ struct TrendGas {
     // The reading text, with the unit of the range code appended when it is a number.
     QString ReadingWithUnit(float value, qint16 rangeCode) const;
 };
+
+// The gas columns of the trend tables and summaries: slots 0 to 3.
+inline constexpr int TrendGasColumns = 4;
+using TrendGases = std::array<TrendGas, TrendGasColumns>;
+TrendGases TrendGasesOf(const clsLogRecord &record);

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int GasColumns = 4;
+constexpr int GasColumns = TrendGasColumns;
 const QString Dashes = QStringLiteral("-----");
 const QString Stars = QStringLiteral("*****");
 
@@ -25,15 +25,7 @@ QString M(int id)
     return modMain::LoadMessage(id);
 }
 
-using Gases = std::array<TrendGas, GasColumns>;
-
-Gases GasesOf(const clsLogRecord &record)
-{
-    Gases gases;
-    for (int g = 0; g < GasColumns; ++g)
-        gases[size_t(g)] = TrendGas::Of(record, g);
-    return gases;
-}
+using Gases = TrendGases;
 
 QString Base(const clsLogRecord &record, int field)
 {
@@ -119,7 +111,7 @@ namespace TrendSummaries
 void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
 {
     Begin(grid, 16);
-    const Gases gases = GasesOf(record);
+    const Gases gases = TrendGasesOf(record);
     const QVariant last = record.GasBaseInfo(BaseInfoField::Last);
     const QString lastText = BrowseTexts::GeneralDate(last);
     const bool noLast = VariantValues::Date(last).value_or(NoDate) == NoDate;
@@ -162,7 +154,7 @@ void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
 void ShowAlarmSummary(Grid &grid, const clsAlarm &record)
 {
     Begin(grid, 11);
-    const Gases gases = GasesOf(record);
+    const Gases gases = TrendGasesOf(record);
     WriteHeadRows(grid, record, M(5616), BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
                   {M(5611), QString::number(record.DataCount())});
     WriteGasCaptions(grid, record);

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int SlotColumns = 4; // gas slots 0 to 3 in columns 2 to 5
+constexpr int SlotColumns = TrendGasColumns; // gas slots 0 to 3 in columns 2 to 5
 constexpr qint16 LelRange = -173;
 constexpr int CondensePassRows = 5400;
 
@@ -27,15 +27,7 @@ QString M(int id)
     return modMain::LoadMessage(id);
 }
 
-using Gases = std::array<TrendGas, SlotColumns>;
-
-Gases GasesOf(const clsLogRecord &record)
-{
-    Gases gases;
-    for (int g = 0; g < SlotColumns; ++g)
-        gases[size_t(g)] = TrendGas::Of(record, g);
-    return gases;
-}
+using Gases = TrendGases;
 
 void Begin(Grid &grid, const clsLogRecord &record, int rows)
 {
@@ -73,7 +65,7 @@ class IntervalBuild
 {
   public:
     IntervalBuild(Grid &browse, Grid &summary, clsInterval &record)
-        : m_browse(browse), m_summary(summary), m_record(record), m_gases(GasesOf(record))
+        : m_browse(browse), m_summary(summary), m_record(record), m_gases(TrendGasesOf(record))
     {
     }
 
@@ -186,7 +178,7 @@ void ShowAlarmTable(Grid &grid, const clsAlarm &record)
 {
     const qint32 count = qBound(0, record.DataCount(), clsAlarm::Samples);
     Begin(grid, record, count + 1);
-    const Gases gases = GasesOf(record);
+    const Gases gases = TrendGasesOf(record);
     for (qint32 i = 0; i < count; ++i) {
         QStringList texts{QString::number(i + 1), record.DateTimes(i).toGeneralDate()};
         for (int g = 0; g < SlotColumns; ++g)
