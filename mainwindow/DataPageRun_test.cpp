@@ -6,6 +6,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
 #include "grid/Grid.h"
@@ -230,8 +231,8 @@ TEST_F(DataPageRun, ViewDataHandsTheSelectedLogToTheLogBrowsePage)
     ClickNode("06/10 E");
     EXPECT_TRUE(page->cmdDetail->isEnabled());
     page->cmdDetail->click();
-    EXPECT_EQ(w->OpenedDataType, 5);
-    EXPECT_EQ(w->OpenedSeqNo, seq[5]);
+    EXPECT_EQ(w->logBrowse().SelectedDataType(), 5);
+    EXPECT_EQ(w->logBrowse().SelectedSeqNo(), seq[5]);
     EXPECT_EQ(w->VisiblePage(), 3);
 }
 

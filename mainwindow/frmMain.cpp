@@ -296,11 +296,8 @@ void frmMain::ShowCalHistory()
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
     m_logBrowse->setTableView(true);
-    OpenedDataType = dataType;
-    OpenedSeqNo = seqNo;
     m_logBrowse->setSelected(dataType, seqNo);
     m_logBrowse->OpenLogDetail();
-    emit LogOpened(dataType, seqNo);
     ShowPage(3);
     // The grid has its height only now: an alarm trend's alarm moment is brought to its middle.
     m_logBrowse->ScrollToAlarmMoment();

@@ -151,9 +151,6 @@ class frmMain : public QWidget
 
     // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
     void OpenLogDetail(qint32 dataType, qint32 seqNo);
-    // The log handed over by the last opening (0, 0 before the first).
-    qint32 OpenedDataType = 0;
-    qint32 OpenedSeqNo = 0;
     // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
     std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
     // Replaces the Log Browse page's save dialog when set: the chosen path ("" for cancel) and the
@@ -178,8 +175,6 @@ class frmMain : public QWidget
     double TwipsPerPixelY() const;
 
   signals:
-    // A stored log to be shown on the Log Browse page.
-    void LogOpened(qint32 dataType, qint32 seqNo);
     // An event cell of an interval-trend table found its alarm trend: the detail window shows the
     // Detail request modally.
     void AlarmTrendDetailRequested();
