@@ -4,13 +4,6 @@
 
 namespace
 {
-bool HasTable(Db &db, const QString &table)
-{
-    DbRecordSet rs = db.OpenRecordset(
-        QStringLiteral("Select name From sqlite_master Where type = 'table' And name = ?;"), {table});
-    return rs.IsOpen() && rs.RecordCount() > 0;
-}
-
 bool Fail(QString *failure, const QString &reason)
 {
     if (failure)
@@ -59,7 +52,7 @@ bool ReadEventLog(const EventKind &kind, qint32 seqNo, const QString &databasePa
         return Fail(failure, head.Error());
     const qint64 key = head.Eof() ? 0 : head.IntField(QStringLiteral("SeqNo"));
     const QString table = QLatin1String(kind.table);
-    if (kind.kind == 8 && !HasTable(db, table)) {
+    if (kind.kind == 8 && !db.HasTable(table)) {
         rows = DbRecordSet();
         return true;
     }

@@ -122,6 +122,13 @@ bool Db::Execute(const QString &sql, const QVariantList &values)
     return true;
 }
 
+bool Db::HasTable(const QString &table)
+{
+    const DbRecordSet found = OpenRecordset(
+        QStringLiteral("Select name From sqlite_master Where type = 'table' And name = ? COLLATE NOCASE;"), {table});
+    return found.IsOpen() && found.RecordCount() > 0;
+}
+
 DbRecordSet Db::OpenRecordset(const QString &sql, const QVariantList &values)
 {
     DbRecordSet rs;

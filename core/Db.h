@@ -39,6 +39,10 @@ class Db
     // Runs a query and loads its rows; check DbRecordSet::IsOpen() (or Db::LastError) for failure.
     DbRecordSet OpenRecordset(const QString &sql, const QVariantList &values = {});
 
+    // Whether the file holds the table (names compared without regard to case, as SQL does). The
+    // program never creates SensorHistory; a database written elsewhere may hold it.
+    bool HasTable(const QString &table);
+
     // The table's highest SeqNo plus 1, or 1 when the table is empty; 0 when the query fails.
     // table must be one of the program's own table names (checked; never outside text).
     qint64 NextSeqNo(const QString &table);

@@ -228,3 +228,13 @@ TEST(DbOpen, EachOpenerHasItsOwnConnectionRemovedOnClose)
 }
 
 } // namespace
+
+TEST_F(DbTest, HasTableFindsTablesWhateverTheirCase)
+{
+    EXPECT_TRUE(db.HasTable(QStringLiteral("Alarm_Event")));
+    EXPECT_TRUE(db.HasTable(QStringLiteral("log_head")));
+    EXPECT_FALSE(db.HasTable(QStringLiteral("SensorHistory"))) << "the program never creates it";
+    EXPECT_FALSE(db.HasTable(QStringLiteral("Log_Head' Or '1'='1"))) << "the name is a value, never SQL";
+    ASSERT_TRUE(db.Execute(QStringLiteral("Create Table SensorHistory (RelNo INTEGER);")));
+    EXPECT_TRUE(db.HasTable(QStringLiteral("SensorHistory")));
+}

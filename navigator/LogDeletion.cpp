@@ -53,13 +53,6 @@ const QStringList FolderDetailTables = {
     QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Event"),  QStringLiteral("Trouble_Event"),
     QStringLiteral("Power_Event"),    QStringLiteral("Bump"),         QStringLiteral("SnapShot")};
 
-bool TableExists(Db &db, const QString &table)
-{
-    DbRecordSet rs = db.OpenRecordset(
-        QStringLiteral("Select name From sqlite_master Where type = 'table' And name = ? COLLATE NOCASE"), {table});
-    return rs.IsOpen() && rs.RecordCount() > 0;
-}
-
 // Runs the statements in one transaction; false (rolled back) with the reason at the first failure.
 class Transaction
 {
@@ -180,7 +173,7 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
     t.Run(QStringLiteral("Delete From Log_head Where Types = ? And SeqNo = ?"), {type, seqNo});
     for (const QString &table : DetailTables(type)) {
         // The sensor-change table exists only in databases made elsewhere.
-        if (table == QLatin1String("SensorHistory") && !TableExists(db, table))
+        if (table == QLatin1String("SensorHistory") && !db.HasTable(table))
             continue;
         t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
     }

@@ -55,13 +55,6 @@ QStringList EventCells(qint32 dataType, const DbRecordSet &rows)
     }
 }
 
-// Every database this program creates lacks SensorHistory; one written elsewhere may hold it.
-bool HasTable(Db &db, const QString &table)
-{
-    DbRecordSet found =
-        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type = 'table' And name = ?;"), {table});
-    return found.IsOpen() && found.RecordCount() > 0;
-}
 } // namespace
 
 bool frmPrint::PrintEventReport(PrintSurface &surface)
@@ -105,7 +98,7 @@ bool frmPrint::PrintEventReport(PrintSurface &surface)
     PrintRow(surface, {QString()});
 
     const QString table = QString::fromLatin1(kind->table);
-    if (!HasTable(db, table))
+    if (!db.HasTable(table))
         return true;
     DbRecordSet rows = db.OpenRecordset(
         QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC;").arg(table), {relNo});
