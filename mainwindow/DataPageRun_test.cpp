@@ -277,10 +277,11 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
         if (page->List().Count() == 0)
             continue;
         const QString first = page->List().At(0).text;
-        if (node.type == 1 || node.type == 2 || node.type == 9 || node.type == 11)
+        if (node.type == 1 || node.type == 2 || node.type == 9 || node.type == 11) {
             EXPECT_EQ(page->vfgLog->TextMatrix(1, 1), first);
-        else
+        } else {
             EXPECT_EQ(page->vfgLog->TextMatrix(0, 0), "DateTime");
+        }
         EXPECT_TRUE(page->cmdDetail->isEnabled());
         ScreenshotTour::Grab(&w, QStringLiteral("seeded-%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(node.type));
     }

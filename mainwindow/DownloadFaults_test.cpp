@@ -96,8 +96,9 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
     ASSERT_TRUE(WriteFile(image, stale));
 
     FileSizeLimit limit;
-    if (c.refusal == Refusal::ReadOnlyFile)
+    if (c.refusal == Refusal::ReadOnlyFile) {
         ASSERT_TRUE(QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
     else
         ASSERT_TRUE(limit.set(SimInstrument::MemorySize / 2)); // half an image fits, a whole one not
 

@@ -182,8 +182,9 @@ TEST_F(ReportLayout, CalibrationHistoryTwoRowsPerEntryBreaksBetweenEntries)
     EXPECT_EQ(texts.count(QStringLiteral("----(---)")), 2 * surface.Pages());
     // Both rows of an entry stay on one page; the closing rule is 4 wide.
     for (const auto &op : surface.OpsOf(Kind::Text))
-        if (op.text == QLatin1String("After"))
+        if (op.text == QLatin1String("After")) {
             EXPECT_NE(Find(BodyTexts(op.page), QStringLiteral("Before")), nullptr);
+        }
     ASSERT_FALSE(Lines().isEmpty());
     EXPECT_EQ(Lines().back().drawWidth, 4);
     EXPECT_EQ(surface.DrawWidth(), 1);

@@ -86,8 +86,9 @@ TEST(AlarmEventDecode, EntriesBecomeEventsDatedWithTheBlock)
     st += 2;
     ASSERT_TRUE(record.SetData(block, st));
     EXPECT_EQ(st, afterHeader + 4);
-    while (quint8(block.at(st)) != 0xFF)
+    while (quint8(block.at(st)) != 0xFF) {
         ASSERT_TRUE(record.SetData(block, st));
+    }
 
     ASSERT_EQ(record.DataCount(), qint16(std::size(cases)));
     for (qint16 i = 0; i < record.DataCount(); ++i) {

@@ -85,8 +85,9 @@ TEST_F(PowerEventWalk, AFullRecordEndsTheRead)
     const QString path = Save(image.Bytes());
     ASSERT_TRUE(events.ReadBinaryLog(path));
     const auto first = events.Item(1);
-    while (first->DataCount() < 1024)
+    while (first->DataCount() < 1024) {
         ASSERT_TRUE(first->SetData(image.Slice(0, 256)));
+    }
     ASSERT_TRUE(first->SetData(image.Slice(0, 256))); // the 1025th, the last slot
     EXPECT_FALSE(events.ReadBinaryLog(path));
     EXPECT_EQ(events.Item(2)->DataCount(), 1); // the read stopped at block 0

@@ -64,8 +64,9 @@ TEST(InstrumentsPage, ShowsIdentitySettingsAndLatestCalibration)
     EXPECT_TRUE(names.contains("|Intervals|")) << names.toStdString();
     EXPECT_FALSE(names.contains("Password")) << "the password is never shown";
     for (int r = 1; r < s.Rows(); ++r) {
-        if (s.TextMatrix(r, 0) == "AlarmMode")
+        if (s.TextMatrix(r, 0) == "AlarmMode") {
             EXPECT_EQ(s.TextMatrix(r, 1), "2");
+        }
     }
     const Grid &c = *page.vfgInstCal;
     ASSERT_EQ(c.Rows(), 2);
