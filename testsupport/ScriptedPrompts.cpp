@@ -1,0 +1,46 @@
+#include "testsupport/ScriptedPrompts.h"
+
+QMessageBox::StandardButton ScriptedPrompts::ShowBox(QWidget *, const Box &box)
+{
+    boxes << box;
+    if (!boxAnswers.isEmpty())
+        return boxAnswers.takeFirst();
+    if (defaultAnswer == QMessageBox::NoButton) {
+        m_unexpected << box.text;
+        // The box's own first button keeps the caller on a path it knows (OK, or No of a question).
+        if (box.buttons & QMessageBox::No)
+            return QMessageBox::No;
+        if (box.buttons & QMessageBox::Cancel)
+            return QMessageBox::Cancel;
+        return QMessageBox::Ok;
+    }
+    return defaultAnswer;
+}
+
+UserPrompts::FileChoice ScriptedPrompts::SaveFile(QWidget *, const FileDialog &dialog)
+{
+    saveDialogs << dialog;
+    return saveAnswers.isEmpty() ? FileChoice{} : saveAnswers.takeFirst();
+}
+
+UserPrompts::FileChoice ScriptedPrompts::OpenFile(QWidget *, const FileDialog &dialog)
+{
+    openDialogs << dialog;
+    return openAnswers.isEmpty() ? FileChoice{} : openAnswers.takeFirst();
+}
+
+bool ScriptedPrompts::ChooseFont(QWidget *, QFont *font)
+{
+    if (fontAnswers.isEmpty())
+        return false;
+    *font = fontAnswers.takeFirst();
+    return true;
+}
+
+QStringList ScriptedPrompts::BoxTexts() const
+{
+    QStringList texts;
+    for (const Box &box : boxes)
+        texts << box.text;
+    return texts;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "widgets/UserPrompts.h"
+
+#include <QList>
+#include <QStringList>
+
+// Prompts that answer from a script and record what was asked, for tests. Boxes take the queued
+// answers in turn and, once the queue is empty, the default answer; a box asked for with no answer left
+// and no default records itself as unexpected (the test checks `Unexpected()`), never blocks.
+class ScriptedPrompts : public UserPrompts
+{
+  public:
+    // What was asked, in order.
+    QList<Box> boxes;
+    QList<FileDialog> saveDialogs;
+    QList<FileDialog> openDialogs;
+    int beeps = 0;
+    int progressBegun = 0;
+    int progressDepth = 0;
+
+    // Answers, taken from the front.
+    QList<QMessageBox::StandardButton> boxAnswers;
+    QList<FileChoice> saveAnswers;
+    QList<FileChoice> openAnswers;
+    QList<QFont> fontAnswers; // an empty list answers Cancel
+    // The answer once boxAnswers is empty; NoButton means "not expected".
+    QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
+
+    QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override;
+    FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) override;
+    FileChoice OpenFile(QWidget *parent, const FileDialog &dialog) override;
+    bool ChooseFont(QWidget *parent, QFont *font) override;
+    void Beep() override { ++beeps; }
+    void BeginProgress(QWidget *) override
+    {
+        ++progressBegun;
+        ++progressDepth;
+    }
+    void EndProgress() override { --progressDepth; }
+
+    // Texts of the boxes asked so far, and those asked with no answer scripted.
+    QStringList BoxTexts() const;
+    QStringList Unexpected() const { return m_unexpected; }
+
+  private:
+    QStringList m_unexpected;
+};

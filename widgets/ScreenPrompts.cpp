@@ -1,0 +1,71 @@
+#include "widgets/ScreenPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+
+namespace
+{
+// The 1-based index of `selected` among the filter's types (1 when not found).
+int TypeIndex(const QString &filter, const QString &selected)
+{
+    const QStringList types = filter.split(QStringLiteral(";;"));
+    const int i = types.indexOf(selected);
+    return i < 0 ? 1 : i + 1;
+}
+
+QString TypeAt(const QString &filter, int fileType)
+{
+    const QStringList types = filter.split(QStringLiteral(";;"));
+    return fileType >= 1 && fileType <= types.size() ? types.at(fileType - 1) : QString();
+}
+} // namespace
+
+QMessageBox::StandardButton ScreenPrompts::ShowBox(QWidget *parent, const Box &box)
+{
+    QString text = box.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // catalogue line breaks
+    QMessageBox dialog(box.icon, box.title, text, box.buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(dialog.exec());
+}
+
+UserPrompts::FileChoice ScreenPrompts::SaveFile(QWidget *parent, const FileDialog &dialog)
+{
+    QString selected = TypeAt(dialog.filter, dialog.fileType);
+    const QFileDialog::Options options =
+        dialog.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+    const QString path =
+        QFileDialog::getSaveFileName(parent, dialog.title, dialog.proposed, dialog.filter, &selected, options);
+    return {path, TypeIndex(dialog.filter, selected)};
+}
+
+UserPrompts::FileChoice ScreenPrompts::OpenFile(QWidget *parent, const FileDialog &dialog)
+{
+    QString selected = TypeAt(dialog.filter, dialog.fileType);
+    const QString path = QFileDialog::getOpenFileName(parent, dialog.title, dialog.proposed, dialog.filter, &selected);
+    return {path, TypeIndex(dialog.filter, selected)};
+}
+
+bool ScreenPrompts::ChooseFont(QWidget *parent, QFont *font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, *font, parent);
+    if (ok)
+        *font = chosen;
+    return ok;
+}
+
+void ScreenPrompts::Beep()
+{
+    QApplication::beep();
+}
+
+void ScreenPrompts::BeginProgress(QWidget *)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ScreenPrompts::EndProgress()
+{
+    QApplication::restoreOverrideCursor();
+}

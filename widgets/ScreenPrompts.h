@@ -1,0 +1,17 @@
+#pragma once
+
+#include "widgets/UserPrompts.h"
+
+// The prompts on the screen: Qt's message box, file and font dialogs and the system beep. The
+// progress window here is the hourglass alone; the main window's prompts add its progress window.
+class ScreenPrompts : public UserPrompts
+{
+  public:
+    QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override;
+    FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) override;
+    FileChoice OpenFile(QWidget *parent, const FileDialog &dialog) override;
+    bool ChooseFont(QWidget *parent, QFont *font) override;
+    void Beep() override;
+    void BeginProgress(QWidget *parent) override;
+    void EndProgress() override;
+};

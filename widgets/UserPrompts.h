@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every question the program puts to the user goes through one of these: message boxes, yes/no
+// questions, the save and open dialogs with their file types, the font dialog, the beep of a refused
+// key and the progress window of a long job. The main window owns the one that shows real dialogs and
+// hands it to every page and window; tests hand in a script (testsupport/ScriptedPrompts.h).
+class UserPrompts
+{
+  public:
+    // A message box: title, text (catalogue line breaks "\r\n" allowed), icon and buttons.
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    };
+    // A save or open dialog: the proposed path, the file types in Qt's filter form
+    // ("Comma separated (*.csv);;All files (*.*)"), the type chosen at first (1-based) and whether the
+    // dialog itself asks before a file is replaced.
+    struct FileDialog {
+        QString title;
+        QString proposed;
+        QString filter;
+        int fileType = 1;
+        bool confirmOverwrite = true;
+    };
+    // The dialog's answer: the chosen path ("" when cancelled) and the 1-based type chosen.
+    struct FileChoice {
+        QString path;
+        int fileType = 0;
+        bool Chosen() const { return !path.isEmpty(); }
+    };
+
+    virtual ~UserPrompts() = default;
+
+    // A modal box; the button pressed.
+    virtual QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) = 0;
+    virtual FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) = 0;
+    virtual FileChoice OpenFile(QWidget *parent, const FileDialog &dialog) = 0;
+    // True with *font changed when the user chose one; Cancel leaves it alone.
+    virtual bool ChooseFont(QWidget *parent, QFont *font) = 0;
+    virtual void Beep() = 0;
+    // The progress window and the hourglass while a file is written or a long job runs; calls nest
+    // in pairs.
+    virtual void BeginProgress(QWidget *parent) = 0;
+    virtual void EndProgress() = 0;
+
+    // A question with Yes and No (title "VQ-3500" when empty); true on Yes.
+    bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+    // An information or failure box with OK alone.
+    void Tell(QWidget *parent, const QString &title, const QString &text,
+              QMessageBox::Icon icon = QMessageBox::Information);
+
+    // The application title of boxes without a title of their own.
+    static QString AppTitle() { return QStringLiteral("VQ-3500"); }
+};
+
+// Keeps the progress window up for a scope.
+class ProgressScope
+{
+  public:
+    ProgressScope(UserPrompts &prompts, QWidget *parent) : m_prompts(prompts) { m_prompts.BeginProgress(parent); }
+    ~ProgressScope() { m_prompts.EndProgress(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+
+  private:
+    UserPrompts &m_prompts;
+};
