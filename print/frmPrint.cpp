@@ -1,11 +1,11 @@
 #include "print/frmPrint.h"
 
-#include "grid/WaitCursor.h"
+#include "widgets/WaitCursor.h"
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "grid/MessageBoxes.h"
-#include "grid/CommonFont.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"
