@@ -17,7 +17,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "graph/GraphSetup.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "logview/AlarmTrendGraph.h"
 #include "navigator/LogKinds.h"
 #include "navigator/LogPreview.h"
