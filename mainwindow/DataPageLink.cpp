@@ -1,8 +1,8 @@
 #include "mainwindow/DataPageLink.h"
 
 #include "link/frmUpload.h"
-#include "mainwindow/DownloadSequences.h"
-#include "grid/MessageBoxes.h"
+#include "download/DownloadSequences.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 #include <QApplication>
