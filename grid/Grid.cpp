@@ -133,7 +133,7 @@ void Grid::setColWidth(int col, double twips)
         setColumnWidth(col, Twips::toScreenPixelsX(twips));
 }
 
-void Grid::FitColumns(const ColumnWidths &twips)
+void Grid::FitColumns(const QList<QPair<int, double>> &twips)
 {
     QList<double> shares(Cols(), 0);
     for (const auto &[col, width] : twips)

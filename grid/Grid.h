@@ -4,7 +4,6 @@
 // equal neighbouring cells in marked rows, hidden columns, the current cell, the visible row range and
 // the cell under the mouse. Row 0 stays in view while the rows below it scroll, unless it is merged.
 
-#include "grid/FormGeometry.h"
 #include "grid/GridModel.h"
 
 #include <QTableView>
@@ -60,7 +59,7 @@ public:
     // Sets the widths from the layout's widths in twips, fitted to the room the grid shows: the
     // proportions hold where the texts fit, a column whose text would be cut takes what the text
     // needs and the others give up the room. Columns the layout leaves out share what is left.
-    void FitColumns(const ColumnWidths &twips);
+    void FitColumns(const QList<QPair<int, double>> &twips);
     // The width in pixels the longest text of a column needs (the heading included); a text merged
     // across columns adds what the spanned columns lack to each of them evenly.
     QList<int> TextNeeds() const;
