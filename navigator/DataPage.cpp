@@ -1,6 +1,7 @@
 #include "navigator/DataPage.h"
 
 #include "core/Db.h"
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -429,7 +430,7 @@ void DataPage::cmdListCSV_Click()
     if (written)
         m_host->setLastExportPath(path);
     else
-        ReportFailure(9350, error, 9004);
+        m_host->ShowBox({M(9004), FileSave::FailureText(path, error), QMessageBox::Critical, QMessageBox::Ok});
 }
 
 // ---- Opening ----------------------------------------------------------------------------------------
