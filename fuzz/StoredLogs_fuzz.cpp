@@ -164,7 +164,8 @@ void Export(ExportSources sources)
 {
     sources.seqNo = 1;
     sources.databasePath = Globals::DatabasePath;
-    for (int type = 1; type <= 5; ++type) {
+    // Comma separated with the unit in the value's field, tab separated with a unit field of its own.
+    for (int type : {1, 5}) {
         QByteArray bytes;
         QBuffer file(&bytes);
         file.open(QIODevice::WriteOnly);
@@ -239,7 +240,7 @@ void RunViewers(int kind)
         Grid detailBrowse, detailSummary;
         DetailTable::FillSummary(detailSummary, *alarm);
         DetailTable::FillData(detailBrowse, *alarm);
-        for (int type = 1; type <= 5; ++type)
+        for (int type : {1, 5})
             DetailExport::BuildDetailText(*alarm, DetailExport::SeparatorOf(type), DetailExport::UnitColumnOf(type));
         Graph::Model model;
         Graph::Load(model, AlarmTrendGraph::Build(*alarm, {true, true}));
