@@ -4,7 +4,7 @@
 #include "core/modGasCommon.h"
 #include "graph/GraphData.h"
 #include "grid/Grid.h"
-#include "grid/GridRows.h"
+#include "core/GasStates.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
