@@ -1,12 +1,7 @@
 #include "mainwindow/DataPageLink.h"
 
-#include "link/frmUpload.h"
-#include "mainwindow/DownloadSequences.h"
-#include "grid/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QToolButton>
 
 bool DataPageLink::TreeDirty() const
@@ -38,42 +33,6 @@ void DataPageLink::RestoreToolButtons(const QVector<bool> &states)
 void DataPageLink::LayOut()
 {
     m.FormResize();
-}
-
-QMessageBox::StandardButton DataPageLink::ShowBox(const Box &box)
-{
-    return MessageBoxes::Show(&m, {box.title, box.text, box.icon, box.buttons});
-}
-
-QString DataPageLink::SaveFileName(const QString &proposed, const QString &filter)
-{
-    if (m.SaveFileDialog)
-        return m.SaveFileDialog(proposed, filter);
-    // The dialog asks before it replaces a file and takes only a folder that exists.
-    return QFileDialog::getSaveFileName(&m, QString(), proposed, filter);
-}
-
-void DataPageLink::BeginFileWriting()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m.sequences().Upload().Load();
-    m.sequences().Upload().ShowModeless();
-}
-
-void DataPageLink::EndFileWriting()
-{
-    m.sequences().Upload().Unload();
-    QApplication::restoreOverrideCursor();
-}
-
-QString DataPageLink::LastExportPath() const
-{
-    return m.LastExportPath;
-}
-
-void DataPageLink::setLastExportPath(const QString &path)
-{
-    m.LastExportPath = path;
 }
 
 void DataPageLink::OpenLogDetail(qint32 dataType, qint32 seqNo)

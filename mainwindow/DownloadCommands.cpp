@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "mainwindow/SequenceMessages.h"
 #include "mainwindow/frmMain.h"
 
@@ -174,5 +174,5 @@ void DownloadSequences::ClockCheck()
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    return MessageBoxes::AskYesNo(&m, modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
+    return m.prompts().AskYesNo(&m, modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }

@@ -8,7 +8,7 @@
 #include "mainwindow/DownloadPage.h"
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/Lamp.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 #include "mainwindow/frmMain.h"
 
@@ -128,11 +128,7 @@ void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
     m.AddInfoLog(text, InfoLogColour::Failure);
     SetLamp(m.downloadPage()->shpStatus[0], m.LampErrorColours);
     SetLamp(m.downloadPage()->shpStatus[1], m.LampOffColours);
-    MessageBoxes::Request r;
-    r.title = modMain::LoadMessage(PortErrorTitle);
-    r.text = text;
-    r.buttons = QMessageBox::Ok;
-    MessageBoxes::Show(&m, r);
+    m.prompts().ShowBox(&m, {modMain::LoadMessage(PortErrorTitle), text, QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
 void LinkEventHandlers::PortLost()

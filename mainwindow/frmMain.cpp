@@ -7,6 +7,7 @@
 #include "mainwindow/DownloadSequences.h"
 #include "mainwindow/LanguageCode.h"
 #include "mainwindow/LinkEventHandlers.h"
+#include "mainwindow/MainWindowPrompts.h"
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"
@@ -38,17 +39,22 @@
 
 #include <cmath>
 
-frmMain::frmMain(QWidget *parent) : QWidget(parent)
+frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    if (!prompts) {
+        m_ownPrompts = std::make_unique<MainWindowPrompts>([this]() -> frmUpload & { return sequences().Upload(); });
+        prompts = m_ownPrompts.get();
+    }
+    m_prompts = prompts;
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
     m_dataLink = std::make_unique<DataPageLink>(*this);
-    m_data->setHost(m_dataLink.get());
+    m_data->Attach(*m_dataLink, *m_prompts, m_lastExport);
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, this);
-    m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
+    m_browseLink = std::make_unique<BrowseLink>(*this);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
@@ -63,7 +69,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
         if (!w->objectName().isEmpty())
             m_controls.insert(w->objectName(), w);
     }
-    m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
+    m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, *m_prompts, this);
     m_sequences = new DownloadSequences(*this);
     m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
     WirePages();
@@ -76,7 +82,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
 
 frmMain::~frmMain()
 {
-    m_data->setHost(nullptr);
+    m_data->Detach();
 }
 
 void frmMain::BuildToolBar()
@@ -273,7 +279,7 @@ void frmMain::cmdInst_Click(int index)
 void frmMain::WirePages()
 {
     m_pageWiring = std::make_unique<PageWiring>(*this);
-    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
+    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
     connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);

@@ -31,6 +31,8 @@ class DataPage : public PageFrame
 
     // Once, before the page is used; until then the commands do nothing.
     void Attach(DataPageHost &host, UserPrompts &prompts, LastExportPath &lastExport);
+    // The owner is going away: the commands do nothing from here on.
+    void Detach() { m_host = nullptr; }
 
     QTreeView *tvwLog = nullptr;         // tree of the stored logs
     QGroupBox *fraLog = nullptr;         // grouping frame below the tree
