@@ -1,9 +1,9 @@
-#include "mainwindow/CommandLineSwitches.h"
-#include "mainwindow/QtTranslation.h"
-#include "mainwindow/RunningCopy.h"
+#include "app/CommandLineSwitches.h"
+#include "app/QtTranslation.h"
+#include "app/RunningCopy.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/frmOpen.h"
+#include "app/frmOpen.h"
 
 #include <QApplication>
 #include <QTimer>

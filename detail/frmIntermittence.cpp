@@ -15,8 +15,8 @@
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
-#include "grid/CommonFont.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/CommonFont.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 

@@ -7,9 +7,9 @@
 #include "core/Globals.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "records/clsAlarm.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/SeedStore.h"
 

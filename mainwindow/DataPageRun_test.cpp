@@ -10,7 +10,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
 #include "grid/Grid.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "navigator/DataPage.h"
 #include "navigator/frmPassword.h"

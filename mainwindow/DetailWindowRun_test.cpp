@@ -10,7 +10,7 @@
 #include "core/Settings.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
 

@@ -2,7 +2,7 @@
 // transport: with the automatic mode switched on in its settings file it downloads, stores, clears and
 // switches off the simulated instrument, then ends by itself.
 
-#include "mainwindow/SequenceTestRig.h"
+#include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"

@@ -3,7 +3,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 #include "navigator/DataPage.h"
 #include "navigator/LogKinds.h"

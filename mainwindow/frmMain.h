@@ -2,8 +2,8 @@
 
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
-#include "mainwindow/DatabaseLock.h"
-#include "mainwindow/Lamp.h"
+#include "core/DatabaseLock.h"
+#include "download/Lamp.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "widgets/LastExportPath.h"
 

@@ -6,9 +6,9 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
+#include "download/DownloadPage.h"
 #include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 

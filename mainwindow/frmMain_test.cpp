@@ -2,12 +2,12 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
-#include "mainwindow/Lamp.h"
+#include "download/DownloadPage.h"
+#include "download/Lamp.h"
 #include "browse/LogBrowsePage.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "settings/OptionPage.h"
 
 #include <QCheckBox>

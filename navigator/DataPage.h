@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PageFrame.h"
+#include "widgets/PageFrame.h"
 #include "navigator/LogListModel.h"
 #include "navigator/LogTreeModel.h"
 

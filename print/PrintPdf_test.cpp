@@ -1,6 +1,6 @@
 #include "core/modGasCommon.h"
 #include "grid/Grid.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "records/clsIntervals.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"

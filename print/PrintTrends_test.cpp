@@ -5,7 +5,7 @@
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "grid/GridRows.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "records/clsAlarm.h"

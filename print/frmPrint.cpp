@@ -1,12 +1,12 @@
 #include "print/frmPrint.h"
 
-#include "grid/WaitCursor.h"
+#include "widgets/WaitCursor.h"
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
 #include "graph/uclQlmGraph.h"
-#include "grid/MessageBoxes.h"
-#include "grid/CommonFont.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"

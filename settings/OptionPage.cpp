@@ -9,7 +9,7 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "grid/CommonFont.h"
+#include "widgets/CommonFont.h"
 #include "widgets/UserPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"

@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/clsInstrument.h"
 #include "grid/Grid.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "testsupport/ConnectedLink.h"
 #include "testsupport/ScriptedPrompts.h"
 

@@ -5,7 +5,7 @@
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
 #include "grid/Grid.h"
-#include "grid/CommonFont.h"
+#include "widgets/CommonFont.h"
 #include "settings/CopyInstrument.h"
 #include "widgets/UserPrompts.h"
 #include "settings/StationListFile.h"

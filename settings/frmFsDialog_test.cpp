@@ -2,7 +2,7 @@
 
 #include "core/Messages.h"
 #include "grid/Grid.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "settings/StationListFile.h"
 #include "testsupport/ScriptedPrompts.h"
 
