@@ -4,6 +4,7 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SharedHelpers.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace
 {
@@ -122,11 +122,7 @@ void LogBrowseCommands::PrintLog()
 
 QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QString &workFolder)
 {
-    if (lastExportPath.isEmpty())
-        return QDir(workFolder).filePath(QStringLiteral("Sample.csv"));
-    if (lastExportPath.right(3).toUpper() == QLatin1String("CSV"))
-        return lastExportPath;
-    return lastExportPath.left(lastExportPath.size() - 3) + QStringLiteral("csv");
+    return FileSave::ProposedPath(lastExportPath, workFolder, QStringLiteral("Sample.csv"));
 }
 
 QString LogBrowseCommands::FileTypes() const
@@ -172,33 +168,31 @@ bool LogBrowseCommands::ExportLog()
 
     Globals::BusyState = 8;
     m_host.BeginFileWriting();
-    // The new text goes to a file beside the old one and replaces it only when it is complete.
-    QSaveFile file(path);
     QString failure;
     if (!LoadTrendRecord(&failure)) {
         m_host.EndFileWriting();
         Globals::BusyState = 0;
-        return FailedExport(failure);
+        return FailedExport(modMain::LoadMessage(9475, failure));
     }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
     options.debugMode = Globals::DebugMode;
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         ExportText::MakeExportText(Sources(), options, &file, nullptr, &failure) && file.commit();
-    if (!written && failure.isEmpty())
-        failure = file.errorString();
-    if (!written)
-        file.cancelWriting();
+    const bool written = FileSave::Save(
+        path,
+        [&](QIODevice &device, QString *why) {
+            return ExportText::MakeExportText(Sources(), options, &device, nullptr, why);
+        },
+        &failure);
     m_host.EndFileWriting();
     Globals::BusyState = 0;
     if (!written)
-        return FailedExport(failure);
+        return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);
     return true;
 }
 
-bool LogBrowseCommands::FailedExport(const QString &why)
+bool LogBrowseCommands::FailedExport(const QString &text)
 {
-    MessageBoxes::Show(m_page.window(), {M(5158), modMain::LoadMessage(9475, why), QMessageBox::Warning});
+    MessageBoxes::Show(m_page.window(), {M(5158), text, QMessageBox::Warning});
     return false;
 }
 

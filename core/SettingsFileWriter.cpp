@@ -2,11 +2,11 @@
 
 #include "core/DateValue.h"
 #include "core/DeletionPassword.h"
+#include "core/FileSave.h"
 #include "core/Numbers.h"
 #include "core/SettingsFileText.h"
 #include "core/clsInstrument.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -186,15 +186,5 @@ QByteArray SettingsFile::Compose(const SettingsTargets &targets, const QDateTime
 bool SettingsFile::Write(const QString &path, const SettingsTargets &targets, const QDateTime &now,
                          QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray content = Compose(targets, now);
-    // Unbuffered, so a short write (a full disk) shows in write()'s count: a buffered write reports
-    // every byte taken, and the flush at commit drops what the disk refused without a failure.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return FileSave::Save(path, Compose(targets, now), error);
 }

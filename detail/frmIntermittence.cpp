@@ -1,6 +1,7 @@
 #include "detail/frmIntermittence.h"
 
 #include "browse/LogBrowsePage.h"
+#include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -340,11 +341,7 @@ bool frmIntermittence::Print()
 
 QString frmIntermittence::ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext)
 {
-    if (lastPath.isEmpty())
-        return QDir(workFolder).filePath(QStringLiteral("Sample.") + ext);
-    if (lastPath.right(3).compare(ext, Qt::CaseInsensitive) == 0)
-        return lastPath;
-    return lastPath.left(lastPath.size() - 3) + ext;
+    return FileSave::ProposedPath(lastPath, workFolder, QStringLiteral("Sample.") + ext);
 }
 
 bool frmIntermittence::Export()
@@ -386,8 +383,8 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
 
 bool frmIntermittence::ExportFailed(const QString &path, const QString &why)
 {
-    MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9551, QDir::toNativeSeparators(path), why),
-                              QMessageBox::Critical, QMessageBox::Ok});
+    MessageBoxes::Show(this, {modMain::LoadMessage(9552), FileSave::FailureText(path, why), QMessageBox::Critical,
+                              QMessageBox::Ok});
     return false;
 }
 

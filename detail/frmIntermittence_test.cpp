@@ -188,8 +188,8 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
     EXPECT_FALSE(window.cmdBrowse_Click(2));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "Alarm Trend Detail");
-    EXPECT_TRUE(asked[0].text.startsWith("The file could not be written:\r\n")) << asked[0].text.toStdString();
-    EXPECT_TRUE(asked[0].text.contains("x.csv"));
+    EXPECT_EQ(asked[0].text, chosen + " could not be written: No such file or directory\r\n"
+                                       "A file of that name that was there before is unchanged.");
     EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("kept.csv")));
 }
 
@@ -216,7 +216,8 @@ TEST_F(DetailWindow, AFullDiskDuringAnOverwriteKeepsTheOldFileWhole)
         }
         EXPECT_EQ(Content(chosen), "the export of yesterday");
         ASSERT_EQ(asked.size(), 2); // the overwrite question, then the failure
-        EXPECT_TRUE(asked[1].text.startsWith("The file could not be written:")) << asked[1].text.toStdString();
+        EXPECT_EQ(asked[1].text, chosen + " could not be written: File too large\r\n"
+                                           "A file of that name that was there before is unchanged.");
         EXPECT_EQ(asked[1].icon, QMessageBox::Critical);
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), table ? 1 : 2) << "no temporary file is left";
     }

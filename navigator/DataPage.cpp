@@ -1,6 +1,7 @@
 #include "navigator/DataPage.h"
 
 #include "core/Db.h"
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -404,7 +405,7 @@ void DataPage::cmdListCSV_Click()
     if (written)
         m_lastExport->Remember(path);
     else
-        ReportFailure(9350, error, 9004);
+        m_prompts->Tell(window(), M(9004), FileSave::FailureText(path, error), QMessageBox::Critical);
 }
 
 // ---- Opening ----------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "navigator/FakeHost_test.h"
 #include "navigator/StoreFixture_test.h"
 #include "navigator/frmPassword.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "widgets/LastExportPath.h"
 
@@ -262,8 +263,38 @@ TEST_F(DataPageTest, ListExportWritesTheFileAndRemembersIt)
     prompts.saveAnswers << UserPrompts::FileChoice{QDir(store.Folder()).filePath("missing/list.csv"), 1};
     page.cmdListCSV_Click();
     ASSERT_FALSE(prompts.boxes.isEmpty());
-    EXPECT_TRUE(prompts.boxes.last().text.startsWith("The list could not be saved."));
+    EXPECT_EQ(prompts.boxes.last().text, QDir(store.Folder()).filePath("missing/list.csv") +
+                                             " could not be written: No such file or directory\r\n"
+                                             "A file of that name that was there before is unchanged.");
     EXPECT_EQ(lastExport.Path(), saved);
+    EXPECT_EQ(prompts.progressDepth, 0);
+}
+
+// The list is small enough to sit in the file's buffer until the end, where a full disk shows.
+TEST_F(DataPageTest, ListExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    Log(11, "A1", "S", "U", "05/10", "a");
+    Visit();
+    page.tvwLog_NodeClick("05/10 O");
+    const QString saved = QDir(store.Folder()).filePath("DataList.csv");
+    prompts.saveAnswers << UserPrompts::FileChoice{saved, 1};
+    {
+        QFile old(saved);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the list of yesterday\r\n");
+    }
+    {
+        FileSizeLimit full(10);
+        page.cmdListCSV_Click();
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the list of yesterday\r\n");
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_EQ(prompts.boxes.last().title, "Save List");
+    EXPECT_EQ(prompts.boxes.last().text, saved + " could not be written: File too large\r\n"
+                                                 "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(lastExport.Path(), "");
     EXPECT_EQ(prompts.progressDepth, 0);
 }
 

@@ -147,7 +147,7 @@ bool frmPrint::PrintJob(PrintSurface &surface)
     // Nothing half printed leaves: the document is dropped.
     surface.KillDoc();
     if (bodyPrinted)
-        m_failure = modMain::LoadMessage(9428);
+        m_failure = surface.FailureText().isEmpty() ? modMain::LoadMessage(9428) : surface.FailureText();
     return false;
 }
 
