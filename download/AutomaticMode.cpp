@@ -10,7 +10,8 @@
 #include "download/AutoLoadBoxes.h"
 #include "settings/OptionPage.h"
 #include "download/SequenceMessages.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,10 +44,10 @@ void DownloadSequences::RunAutomaticMode()
         if (!scope.Entered())
             return;
         const std::array<bool, 3> &mode = Globals::Settings.AutoLoadMode;
-        m.autoLoadBoxes().DisableAll();
+        m.AutoLoad().DisableAll();
         // The connection handler enables them again when the run is over.
         for (int i = 0; i < OptionLinkCommands; ++i)
-            m.optionPage()->cmdOption[i]->setEnabled(false);
+            m.Options().cmdOption[i]->setEnabled(false);
         Globals::BusyState = 6;
         Upload().ShowModeless();
         Info(AutoStart, InfoLogColour::AutoStart);
@@ -74,8 +75,8 @@ void DownloadSequences::RunAutomaticMode()
             Info(AutoFailed, InfoLogColour::Failure);
             SerialLine(SerialAutoFailed, DateValue::now());
         }
-        m.TreeDirty = true;
-        m.autoLoadBoxes().EnableAfterSequence();
+        m.MarkTreeDirty();
+        m.AutoLoad().EnableAfterSequence();
         Upload().Unload();
         Globals::BusyState = 0;
         endProgram = ok && mode[2];
@@ -88,12 +89,12 @@ void DownloadSequences::RunAutomaticMode()
 // confirmed the end of the program) and in any case after PauseLimitMs.
 void DownloadSequences::AutomaticPause()
 {
-    m.TimerTicks = 0;
+    m.ResetTimerTicks();
     QElapsedTimer clock;
     clock.start();
     QTimer wake;
     wake.start(50);
-    while (m.TimerTicks < PauseTicks && m.tmrInter().isActive() && clock.elapsed() < PauseLimitMs)
+    while (m.TimerTicks() < PauseTicks && m.TimerRunning() && clock.elapsed() < PauseLimitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

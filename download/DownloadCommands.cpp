@@ -7,7 +7,8 @@
 #include "link/uclTnif.h"
 #include "widgets/UserPrompts.h"
 #include "download/SequenceMessages.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 
 #include <QToolButton>
 
@@ -81,7 +82,7 @@ void DownloadSequences::AllDownload()
     if (ok) {
         EnableAllDownloadButtons();
         SerialLine(AllDownloadFinished, DateValue::now());
-        m.TreeDirty = true;
+        m.MarkTreeDirty();
     } else {
         UnlockDownloadButtons();
     }
@@ -151,7 +152,7 @@ void DownloadSequences::PowerOff()
         ClockCheck();
         return;
     }
-    m.cmdInst(5)->setEnabled(false);
+    m.ToolButton(5).setEnabled(false);
     Info(PowerOffStart, InfoLogColour::Progress);
     const bool acknowledged = SwitchOff();
     QString error;
@@ -160,19 +161,19 @@ void DownloadSequences::PowerOff()
     // The reset empties the information log: an unanswered power off is reported after it.
     if (!acknowledged)
         Info(PowerOffNoResponse, InfoLogColour::Failure);
-    m.cmdInst(4)->setEnabled(m.cmdInst(4)->property("Tag").toString() == QLatin1String("True"));
-    m.cmdInst(5)->setEnabled(true);
+    m.ToolButton(4).setEnabled(m.ToolButton(4).property("Tag").toString() == QLatin1String("True"));
+    m.ToolButton(5).setEnabled(true);
     ClockCheck();
 }
 
 // The instrument's clock as the last instrument read found it: more than a day off is reported.
 void DownloadSequences::ClockCheck()
 {
-    if (std::abs(m.ConnectedInstrument.SysDateOffset().value()) > 1.0)
+    if (std::abs(m.ConnectedInstrument().SysDateOffset().value()) > 1.0)
         Info(ClockDiffers, InfoLogColour::Failure);
 }
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    return m.prompts().AskYesNo(&m, modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
+    return m.Prompts().AskYesNo(&m.Window(), modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }

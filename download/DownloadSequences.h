@@ -13,14 +13,14 @@
 #include <functional>
 #include <optional>
 
+class DownloadHost;
 class clsLogRecords;
-class frmMain;
 class frmUpload;
 class uclTnif;
 
 // The main window's sequences: the information log's sequence frame (button lock, progress window),
 // the instrument information download, the log data download with its imports, the Download page's
-// commands and the automatic mode. frmMain owns one; the link's event handlers start the automatic
+// commands and the automatic mode. The main window owns one; the link's event handlers start the automatic
 // mode through it.
 //
 // Only one sequence runs at a time: every way in (the Download page's buttons, the local image import,
@@ -29,7 +29,7 @@ class DownloadSequences : public QObject
 {
     Q_OBJECT
   public:
-    explicit DownloadSequences(frmMain &main);
+    explicit DownloadSequences(DownloadHost &host);
     ~DownloadSequences() override;
 
     // ---- Sequence frame (SequenceFrame.cpp) --------------------------------------------------------
@@ -143,7 +143,7 @@ class DownloadSequences : public QObject
     bool AutomaticClear();
     bool AutomaticPowerOff();
 
-    frmMain &m;
+    DownloadHost &m;
     QPointer<frmUpload> m_upload;
     bool m_running = false;
     // The connected instrument's identity was read since it connected.

@@ -5,7 +5,8 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "link/frmUpload.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 #include "settings/SettingRecordFile.h"
 
 namespace
@@ -30,7 +31,7 @@ void DownloadSequences::GetAndSave()
     QString error;
     const QString path =
         SettingRecordFile::PathFor(Globals::WorkFolder, Globals::Settings.FactoryRecordSuffix);
-    if (!SettingRecordFile::AppendSettingRecord(path, m.ConnectedInstrument, &error))
+    if (!SettingRecordFile::AppendSettingRecord(path, m.ConnectedInstrument(), &error))
         m.AddInfoLog(modMain::LoadMessage(SettingRecordFailed, error), InfoLogColour::Failure);
 }
 
@@ -40,7 +41,7 @@ void DownloadSequences::ShowAnalogValues()
         return;
     m.AddInfoLog(modMain::LoadMessage(AnalogHeading), AnalogColour);
     for (int i = 0; i < AnalogChannels; ++i) {
-        const double volts = m.ConnectedInstrument.AnalogValue(i) / 1000.0;
+        const double volts = m.ConnectedInstrument().AnalogValue(i) / 1000.0;
         m.AddInfoLog(QString::number(volts, 'f', 3) + QLatin1Char('V'), AnalogColour);
     }
 }

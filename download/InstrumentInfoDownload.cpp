@@ -7,7 +7,8 @@
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
 #include "widgets/PageFrame.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
 {
     WaitCursor cursor;
     uclTnif &link = Link();
-    clsInstrument &instrument = m.ConnectedInstrument;
+    clsInstrument &instrument = m.ConnectedInstrument();
     if (!link.Connected()) {
         Info(NoResponse, InfoLogColour::Failure);
         SerialLine(SerialNoResponse, DateValue::now());
@@ -75,16 +76,12 @@ bool DownloadSequences::DownloadInstrumentInfo()
 
 void DownloadSequences::RefreshInstrumentViews()
 {
-    int shown = 0;
-    for (int i = 0; i < frmMain::PageCount; ++i) {
-        if (!m.fraMenu(i)->isHidden())
-            shown = i;
-    }
     // A locked sensor is switched on after every read; its change flag sends it on the next upload.
-    clsInstrument &instrument = m.ConnectedInstrument;
+    clsInstrument &instrument = m.ConnectedInstrument();
     if (Globals::Settings.GasLocked[0] && !instrument.GasEnabled(0))
         instrument.setGasEnabled(0, true);
     m.ShowStatusIds();
     emit InstrumentRead();
-    m.fraMenu(shown)->repaint();
+    if (QWidget *shown = m.ShownPage())
+        shown->repaint();
 }

@@ -10,7 +10,8 @@
 #include "download/Lamp.h"
 #include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,10 +32,10 @@ constexpr int PortGone = 9200;
 constexpr int PortBack = 9201;
 } // namespace
 
-LinkEventHandlers::LinkEventHandlers(frmMain &main, DownloadSequences &sequences)
-    : QObject(&main), m(main), m_sequences(sequences)
+LinkEventHandlers::LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences)
+    : QObject(&host.Window()), m(host), m_sequences(sequences)
 {
-    uclTnif *link = &m.uclTN5105();
+    uclTnif *link = &m.Link();
     // Direct: the link goes on only when a handler has returned.
     const auto direct = Qt::DirectConnection;
     connect(link, &uclTnif::OnConnect, this, &LinkEventHandlers::OnConnect, direct);
@@ -52,13 +53,13 @@ LinkEventHandlers::LinkEventHandlers(frmMain &main, DownloadSequences &sequences
 
 void LinkEventHandlers::OnConnect()
 {
-    if (!m.uclTN5105().Connected())
+    if (!m.Link().Connected())
         return;
     m_sequences.ConnectionChanged();
     m.AddInfoLog(modMain::LoadMessage(ConnectionLine, Globals::ConnectReplyText), InfoLogColour::Connected);
-    DownloadPage *page = m.downloadPage();
-    SetLamp(page->shpStatus[0], m.LampLitColours);
-    SetLamp(page->shpStatus[1], m.LampLitColours);
+    DownloadPage *page = &m.Page();
+    SetLamp(page->shpStatus[0], m.LampLit());
+    SetLamp(page->shpStatus[1], m.LampLit());
     if (Globals::Settings.AutoLoadMode[0]) {
         m_sequences.RunAutomaticMode();
     } else {
@@ -67,14 +68,14 @@ void LinkEventHandlers::OnConnect()
             page->cmdDown[i]->setEnabled(true);
     }
     for (int i = 0; i < OptionLinkCommands; ++i)
-        m.optionPage()->cmdOption[i]->setEnabled(true);
+        m.Options().cmdOption[i]->setEnabled(true);
 }
 
 void LinkEventHandlers::Densty(float &Value1, float &, float &, float &, float &)
 {
-    LiveReadings = m.ConnectedInstrument.GasEnabled(0) ? Value1 : NoValue;
+    LiveReadings = m.ConnectedInstrument().GasEnabled(0) ? Value1 : NoValue;
     ReadingsUpdated = true;
-    if (m.CalFrameOpen)
+    if (m.CalFrameOpen())
         emit ShowCalReading();
 }
 
@@ -106,18 +107,18 @@ void LinkEventHandlers::DumpMessage(const QString &MessageString)
 
 void LinkEventHandlers::OnDisconnect()
 {
-    DownloadPage *page = m.downloadPage();
-    SetLamp(page->shpStatus[0], m.LampLitColours);
-    SetLamp(page->shpStatus[1], m.LampOffColours);
+    DownloadPage *page = &m.Page();
+    SetLamp(page->shpStatus[0], m.LampLit());
+    SetLamp(page->shpStatus[1], m.LampOff());
     for (QPushButton *button : page->cmdDown)
         button->setEnabled(false);
-    m.optionPage()->cmdOption[0]->setEnabled(false);
+    m.Options().cmdOption[0]->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{page->shpStatus[2], page->shpStatus[3],
                                                        page->lblStatus[8], page->lblStatus[9]})
         w->hide();
     m_sequences.ConnectionChanged();
     // A command waiting on the link ends as failed.
-    m.uclTN5105().setStatus(LinkStatus::Failed);
+    m.Link().setStatus(LinkStatus::Failed);
 }
 
 void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
@@ -126,24 +127,24 @@ void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
         return;
     const QString text = modMain::LoadMessage(PortError);
     m.AddInfoLog(text, InfoLogColour::Failure);
-    SetLamp(m.downloadPage()->shpStatus[0], m.LampErrorColours);
-    SetLamp(m.downloadPage()->shpStatus[1], m.LampOffColours);
-    m.prompts().ShowBox(&m, {modMain::LoadMessage(PortErrorTitle), text, QMessageBox::NoIcon, QMessageBox::Ok});
+    SetLamp(m.Page().shpStatus[0], m.LampError());
+    SetLamp(m.Page().shpStatus[1], m.LampOff());
+    m.Prompts().ShowBox(&m.Window(), {modMain::LoadMessage(PortErrorTitle), text, QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
 void LinkEventHandlers::PortLost()
 {
-    DownloadPage *page = m.downloadPage();
+    DownloadPage *page = &m.Page();
     m.AddInfoLog(modMain::LoadMessage(PortGone), InfoLogColour::Failure);
-    SetLamp(page->shpStatus[0], m.LampErrorColours);
-    SetLamp(page->shpStatus[1], m.LampOffColours);
+    SetLamp(page->shpStatus[0], m.LampError());
+    SetLamp(page->shpStatus[1], m.LampOff());
     // A sequence that runs gives back the states it kept when it ends: they are off as well.
     for (QPushButton *button : page->cmdDown) {
         button->setProperty("Tag", QStringLiteral("False"));
         button->setEnabled(false);
     }
     for (int i = 0; i < OptionLinkCommands; ++i)
-        m.optionPage()->cmdOption[i]->setEnabled(false);
+        m.Options().cmdOption[i]->setEnabled(false);
 }
 
 void LinkEventHandlers::LookForPort()
@@ -151,5 +152,5 @@ void LinkEventHandlers::LookForPort()
     if (!m.ReopenLostPort())
         return;
     m.AddInfoLog(modMain::LoadMessage(PortBack), InfoLogColour::Progress);
-    SetLamp(m.downloadPage()->shpStatus[0], m.LampLitColours);
+    SetLamp(m.Page().shpStatus[0], m.LampLit());
 }

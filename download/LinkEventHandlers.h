@@ -3,17 +3,17 @@
 #include <QObject>
 #include <QString>
 
+class DownloadHost;
 class DownloadSequences;
-class frmMain;
 
-// The main window's handlers of the link's events: lines in the information log, the status lamps,
+// The window's handlers of the link's events: lines in the information log, the status lamps,
 // the enabled states of the download and Option-page commands, the progress window's label, the
 // live reading of gas 0, and the start of the automatic mode when an instrument connects.
 class LinkEventHandlers : public QObject
 {
     Q_OBJECT
   public:
-    LinkEventHandlers(frmMain &main, DownloadSequences &sequences);
+    LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences);
 
     void OnConnect();
     void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
@@ -39,6 +39,6 @@ class LinkEventHandlers : public QObject
     void ShowCalReading();
 
   private:
-    frmMain &m;
+    DownloadHost &m;
     DownloadSequences &m_sequences;
 };

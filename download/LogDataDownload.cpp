@@ -9,7 +9,8 @@
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 #include "records/clsPowerEvents.h"
 #include "records/clsSnapShots.h"
 
@@ -44,7 +45,7 @@ bool DownloadSequences::DownloadLogData()
     Globals::BusyState = 0;
 
     if (m_identityKnown)
-        m_imageOwner = m.ConnectedInstrument;
+        m_imageOwner = m.ConnectedInstrument();
     // Both importers run whatever the download did: they store what the image holds so far. An
     // image the download could not blank and write still holds an earlier download, perhaps of
     // another instrument: the importers report failure without decoding it.
@@ -58,7 +59,7 @@ bool DownloadSequences::DownloadLogData()
 bool DownloadSequences::DownloadImage()
 {
     uclTnif &link = Link();
-    const QString &path = m.ImageFilePath;
+    const QString &path = m.ImageFilePath();
     for (bool retried = false;; retried = true) {
         const bool ok = Globals::Settings.CompletelyRead ? link.GetBinDump(path, 0, LastBlock)
                                                          : link.GetFastBinDump(path);
@@ -83,7 +84,7 @@ void DownloadSequences::ReadIdentity(bool afterGoodDownload)
     uclTnif &link = Link();
     if (!link.Connected())
         return;
-    clsInstrument &instrument = m.ConnectedInstrument;
+    clsInstrument &instrument = m.ConnectedInstrument();
     if (!m_identityKnown)
         m_identityKnown = link.GetRomNo(&instrument);
     else if (afterGoodDownload)
@@ -106,7 +107,7 @@ bool DownloadSequences::ImportSnapShots(ImageUse use)
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
     const bool ok = Import(shots, texts, ImageOwner(), use);
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     return ok;
 }
 
@@ -121,7 +122,7 @@ bool DownloadSequences::ImportPowerEvents(ImageUse use)
 
 clsInstrument *DownloadSequences::ImageOwner()
 {
-    return m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument;
+    return m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument();
 }
 
 bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
@@ -146,7 +147,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     }
 
     bool read = false;
-    Link().ReadBinDump(m.ImageFilePath, [&collection, &read](const QString &path) {
+    Link().ReadBinDump(m.ImageFilePath(), [&collection, &read](const QString &path) {
         read = collection.ReadBinaryLog(path);
         return read;
     });

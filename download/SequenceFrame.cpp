@@ -8,7 +8,8 @@
 #include "link/uclTnif.h"
 #include "download/AutoLoadBoxes.h"
 #include "download/DownloadPage.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -33,10 +34,10 @@ void GiveBack(QWidget *button)
 }
 } // namespace
 
-DownloadSequences::DownloadSequences(frmMain &main) : QObject(&main), m(main)
+DownloadSequences::DownloadSequences(DownloadHost &host) : QObject(&host.Window()), m(host)
 {
     EndProgram = [] { QCoreApplication::exit(0); };
-    DownloadPage *page = m.downloadPage();
+    DownloadPage *page = &m.Page();
     for (int i = 0; i < int(page->cmdDown.size()); ++i)
         connect(page->cmdDown[i], &QPushButton::clicked, this, [this, i] { cmdDown_Click(i); });
     connect(page->cmdInportDat, &QPushButton::clicked, this, [this] { cmdInportDat_Click(); });
@@ -46,13 +47,13 @@ DownloadSequences::~DownloadSequences() = default;
 
 uclTnif &DownloadSequences::Link()
 {
-    return m.uclTN5105();
+    return m.Link();
 }
 
 frmUpload &DownloadSequences::Upload()
 {
     if (!m_upload)
-        m_upload = new frmUpload(&m.uclTN5105(), &m);
+        m_upload = new frmUpload(&m.Link(), &m.Window());
     return *m_upload;
 }
 
@@ -68,7 +69,7 @@ void DownloadSequences::WriteSerial(const QString &text)
 
 SequenceScope DownloadSequences::BeginSequence()
 {
-    return SequenceScope(m_running, {m.cmdInst(5), m.downloadPage()->cmdInportDat});
+    return SequenceScope(m_running, {&m.ToolButton(5), m.Page().cmdInportDat});
 }
 
 bool DownloadSequences::SwitchOff()
@@ -86,32 +87,32 @@ void DownloadSequences::OpenProgressWindow()
 
 void DownloadSequences::LockDownloadButtons()
 {
-    KeepAndDisable(m.cmdInst(4));
-    for (QPushButton *button : m.downloadPage()->cmdDown)
+    KeepAndDisable(&m.ToolButton(4));
+    for (QPushButton *button : m.Page().cmdDown)
         KeepAndDisable(button);
-    m.autoLoadBoxes().DisableAll();
+    m.AutoLoad().DisableAll();
 }
 
 void DownloadSequences::UnlockDownloadButtons()
 {
-    GiveBack(m.cmdInst(4));
-    for (QPushButton *button : m.downloadPage()->cmdDown)
+    GiveBack(&m.ToolButton(4));
+    for (QPushButton *button : m.Page().cmdDown)
         GiveBack(button);
-    m.autoLoadBoxes().EnableAfterSequence();
+    m.AutoLoad().EnableAfterSequence();
 }
 
 void DownloadSequences::EnableAllDownloadButtons()
 {
-    m.cmdInst(4)->setEnabled(true);
-    for (QPushButton *button : m.downloadPage()->cmdDown)
+    m.ToolButton(4).setEnabled(true);
+    for (QPushButton *button : m.Page().cmdDown)
         button->setEnabled(true);
-    m.autoLoadBoxes().EnableAfterSequence();
+    m.AutoLoad().EnableAfterSequence();
 }
 
 void DownloadSequences::EndDownloadSequence()
 {
     SerialLine(AllDownloadFinished, DateValue::now());
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     Upload().Unload();
     Globals::BusyState = 0;
     UnlockDownloadButtons();

@@ -6,7 +6,8 @@
 #include "download/DownloadSequences.h"
 #include "download/ElapsedTime.h"
 #include "download/ImportTexts.h"
-#include "mainwindow/frmMain.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
 #include "records/clsAlarmEvents.h"
 #include "records/clsAlarms.h"
 #include "records/clsHistorys.h"
@@ -35,7 +36,7 @@ bool DownloadSequences::ImportTroubleEvents()
 {
     clsTroubleEvents events;
     const bool ok = Import(events, KindTexts({5452, 5453, 5454, 5456, 9301}, 5577, 5579), ImageOwner());
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     return ok;
 }
 
@@ -43,7 +44,7 @@ bool DownloadSequences::ImportAlarmEvents()
 {
     clsAlarmEvents events;
     const bool ok = Import(events, KindTexts({5447, 5448, 5449, 5451, 9302}, 5571, 5573), ImageOwner());
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     return ok;
 }
 
@@ -53,7 +54,7 @@ bool DownloadSequences::ImportIntervalTrend()
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(),
                            ImageUse::Decode, &anyError);
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
     return ok;
@@ -65,7 +66,7 @@ bool DownloadSequences::ImportAlarmTrend()
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(),
                            ImageUse::Decode, &anyError);
-    m.TreeDirty = true;
+    m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
     return ok;

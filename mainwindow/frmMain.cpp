@@ -2,6 +2,7 @@
 
 #include "download/AutoLoadBoxes.h"
 #include "mainwindow/DataPageLink.h"
+#include "mainwindow/DownloadLink.h"
 #include "navigator/DataPage.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
@@ -70,8 +71,9 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
             m_controls.insert(w->objectName(), w);
     }
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, *m_prompts, this);
-    m_sequences = new DownloadSequences(*this);
-    m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
+    m_downloadLink = std::make_unique<DownloadLink>(*this);
+    m_sequences = new DownloadSequences(*m_downloadLink);
+    m_linkEvents = new LinkEventHandlers(*m_downloadLink, *m_sequences);
     WirePages();
 
     m_tmrInter.setInterval(100);
