@@ -433,8 +433,7 @@ void frmIntermittence::LayOut()
         w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), Twips::toScreenPixelsX(t.W),
                        Twips::toScreenPixelsY(t.H));
     }
-    for (const auto &[col, twips] : r.tableWidths)
-        vfgBrowse->setColWidth(col, twips);
-    for (const auto &[col, twips] : r.summaryWidths)
-        vfgSummary->setColWidth(col, twips);
+    vfgBrowse->FitColumns(r.tableWidths);
+    if (!r.summaryWidths.isEmpty())
+        vfgSummary->FitColumns(r.summaryWidths);
 }

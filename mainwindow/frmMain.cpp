@@ -199,6 +199,10 @@ void frmMain::ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths)
 {
     const double tx = TwipsPerPixelX();
     for (auto it = widths.begin(); it != widths.end(); ++it) {
+        if (auto *table = qobject_cast<Grid *>(m_controls.value(it.key()))) {
+            table->FitColumns(it.value());
+            continue;
+        }
         auto *grid = qobject_cast<QTableView *>(m_controls.value(it.key()));
         if (!grid)
             continue;
