@@ -10,9 +10,9 @@
 #include "detail/DetailExport.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGas.h"
-#include "detail/DetailGraph.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
+#include "logview/AlarmTrendGraph.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
@@ -230,7 +230,7 @@ void frmIntermittence::FillDetailTable()
 void frmIntermittence::FillDetailGraph()
 {
     const clsAlarm &record = *m_record;
-    DetailGraph::Fill(*qlmGraph, record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()});
+    qlmGraph->Load(AlarmTrendGraph::Build(record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()}));
     for (int g = 0; g < 4; ++g) {
         QCheckBox *box = chkBrowse[std::size_t(g)];
         box->setText(modGasCommon::GasCaption(&record, g));
@@ -246,7 +246,7 @@ void frmIntermittence::FillDetailGraph()
         m_boxShown[5] = m_boxShown[6] = true;
     const QSignalBlocker quiet(cmbBrowse);
     cmbBrowse->clear();
-    cmbBrowse->addItems(DetailGraph::ZoomChoices(qlmGraph->SampleCount()));
+    cmbBrowse->addItems(AlarmTrendGraph::ZoomChoices(qlmGraph->SampleCount()));
     cmbBrowse->setCurrentIndex(0);
     qlmGraph->setZoom(1);
     qlmGraph->Refresh();
@@ -279,7 +279,7 @@ void frmIntermittence::chkBrowse_Click(int index)
     } else if (index == 5) {
         for (int s = 0; s < qlmGraph->SampleDataCount(); ++s)
             qlmGraph->setEventVisible(s, ticked);
-        qlmGraph->setEventVisible(DetailGraph::FlagSeries, ticked);
+        qlmGraph->setEventVisible(AlarmTrendGraph::FlagSeries, ticked);
     } else if (index == 6) {
         qlmGraph->setCursorVisible(ticked);
     }

@@ -4,7 +4,6 @@
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "graph/uclQlmGraph.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
@@ -67,10 +66,9 @@ frmPrint::Override::~Override()
     CurrentHooks() = std::move(m_previous);
 }
 
-frmPrint::frmPrint(QWidget *parent) : QWidget(parent), qlmPrint(new uclQlmGraph(this))
+frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrint"));
-    qlmPrint->setObjectName(QStringLiteral("qlmPrint"));
     FindDefaultPrinter();
     ApplyCommonFont(this);
 }
