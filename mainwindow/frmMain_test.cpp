@@ -241,7 +241,8 @@ TEST_F(MainWindowStart, TrendFilesOfDeletedLogsGoAtTheNextStart)
     ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/deleted.Dat"), 2));
     ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/06/deleted too.Dat"), 2));
 
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     EXPECT_TRUE(w->databaseLock().IsHeld());
     EXPECT_TRUE(QFile::exists(Path("Data/10/05/kept.Dat")));
