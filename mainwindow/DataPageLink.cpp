@@ -1,6 +1,9 @@
 #include "mainwindow/DataPageLink.h"
 
 #include "mainwindow/frmMain.h"
+#include "widgets/UserPrompts.h"
+#include "core/Messages.h"
+#include "settings/InstrumentsPage.h"
 
 #include <QToolButton>
 
@@ -42,8 +45,13 @@ void DataPageLink::OpenLogDetail(qint32 dataType, qint32 seqNo)
 
 void DataPageLink::ShowStoredInstrument(qint32 seqNo)
 {
-    m.StoredInstrument.LoadDatabase(seqNo);
+    QString error;
+    if (!m.StoredInstrument.LoadDatabase(seqNo, &error)) {
+        m.prompts().Tell(&m, modMain::LoadMessage(5360), modMain::LoadMessage(9450, error), QMessageBox::Warning);
+        return;
+    }
     m.ShowingStoredInstrument = true;
+    m.instrumentsPage()->ShowInstrumentPage(m.StoredInstrument);
     m.ShowPage(1);
     m.ShowingStoredInstrument = false;
 }
