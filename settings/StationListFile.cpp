@@ -1,10 +1,12 @@
 #include "settings/StationListFile.h"
 
 #include "core/FileSave.h"
+#include "core/Messages.h"
 #include "core/TextCodec.h"
 #include "core/clsToken.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace StationListFile
 {
@@ -25,13 +27,32 @@ bool Write(const QString &path, const QStringList &names, QString *error)
     return FileSave::Save(path, Text(names), error);
 }
 
+namespace
+{
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+// A file saved by an editor as UTF-8 (with or without the byte-order mark) is read as UTF-8; any
+// other is read in the instrument's codec, as the program writes it. A file in the instrument's
+// codec is taken for UTF-8 only when every one of its bytes above 0x7F forms a valid UTF-8
+// sequence, which katakana names practically never do.
+bool IsUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith(Utf8Mark))
+        return true;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strict.decode(bytes);
+    return !strict.hasError() && text.size() != bytes.size();
+}
+} // namespace
+
 ReadResult ReadText(const QByteArray &bytes)
 {
     ReadResult result;
     clsToken token;
     token.AddDelimiters(QStringLiteral(","));
     token.AddDelimiters(QStringLiteral("\t"));
-    QList<QByteArray> lines = bytes.split('\n');
+    const bool utf8 = IsUtf8(bytes);
+    QList<QByteArray> lines = (bytes.startsWith(Utf8Mark) ? bytes.mid(3) : bytes).split('\n');
     // A file that ends with a line break has no line after it.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -40,7 +61,12 @@ ReadResult ReadText(const QByteArray &bytes)
             break;
         if (line.endsWith('\r'))
             line.chop(1);
-        if (!token.setSource(TextCodec::decode(line))) {
+        if (line.size() > MaxLineBytes) {
+            result.ok = false;
+            result.error = modMain::LoadMessage(9704, MaxLineBytes);
+            return result;
+        }
+        if (!token.setSource(utf8 ? QString::fromUtf8(line) : TextCodec::decode(line))) {
             result.ok = false;
             result.error = QStringLiteral("more than 51 fields");
             return result;
@@ -66,7 +92,9 @@ ReadResult Read(const QString &path)
         failed.error = file.errorString();
         return failed;
     }
-    const QByteArray bytes = file.readAll();
+    // No more than 128 lines of the longest a line may be are read: a huge file is refused at its
+    // first over-long line without being read whole.
+    const QByteArray bytes = file.read(qint64(Stations) * (MaxLineBytes + 2) + 3);
     if (file.error() != QFileDevice::NoError) {
         ReadResult failed;
         failed.ok = false;
