@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace StationListFile
 {
 
@@ -31,17 +33,19 @@ namespace
 {
 constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
 
-// A file saved by an editor as UTF-8 (with or without the byte-order mark) is read as UTF-8; any
-// other is read in the instrument's codec, as the program writes it. A file in the instrument's
-// codec is taken for UTF-8 only when every one of its bytes above 0x7F forms a valid UTF-8
-// sequence, which katakana names practically never do.
+// A file saved by an editor as UTF-8 is read as UTF-8: one with the byte-order mark, or one that is
+// valid UTF-8 throughout and holds a character of three or more bytes (every Japanese letter is one).
+// Any other is read in the instrument's codec, as the program writes it: its katakana bytes can form
+// two-byte UTF-8 sequences by chance, but practically never longer ones.
 bool IsUtf8(const QByteArray &bytes)
 {
     if (bytes.startsWith(Utf8Mark))
         return true;
     QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = strict.decode(bytes);
-    return !strict.hasError() && text.size() != bytes.size();
+    if (strict.hasError())
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x800; });
 }
 } // namespace
 

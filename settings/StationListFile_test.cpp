@@ -69,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC"), "B"}},
         ReadCase{"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "1,\xEF\xBD\xB6\xEF\xBE\x9D\r\n",
                  {QString::fromUtf8("\xEF\xBD\xB6\xEF\xBE\x9D")}},
-        ReadCase{"a byte-order mark before an ASCII file", "\xEF\xBB\xBF" "1,A\r\n", {"A"}}));
+        ReadCase{"a byte-order mark before an ASCII file", "\xEF\xBB\xBF" "1,A\r\n", {"A"}},
+        ReadCase{"katakana that happen to pair as two-byte UTF-8 stay katakana", "1,\xC3\xBD\r\n",
+                 {QString::fromUtf8("\xEF\xBE\x83\xEF\xBD\xBD")}}));
 
 TEST(StationListFileReadLimits, OnlyTheFirst128LinesAreRead)
 {
