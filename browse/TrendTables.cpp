@@ -86,7 +86,7 @@ class IntervalBuild
         SetGridRowTexts(m_summary, 6, 0, true, {M(5611), QString::number(listed)});
         m_browse.setRows(listed + 1);
         Align(m_browse);
-        if (m_browse.Rows() <= CondensePassRows || Globals::CondensedView)
+        if (m_browse.Rows() <= CondensePassRows || m_record.CondensedView())
             for (int r : m_colouredRows)
                 m_browse.setCellAlignmentAt(r, 2, 1);
     }

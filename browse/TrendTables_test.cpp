@@ -76,7 +76,6 @@ class TrendTablesTest : public ::testing::Test
     {
         QLocale::setDefault(QLocale::system());
         Globals::DebugMode = false;
-        Globals::CondensedView = false;
     }
     void Sample(int minute, int second, float value) { log.AddValue(0, At(minute, second), value); }
     void Event(int minute, int second, int code) { log.AddEvents(0, At(minute, second), code, At(0)); }

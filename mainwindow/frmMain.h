@@ -134,7 +134,6 @@ class frmMain : public QWidget
     bool FirstActivation = false;
     bool TreeDirty = false;
     bool ShowingStoredInstrument = false;
-    bool CalFrameOpen = false;
     bool GridEditGuard = false;
     bool HistorySelGuard = false;
     QString LastExportPath;

@@ -196,7 +196,6 @@ void frmMain::SetDefaultSettings()
     LastExportPath.clear();
     m_calHistory->optHistory[0]->setChecked(true);
     ShowingStoredInstrument = false;
-    CalFrameOpen = false;
     m_download->cmdInportDat->setVisible(Globals::DebugMode);
     m_data->chkRawData->setVisible(Globals::DebugMode);
     m_download->chkAutoLoad[2]->setVisible(Globals::ModelSwitch);
