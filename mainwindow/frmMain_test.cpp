@@ -232,14 +232,14 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
 // Exited while minimised, the program starts again as a normal window of the size it had.
 TEST_F(MainWindowStart, AMinimisedWindowIsSavedAsItsNormalWindow)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     w->resize(1000, 700);
     const QSize normal = w->size();
     w->showMinimized();
     ASSERT_TRUE(w->isMinimized());
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     ASSERT_TRUE(w->close());
     const SettingsWindowValues &saved = Globals::Settings.Window;
     EXPECT_EQ(saved.WindowState, 0);
@@ -251,8 +251,8 @@ TEST_F(MainWindowStart, AMinimisedWindowIsSavedAsItsNormalWindow)
 TEST_F(MainWindowStart, ASettingsFileThatSaysMinimisedStartsANormalWindow)
 {
     WriteSettingsFile(dir.path(), {"SIZE VALUES\t1\t12000\t9000"});
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(w->isVisible());
