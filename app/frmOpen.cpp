@@ -6,7 +6,6 @@
 #include "app/CommandLineSwitches.h"
 #include "core/LanguageCode.h"
 #include "widgets/MessageBoxes.h"
-#include "mainwindow/ScreenshotTour.h"
 #include "mainwindow/ToolIcons.h"
 #include "mainwindow/frmMain.h"
 
@@ -129,7 +128,6 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
         wait.exec();
     }
     m_tmrTimer.stop();
-    ScreenshotTour::Grab(this, QStringLiteral("splash"));
 
     auto main = std::make_unique<frmMain>();
     main->FormInitialize();

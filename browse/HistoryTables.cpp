@@ -7,6 +7,7 @@
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "grid/Grid.h"
+#include "core/GasStates.h"
 #include "grid/GridRows.h"
 #include "records/LogFields.h"
 #include "records/clsHistory.h"

@@ -12,6 +12,7 @@
 #include "grid/Grid.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/MessageBoxes.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -115,7 +116,7 @@ void LogBrowseCommands::PrintLog()
         engine.setAlarmData(&m_browse.Alarm());
     else if (kind == 11)
         engine.setSnapData(&m_browse.SnapShot());
-    engine.setFrmObj(m_page.window());
+    engine.setTable(PrintedTableOf(*m_page.vfgBrowse));
     // A failed job says so itself, in the engine's own message box.
     engine.GoPrinter();
 }

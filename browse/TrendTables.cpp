@@ -5,8 +5,10 @@
 #include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "grid/Grid.h"
+#include "core/GasStates.h"
 #include "grid/GridRows.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
@@ -54,10 +56,11 @@ bool IsRangeCode(int code)
     return code == -173 || code == -174 || code == -175;
 }
 
-// Whole seconds of a stored time, for comparing times by the second.
-qint64 Second(const DateValue &t)
+// Whole seconds of a stored time, for comparing times by the second; nothing for a stored value no
+// clock reaches (it shows as the date text of such a value and never ends the table).
+std::optional<qint64> Second(const DateValue &t)
 {
-    return qint64(std::floor(t.value() * 86400.0 + 0.5));
+    return Numbers::toInt64(std::floor(t.value() * 86400.0 + 0.5));
 }
 
 // One interval-trend build: rows written so far, the range in force and the time that ends the table.
@@ -83,7 +86,7 @@ class IntervalBuild
         SetGridRowTexts(m_summary, 6, 0, true, {M(5611), QString::number(listed)});
         m_browse.setRows(listed + 1);
         Align(m_browse);
-        if (m_browse.Rows() <= CondensePassRows || Globals::CondensedView)
+        if (m_browse.Rows() <= CondensePassRows || m_record.CondensedView())
             for (int r : m_colouredRows)
                 m_browse.setCellAlignmentAt(r, 2, 1);
     }
@@ -92,7 +95,8 @@ class IntervalBuild
     // False when t lies in a later second than the end time: the table ends there.
     bool WithinEnd(const DateValue &t)
     {
-        if (Second(t) <= m_endSecond)
+        const std::optional<qint64> second = Second(t);
+        if (!second || *second <= m_endSecond)
             return true;
         const QVariant last = m_record.GasBaseInfo(BaseInfoField::Last);
         if (VariantValues::Date(last).value_or(NoDate) != NoDate) {
@@ -128,9 +132,11 @@ class IntervalBuild
             return false;
         const int r = m_written + 1;
         const float code = row.Code[0];
-        const bool range = IsRangeCode(int(code));
+        // A stored code no state has (1e30, infinity) reads as no value.
+        const qint16 codeNo = Numbers::toInt16(std::trunc(code)).value_or(qint16(modGasCommon::NoValue));
+        const bool range = IsRangeCode(codeNo);
         if (range)
-            m_range = qint16(code);
+            m_range = codeNo;
         const bool rangeOnly = range && !Globals::DebugMode;
         const bool state = !rangeOnly && code < modGasCommon::NoValue;
         if (rangeOnly) {
@@ -140,14 +146,15 @@ class IntervalBuild
         SetGridRowTexts(m_browse, r, 0, false, {QString::number(r), t.toGeneralDate()});
         if (state) {
             m_browse.setTextMatrix(r, 2, m_gases[0].ValueText(code));
-            const QColor colour = GetStatusColor(int(code), m_browse.CellBackColorAt(r, 2));
+            const QColor colour = GetStatusColor(codeNo, m_browse.CellBackColorAt(r, 2));
             m_browse.setCellBackColorAt(r, 2, colour);
             if (colour.isValid())
                 m_colouredRows << r;
         }
-        if (!fix001(qint16(code), m_samples)) {
+        const std::optional<qint64> second = Second(t);
+        if (second && !fix001(codeNo, m_samples)) {
             m_endTime = t;
-            m_endSecond = Second(t);
+            m_endSecond = *second;
         }
         ++m_written;
         return true;
@@ -162,7 +169,7 @@ class IntervalBuild
     qint32 m_skipped = 0;
     qint16 m_range = LelRange;
     DateValue m_endTime = *DateValue::fromParts(2099, 1, 1);
-    qint64 m_endSecond = Second(m_endTime);
+    qint64 m_endSecond = *Second(m_endTime);
     QList<int> m_colouredRows;
 };
 } // namespace

@@ -17,7 +17,5 @@ inline QString ConnectReplyText;  // link: data of the last "RC,R" reply
 inline qint16 LastValueKind = 0;  // ValueKind of the value FormatGasValue formatted last
 inline bool DebugMode = false;    // command-line switch -DEBUG
 inline bool ModelSwitch = false;  // command-line switch -3500
-inline bool ExportRawData = false;
-inline bool CondensedView = false;
 inline bool NewDataNotice = false;
 } // namespace Globals

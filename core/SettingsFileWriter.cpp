@@ -7,6 +7,8 @@
 #include "core/SettingsFileText.h"
 #include "core/clsInstrument.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
@@ -183,8 +185,30 @@ QByteArray SettingsFile::Compose(const SettingsTargets &targets, const QDateTime
     return out.Bytes();
 }
 
+namespace
+{
+bool SameFolder(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+} // namespace
+
 bool SettingsFile::Write(const QString &path, const SettingsTargets &targets, const QDateTime &now,
                          QString *error)
 {
+    // A store in the settings file's own folder is written as an empty location, which reading
+    // passes over: the start folder is then the store, and a copy of the whole folder works on its
+    // own logs, never on those of the folder it was copied from.
+    if (!targets.settings.DataLocation.isEmpty() &&
+        SameFolder(targets.settings.DataLocation, QFileInfo(path).absolutePath())) {
+        SettingsRecord settings = targets.settings;
+        settings.DataLocation.clear();
+        const SettingsTargets movable{settings, targets.defaults, targets.chgGas, targets.password};
+        return FileSave::Save(path, Compose(movable, now), error);
+    }
     return FileSave::Save(path, Compose(targets, now), error);
 }

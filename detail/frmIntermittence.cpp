@@ -10,14 +10,15 @@
 #include "detail/DetailExport.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGas.h"
-#include "detail/DetailGraph.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
+#include "logview/AlarmTrendGraph.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/CommonFont.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 
@@ -230,7 +231,7 @@ void frmIntermittence::FillDetailTable()
 void frmIntermittence::FillDetailGraph()
 {
     const clsAlarm &record = *m_record;
-    DetailGraph::Fill(*qlmGraph, record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()});
+    qlmGraph->Load(AlarmTrendGraph::Build(record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()}));
     for (int g = 0; g < 4; ++g) {
         QCheckBox *box = chkBrowse[std::size_t(g)];
         box->setText(modGasCommon::GasCaption(&record, g));
@@ -246,7 +247,7 @@ void frmIntermittence::FillDetailGraph()
         m_boxShown[5] = m_boxShown[6] = true;
     const QSignalBlocker quiet(cmbBrowse);
     cmbBrowse->clear();
-    cmbBrowse->addItems(DetailGraph::ZoomChoices(qlmGraph->SampleCount()));
+    cmbBrowse->addItems(AlarmTrendGraph::ZoomChoices(qlmGraph->SampleCount()));
     cmbBrowse->setCurrentIndex(0);
     qlmGraph->setZoom(1);
     qlmGraph->Refresh();
@@ -279,7 +280,7 @@ void frmIntermittence::chkBrowse_Click(int index)
     } else if (index == 5) {
         for (int s = 0; s < qlmGraph->SampleDataCount(); ++s)
             qlmGraph->setEventVisible(s, ticked);
-        qlmGraph->setEventVisible(DetailGraph::FlagSeries, ticked);
+        qlmGraph->setEventVisible(AlarmTrendGraph::FlagSeries, ticked);
     } else if (index == 6) {
         qlmGraph->setCursorVisible(ticked);
     }
@@ -333,7 +334,7 @@ bool frmIntermittence::Print()
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
     engine.setAlarmData(m_record.get());
-    engine.setFrmObj(this);
+    engine.setTable(PrintedTableOf(*vfgBrowse));
     // The engine reports a failed job in a message box of its own.
     engine.GoPrinter();
     return engine.LastFailure().isEmpty();

@@ -297,12 +297,25 @@ TEST_F(DetailWindow, ViewSettingsComeFromTheLogBrowsePage)
     EXPECT_TRUE(window.qlmGraph->CursorVisible());
 }
 
-TEST_F(DetailWindow, TheJapaneseEditionNamesItsOwnPartNumber)
+// The language is a global: set for the test and put back by the fixture, whatever the test does.
+class DetailWindowJapanese : public DetailWindow
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    const bool loaded = Open(AlarmTrends()[0]);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_TRUE(loaded);
+  protected:
+    void SetUp() override
+    {
+        DetailWindow::SetUp();
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        DetailWindow::TearDown();
+    }
+};
+
+TEST_F(DetailWindowJapanese, TheJapaneseEditionNamesItsOwnPartNumber)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
     EXPECT_TRUE(window.windowTitle().endsWith(" [P.No.40218]")) << window.windowTitle().toStdString();
 }
 
@@ -336,14 +349,29 @@ TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
     EXPECT_FALSE(engine.recorded.Texts().contains("46.0 %LEL"));
 }
 
-// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
-TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
+// A store of its own, whose trend file the test cuts; the fixture puts the program's paths back.
+class DetailWindowSmall : public ::testing::Test
 {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
+        Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
+        Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+    }
+    void TearDown() override
+    {
+        Globals::DatabasePath = saved[0];
+        Globals::DataFolder = saved[1];
+    }
+
     QTemporaryDir folder;
-    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
     const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
-    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
-    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+};
+
+// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
+TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
+{
     Db db;
     ASSERT_TRUE(db.Open(Globals::DatabasePath));
     DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
@@ -363,7 +391,5 @@ TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
         EXPECT_EQ(window.qlmGraph->SampleCount(), graph ? 5 : 0);
         EXPECT_EQ(window.vfgBrowse->CellBackColorAt(records, 1).isValid(), false);
     }
-    Globals::DatabasePath = saved[0];
-    Globals::DataFolder = saved[1];
 }
 } // namespace

@@ -40,8 +40,6 @@ class DownloadHost
     virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
     // Logs were stored: the Data page reads its tree again when shown next.
     virtual void MarkTreeDirty() = 0;
-    // True while the calibration frame shows the live readings.
-    virtual bool CalFrameOpen() const = 0;
 
     // The status lamps' colours: lit, off and in error.
     virtual const LampColours &LampLit() const = 0;

@@ -72,7 +72,7 @@ DownloadPage::DownloadPage(QWidget *parent) : PageFrame(0, parent)
         cmdDown[i]->setEnabled(false); // until an instrument connects
     }
     cmdInportDat = Make<QPushButton>(fraDown[2], QStringLiteral("cmdInportDat"), {120, 4440, 2400, 480});
-    cmdInportDat->setText(QStringLiteral("Local Image Import"));
+    cmdInportDat->setText(QStringLiteral("LOCAL BIN.DAT IMPORT"));
 }
 
 void DownloadPage::FitToCaptions(FormGeometry &geometry,

@@ -75,8 +75,6 @@ void LinkEventHandlers::Densty(float &Value1, float &, float &, float &, float &
 {
     LiveReadings = m.ConnectedInstrument().GasEnabled(0) ? Value1 : NoValue;
     ReadingsUpdated = true;
-    if (m.CalFrameOpen())
-        emit ShowCalReading();
 }
 
 void LinkEventHandlers::ConnectRetry(qint16 &RetryCount)

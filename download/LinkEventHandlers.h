@@ -34,10 +34,6 @@ class LinkEventHandlers : public QObject
     // Raised when a reading was stored; the calibration frame clears it.
     bool ReadingsUpdated = false;
 
-  signals:
-    // A new reading while the calibration frame is open: the frame shows it in its grid.
-    void ShowCalReading();
-
   private:
     DownloadHost &m;
     DownloadSequences &m_sequences;

@@ -122,23 +122,17 @@ TEST_F(LinkEvents, OnlyTheTwoSocketErrorsAreReported)
 TEST_F(LinkEvents, TheLiveReadingOfGasZeroOnly)
 {
     LinkEventHandlers &events = r.w->linkEvents();
-    int shown = 0;
-    QObject::connect(&events, &LinkEventHandlers::ShowCalReading, &events, [&shown] { ++shown; });
     struct Case {
         bool gasEnabled;
-        bool calFrameOpen;
         float expected;
     };
-    for (const Case c : {Case{true, false, 12.5f}, Case{false, false, -101.0f}, Case{true, true, 12.5f}}) {
+    for (const Case c : {Case{true, 12.5f}, Case{false, -101.0f}}) {
         r.w->ConnectedInstrument.setGasEnabled(0, c.gasEnabled);
-        r.w->CalFrameOpen = c.calFrameOpen;
         events.ReadingsUpdated = false;
-        shown = 0;
         float v[5] = {12.5f, 1.0f, 2.0f, 3.0f, 4.0f};
         emit Link().Densty(v[0], v[1], v[2], v[3], v[4]);
         EXPECT_EQ(events.LiveReadings, c.expected);
         EXPECT_TRUE(events.ReadingsUpdated);
-        EXPECT_EQ(shown, c.calFrameOpen ? 1 : 0);
     }
 }
 

@@ -11,7 +11,7 @@
 #include "core/Globals.h"
 #include "grid/Grid.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
-#include "mainwindow/ScreenshotTour.h"
+#include "testsupport/shell/ScreenshotTour.h"
 #include "navigator/DataPage.h"
 #include "navigator/frmPassword.h"
 #include "testsupport/SeedStore.h"

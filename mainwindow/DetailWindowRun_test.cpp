@@ -11,7 +11,7 @@
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
-#include "mainwindow/ScreenshotTour.h"
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
 
 #include <QApplication>

@@ -71,11 +71,6 @@ void DownloadLink::MarkTreeDirty()
     m.TreeDirty = true;
 }
 
-bool DownloadLink::CalFrameOpen() const
-{
-    return m.CalFrameOpen;
-}
-
 const LampColours &DownloadLink::LampLit() const
 {
     return m.LampLitColours;

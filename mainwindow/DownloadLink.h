@@ -22,7 +22,6 @@ class DownloadLink : public DownloadHost
     QString ImageFilePath() const override;
     void AddInfoLog(const QString &text, const QColor &colour) override;
     void MarkTreeDirty() override;
-    bool CalFrameOpen() const override;
     const LampColours &LampLit() const override;
     const LampColours &LampOff() const override;
     const LampColours &LampError() const override;

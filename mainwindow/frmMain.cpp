@@ -49,6 +49,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, this);
+    // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples.
+    connect(m_data->chkRawData, &QCheckBox::clicked, m_logBrowse, &LogBrowse::setExportRawData);
     m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
@@ -281,7 +283,6 @@ void frmMain::WirePages()
     m_pageWiring = std::make_unique<PageWiring>(*this);
     m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
-    connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
 }
 
@@ -302,6 +303,8 @@ void frmMain::ShowCalHistory()
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
     m_logBrowse->setTableView(true);
+    // Each "View Data" starts from the user's setting; the page's Condensed box changes it till the next.
+    m_logBrowse->setCondensedView(!Globals::Settings.CompletelyView);
     m_logBrowse->setSelected(dataType, seqNo);
     m_logBrowse->OpenLogDetail();
     ShowPage(3);

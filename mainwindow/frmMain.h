@@ -69,6 +69,7 @@ class frmMain : public QWidget
 
     enum class DatabaseOutcome { Ready, NoDatabase, NoLock, EndProgram };
     DatabaseOutcome PrepareDatabase();
+    void SweepOrphanTrendFiles();
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
     // Looks for the adapter's port after it went away: the port used before, or the only adapter
@@ -133,7 +134,6 @@ class frmMain : public QWidget
     bool FirstActivation = false;
     bool TreeDirty = false;
     bool ShowingStoredInstrument = false;
-    bool CalFrameOpen = false;
     bool GridEditGuard = false;
     bool HistorySelGuard = false;
     QString LastExportPath;

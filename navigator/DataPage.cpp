@@ -66,7 +66,7 @@ DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
     cmdListCSV = Make<QPushButton>(this, QStringLiteral("cmdListCSV"), {6880, 8000, 1900, 500});
     cmdListCSV->setEnabled(false);
     chkRawData = Make<QCheckBox>(this, QStringLiteral("chkRawData"), {6800, 8000, 1215, 465});
-    chkRawData->setText(QStringLiteral("Raw Data"));
+    chkRawData->setText(QStringLiteral("Export Raw Data"));
 
     mnuDeletes = new QMenu(this);
     mnuDeletes->setObjectName(QStringLiteral("mnuDeletes"));
@@ -454,7 +454,6 @@ void DataPage::cmdDetail_Click()
         ClearSelection();
         return;
     }
-    Globals::CondensedView = !Globals::Settings.CompletelyView;
     m_host->OpenLogDetail(SelectedDataType, SelectedSeqNo);
 }
 

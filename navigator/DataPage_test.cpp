@@ -137,13 +137,10 @@ TEST_F(DataPageTest, ViewDataHandsOverTheSelectedLog)
     EXPECT_EQ(host.boxes[0].title, "No view Data");
 
     page.tvwLog_NodeClick("05/10 A");
-    Globals::Settings.CompletelyView = false;
     page.LastMouseDownKey = QString::number(seq) + " K";
     page.lvwLog_DblClick();
     ASSERT_EQ(host.opened.size(), 1);
     EXPECT_EQ(host.opened[0], qMakePair(qint32(2), seq));
-    EXPECT_TRUE(Globals::CondensedView);
-    Globals::Settings.CompletelyView = true;
 
     // A log deleted behind the page's back is not opened.
     ASSERT_TRUE(store.Execute("Delete From Log_Head"));

@@ -4,10 +4,10 @@
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "graph/uclQlmGraph.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
+#include "print/PrintedTable.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"
 
@@ -67,10 +67,9 @@ frmPrint::Override::~Override()
     CurrentHooks() = std::move(m_previous);
 }
 
-frmPrint::frmPrint(QWidget *parent) : QWidget(parent), qlmPrint(new uclQlmGraph(this))
+frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrint"));
-    qlmPrint->setObjectName(QStringLiteral("qlmPrint"));
     FindDefaultPrinter();
     ApplyCommonFont(this);
 }
@@ -78,6 +77,11 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent), qlmPrint(new uclQlmGraph(
 frmPrint::~frmPrint()
 {
     Unload();
+}
+
+void frmPrint::setTable(std::unique_ptr<PrintedTable> table)
+{
+    m_table = std::move(table);
 }
 
 // The current printer's place in the collection; the last of several equal names.

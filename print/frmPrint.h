@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "graph/GraphData.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +16,6 @@ class clsAlarm;
 class clsInterval;
 class clsLogRecord;
 class clsSnapShot;
-class uclQlmGraph;
 
 // The print engine: loaded for one request, never shown. The caller sets the request members and
 // calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
@@ -46,9 +45,8 @@ class frmPrint : public QWidget
     void setAlarmData(clsAlarm *record) { m_alarmData = record; }
     clsSnapShot *SnapData() const { return m_snapData; }
     void setSnapData(clsSnapShot *record) { m_snapData = record; }
-    // The calling window; the data table reads its table grid "vfgBrowse".
-    QWidget *frmObj() const { return m_frmObj; }
-    void setFrmObj(QWidget *window) { m_frmObj = window; }
+    // The table the data table report prints: the one the caller shows.
+    void setTable(std::unique_ptr<PrintedTable> table);
 
     // Runs the job of the request; returns when it is over and the engine has unloaded.
     void GoPrinter();
@@ -77,11 +75,11 @@ class frmPrint : public QWidget
     bool PrintDataTable(PrintSurface &surface);
     bool PrintEventReport(PrintSurface &surface);
     bool PrintHistory(PrintSurface &surface);
-    // A graph report: the alarm trend loaded into the engine's graph control before the printer is
-    // chosen, then drawn below the summary.
+    // A graph report: the alarm trend's graph set up before the printer is chosen, then drawn below
+    // the summary.
     bool BuildTrendGraph();
     bool PrintTrendGraph(PrintSurface &surface);
-    uclQlmGraph *qlmPrint;
+    const Graph::Model &PrintedGraph() const { return m_graph; }
     QString LastFailure() const { return m_failure; }
 
     // The texts of the report title by DataType ("  (Interval Trend)" ...).
@@ -108,9 +106,6 @@ class frmPrint : public QWidget
       private:
         Hooks m_previous;
     };
-
-    // The table grid the data table prints: the grid "vfgBrowse" of the calling window.
-    std::unique_ptr<PrintedTable> TableOfCaller() const;
 
   private:
     void FindDefaultPrinter();
@@ -142,11 +137,12 @@ class frmPrint : public QWidget
     clsInterval *m_intervalData = nullptr;
     clsAlarm *m_alarmData = nullptr;
     clsSnapShot *m_snapData = nullptr;
-    QPointer<QWidget> m_frmObj;
+    std::unique_ptr<PrintedTable> m_table;
 
     bool m_loaded = true;
     qint16 m_savedPrinterIndex = -1;
     std::array<double, Columns> m_columnEdges{};
     std::array<int, Columns> m_columnAlign{};
     QString m_failure;
+    Graph::Model m_graph;
 };

@@ -26,7 +26,6 @@ namespace
 bool TimeExport(const char *what, qint32 seqNo, int runs, const QString &outPath)
 {
     clsInterval trend;
-    Globals::CondensedView = false;
     trend.ClearDatas();
     trend.setSeqNo(seqNo);
     QElapsedTimer t;
@@ -63,7 +62,7 @@ bool TimeExport(const char *what, qint32 seqNo, int runs, const QString &outPath
     }
     std::printf("%s (SeqNo %d): %d data rows and %d event rows, reloaded in %.0f ms (condensed %s)\n", what,
                 int(seqNo), int(trend.DataCount()), int(trend.EventCount()), reload,
-                Globals::CondensedView ? "yes" : "no");
+                trend.CondensedView() ? "yes" : "no");
     std::printf("  export: best %.1f ms, worst %.1f ms over %d runs (goal 1000 ms), %lld bytes\n", best, worst, runs,
                 static_cast<long long>(bytes));
     std::printf("  peak resident growth during an export: %.1f MB (the file is written as a stream)\n",

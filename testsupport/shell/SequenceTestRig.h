@@ -1,8 +1,7 @@
 #pragma once
 
 // Test support of the download sequences: a started main window whose link runs on an in-memory
-// line to a simulated instrument, in a temporary work folder. Implemented in SequenceTestRig_test.cpp
-// (compiled into the test program only).
+// line to a simulated instrument, in a temporary work folder.
 
 #include "core/Db.h"
 #include "testsupport/shell/MainWindowTestSupport.h"

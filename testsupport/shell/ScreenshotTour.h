@@ -6,7 +6,8 @@ class QWidget;
 class frmMain;
 
 // For looking at the windows without a screen: when the environment variable VQ3500_SCREENSHOTS
-// names a folder, the splash and each page of the main window are saved there as PNG pictures.
+// names a folder, windows are saved there as PNG pictures (the tool vq3500-shots tours the program's
+// pages; the tests that start the main window save what they look at).
 namespace ScreenshotTour
 {
 QString Folder(); // empty when switched off

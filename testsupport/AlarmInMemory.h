@@ -1,5 +1,5 @@
 #pragma once
-// An alarm trend made in memory for the detail window's builders: gas slot 0 "CH4" with full scale
+// An alarm trend made in memory for the viewers' builders and windows: gas slot 0 "CH4" with full scale
 // 100, one decimal place, unit "ppm", ratio 1 (readings carry %LEL), warning 10 and alarm 20; samples
 // two seconds apart from 2024-05-31 13:00:00.
 

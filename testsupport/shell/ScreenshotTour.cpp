@@ -1,4 +1,4 @@
-#include "mainwindow/ScreenshotTour.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include "browse/LogBrowsePage.h"
 #include "core/Messages.h"
