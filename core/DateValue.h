@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <compare>
+#include <limits>
 #include <optional>
 
 // A wall-clock date-time without a time zone (the instrument keeps no daylight-saving time), as the
@@ -67,3 +68,7 @@ class DateValue
 
 // The date value that marks "no date" in records and in the database.
 inline constexpr DateValue NoDate{2.0};
+
+// What a stored NULL date reads back as: no reading at all, so every text form of it is empty and,
+// bound again, it stores NULL. Never the current time: a missing date is shown as missing.
+inline constexpr DateValue EmptyDate{std::numeric_limits<double>::quiet_NaN()};

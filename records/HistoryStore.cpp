@@ -118,9 +118,8 @@ bool clsHistory::ReLoad()
                          {SeqNo()});
     if (!rows.IsOpen())
         return Fail(db.LastError());
-    const DateValue now = DateValue::nowToTheSecond();
     for (qint16 i = 0; i < DateRows && !rows.Eof(); ++i, rows.MoveNext()) {
-        m_dates[i] = rows.DateField(QStringLiteral("Dates"), now);
+        m_dates[i] = rows.DateField(QStringLiteral("Dates"), EmptyDate);
         m_results[0][i].SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), -1));
         for (int g = 0; g < Gases; ++g) {
             const auto column = [g](const char *name) {

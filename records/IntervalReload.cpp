@@ -126,7 +126,7 @@ bool clsInterval::ReadEventRows(Db &db)
     for (walk.MoveFirst(); !walk.Eof() && k < EventRows; walk.MoveNext(), ++k) {
         IntervalEventRow &row = EventSlot(k);
         row.SeqNo = static_cast<qint32>(walk.IntField(QStringLiteral("SeqNo"), 0));
-        row.DateTimes = walk.DateField(QStringLiteral("Datetimes"), DateValue::nowToTheSecond());
+        row.DateTimes = walk.DateField(QStringLiteral("Datetimes"), EmptyDate);
         row.Code[0] = static_cast<float>(walk.RealField(QStringLiteral("Gas1Event"), modGasCommon::NoValue));
         row.Code[1] = static_cast<float>(walk.RealField(QStringLiteral("Gas2Event"), modGasCommon::NoValue));
     }

@@ -180,6 +180,18 @@ TEST_F(IntervalStore, NullColumnsReloadWithTheirDefaults)
     EXPECT_EQ(log.DataCount(), 1);
     EXPECT_EQ(log.GasListInfo(0, GasInfoField::MaxDate).value<DateValue>(), DateValue(-101));
     EXPECT_TRUE(log.GasListInfo(0, GasInfoField::Enable).toBool());
+    EXPECT_EQ(log.GasBaseInfo(BaseInfoField::Dates).value<DateValue>().toGeneralDate(), QString());
+}
+
+TEST_F(IntervalStore, ANullEventTimeReloadsEmpty)
+{
+    clsIntervals logs;
+    ASSERT_TRUE(Decoded(logs, Image())->Update());
+    ASSERT_TRUE(folders.Database().Execute(QStringLiteral("Update Interval_Event Set Datetimes = Null;")));
+    const clsInterval log = Reloaded(1);
+    ASSERT_EQ(log.EventCount(), 1);
+    EXPECT_EQ(log.EventDateTimes(0).toYmdHms(), QString());
+    EXPECT_EQ(log.GasBaseInfo(BaseInfoField::Dates).value<DateValue>().toYmdHms(), QStringLiteral("2024/05/06 08:00:00"));
 }
 
 TEST_F(IntervalStore, ReloadReadsSlotOneWithTheReadBackRuleAndCondensesLongLogs)

@@ -21,7 +21,7 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
         return row.IntField(column, ifNull);
     };
     m_header.Names = row.TextField(QStringLiteral("Names"), QStringLiteral("Name None"));
-    m_header.Dates = row.DateField(QStringLiteral("Dates"), DateValue::nowToTheSecond());
+    m_header.Dates = row.DateField(QStringLiteral("Dates"), EmptyDate);
     if (HoldsLast())
         m_header.Last = row.DateField(QStringLiteral("Last"), NoDate);
     m_header.setUserID(row.TextField(QStringLiteral("UserID"), QStringLiteral(" ")));

@@ -326,12 +326,14 @@ TEST_F(HistoryStore, ReLoadGivesNewestDateFirstAndNothingLeftOver)
     EXPECT_FLOAT_EQ(view.Judge(1, 0), -101.0f);
     EXPECT_FLOAT_EQ(view.Before(0, 1), -101.0f);
 
-    // NULL result columns, a NULL date: the time of the reload.
+    // NULL result columns, NULL dates: the dates stay empty, never the time of the reload.
     view.setSeqNo(9);
     ASSERT_TRUE(view.ReLoad());
     ASSERT_EQ(view.DataCount(), 1);
     EXPECT_FLOAT_EQ(view.Before(0, 0), -101.0f);
-    EXPECT_LT(DateValue::now().value() - view.Dates(0).value(), 1.0 / 24);
+    EXPECT_FALSE(view.Dates(0).isValid());
+    EXPECT_EQ(view.Dates(0).toGeneralDate(), QString());
+    EXPECT_EQ(view.GasBaseInfo(BaseInfoField::Dates).value<DateValue>().toYmdHms(), QString());
     EXPECT_EQ(view.GasListInfo(0, GasInfoField::Point).toInt(), -101);
 
     view.setSeqNo(10);
