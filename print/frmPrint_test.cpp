@@ -87,7 +87,8 @@ TEST(PrintRow, NoTextRunsIntoItsNeighbour)
 {
     RecordingSurface surface(10000, 15000);
     surface.setFontSize(9);
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
     engine.ColumnEdges() = {200, 500, 2500, 3800, 5200};
     engine.ColumnAlign().fill(1);
     engine.PrintRow(surface, {"361", "5/31/2024 1:05 PM", "Concentration", "90 %LEL"});
