@@ -11,6 +11,7 @@
 #include "graph/PrintSurface.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
+#include "print/PrintDevices.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
@@ -455,19 +456,27 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
         w->OpenLogDetail(types, seqNo);
         QList<RecordingSurface::Op> ops;
         Printers::Override printers({}, QString());
-        frmPrint::Hooks hooks;
-        hooks.ChoosePrinter = [] { return qint16(0); };
         const QString keep = qEnvironmentVariable("VQ3500_KEEP_PDF");
-        hooks.MakeSurface = [&](int, QString *failure) -> std::unique_ptr<PrintSurface> {
-            if (!keep.isEmpty())
-                return PrintTargets::OpenPdfFile(QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo)),
-                                                 failure);
-            return std::make_unique<KeptSurface>(ops);
-        };
-        QStringList failures;
-        hooks.ShowFailure = [&](const QString &text) { failures << text; };
-        frmPrint::Override answered(std::move(hooks));
+        // The report on the recording surface, or into a kept PDF file.
+        struct Devices : PrintDevices {
+            QList<RecordingSurface::Op> *ops = nullptr;
+            QString pdf;
+            qint16 ChoosePrinter(QWidget *) override { return 0; }
+            std::unique_ptr<PrintSurface> Open(int, UserPrompts &, QWidget *, QString *failure) override
+            {
+                if (!pdf.isEmpty())
+                    return PrintTargets::OpenPdfFile(pdf, failure);
+                return std::make_unique<KeptSurface>(*ops);
+            }
+            DateValue Now() const override { return DateValue::now(); }
+        } devices;
+        devices.ops = &ops;
+        if (!keep.isEmpty())
+            devices.pdf = QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo));
+        w->setPrintDevices(devices);
+        const qsizetype boxesBefore = prompts.boxes.size();
         w->logBrowsePage()->cmdBrowse[0]->click();
+        const QStringList failures = prompts.BoxTexts().mid(boxesBefore);
         EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
         if (keep.isEmpty()) {
             ASSERT_FALSE(ops.isEmpty());
