@@ -74,8 +74,10 @@ void LinkEventHandlers::OnConnect()
         for (int i : {0, 1, 2, 4})
             page->cmdDown[i]->setEnabled(true);
     }
-    for (int i = 0; i < OptionLinkCommands; ++i)
+    // DateTime and Calibration on every connection; Update once there is something to send.
+    for (int i = 1; i < OptionLinkCommands; ++i)
         m.Options().cmdOption[i]->setEnabled(true);
+    m.Options().RefreshUpdate();
 }
 
 void LinkEventHandlers::Densty(float &Value1, float &, float &, float &, float &)

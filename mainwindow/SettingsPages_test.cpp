@@ -69,7 +69,7 @@ TEST_F(SettingsPages, ThePagesShowWhatWasRead)
     EXPECT_EQ(Page()->txtOption[0]->text(), "VQ35-0001234");
     EXPECT_EQ(Page()->txtOption[2]->text(), "OPERATOR-1");
     EXPECT_EQ(Page()->cmbStation->itemText(3).trimmed(), "STATION 003");
-    EXPECT_TRUE(Page()->cmdOption[0]->isEnabled());
+    EXPECT_FALSE(Page()->cmdOption[0]->isEnabled()) << "read, but nothing to send yet";
     EXPECT_TRUE(Page()->InstrumentClockKnown());
 
     r.w->cmdInst_Click(3); // the Calibration History page, from the row the read stored

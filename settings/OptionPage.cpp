@@ -1,5 +1,6 @@
 #include "settings/OptionPage.h"
 
+#include "core/InstrumentChanges.h"
 #include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -14,6 +15,7 @@
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -150,6 +152,7 @@ OptionPage::OptionPage(QWidget *parent) : PageFrame(5, parent)
             } else {
                 m_edited[i] = true;
             }
+            RefreshUpdate();
         });
     }
     // Only the user's choice acts: the page's own fill selects without changing the record.
@@ -225,6 +228,7 @@ void OptionPage::StoreIdentity(int index, const QString &text)
         m_instrument->setUserID(text);
         break;
     }
+    RefreshUpdate();
 }
 
 // The entry of the record's station ID: the last entry whose trimmed name equals it, else the first.
@@ -254,7 +258,6 @@ void OptionPage::ShowOptionPage()
     // A running sequence keeps the buttons as it set them; it gives them back when it ends.
     if (!m_host || !m_host->SequenceRunning()) {
         const bool connected = m_link->Connected();
-        cmdOption[0]->setEnabled(connected);
         cmdOption[1]->setEnabled(connected);
     }
 
@@ -266,7 +269,17 @@ void OptionPage::ShowOptionPage()
     }
     cmbInterval->setCurrentIndex(available ? modGasCommon::IntervalComboIndex(m_instrument->Intervals())
                                            : DefaultIntervalEntry);
+    RefreshUpdate();
     setHidden(wasHidden);
+}
+
+void OptionPage::RefreshUpdate()
+{
+    if (m_host && m_host->SequenceRunning())
+        return;
+    const bool edited = std::find(m_edited.begin(), m_edited.end(), true) != m_edited.end();
+    cmdOption[0]->setEnabled(m_link->Connected() && InformationAvailable() &&
+                             (edited || HasChangesToSend(*m_instrument)));
 }
 
 // ---- User's edits ---------------------------------------------------------------------------------------
@@ -284,11 +297,13 @@ void OptionPage::cmbStation_Click()
     }
     m_instrument->setStationID(name);
     txtOption[1]->setText(m_instrument->StationID());
+    RefreshUpdate();
 }
 
 void OptionPage::cmbInterval_Click()
 {
     m_instrument->setIntervals(qint16(cmbInterval->currentText().toInt()));
+    RefreshUpdate();
 }
 
 bool OptionPage::IdentityKey(int index, QKeyEvent *key)
@@ -392,6 +407,7 @@ void OptionPage::Upload(const std::function<bool()> &write)
         m_host->AddInfoLog(modMain::LoadMessage(ok ? InfoUploadComplete : InfoUploadFailed),
                            ok ? Progress : Failure);
     progress.Unload();
+    RefreshUpdate();
     if (ok) {
         UserPrompts::Box box;
         box.title = modMain::LoadMessage(CompleteTitle);

@@ -56,6 +56,9 @@ class OptionPage : public PageFrame
 
     // Fills the page from the record and the link; changes nothing in the record.
     void ShowOptionPage();
+    // Update is offered once the instrument has been read and a setting waits to be sent (a raised
+    // change flag or an edit not yet taken); a running sequence keeps the button as it set it.
+    void RefreshUpdate();
     // The main timer's tick: the two clocks, while the page is shown.
     void Tick();
     // Whether the connected instrument's clock offset is known (read or set on this connection).

@@ -98,7 +98,7 @@ TEST_F(OptionPageTest, FillShowsTheRecordAndChangesNothingInIt)
     ASSERT_EQ(page.cmbStation->count(), 128);
     EXPECT_EQ(page.cmbStation->itemText(127), "STATION 127     ") << "as the record holds it";
     EXPECT_EQ(page.cmbStation->currentIndex(), 0) << "no equal name: the first entry";
-    EXPECT_TRUE(page.cmdOption[0]->isEnabled());
+    EXPECT_FALSE(page.cmdOption[0]->isEnabled()) << "nothing to send";
     EXPECT_TRUE(page.cmdOption[1]->isEnabled());
     EXPECT_TRUE(Flags().isEmpty()) << Flags().join(' ').toStdString();
     EXPECT_EQ(record.StationID(), "STATION-MAIN");
@@ -198,6 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
                            6,
                            {"VQ-3500 Memory Dump List Start.", "VQ-3500 Memory Dump List Failed.\r\n"}}),
     [](const ::testing::TestParamInfo<FactoryCommandCase> &info) { return std::string(info.param.name); });
+
+TEST_F(OptionPageTest, UpdateIsOfferedOnlyWhileAReadInstrumentHasSomethingToSend)
+{
+    QTest::keyClicks(page.txtOption[2], "X");
+    EXPECT_TRUE(page.cmdOption[0]->isEnabled());
+    QTest::mouseClick(page.cmdOption[0], Qt::LeftButton);
+    EXPECT_FALSE(Writes().isEmpty());
+    EXPECT_FALSE(page.cmdOption[0]->isEnabled()) << "everything sent";
+
+    page.cmbInterval->setCurrentIndex((page.cmbInterval->currentIndex() + 1) % page.cmbInterval->count());
+    page.cmbInterval_Click();
+    EXPECT_TRUE(page.cmdOption[0]->isEnabled());
+
+    record.setCommFlags(0); // connected, but the instrument not read
+    page.ShowOptionPage();
+    EXPECT_FALSE(page.cmdOption[0]->isEnabled());
+    EXPECT_TRUE(page.cmdOption[1]->isEnabled()) << "DateTime stays with the connection";
+}
 
 TEST_F(OptionPageTest, AnUpdateWithNothingChangedSendsNothingAndReportsNoSuccess)
 {
