@@ -51,7 +51,7 @@ void DownloadSequences::RunAutomaticMode()
         Globals::BusyState = 6;
         Upload().ShowModeless();
         Info(AutoStart, InfoLogColour::AutoStart);
-        SerialLine(SerialAutoStart, DateValue::now());
+        DatedLine(SerialAutoStart);
 
         bool ok = DownloadInstrumentInfo();
         if (Upload().Canceled())
@@ -70,10 +70,10 @@ void DownloadSequences::RunAutomaticMode()
 
         if (ok) {
             Info(AutoComplete, InfoLogColour::AutoResult);
-            SerialLine(SerialAutoComplete, DateValue::now());
+            DatedLine(SerialAutoComplete);
         } else {
             Info(AutoFailed, InfoLogColour::Failure);
-            SerialLine(SerialAutoFailed, DateValue::now());
+            DatedLine(SerialAutoFailed);
         }
         m.MarkTreeDirty();
         m.AutoLoad().EnableAfterSequence();

@@ -65,7 +65,7 @@ void DownloadSequences::AllDownload()
     LockDownloadButtons();
     Globals::BusyState = 5;
     OpenProgressWindow();
-    SerialLine(AllDownloadStart, DateValue::now());
+    DatedLine(AllDownloadStart);
 
     bool ok = DownloadInstrumentInfo();
     if (Upload().Canceled()) {
@@ -81,7 +81,7 @@ void DownloadSequences::AllDownload()
     }
     if (ok) {
         EnableAllDownloadButtons();
-        SerialLine(AllDownloadFinished, DateValue::now());
+        DatedLine(AllDownloadFinished);
         m.MarkTreeDirty();
     } else {
         UnlockDownloadButtons();

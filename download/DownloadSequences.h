@@ -94,6 +94,8 @@ class DownloadSequences : public QObject
     {
         WriteSerial(modMain::LoadMessage(messageId, args...));
     }
+    // A line whose message takes the present time first: the line's leading time is the same reading.
+    void DatedLine(int messageId, const QStringList &rest = {});
     void WriteSerial(const QString &text);
     void OpenProgressWindow();
     // The running mark of one sequence; check Entered() before going on.

@@ -34,11 +34,11 @@ bool DownloadSequences::DownloadInstrumentInfo()
     clsInstrument &instrument = m.ConnectedInstrument();
     if (!link.Connected()) {
         Info(NoResponse, InfoLogColour::Failure);
-        SerialLine(SerialNoResponse, DateValue::now());
+        DatedLine(SerialNoResponse);
         return false;
     }
     Info(InfoStart, InfoLogColour::Progress);
-    SerialLine(SerialStart, DateValue::now());
+    DatedLine(SerialStart);
     const DateValue started = DateValue::now();
 
     if (link.GetInstrument(&instrument)) {
@@ -55,14 +55,14 @@ bool DownloadSequences::DownloadInstrumentInfo()
         }
         ShowAnalogValues();
         Info(InfoComplete, InfoLogColour::Progress);
-        SerialLine(SerialFinished, DateValue::now(), ElapsedText(started));
+        DatedLine(SerialFinished, {ElapsedText(started)});
         return true;
     }
 
     if (link.Cancel()) {
         link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
         Info(Cancelled, InfoLogColour::Failure);
-        SerialLine(SerialCancelled, DateValue::now());
+        DatedLine(SerialCancelled);
         return false;
     }
     // A failed read is reported as failed even when the instrument answered part of it.
@@ -70,7 +70,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
     SerialLine(SerialFailLine);
     if (instrument.FailLine() == QLatin1String("HC,R"))
         Info(BadClock, InfoLogColour::Failure);
-    SerialLine(SerialFailed, DateValue::now(), ElapsedText(started));
+    DatedLine(SerialFailed, {ElapsedText(started)});
     return false;
 }
 

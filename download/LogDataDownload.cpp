@@ -31,11 +31,11 @@ bool DownloadSequences::DownloadLogData()
     WaitCursor cursor;
     if (!Link().Connected()) {
         Info(NoResponse, InfoLogColour::Failure);
-        SerialLine(SerialNoResponse, DateValue::now());
+        DatedLine(SerialNoResponse);
         return false;
     }
     Info(DownloadStart, InfoLogColour::Progress);
-    SerialLine(SerialStart, DateValue::now());
+    DatedLine(SerialStart);
 
     m_imageOwner.reset();
     Globals::BusyState = 1;

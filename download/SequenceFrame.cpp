@@ -67,6 +67,12 @@ void DownloadSequences::WriteSerial(const QString &text)
     Link().AddLog(text);
 }
 
+void DownloadSequences::DatedLine(int messageId, const QStringList &rest)
+{
+    const DateValue at = Link().Now();
+    Link().WriteSerialLog(modMain::LoadMessageList(messageId, QStringList{modMain::MessageArg(at)} + rest), at);
+}
+
 SequenceScope DownloadSequences::BeginSequence()
 {
     return SequenceScope(m_running, {&m.ToolButton(5), m.Page().cmdInportDat});
@@ -111,7 +117,7 @@ void DownloadSequences::EnableAllDownloadButtons()
 
 void DownloadSequences::EndDownloadSequence()
 {
-    SerialLine(AllDownloadFinished, DateValue::now());
+    DatedLine(AllDownloadFinished);
     m.MarkTreeDirty();
     Upload().Unload();
     Globals::BusyState = 0;

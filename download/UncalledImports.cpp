@@ -26,9 +26,9 @@ DownloadSequences::ImportTexts DownloadSequences::KindTexts(const std::array<int
             info[2],
             info[3],
             info[4],
-            [this, serialStart] { SerialLine(serialStart, DateValue::now()); },
+            [this, serialStart] { DatedLine(serialStart); },
             [this, serialFinished](const DateValue &started) {
-                SerialLine(serialFinished, DateValue::now(), ElapsedText(started));
+                DatedLine(serialFinished, {ElapsedText(started)});
             }};
 }
 

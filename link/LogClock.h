@@ -7,12 +7,6 @@
 // The times the serial log's lines carry.
 namespace LogClock
 {
-// The present date and time in the general date form.
-inline QString Now()
-{
-    return DateValue::now().toGeneralDate();
-}
-
 // "hh:nn:ss" from then to now.
 inline QString ElapsedSince(const DateValue &then)
 {

@@ -87,8 +87,12 @@ QString uclTnif::SerialLogPath()
 
 void uclTnif::WriteSerialLog(const QString &text)
 {
-    const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text +
-                         QStringLiteral("\r\n");
+    WriteSerialLog(text, Now());
+}
+
+void uclTnif::WriteSerialLog(const QString &text, const DateValue &at)
+{
+    const QString line = at.toHms() + QLatin1Char(' ') + text + QStringLiteral("\r\n");
     const bool written = m_serialLogFile.write(SerialLogPath(), line.toUtf8());
     if (!written && !m_serialLogFailing)
         emit SerialLogFailed(SerialLogPath());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DateValue.h"
+#include "core/Messages.h"
 #include "link/HeldFile.h"
 #include "link/QVComm.h"
 #include "link/QvIrDA11.h"
@@ -16,7 +18,6 @@
 #include <functional>
 
 class clsInstrument;
-class DateValue;
 
 // Values of uclTnif::Status().
 namespace LinkStatus
@@ -114,6 +115,16 @@ class uclTnif : public QObject
     // gives several lines, only the first with the time. A log that cannot be written is skipped.
     void WriteSerialLog(const QString &text);
     void AddLog(const QString &text) { WriteSerialLog(text); }
+    // A line that shows the time in its text as well: the line's leading time is that same reading.
+    void WriteSerialLog(const QString &text, const DateValue &at);
+    // Message messageId with one reading of the clock as its first argument, the rest after it.
+    template <typename... Args> void LogWithDate(int messageId, const Args &...rest)
+    {
+        const DateValue at = Now();
+        WriteSerialLog(modMain::LoadMessage(messageId, at, rest...), at);
+    }
+    // The wall clock of the serial log's lines (tests put in a clock of their own).
+    std::function<DateValue()> Now = [] { return DateValue::now(); };
     static QString SerialLogPath();
 
     // ---- Properties -------------------------------------------------------------------------------
@@ -315,7 +326,6 @@ class uclTnif : public QObject
     using ReplyHandler = std::function<bool(uclTnif &, const Reply &)>;
     static const QHash<QByteArray, ReplyHandler> &ReplyHandlers();
     void CollectDumpLines(const Reply &reply);
-    void LogWithDate(int messageId);
 
     // Operations (uclTnif_Dump.cpp, uclTnif_Read.cpp, uclTnif_Write.cpp, uclTnif_Maintenance.cpp).
     bool ReadDumpBlock(qint16 block);

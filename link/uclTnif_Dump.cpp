@@ -123,7 +123,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         bool readBlock(qint16 block) override
         {
             const bool goOn = m_link.ReadDumpBlock(block);
-            m_link.WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), QString()));
+            m_link.LogWithDate(DumpFinishedMessage, QString());
             return goOn;
         }
         qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
@@ -203,8 +203,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
     if (m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
-        WriteSerialLog(
-            modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), LogClock::ElapsedSince(started)));
+        LogWithDate(DumpFinishedMessage, LogClock::ElapsedSince(started));
         return true;
     }
     return EndDumpRange(false);
@@ -225,6 +224,6 @@ bool uclTnif::ReadBinDump(const QString &FilePath, const std::function<bool(cons
     LogWithDate(DumpStartedMessage);
     if (ReadBinaryLog)
         ReadBinaryLog(FilePath);
-    WriteSerialLog(modMain::LoadMessage(DumpFinishedMessage, LogClock::Now(), QString()));
+    LogWithDate(DumpFinishedMessage, QString());
     return true;
 }

@@ -16,8 +16,8 @@ const QString Crlf = QStringLiteral("\r\n");
 
 bool uclTnif::GetRomDump2(const QString &FileNames)
 {
-    const DateValue started = DateValue::now();
-    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, started.toGeneralDate()));
+    const DateValue started = Now();
+    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, started), started);
 
     delete m_dumpListFile;
     m_dumpListFile = new QFile(FileNames);

@@ -115,6 +115,25 @@ TEST(SerialLog, SentFrameLineAndMultiLineText)
     EXPECT_TRUE(expected.match(text).hasMatch()) << text.toStdString();
 }
 
+TEST(SerialLog, ALinesLeadingTimeAndItsDateAreOneReading)
+{
+    SimLink s;
+    // A clock that moves on a second at every reading: two readings for one line would show.
+    DateValue next = *DateValue::fromParts(2026, 3, 5, 14, 7, 9);
+    s.link.Now = [&next] {
+        const DateValue at = next;
+        next = next.addSeconds(1);
+        return at;
+    };
+    s.link.LogWithDate(5541);
+    s.link.AddLog(QStringLiteral("plain"));
+
+    QFile file(QDir(s.folder.path()).filePath(QStringLiteral("SerialLog.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("14:07:09 Serial Port Standby. Date = 3/5/2026 2:07:09 PM\r\n14:07:10 plain\r\n"));
+}
+
 TEST(SerialLog, WorkFolderWithOrWithoutFinalSeparatorGivesTheSameFile)
 {
     QTemporaryDir dir;

@@ -52,10 +52,6 @@ void uclTnif::ScheduleDeferredPump()
         Qt::QueuedConnection);
 }
 
-void uclTnif::LogWithDate(int messageId)
-{
-    WriteSerialLog(modMain::LoadMessage(messageId, LogClock::Now()));
-}
 
 // ---- Serial port -------------------------------------------------------------------------------------
 
@@ -182,16 +178,19 @@ void uclTnif::OnInfraredEvent(int code)
     case QvIrDA11::EventSocketError: {
         m_status = LinkStatus::Failed;
         const qint16 error = m_irda.ErrorNumber();
-        WriteSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(LogClock::Now()).arg(error));
+        const DateValue at = Now();
+        WriteSerialLog(QStringLiteral("Soket Error[%1](%2)").arg(at.toGeneralDate()).arg(error), at);
         emit IrDAError(error);
         break;
     }
     default:
         m_status = LinkStatus::Failed;
+        const DateValue at = Now();
         WriteSerialLog(QStringLiteral("IrDA Error[%1][%2] (%3)")
-                           .arg(LogClock::Now())
+                           .arg(at.toGeneralDate())
                            .arg(code)
-                           .arg(m_irda.ErrorNumber()));
+                           .arg(m_irda.ErrorNumber()),
+                       at);
         break;
     }
 }

@@ -70,8 +70,7 @@ bool uclTnif::SetInstrument(clsInstrument *iObj)
         }
     }
     if (WriteContinue)
-        WriteSerialLog(
-            modMain::LoadMessage(UploadFinished, LogClock::Now(), LogClock::ElapsedSince(started)));
+        LogWithDate(UploadFinished, LogClock::ElapsedSince(started));
     else
         LogWithDate(UploadFailed);
     return AnyWritten && WriteContinue;

@@ -271,7 +271,7 @@ void frmMain::FormActivate()
             page->hide();
         }
         m_download->show();
-        m_link.AddLog(modMain::LoadMessage(5541, QDateTime::currentDateTime()));
+        m_link.LogWithDate(5541);
         FirstActivation = false;
     }
     FormResize();

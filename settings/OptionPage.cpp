@@ -420,7 +420,8 @@ void OptionPage::Upload(const std::function<bool()> &write)
 void OptionPage::cmdOption_Click(int index)
 {
     const auto startLines = [this] {
-        m_link->AddLog(modMain::LoadMessage(SerialUploadStart, DateValue::fromDateTime(Now())));
+        const DateValue at = DateValue::fromDateTime(Now());
+        m_link->WriteSerialLog(modMain::LoadMessage(SerialUploadStart, at), at);
         if (m_host)
             m_host->AddInfoLog(modMain::LoadMessage(InfoUploadStart), Progress);
     };
