@@ -30,6 +30,9 @@
 
 namespace
 {
+constexpr int OutOfRangeTitle = 9740;
+constexpr int OutOfRangeText = 9741;
+
 QString M(int id)
 {
     return modMain::LoadMessage(id);
@@ -397,8 +400,23 @@ void DataPage::lvwLog_DblClick()
 
 // ---- Preview ----------------------------------------------------------------------------------------
 
+bool DataPage::RefuseOutOfRangeKey(const QString &key)
+{
+    if (!LogKinds::IsItemLetter(LogKinds::LetterOf(key)) || modMain::LeadingNumber(key))
+        return false;
+    m_prompts->Tell(window(), M(OutOfRangeTitle), modMain::LoadMessage(OutOfRangeText, key.section(u' ', 0, 0)),
+                    QMessageBox::Warning);
+    return true;
+}
+
 void DataPage::ShowLogPreview(const QString &key)
 {
+    if (RefuseOutOfRangeKey(key)) {
+        SetViewButtons(false);
+        vfgLog->Clear();
+        m_previewKey = key;
+        return;
+    }
     SetViewButtons(true);
     Db db;
     db.Open(); // a database that cannot be opened is said by the preview's failure
@@ -449,6 +467,8 @@ void DataPage::cmdListCSV_Click()
 void DataPage::cmdDetail_Click()
 {
     if (!m_host)
+        return;
+    if (RefuseOutOfRangeKey(SelectedEntryKey()))
         return;
     if (SelectedDataType == 0) {
         m_prompts->Tell(window(), M(5302), M(5301));
@@ -557,6 +577,8 @@ void DataPage::DeleteFolder(const QString &key)
 
 void DataPage::DeleteLog(const QString &key)
 {
+    if (RefuseOutOfRangeKey(key))
+        return;
     const int entry = List().IndexOf(key);
     if (!Confirm(5327, 5328, entry >= 0 ? List().At(entry).text : QString()))
         return;

@@ -96,6 +96,9 @@ class DataPage : public PageFrame
     void DeleteAll();
     void DeleteFolder(const QString &key);
     void DeleteLog(const QString &key);
+    // A log key whose number is beyond 32 bits (stored by another program or a damaged store) is
+    // refused with a message; true when refused.
+    bool RefuseOutOfRangeKey(const QString &key);
     bool Confirm(int textId, int titleId, const QString &arg = QString());
     void SetListColumnWidths();
     void TreeCurrentChanged(const QModelIndex &index);

@@ -209,6 +209,35 @@ TEST_F(DataPageTest, DeletingOneLogForgetsItEverywhere)
     EXPECT_EQ(keep, page.List().At(0).key.split(' ')[0].toInt());
 }
 
+TEST_F(DataPageTest, AKeyBeyond32BitsIsRefusedWithAMessageInPreviewViewAndDelete)
+{
+    const qint32 seq = Log(11, "A1", "S", "U", "05/10", "far");
+    ASSERT_TRUE(store.Execute("Update Log_Head Set SeqNo = ? Where SeqNo = ?", {qint64(4294967301), seq}));
+    Visit();
+    page.tvwLog_NodeClick("05/10 O");
+    ASSERT_EQ(page.List().Count(), 1);
+    const QString key = page.List().At(0).key;
+    ASSERT_EQ(key, "4294967301 c");
+    const QString refusal = "The stored log number 4294967301 is larger than this program can handle; the log "
+                            "cannot be shown, opened or deleted here.";
+    ASSERT_EQ(prompts.boxes.size(), 1) << "the preview";
+    EXPECT_EQ(prompts.boxes[0].text, refusal);
+    EXPECT_EQ(prompts.boxes[0].title, "Log Number Out of Range");
+    EXPECT_FALSE(page.cmdDetail->isEnabled());
+
+    page.cmdDetail_Click();
+    ASSERT_EQ(prompts.boxes.size(), 2) << "View Data";
+    EXPECT_EQ(prompts.boxes[1].text, refusal);
+    EXPECT_TRUE(host.opened.isEmpty());
+
+    page.lvwLog_MouseDown(2, key);
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes};
+    page.mnuDelete_Click();
+    EXPECT_EQ(prompts.boxes.last().text, refusal) << "Delete";
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+}
+
 TEST_F(DataPageTest, DeletingAFolderRebuildsAndSelectsItsParent)
 {
     Log(1, "A1", "S", "U", "05/10");
