@@ -1,8 +1,12 @@
 #include "browse/AlarmTrendSearch.h"
 
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "grid/Grid.h"
+#include "testsupport/SeedStore.h"
 #include "testsupport/TempDatabase.h"
+
+#include <QTemporaryDir>
 
 #include <QLocale>
 
@@ -125,4 +129,38 @@ TEST(AlarmTrendSearch, RowDateWithARemarkInParentheses)
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_EQ(AlarmTrendSearch::EventTime("2024/03/15 10:00:05(x)")->toYmdHms(), "2024/03/15 10:00:05");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST(AlarmTrendSearchOnTheSeededStore, AnIntervalTrendsAlarmEventReachesTheAlarmTrendBesideIt)
+{
+    QTemporaryDir dir;
+    const SeedStore::Outcome seeded = SeedStore::Build(dir.path(), false);
+    ASSERT_TRUE(seeded.ok) << seeded.why.toStdString();
+    const QString database = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    Db db;
+    ASSERT_TRUE(db.Open(database));
+    DbRecordSet events = db.OpenRecordset(
+        QStringLiteral("Select e.RelNo, e.Datetimes, h.SerialNo From Interval_Event e Join Log_Head h "
+                       "On h.SeqNo = e.RelNo Where h.Types = ? Order By e.SeqNo;"),
+        {1});
+    ASSERT_TRUE(events.IsOpen());
+    int reached = 0;
+    for (; !events.Eof(); events.MoveNext()) {
+        const DateValue at = events.DateField(QStringLiteral("Datetimes"));
+        if (at.toHms() != QStringLiteral("15:29:35"))
+            continue;
+        const QString serial = events.TextField(QStringLiteral("SerialNo"));
+        QString failure;
+        const qint32 trend = AlarmTrendSearch::FindAlarmTrend(
+            database, qint32(events.IntField(QStringLiteral("RelNo"))), serial, at, {-30, 45}, &failure);
+        ASSERT_GT(trend, 0) << serial.toStdString() << " " << failure.toStdString();
+        DbRecordSet row = db.OpenRecordset(
+            QStringLiteral("Select Types, SerialNo, Dates From Log_Head Where SeqNo = ?;"), {trend});
+        ASSERT_FALSE(row.Eof());
+        EXPECT_EQ(row.IntField(QStringLiteral("Types")), 2);
+        EXPECT_EQ(row.TextField(QStringLiteral("SerialNo")), serial);
+        EXPECT_EQ(row.DateField(QStringLiteral("Dates")).toHms(), QStringLiteral("15:30:00"));
+        ++reached;
+    }
+    EXPECT_GT(reached, 0) << "no interval event at 15:29:35 in the seeded store";
 }

@@ -161,6 +161,12 @@ QByteArray EveryKindImage(const Identity &who, int day)
     w.Header(barHole);
     w.Data({B::RunRecord(0, 250, 20)});
     w.Trailer({B::Stats{0x20, 250, 250, date(14, 0), 250, date(14, 0)}}, date(14, 1));
+    // A short trend whose alarm event (15:29:35) lies 25 s before the 15:30 alarm trend below: a
+    // click on that event cell finds the alarm trend.
+    w.NextPage();
+    w.Header(IdentityHeader(who, date(15, 29)));
+    w.Data({B::RunRecord(0, 300, 3), B::EventRecord(0, 5, 2)});
+    w.Trailer({B::Stats{0x20, 300, 300, date(15, 29), 300, date(15, 29)}}, date(15, 30));
 
     // Alarm trends in blocks 0 and 1; a block's log number names the block of its samples.
     for (quint16 block = 0; block < 2; ++block) {

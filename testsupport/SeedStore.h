@@ -37,8 +37,9 @@ Outcome ImportImage(const QString &folder, const QString &imagePath, const Ident
 
 // One instrument's memory image with logs of every kind, dated on the given day of May 2024: three
 // snap shots and power events, an alarm-event block (3 events), a trouble-event block (2), a
-// calibration and a bump-test block, three interval trends (with events of both gases, without
-// events, bar hole) and two alarm trends.
+// calibration and a bump-test block, four interval trends (with events of both gases, without
+// events, bar hole, and one whose alarm event lies within the search window of the 15:30 alarm
+// trend) and two alarm trends.
 QByteArray EveryKindImage(const Identity &identity, int day);
 
 // The memory image of a 54,000-sample interval trend (with 13 events, when asked) and a second log
