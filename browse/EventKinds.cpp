@@ -1,7 +1,5 @@
 #include "browse/EventKinds.h"
 
-#include "core/modGasCommon.h"
-
 namespace
 {
 bool Fail(QString *failure, const QString &reason)
@@ -12,37 +10,24 @@ bool Fail(QString *failure, const QString &reason)
 }
 } // namespace
 
-const EventKind *FindEventKind(int kind)
+QStringList EventHeadings(const LogKindRegistry::LogKind &kind)
 {
-    static const EventKind kinds[] = {
-        {5, "VQ-3500 Data Sample (Alarm Events)", "Alarm_Event", {"Gas", "Event"}},
-        {6, "VQ-3500 Data Sample (Trouble Events)", "Trouble_Event", {"Gas/Body", "Event"}},
-        {7, "VQ-3500 Data Sample (Power Events)", "Power_Event", {"Power"}},
-        {8, "VQ-3500 Data Sample (Sensor History)", "SensorHistory", {"SensorNO", "Gas", "FullScale"}},
-    };
-    for (const EventKind &k : kinds)
-        if (k.kind == kind)
-            return &k;
-    return nullptr;
+    QStringList headings;
+    for (const LogKindRegistry::EventColumn &column : kind.eventColumns)
+        headings << QLatin1String(column.heading);
+    return headings;
 }
 
-QStringList EventFields(int kind, const DbRecordSet &row)
+QStringList EventFields(const LogKindRegistry::LogKind &kind, const DbRecordSet &row)
 {
-    switch (kind) {
-    case 5:
-    case 6:
-        return {row.Field(QStringLiteral("GasName")).toString(),
-                modGasCommon::EventCodeName(qint32(row.IntField(QStringLiteral("Alarm_Type"), 0)))};
-    case 7:
-        return {row.YesNoField(QStringLiteral("Power_Type")) ? QStringLiteral("ON") : QStringLiteral("OFF")};
-    default:
-        return {row.Field(QStringLiteral("SensorNo")).toString(), row.Field(QStringLiteral("GasName")).toString(),
-                row.Field(QStringLiteral("FullScale")).toString()};
-    }
+    QStringList fields;
+    for (const LogKindRegistry::EventColumn &column : kind.eventColumns)
+        fields << column.read(row);
+    return fields;
 }
 
-bool ReadEventLog(const EventKind &kind, qint32 seqNo, const QString &databasePath, DbRecordSet &head,
-                  DbRecordSet &rows, QString *failure)
+bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QString &databasePath,
+                  DbRecordSet &head, DbRecordSet &rows, QString *failure)
 {
     Db db;
     if (!db.Open(databasePath))
@@ -51,12 +36,12 @@ bool ReadEventLog(const EventKind &kind, qint32 seqNo, const QString &databasePa
     if (!head.IsOpen())
         return Fail(failure, head.Error());
     const qint64 key = head.Eof() ? 0 : head.IntField(QStringLiteral("SeqNo"));
-    const QString table = QLatin1String(kind.table);
-    if (kind.kind == 8 && !db.HasTable(table)) {
+    const QString table = QLatin1String(kind.detailTables[0]);
+    if (kind.type == SensorChangeHistory && !db.HasTable(table)) {
         rows = DbRecordSet();
         return true;
     }
-    // The table name comes from the fixed list above, never from stored or outside text.
+    // The table name comes from the fixed kind table, never from stored or outside text.
     rows = db.OpenRecordset(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC;").arg(table),
                             {key});
     return rows.IsOpen() || Fail(failure, rows.Error());

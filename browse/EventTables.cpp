@@ -29,29 +29,29 @@ namespace EventTables
 bool ShowEventTable(Grid &browse, Grid &summary, int kind, qint32 seqNo, const QString &databasePath,
                     QString *failure)
 {
-    const EventKind *k = FindEventKind(kind);
-    if (!k)
+    const LogKindRegistry::LogKind *k = LogKindRegistry::Find(kind);
+    if (!k || !LogKindRegistry::IsEventKind(kind))
         return true;
     DbRecordSet head;
     DbRecordSet rows;
     const bool read = ReadEventLog(*k, seqNo, databasePath, head, rows, failure);
 
-    browse.setCols(2 + int(k->headings.size()));
+    browse.setCols(2 + int(k->eventColumns.size()));
     browse.setRows(1);
     browse.setMergeCells(2);
-    SetGridRowTexts(browse, 0, 0, false, QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621)} + k->headings);
-    if (kind == 8)
+    SetGridRowTexts(browse, 0, 0, false, QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621)} + EventHeadings(*k));
+    if (kind == SensorChangeHistory)
         FillSensorSummary(summary, head);
     if (rows.RecordCount() > 0)
         browse.setRows(rows.RecordCount() + 1);
     for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
         SetGridRowTexts(browse, n, 0, false,
                    QStringList{QString::number(n), BrowseTexts::GeneralDate(rows, QStringLiteral("Dates"))} +
-                       EventFields(kind, rows));
+                       EventFields(*k, rows));
 
     browse.setColAlignment(-1, 1);
     browse.setColAlignment(0, 4);
-    if (kind == 8)
+    if (kind == SensorChangeHistory)
         browse.setColAlignment(4, 4);
     browse.setCell(Grid::CellAlignmentSetting, 0, 0, 0, browse.Cols() - 1, 4);
     return read;

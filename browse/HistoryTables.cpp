@@ -2,6 +2,7 @@
 
 #include "browse/BrowseTexts.h"
 #include "browse/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -43,18 +44,18 @@ QVariantList GroupRow(const QVariant &number, const QString &date, const QString
 
 void WriteDateGroup(Grid &grid, const clsHistory &record, int kind, int i)
 {
-    const int k = kind == 10 ? 3 : 2;
+    const int k = kind == BumpTest ? 3 : 2;
     const int first = k * i + 1;
     const QString date = record.Dates(qint16(i)).toGeneralDate();
-    const int before = kind == 10 ? 5682 : 5633;
-    const int after = kind == 10 ? 5681 : 5634;
+    const int before = kind == BumpTest ? 5682 : 5633;
+    const int after = kind == BumpTest ? 5681 : 5634;
     SetGridRow(grid, first, 0, false, GroupRow(i + 1, date, modMain::LoadMessage(before), [&](int g) {
                    return ValueText(record, g, g < HeldSlots ? record.Before(qint16(g), qint16(i)) : 0);
                }));
     SetGridRow(grid, first + 1, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(after), [&](int g) {
                    return ValueText(record, g, g < HeldSlots ? record.After(qint16(g), qint16(i)) : 0);
                }));
-    if (kind == 10)
+    if (kind == BumpTest)
         SetGridRow(grid, first + 2, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(5683), [&](int g) {
                        return JudgeText(record, g, i);
                    }));
@@ -89,7 +90,7 @@ namespace HistoryTables
 {
 void ShowHistoryTable(Grid &grid, const clsHistory &record, int kind)
 {
-    const int k = kind == 10 ? 3 : 2;
+    const int k = kind == BumpTest ? 3 : 2;
     const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
     grid.Clear();
     grid.setCols(3 + Slots);
@@ -99,7 +100,7 @@ void ShowHistoryTable(Grid &grid, const clsHistory &record, int kind)
     for (int i = 0; i < dates; ++i)
         WriteDateGroup(grid, record, kind, i);
     FormatHistoryCells(grid, record, k);
-    if (kind == 3) {
+    if (kind == CalibrationHistory) {
         grid.setColHidden(5, true);
         grid.setColHidden(6, true);
     }

@@ -6,6 +6,7 @@
 #include "browse/SummaryTables.h"
 #include "browse/TrendSummaries.h"
 #include "browse/TrendTables.h"
+#include "core/LogKindRegistry.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -72,21 +73,21 @@ clsPowerEvent &LogBrowse::PowerEvent() { return Lazy(m_powerEvent); }
 clsLogRecord *LogBrowse::RecordOfKind()
 {
     switch (m_selectedDataType) {
-    case 1:
-    case 9:
+    case IntervalTrend:
+    case BarHole:
         return &Interval();
-    case 2:
+    case AlarmTrend:
         return &Alarm();
-    case 3:
-    case 10:
+    case CalibrationHistory:
+    case BumpTest:
         return &History();
-    case 5:
+    case AlarmEvents:
         return &AlarmEvent();
-    case 6:
+    case TroubleEvents:
         return &TroubleEvent();
-    case 7:
+    case PowerEvents:
         return &PowerEvent();
-    case 11:
+    case SnapShotData:
         return &SnapShot();
     default:
         return nullptr;
@@ -95,32 +96,13 @@ clsLogRecord *LogBrowse::RecordOfKind()
 
 QString LogBrowse::KindText() const
 {
-    switch (m_selectedDataType) {
-    case 1:
-        return modMain::LoadMessage(5624);
-    case 2:
-        // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
-        return modMain::LoadMessage(m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2 ? 5624
-                                                                                                          : 5625);
-    case 3:
-        return modMain::LoadMessage(5673);
-    case 5:
-        return modMain::LoadMessage(5627);
-    case 6:
-        return modMain::LoadMessage(5628);
-    case 7:
-        return modMain::LoadMessage(5629);
-    case 8:
-        return modMain::LoadMessage(5630);
-    case 9:
-        return modMain::LoadMessage(5677);
-    case 10:
-        return modMain::LoadMessage(5678);
-    case 11:
-        return modMain::LoadMessage(5679);
-    default:
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(m_selectedDataType);
+    if (!kind)
         return QString();
-    }
+    // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
+    if (m_selectedDataType == AlarmTrend && m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2)
+        return modMain::LoadMessage(LogKindRegistry::Find(IntervalTrend)->captionId);
+    return modMain::LoadMessage(kind->captionId);
 }
 
 void LogBrowse::EnableButtons()
@@ -128,7 +110,7 @@ void LogBrowse::EnableButtons()
     const bool known = !KindText().isEmpty();
     m_page.cmdBrowse[Print]->setEnabled(known);
     m_page.cmdBrowse[Export]->setEnabled(known);
-    m_page.cmdBrowse[Summary]->setEnabled(known && m_selectedDataType != 9);
+    m_page.cmdBrowse[Summary]->setEnabled(known && m_selectedDataType != BarHole);
     m_page.cmdBrowse[Return]->setEnabled(true);
 }
 
@@ -154,7 +136,7 @@ bool LogBrowse::OpenLogDetail()
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
     EnableButtons();
-    if (m_selectedDataType == 9) {
+    if (m_selectedDataType == BarHole) {
         setTableView(false);
         m_page.vfgSummary->show();
     }
@@ -172,7 +154,7 @@ bool LogBrowse::OpenLogDetail()
 
 void LogBrowse::ScrollToAlarmMoment()
 {
-    if (m_selectedDataType != 2 || !TableView())
+    if (m_selectedDataType != AlarmTrend || !TableView())
         return;
     m_page.vfgBrowse->setTopRow(1);
     if (Alarm().GasBaseInfo(BaseInfoField::Sampling).toInt() != 2)
@@ -188,26 +170,26 @@ bool LogBrowse::ShowDataTable(QString *failure)
         browse.setColHidden(c, false);
 
     switch (m_selectedDataType) {
-    case 1:
-    case 9:
+    case IntervalTrend:
+    case BarHole:
         TrendSummaries::ShowTrendSummary(summary, Interval(), m_selectedDataType);
         break;
-    case 2:
+    case AlarmTrend:
         TrendSummaries::ShowAlarmSummary(summary, Alarm());
         break;
-    case 3:
-    case 10:
+    case CalibrationHistory:
+    case BumpTest:
         SummaryTables::ShowLogSummary(summary, History());
         break;
-    case 5:
-    case 6:
-    case 7:
+    case AlarmEvents:
+    case TroubleEvents:
+    case PowerEvents:
         SummaryTables::ShowLogSummary(summary, *RecordOfKind());
         break;
-    case 11:
+    case SnapShotData:
         SummaryTables::ShowSnapShotSummary(summary, SnapShot());
         break;
-    case 8:
+    case SensorChangeHistory:
         break;
     default:
         SummaryTables::HideSummary(summary);
@@ -218,35 +200,35 @@ bool LogBrowse::ShowDataTable(QString *failure)
     if (TableView()) {
         browse.setRedraw(false);
         switch (m_selectedDataType) {
-        case 1:
+        case IntervalTrend:
             TrendTables::ShowIntervalTable(browse, summary, Interval());
             break;
-        case 2:
+        case AlarmTrend:
             TrendTables::ShowAlarmTable(browse, Alarm());
             break;
-        case 3:
-        case 10:
+        case CalibrationHistory:
+        case BumpTest:
             HistoryTables::ShowHistoryTable(browse, History(), m_selectedDataType);
             break;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
+        case AlarmEvents:
+        case TroubleEvents:
+        case PowerEvents:
+        case SensorChangeHistory:
             ok = EventTables::ShowEventTable(browse, summary, m_selectedDataType, m_selectedSeqNo,
                                              Globals::DatabasePath, failure);
             break;
-        case 11:
+        case SnapShotData:
             HistoryTables::ShowSnapShotTable(browse, SnapShot());
             break;
         default:
             break;
         }
     }
-    if (m_selectedDataType == 9)
+    if (m_selectedDataType == BarHole)
         browse.Clear();
     browse.setRedraw(true);
     browse.Refresh();
-    if (m_selectedDataType == 2 && TableView())
+    if (m_selectedDataType == AlarmTrend && TableView())
         TrendTables::CentreAlarmRow(browse);
     return ok;
 }

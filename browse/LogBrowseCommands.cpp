@@ -4,6 +4,7 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
+#include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SharedHelpers.h"
@@ -83,8 +84,8 @@ void LogBrowseCommands::cmdBrowse_Click(int index)
 bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 {
     const int kind = m_browse.SelectedDataType();
-    clsLogRecord *record = kind == 1 || kind == 9 ? static_cast<clsLogRecord *>(&m_browse.Interval())
-                           : kind == 2            ? &m_browse.Alarm()
+    clsLogRecord *record = kind == IntervalTrend || kind == BarHole ? static_cast<clsLogRecord *>(&m_browse.Interval())
+                           : kind == AlarmTrend            ? &m_browse.Alarm()
                                                   : nullptr;
     if (!record || record->SeqNo() == m_browse.SelectedSeqNo())
         return true;
@@ -109,11 +110,11 @@ void LogBrowseCommands::PrintLog()
     engine.setPrintType(0);
     engine.setDataType(kind);
     engine.setSeqNo(m_browse.SelectedSeqNo());
-    if (kind == 1 || kind == 9)
+    if (kind == IntervalTrend || kind == BarHole)
         engine.setIntervalData(&m_browse.Interval());
-    else if (kind == 2)
+    else if (kind == AlarmTrend)
         engine.setAlarmData(&m_browse.Alarm());
-    else if (kind == 11)
+    else if (kind == SnapShotData)
         engine.setSnapData(&m_browse.SnapShot());
     engine.setFrmObj(m_page.window());
     // A failed job says so itself, in the engine's own message box.
@@ -132,9 +133,9 @@ QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QSt
 QString LogBrowseCommands::FileTypes() const
 {
     switch (m_browse.SelectedDataType()) {
-    case 2:
+    case AlarmTrend:
         return M(5703);
-    case 1:
+    case IntervalTrend:
         return M(m_page.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? 5703 : 5704);
     default:
         return M(5701);
@@ -147,13 +148,13 @@ ExportSources LogBrowseCommands::Sources() const
     s.kind = m_browse.SelectedDataType();
     s.seqNo = m_browse.SelectedSeqNo();
     s.databasePath = Globals::DatabasePath;
-    if (s.kind == 1 || s.kind == 9)
+    if (s.kind == IntervalTrend || s.kind == BarHole)
         s.interval = &m_browse.Interval();
-    else if (s.kind == 2)
+    else if (s.kind == AlarmTrend)
         s.alarm = &m_browse.Alarm();
-    else if (s.kind == 3 || s.kind == 10)
+    else if (s.kind == CalibrationHistory || s.kind == BumpTest)
         s.history = &m_browse.History();
-    else if (s.kind == 11)
+    else if (s.kind == SnapShotData)
         s.snapShot = &m_browse.SnapShot();
     return s;
 }
@@ -216,7 +217,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     Grid &grid = *m_page.vfgBrowse;
     const int row = grid.MouseRow();
     const int col = grid.MouseCol();
-    if (m_browse.SelectedDataType() != 1 || !AlarmTrendSearch::IsEventCell(grid, row, col))
+    if (m_browse.SelectedDataType() != IntervalTrend || !AlarmTrendSearch::IsEventCell(grid, row, col))
         return;
     grid.viewport()->setCursor(Qt::WaitCursor);
     const QString dateText = grid.TextMatrix(row, 1);
@@ -240,7 +241,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
         return;
     }
     AlarmTrendRequest request;
-    request.DetailDataType = 2;
+    request.DetailDataType = AlarmTrend;
     request.DetailSeqNo = found;
     request.DetailBaseDate = *at;
     m_host.ShowAlarmTrendDetail(request);
@@ -250,7 +251,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
 void LogBrowseCommands::vfgBrowse_MouseMove()
 {
     Grid &grid = *m_page.vfgBrowse;
-    if (m_browse.SelectedDataType() == 1 && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
+    if (m_browse.SelectedDataType() == IntervalTrend && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
         static const QCursor pointer = AlarmPointer();
         grid.viewport()->setCursor(pointer);
     } else {

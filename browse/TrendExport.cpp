@@ -3,6 +3,7 @@
 #include "browse/BrowseTexts.h"
 #include "browse/ExportLines.h"
 #include "browse/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/modGasCommon.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
@@ -21,7 +22,6 @@ namespace
 {
 using modGasCommon::NoValue;
 const QString Dashes = QStringLiteral("-----");
-constexpr qint16 LelRange = -173;
 constexpr int Slots = 5;
 
 QString M(int id)
@@ -33,11 +33,6 @@ QString YmdHms(const QVariant &date)
 {
     const std::optional<DateValue> d = VariantValues::Date(date);
     return d ? d->toYmdHms() : QString();
-}
-
-bool IsRangeCode(float code)
-{
-    return code == -173.0f || code == -174.0f || code == -175.0f;
 }
 
 // A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
@@ -115,7 +110,7 @@ float EventCode(const clsInterval &record, int gas, qint32 row)
 QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> &gases, int c, qint32 e, bool debug)
 {
     const float code = EventCode(record, c, e);
-    QString cell = IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
+    QString cell = LogKindRegistry::IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
     if (c != 0)
         return cell;
     const float slot4 = EventCode(record, 4, e);
@@ -152,7 +147,7 @@ namespace TrendExport
 {
 bool IntervalText(clsInterval &record, int kind, const Options &options, const GroupSink &sink)
 {
-    const bool barHole = kind == 9;
+    const bool barHole = kind == BarHole;
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
     ExportLines out(options.separator);
 
@@ -161,7 +156,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     if (last && *last != NoDate)
         sampling += last->toYmdHms();
     PropertyLines(out, record,
-                  barHole ? QStringLiteral("VQ-3500 Data Sample (Bar Hole)") : QStringLiteral("VQ-3500 Data Sample (Interval Trend)"),
+                  QLatin1String(LogKindRegistry::Find(kind)->exportTitle),
                   5607, sampling);
     if (barHole)
         out.Add({Dashes, Dashes});
@@ -195,7 +190,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     if (!sink(out.Take()))
         return false;
 
-    qint16 range = LelRange;
+    qint16 range = LogKindRegistry::LelRangeCode;
     qint64 number = 0;
     MessagePump pump;
     record.setgetOrder(0);
@@ -211,7 +206,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
         } else {
             const qint32 e = -k - 1;
             const float slot0 = EventCode(record, 0, e);
-            if (IsRangeCode(slot0)) {
+            if (LogKindRegistry::IsRangeCode(slot0)) {
                 range = qint16(slot0);
                 if (!options.debugMode)
                     continue;
@@ -234,7 +229,7 @@ QString AlarmText(const clsAlarm &record, const Options &options)
 {
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, true);
     ExportLines out(options.separator);
-    PropertyLines(out, record, QStringLiteral("VQ-3500 Data Sample (Alarm Trend)"), 5616,
+    PropertyLines(out, record, QLatin1String(LogKindRegistry::Find(AlarmTrend)->exportTitle), 5616,
                   YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
     out.Add({M(5611), QString::number(record.DataCount())});
     out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
@@ -250,7 +245,7 @@ QString AlarmText(const clsAlarm &record, const Options &options)
     for (qint32 i = 0; i < samples; ++i) {
         QStringList fields{QString::number(i + 1), record.DateTimes(i).toYmdHms()};
         for (int c = 0; c < 2; ++c)
-            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LelRange, options.unitColumn);
+            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LogKindRegistry::LelRangeCode, options.unitColumn);
         out.Add(fields);
     }
     return out.Text();

@@ -2,6 +2,7 @@
 
 #include "browse/BrowseTexts.h"
 #include "browse/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
@@ -117,7 +118,7 @@ void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
     const bool noLast = VariantValues::Date(last).value_or(NoDate) == NoDate;
     const QString dates = BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)) + M(5676) +
                           (noLast ? QString() : lastText);
-    const QStringList count = kind == 9 ? QStringList{Dashes, Dashes}
+    const QStringList count = kind == BarHole ? QStringList{Dashes, Dashes}
                                         : QStringList{M(5611), QString::number(record.DataCount() + record.EventCount())};
     WriteHeadRows(grid, record, M(5607), dates, count);
     WriteGasCaptions(grid, record);

@@ -3,6 +3,7 @@
 #include "browse/BrowseTexts.h"
 #include "browse/TrendGas.h"
 #include "core/GasCaption.h"
+#include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/modGasCommon.h"
@@ -19,7 +20,6 @@
 namespace
 {
 constexpr int SlotColumns = TrendGasColumns; // gas slots 0 to 3 in columns 2 to 5
-constexpr qint16 LelRange = -173;
 constexpr int CondensePassRows = 5400;
 
 QString M(int id)
@@ -47,11 +47,6 @@ void Align(Grid &grid)
     grid.setColAlignment(-1, 4);
     grid.setColAlignment(1, 1);
     grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
-}
-
-bool IsRangeCode(int code)
-{
-    return code == -173 || code == -174 || code == -175;
 }
 
 // Whole seconds of a stored time, for comparing times by the second.
@@ -128,7 +123,7 @@ class IntervalBuild
             return false;
         const int r = m_written + 1;
         const float code = row.Code[0];
-        const bool range = IsRangeCode(int(code));
+        const bool range = LogKindRegistry::IsRangeCode(int(code));
         if (range)
             m_range = qint16(code);
         const bool rangeOnly = range && !Globals::DebugMode;
@@ -160,7 +155,7 @@ class IntervalBuild
     int m_written = 0;
     int m_samples = 0;
     qint32 m_skipped = 0;
-    qint16 m_range = LelRange;
+    qint16 m_range = LogKindRegistry::LelRangeCode;
     DateValue m_endTime = *DateValue::fromParts(2099, 1, 1);
     qint64 m_endSecond = Second(m_endTime);
     QList<int> m_colouredRows;
@@ -182,17 +177,18 @@ void ShowAlarmTable(Grid &grid, const clsAlarm &record)
     for (qint32 i = 0; i < count; ++i) {
         QStringList texts{QString::number(i + 1), record.DateTimes(i).toGeneralDate()};
         for (int g = 0; g < SlotColumns; ++g)
-            texts << gases[size_t(g)].ReadingWithUnit(record.value(qint16(g), i), LelRange);
+            texts << gases[size_t(g)].ReadingWithUnit(record.value(qint16(g), i), LogKindRegistry::LelRangeCode);
         SetGridRowTexts(grid, i + 1, 0, false, texts);
     }
-    if (grid.Rows() > 361)
-        grid.setCell(Grid::CellBackColorSetting, 361, 1, 361, grid.Cols() - 1, QColor(255, 0, 0));
+    using LogKindRegistry::AlarmMomentRow;
+    if (grid.Rows() > AlarmMomentRow)
+        grid.setCell(Grid::CellBackColorSetting, AlarmMomentRow, 1, AlarmMomentRow, grid.Cols() - 1, QColor(255, 0, 0));
     Align(grid);
 }
 
 int AlarmTopRow(int bottomRow)
 {
-    return int(std::nearbyint(362.0 - bottomRow / 2.0));
+    return int(std::nearbyint(LogKindRegistry::AlarmMomentRow + 1.0 - bottomRow / 2.0));
 }
 
 void CentreAlarmRow(Grid &grid)

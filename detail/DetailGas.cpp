@@ -10,7 +10,6 @@ namespace DetailFields
 namespace
 {
 // The %LEL range code that the unit rule is asked with.
-constexpr qint16 LelRangeCode = -173;
 } // namespace
 
 QString NumberText(const QVariant &value)
@@ -37,6 +36,6 @@ QString PointText(const TrendGas &gas, float point)
 
 QString UnitAfter(const TrendGas &gas, float value)
 {
-    return gas.ReadingWithUnit(value, LelRangeCode).mid(gas.ReadingText(value).size());
+    return gas.ReadingWithUnit(value, LogKindRegistry::LelRangeCode).mid(gas.ReadingText(value).size());
 }
 } // namespace DetailFields
