@@ -1,16 +1,14 @@
 #include "browse/LogBrowse.h"
 
-#include "browse/EventTables.h"
-#include "browse/HistoryTables.h"
+#include "browse/AlarmRowView.h"
 #include "browse/LogBrowsePage.h"
-#include "browse/SummaryTables.h"
-#include "browse/TrendSummaries.h"
-#include "browse/TrendTables.h"
 #include "core/LogKindRegistry.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
+#include "grid/TableData.h"
+#include "logview/LogTables.h"
 #include "grid/WaitCursor.h"
 #include "grid/MessageBoxes.h"
 #include "records/LogFields.h"
@@ -158,7 +156,26 @@ void LogBrowse::ScrollToAlarmMoment()
         return;
     m_page.vfgBrowse->setTopRow(1);
     if (Alarm().GasBaseInfo(BaseInfoField::Sampling).toInt() != 2)
-        TrendTables::CentreAlarmRow(*m_page.vfgBrowse);
+        CentreAlarmRow(*m_page.vfgBrowse);
+}
+
+LogSources LogBrowse::Sources()
+{
+    LogSources s;
+    s.kind = m_selectedDataType;
+    s.seqNo = m_selectedSeqNo;
+    s.databasePath = Globals::DatabasePath;
+    if (LogKindRegistry::IsIntervalKind(s.kind))
+        s.interval = &Interval();
+    else if (s.kind == AlarmTrend)
+        s.alarm = &Alarm();
+    else if (LogKindRegistry::IsHistoryKind(s.kind))
+        s.history = &History();
+    else if (s.kind == SnapShotData)
+        s.snapShot = &SnapShot();
+    else if (LogKindRegistry::IsEventKind(s.kind))
+        s.eventRecord = RecordOfKind();
+    return s;
 }
 
 bool LogBrowse::ShowDataTable(QString *failure)
@@ -166,69 +183,22 @@ bool LogBrowse::ShowDataTable(QString *failure)
     WaitCursor wait;
     Grid &browse = *m_page.vfgBrowse;
     Grid &summary = *m_page.vfgSummary;
-    for (int c = 0; c < browse.Cols(); ++c)
-        browse.setColHidden(c, false);
-
-    switch (m_selectedDataType) {
-    case IntervalTrend:
-    case BarHole:
-        TrendSummaries::ShowTrendSummary(summary, Interval(), m_selectedDataType);
-        break;
-    case AlarmTrend:
-        TrendSummaries::ShowAlarmSummary(summary, Alarm());
-        break;
-    case CalibrationHistory:
-    case BumpTest:
-        SummaryTables::ShowLogSummary(summary, History());
-        break;
-    case AlarmEvents:
-    case TroubleEvents:
-    case PowerEvents:
-        SummaryTables::ShowLogSummary(summary, *RecordOfKind());
-        break;
-    case SnapShotData:
-        SummaryTables::ShowSnapShotSummary(summary, SnapShot());
-        break;
-    case SensorChangeHistory:
-        break;
-    default:
-        SummaryTables::HideSummary(summary);
-        break;
+    const LogTable built = LogTables::Build(Sources(), TableView());
+    if (built.summary) {
+        summary.ShowTable(built.summary);
+    } else {
+        // A kind without a summary: one empty cell, hidden.
+        summary.ShowTable(std::make_shared<TextTable>(1, 1));
+        summary.setVisible(false);
     }
-
-    bool ok = true;
-    if (TableView()) {
-        browse.setRedraw(false);
-        switch (m_selectedDataType) {
-        case IntervalTrend:
-            TrendTables::ShowIntervalTable(browse, summary, Interval());
-            break;
-        case AlarmTrend:
-            TrendTables::ShowAlarmTable(browse, Alarm());
-            break;
-        case CalibrationHistory:
-        case BumpTest:
-            HistoryTables::ShowHistoryTable(browse, History(), m_selectedDataType);
-            break;
-        case AlarmEvents:
-        case TroubleEvents:
-        case PowerEvents:
-        case SensorChangeHistory:
-            ok = EventTables::ShowEventTable(browse, summary, m_selectedDataType, m_selectedSeqNo,
-                                             Globals::DatabasePath, failure);
-            break;
-        case SnapShotData:
-            HistoryTables::ShowSnapShotTable(browse, SnapShot());
-            break;
-        default:
-            break;
-        }
-    }
+    if (built.table)
+        browse.ShowTable(built.table);
     if (m_selectedDataType == BarHole)
         browse.Clear();
-    browse.setRedraw(true);
     browse.Refresh();
     if (m_selectedDataType == AlarmTrend && TableView())
-        TrendTables::CentreAlarmRow(browse);
-    return ok;
+        CentreAlarmRow(browse);
+    if (!built.read && failure)
+        *failure = built.failure;
+    return built.read;
 }

@@ -3,6 +3,8 @@
 // page's summary and data grids are built from it. The main window keeps one LogBrowse, and with it
 // one record object per record class, reused by every open of that class.
 
+#include "logview/LogSources.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -46,6 +48,9 @@ class LogBrowse : public QObject
 
     // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
     QString KindText() const;
+
+    // What the builders of the selected log read: its kind, key and record object.
+    LogSources Sources();
 
     // The record objects, created empty on first use.
     clsInterval &Interval();

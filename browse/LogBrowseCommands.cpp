@@ -142,22 +142,6 @@ QString LogBrowseCommands::FileTypes() const
     }
 }
 
-ExportSources LogBrowseCommands::Sources() const
-{
-    ExportSources s;
-    s.kind = m_browse.SelectedDataType();
-    s.seqNo = m_browse.SelectedSeqNo();
-    s.databasePath = Globals::DatabasePath;
-    if (s.kind == IntervalTrend || s.kind == BarHole)
-        s.interval = &m_browse.Interval();
-    else if (s.kind == AlarmTrend)
-        s.alarm = &m_browse.Alarm();
-    else if (s.kind == CalibrationHistory || s.kind == BumpTest)
-        s.history = &m_browse.History();
-    else if (s.kind == SnapShotData)
-        s.snapShot = &m_browse.SnapShot();
-    return s;
-}
 
 bool LogBrowseCommands::ExportLog()
 {
@@ -184,7 +168,7 @@ bool LogBrowseCommands::ExportLog()
     TrendExport::Options options = ExportText::OptionsOf(fileType);
     options.debugMode = Globals::DebugMode;
     const bool written = file.open(QIODevice::WriteOnly) &&
-                         ExportText::MakeExportText(Sources(), options, &file, nullptr, &failure) && file.commit();
+                         ExportText::MakeExportText(m_browse.Sources(), options, &file, nullptr, &failure) && file.commit();
     if (!written && failure.isEmpty())
         failure = file.errorString();
     if (!written)

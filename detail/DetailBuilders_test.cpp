@@ -2,7 +2,7 @@
 #include "detail/DetailExport.h"
 #include "detail/DetailFixtures_test.h"
 #include "detail/DetailGraph.h"
-#include "browse/TrendTables.h"
+#include "logview/TrendTables.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"

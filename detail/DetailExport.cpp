@@ -1,7 +1,7 @@
 #include "detail/DetailExport.h"
 
-#include "browse/ExportLines.h"
-#include "browse/TrendGas.h"
+#include "logview/ExportLines.h"
+#include "logview/TrendGas.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"

@@ -1,17 +1,13 @@
 #include "detail/DetailGas.h"
 
-#include "browse/TrendGas.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/VariantValues.h"
 
 namespace DetailFields
 {
-namespace
-{
-// The %LEL range code that the unit rule is asked with.
-} // namespace
-
 QString NumberText(const QVariant &value)
 {
     const std::optional<double> n = VariantValues::Number(value);

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <climits>
 #include "core/modGasCommon.h"
-#include "browse/TrendGas.h"
+#include "logview/TrendGas.h"
 #include "graph/uclQlmGraph.h"
 #include "records/clsAlarm.h"
 

@@ -1,6 +1,6 @@
-#include "browse/ExportText.h"
+#include "logview/ExportText.h"
 
-#include "browse/LogExport.h"
+#include "logview/LogExport.h"
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "records/clsAlarm.h"
@@ -36,7 +36,7 @@ TrendExport::Options OptionsOf(int filterIndex)
     return options;
 }
 
-bool MakeExportText(const ExportSources &sources, const TrendExport::Options &options, QIODevice *file,
+bool MakeExportText(const LogSources &sources, const TrendExport::Options &options, QIODevice *file,
                     QString *text, QString *failure)
 {
     QString ignored;

@@ -1,8 +1,8 @@
-#include "browse/TrendExport.h"
+#include "logview/TrendExport.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/ExportLines.h"
-#include "browse/TrendGas.h"
+#include "logview/BrowseTexts.h"
+#include "logview/ExportLines.h"
+#include "logview/TrendGas.h"
 #include "core/LogKindRegistry.h"
 #include "core/modGasCommon.h"
 #include "core/GasCaption.h"

@@ -1,32 +1,32 @@
-#include "browse/EventTables.h"
+#include "logview/EventTables.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/EventKinds.h"
+#include "logview/BrowseTexts.h"
+#include "logview/EventKinds.h"
 #include "core/Messages.h"
-#include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "grid/GridRows.h"
 
 namespace
 {
-void FillSensorSummary(Grid &summary, const DbRecordSet &head)
+void FillSensorSummary(TextTable &summary, const DbRecordSet &head)
 {
     summary.Clear();
     summary.setCols(2);
     summary.setRows(4);
     summary.setMergeCells(2);
-    SetGridRow(summary, 0, 0, true, {modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
-    SetGridRow(summary, 1, 0, true, {modMain::LoadMessage(5608), head.TextField(QStringLiteral("SerialNo"))});
-    SetGridRow(summary, 2, 0, true, {modMain::LoadMessage(5610), head.TextField(QStringLiteral("UserID"))});
+    summary.setRow(0, 0, true, {modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
+    summary.setRow(1, 0, true, {modMain::LoadMessage(5608), head.TextField(QStringLiteral("SerialNo"))});
+    summary.setRow(2, 0, true, {modMain::LoadMessage(5610), head.TextField(QStringLiteral("UserID"))});
     const QString last = BrowseTexts::GeneralDate(head, QStringLiteral("Dates"));
-    SetGridRow(summary, 3, 0, true, {modMain::LoadMessage(5668), last});
-    summary.setCell(Grid::CellAlignmentSetting, 0, 0, 0, 1, 4);
-    summary.setCell(Grid::CellAlignmentSetting, 1, 0, 3, 1, 1);
+    summary.setRow(3, 0, true, {modMain::LoadMessage(5668), last});
+    summary.setBlockAlignment(0, 0, 0, 1, 4);
+    summary.setBlockAlignment(1, 0, 3, 1, 1);
 }
 } // namespace
 
 namespace EventTables
 {
-bool ShowEventTable(Grid &browse, Grid &summary, int kind, qint32 seqNo, const QString &databasePath,
+bool EventTable(TextTable &browse, TextTable &summary, int kind, qint32 seqNo, const QString &databasePath,
                     QString *failure)
 {
     const LogKindRegistry::LogKind *k = LogKindRegistry::Find(kind);
@@ -39,13 +39,13 @@ bool ShowEventTable(Grid &browse, Grid &summary, int kind, qint32 seqNo, const Q
     browse.setCols(2 + int(k->eventColumns.size()));
     browse.setRows(1);
     browse.setMergeCells(2);
-    SetGridRowTexts(browse, 0, 0, false, QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621)} + EventHeadings(*k));
+    browse.setRow(0, 0, false, QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621)} + EventHeadings(*k));
     if (kind == SensorChangeHistory)
         FillSensorSummary(summary, head);
     if (rows.RecordCount() > 0)
         browse.setRows(rows.RecordCount() + 1);
     for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
-        SetGridRowTexts(browse, n, 0, false,
+        browse.setRow(n, 0, false,
                    QStringList{QString::number(n), BrowseTexts::GeneralDate(rows, QStringLiteral("Dates"))} +
                        EventFields(*k, rows));
 
@@ -53,7 +53,7 @@ bool ShowEventTable(Grid &browse, Grid &summary, int kind, qint32 seqNo, const Q
     browse.setColAlignment(0, 4);
     if (kind == SensorChangeHistory)
         browse.setColAlignment(4, 4);
-    browse.setCell(Grid::CellAlignmentSetting, 0, 0, 0, browse.Cols() - 1, 4);
+    browse.setBlockAlignment(0, 0, 0, browse.Cols() - 1, 4);
     return read;
 }
 } // namespace EventTables

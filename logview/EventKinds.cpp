@@ -1,4 +1,4 @@
-#include "browse/EventKinds.h"
+#include "logview/EventKinds.h"
 
 namespace
 {
