@@ -9,6 +9,7 @@
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "logview/LogTables.h"
+#include "logview/TrendFileCheck.h"
 #include "grid/WaitCursor.h"
 #include "grid/MessageBoxes.h"
 #include "records/LogFields.h"
@@ -130,6 +131,9 @@ bool LogBrowse::OpenLogDetail()
             if (!probe.Open(Globals::DatabasePath))
                 failure = probe.LastError();
         }
+        // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
+        if (failure.isEmpty())
+            failure = TrendProblem();
     }
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
@@ -144,6 +148,7 @@ bool LogBrowse::OpenLogDetail()
 
     if (wasVisible)
         m_page.show();
+    m_loadFailure = failure;
     if (failure.isEmpty())
         return true;
     MessageBoxes::Show(&m_page, {MessageBoxes::AppTitle, modMain::LoadMessage(9450, failure), QMessageBox::Warning});
@@ -157,6 +162,15 @@ void LogBrowse::ScrollToAlarmMoment()
     m_page.vfgBrowse->setTopRow(1);
     if (Alarm().GasBaseInfo(BaseInfoField::Sampling).toInt() != 2)
         CentreAlarmRow(*m_page.vfgBrowse);
+}
+
+QString LogBrowse::TrendProblem() const
+{
+    if (LogKindRegistry::IsIntervalKind(m_selectedDataType) && m_interval)
+        return TrendFileCheck::Problem(*m_interval);
+    if (m_selectedDataType == AlarmTrend && m_alarm)
+        return TrendFileCheck::Problem(*m_alarm);
+    return QString();
 }
 
 LogSources LogBrowse::Sources()

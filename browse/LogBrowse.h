@@ -35,9 +35,11 @@ class LogBrowse : public QObject
     bool TableView() const;
     void setTableView(bool on);
 
-    // Opens the selected log on the page. False when its rows could not be read: a message box says
-    // so and the grids keep what was written before the failure.
+    // Opens the selected log on the page. False when its rows could not be read or its trend file does
+    // not hold every sample the log counts: a message box says why and the page shows what was read.
     bool OpenLogDetail();
+    // Why the log on the page did not load whole; "" when it did. Export and print refuse such a log.
+    QString LoadFailure() const { return m_loadFailure; }
     // Builds the summary grid and, in the table view, the data grid of the selected log from the
     // record object that OpenLogDetail loaded.
     bool ShowDataTable(QString *failure = nullptr);
@@ -65,10 +67,13 @@ class LogBrowse : public QObject
     // The record object of the selected kind; nullptr for the sensor change history and unknown kinds.
     clsLogRecord *RecordOfKind();
     void EnableButtons();
+    // The trend file's problem of a reloaded trend kind; "" for the other kinds.
+    QString TrendProblem() const;
 
     LogBrowsePage &m_page;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
+    QString m_loadFailure;
     std::unique_ptr<clsInterval> m_interval;
     std::unique_ptr<clsAlarm> m_alarm;
     std::unique_ptr<clsHistory> m_history;

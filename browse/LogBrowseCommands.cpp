@@ -5,6 +5,7 @@
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
 #include "core/LogKindRegistry.h"
+#include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SharedHelpers.h"
@@ -99,6 +100,11 @@ bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 
 void LogBrowseCommands::PrintLog()
 {
+    if (!m_browse.LoadFailure().isEmpty()) {
+        MessageBoxes::Show(m_page.window(),
+                           {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
+        return;
+    }
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
     QString failure;
@@ -136,15 +142,20 @@ QString LogBrowseCommands::FileTypes() const
     case AlarmTrend:
         return M(5703);
     case IntervalTrend:
-        return M(m_page.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? 5703 : 5704);
+        // The first gas's caption, as the table's heading shows it.
+        return M(modGasCommon::GasCaption(&m_browse.Interval(), 0).contains(QLatin1String("%LEL")) ? 5703 : 5704);
     default:
         return M(5701);
     }
 }
 
-
 bool LogBrowseCommands::ExportLog()
 {
+    if (!m_browse.LoadFailure().isEmpty()) {
+        MessageBoxes::Show(m_page.window(),
+                           {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
+        return false;
+    }
     int fileType = 1;
     const QString path = m_host.SaveFileName(ProposedPath(m_host.LastExportPath(), Globals::WorkFolder),
                                              modMain::DialogFilter(FileTypes()), &fileType);

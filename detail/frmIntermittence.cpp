@@ -6,7 +6,9 @@
 #include "core/Messages.h"
 #include "core/Twips.h"
 #include "core/clsInstrument.h"
-#include "detail/DetailExport.h"
+#include "logview/ExportText.h"
+#include "logview/TrendExport.h"
+#include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGas.h"
 #include "detail/DetailGraph.h"
@@ -188,9 +190,11 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
     for (int i : {0, 2, 3})
         cmdBrowse[std::size_t(i)]->setEnabled(true);
     record.setSeqNo(DetailSeqNo);
-    if (!record.ReLoad()) {
+    // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
+    const QString failure = record.ReLoad() ? TrendFileCheck::Problem(record) : record.LastFailure();
+    if (!failure.isEmpty()) {
         fraMenu->show();
-        MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, record.LastFailure()),
+        MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, failure),
                                   QMessageBox::Critical, QMessageBox::Ok});
         return false;
     }
@@ -375,8 +379,7 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
     QString why;
     bool ok = false;
     if (table) {
-        const QString text = DetailExport::BuildDetailText(*m_record, DetailExport::SeparatorOf(filterIndex),
-                                                           DetailExport::UnitColumnOf(filterIndex));
+        const QString text = TrendExport::AlarmText(*m_record, ExportText::OptionsOf(filterIndex));
         ok = DetailFiles::SaveText(path, text + QStringLiteral("\r\n"), &why);
     } else {
         ok = DetailFiles::SaveBitmap(path, qlmGraph->Picture(), &why);

@@ -335,12 +335,25 @@ TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
     EXPECT_FALSE(engine.recorded.Texts().contains("46.0 %LEL"));
 }
 
-// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
-TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
+// The store's paths for a test, the ones before afterwards.
+class DetailWindowSmall : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        Globals::DatabasePath = m_saved[0];
+        Globals::DataFolder = m_saved[1];
+    }
+
+  private:
+    const QStringList m_saved{Globals::DatabasePath, Globals::DataFolder};
+};
+
+// An alarm trend of 4 samples offers no graph; with 5 the graph is built at load.
+TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
-    const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
     Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
     Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
     Db db;
@@ -353,7 +366,9 @@ TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 
     frmIntermittence window;
     for (const auto &[records, graph] : {std::pair{4, false}, std::pair{5, true}}) {
+        // A short trend stored whole: its file and its count agree.
         ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Dcount = ? Where SeqNo = ?;"), {records, seqNo}));
         window.DetailSeqNo = seqNo;
         ASSERT_TRUE(window.Form_Load(nullptr, QSize(800, 600)));
         EXPECT_EQ(window.vfgBrowse->Rows(), records + 1);
@@ -362,7 +377,35 @@ TEST(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
         EXPECT_EQ(window.qlmGraph->SampleCount(), graph ? 5 : 0);
         EXPECT_EQ(window.vfgBrowse->CellBackColorAt(records, 1).isValid(), false);
     }
-    Globals::DatabasePath = saved[0];
-    Globals::DataFolder = saved[1];
+}
+
+// A trend file cut short of the samples its log counts is named and not shown as if it were whole.
+TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
+    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
+    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
+    clsAlarm probe;
+    probe.setSeqNo(seqNo);
+    ASSERT_TRUE(probe.ReLoad());
+    ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 100 * 28));
+
+    QList<MessageBoxes::Request> boxes;
+    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
+        boxes << box;
+        return QMessageBox::Ok;
+    });
+    frmIntermittence window;
+    window.DetailSeqNo = seqNo;
+    EXPECT_FALSE(window.Form_Load(nullptr, QSize(800, 600)));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, "Alarm Trend Detail");
+    EXPECT_EQ(boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +
+                                 QDir::toNativeSeparators(probe.TrendFilePath()) + " holds 100 of the 720 samples of this log.");
 }
 } // namespace

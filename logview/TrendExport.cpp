@@ -13,13 +13,12 @@
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <array>
 
 namespace
 {
+// Rows between two progress reports of an interval-trend export.
+constexpr qint64 ProgressRows = 1024;
 using modGasCommon::NoValue;
 const QString Dashes = QStringLiteral("-----");
 constexpr int Slots = 5;
@@ -117,30 +116,13 @@ QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> 
     if (slot4 >= -101.0f)
         return cell;
     const QString t = modGasCommon::FormatGasValue(slot4, gases[4].fields.places);
-    const bool stateOrFailure = Globals::LastValueKind == modGasCommon::AlarmStateKind ||
-                                Globals::LastValueKind == modGasCommon::FailureKind;
+    const modGasCommon::ValueKind kind = modGasCommon::ValueKindOf(slot4);
+    const bool stateOrFailure = kind == modGasCommon::AlarmStateKind || kind == modGasCommon::FailureKind;
     if (cell == Dashes)
         return stateOrFailure ? t + u'<' + gases[4].fields.unit + u'>' : t;
     return stateOrFailure ? cell + u'/' + t : cell;
 }
 
-// Lets the window (and the progress window) repaint now and then while the rows are written. User
-// input waits: a click meanwhile could open another log into the record being written.
-class MessagePump
-{
-  public:
-    MessagePump() { m_since.start(); }
-    void Tick()
-    {
-        if (m_since.elapsed() < 50)
-            return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_since.restart();
-    }
-
-  private:
-    QElapsedTimer m_since;
-};
 } // namespace
 
 namespace TrendExport
@@ -192,10 +174,12 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
 
     qint16 range = LogKindRegistry::LelRangeCode;
     qint64 number = 0;
-    MessagePump pump;
+    qint64 walked = 0;
+    const qint64 total = qint64(record.DataCount()) + record.EventCount();
     record.setgetOrder(0);
     for (qint32 k = record.getOrder(); k != 0; k = record.getOrder()) {
-        pump.Tick();
+        if (options.progress && ++walked % ProgressRows == 0)
+            options.progress(walked, total);
         QStringList fields;
         if (k > 0) {
             const qint32 i = k - 1;

@@ -274,7 +274,7 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         answer = Path(QStringLiteral("kind%1.csv").arg(kind));
         ASSERT_TRUE(w->logBrowsePage()->cmdBrowse[2]->isEnabled());
         w->logBrowsePage()->cmdBrowse[2]->click();
-        EXPECT_EQ(w->LastExportPath.toStdString(), answer.toStdString());
+        EXPECT_EQ(w->LastExportPath.toStdString(), answer.toStdString()) << boxes.value(0).text.toStdString();
         QFile file(answer);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());
