@@ -1,12 +1,10 @@
-#include "mainwindow/CommandLineSwitches.h"
-#include "mainwindow/QtTranslation.h"
-#include "mainwindow/RunningCopy.h"
-#include "mainwindow/ScreenshotTour.h"
+#include "app/CommandLineSwitches.h"
+#include "app/QtTranslation.h"
+#include "app/RunningCopy.h"
 #include "mainwindow/frmMain.h"
-#include "mainwindow/frmOpen.h"
+#include "app/frmOpen.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -25,7 +23,5 @@ int main(int argc, char **argv)
     // Another copy holds the database: end at once, without the shut-down.
     if (!mainWindow)
         return 0;
-    if (!ScreenshotTour::Folder().isEmpty())
-        QTimer::singleShot(300, mainWindow.get(), [&mainWindow] { ScreenshotTour::Tour(*mainWindow); });
     return QApplication::exec();
 }

@@ -10,8 +10,8 @@
 #include "grid/TableData.h"
 #include "logview/LogTables.h"
 #include "logview/TrendFileCheck.h"
-#include "grid/WaitCursor.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/WaitCursor.h"
+#include "widgets/MessageBoxes.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
 #include "records/clsAlarmEvent.h"
@@ -22,6 +22,8 @@
 #include "records/clsTroubleEvent.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -37,7 +39,11 @@ template <typename T> T &Lazy(std::unique_ptr<T> &object)
 enum Button { Print = 0, Export = 2, Summary = 3, Return = 4 };
 } // namespace
 
-LogBrowse::LogBrowse(LogBrowsePage &page, QObject *parent) : QObject(parent), m_page(page) {}
+LogBrowse::LogBrowse(LogBrowsePage &page, QObject *parent) : QObject(parent), m_page(page)
+{
+    m_page.chkOutline->setEnabled(false);
+    connect(m_page.chkOutline, &QCheckBox::clicked, this, &LogBrowse::CondensedClicked);
+}
 
 LogBrowse::~LogBrowse() = default;
 
@@ -124,6 +130,7 @@ bool LogBrowse::OpenLogDetail()
     if (record) {
         record->ClearDatas();
         record->setSeqNo(m_selectedSeqNo);
+        PrepareReload(*record);
         // A log whose rows are gone shows its cleared fields; only a database that cannot be read is
         // reported.
         if (!record->ReLoad()) {
@@ -135,6 +142,7 @@ bool LogBrowse::OpenLogDetail()
         if (failure.isEmpty())
             failure = TrendProblem();
     }
+    AfterReload();
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
     EnableButtons();
@@ -153,6 +161,34 @@ bool LogBrowse::OpenLogDetail()
         return true;
     MessageBoxes::Show(&m_page, {MessageBoxes::AppTitle, modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
+}
+
+void LogBrowse::PrepareReload(clsLogRecord &record)
+{
+    if (&record == m_interval.get()) {
+        m_interval->setCondensedView(m_condensedView);
+        m_interval->setExportRawData(m_exportRawData);
+    } else if (&record == m_alarm.get()) {
+        m_alarm->setExportRawData(m_exportRawData);
+    }
+}
+
+// Only an interval trend has a condensed form; the box shows the form the trend was read in.
+void LogBrowse::AfterReload()
+{
+    const bool interval = m_selectedDataType == IntervalTrend;
+    if (interval)
+        m_condensedView = Interval().CondensedView();
+    const QSignalBlocker quiet(m_page.chkOutline);
+    m_page.chkOutline->setChecked(interval && m_condensedView);
+    m_page.chkOutline->setEnabled(interval);
+}
+
+void LogBrowse::CondensedClicked(bool checked)
+{
+    m_condensedView = checked;
+    if (m_selectedDataType == IntervalTrend)
+        OpenLogDetail();
 }
 
 void LogBrowse::ScrollToAlarmMoment()

@@ -31,6 +31,15 @@ class LogBrowse : public QObject
     qint32 SelectedSeqNo() const { return m_selectedSeqNo; }
     void setSelected(qint32 dataType, qint32 seqNo);
 
+    // The condensed form of an interval trend: the first and last row of every run of equal rows.
+    // The page's "Condensed" box shows it and, ticked or cleared, reloads the open interval trend in
+    // that form; "View Data" sets it from the user's setting before each opening. A trend too long
+    // for the full table opens condensed whatever is asked.
+    bool CondensedView() const { return m_condensedView; }
+    void setCondensedView(bool on) { m_condensedView = on; }
+    // Whether the next trend reloads also write their raw samples to a CSV file in the work folder.
+    void setExportRawData(bool on) { m_exportRawData = on; }
+
     // The table view (the hidden Table option): off only for a bar hole.
     bool TableView() const;
     void setTableView(bool on);
@@ -69,11 +78,17 @@ class LogBrowse : public QObject
     void EnableButtons();
     // The trend file's problem of a reloaded trend kind; "" for the other kinds.
     QString TrendProblem() const;
+    // The record's reading options from the page's state before its reload, and back after it.
+    void PrepareReload(clsLogRecord &record);
+    void AfterReload();
+    void CondensedClicked(bool checked);
 
     LogBrowsePage &m_page;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
     QString m_loadFailure;
+    bool m_condensedView = false;
+    bool m_exportRawData = false;
     std::unique_ptr<clsInterval> m_interval;
     std::unique_ptr<clsAlarm> m_alarm;
     std::unique_ptr<clsHistory> m_history;

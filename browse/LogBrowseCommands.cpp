@@ -4,15 +4,16 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
-#include "core/LogKindRegistry.h"
+#include "core/FileSave.h"
 #include "core/GasCaption.h"
+#include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SharedHelpers.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "grid/WaitCursor.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/WaitCursor.h"
+#include "widgets/MessageBoxes.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace
 {
@@ -129,11 +129,7 @@ void LogBrowseCommands::PrintLog()
 
 QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QString &workFolder)
 {
-    if (lastExportPath.isEmpty())
-        return QDir(workFolder).filePath(QStringLiteral("Sample.csv"));
-    if (lastExportPath.right(3).toUpper() == QLatin1String("CSV"))
-        return lastExportPath;
-    return lastExportPath.left(lastExportPath.size() - 3) + QStringLiteral("csv");
+    return FileSave::ProposedPath(lastExportPath, workFolder, QStringLiteral("Sample.csv"));
 }
 
 QString LogBrowseCommands::FileTypes() const
@@ -168,33 +164,31 @@ bool LogBrowseCommands::ExportLog()
 
     Globals::BusyState = 8;
     m_host.BeginFileWriting();
-    // The new text goes to a file beside the old one and replaces it only when it is complete.
-    QSaveFile file(path);
     QString failure;
     if (!LoadTrendRecord(&failure)) {
         m_host.EndFileWriting();
         Globals::BusyState = 0;
-        return FailedExport(failure);
+        return FailedExport(modMain::LoadMessage(9475, failure));
     }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
     options.debugMode = Globals::DebugMode;
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         ExportText::MakeExportText(m_browse.Sources(), options, &file, nullptr, &failure) && file.commit();
-    if (!written && failure.isEmpty())
-        failure = file.errorString();
-    if (!written)
-        file.cancelWriting();
+    const bool written = FileSave::Save(
+        path,
+        [&](QIODevice &device, QString *why) {
+            return ExportText::MakeExportText(m_browse.Sources(), options, &device, nullptr, why);
+        },
+        &failure);
     m_host.EndFileWriting();
     Globals::BusyState = 0;
     if (!written)
-        return FailedExport(failure);
+        return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);
     return true;
 }
 
-bool LogBrowseCommands::FailedExport(const QString &why)
+bool LogBrowseCommands::FailedExport(const QString &text)
 {
-    MessageBoxes::Show(m_page.window(), {M(5158), modMain::LoadMessage(9475, why), QMessageBox::Warning});
+    MessageBoxes::Show(m_page.window(), {M(5158), text, QMessageBox::Warning});
     return false;
 }
 

@@ -38,7 +38,7 @@ class LogBrowseCommands : public QObject
     void vfgBrowse_MouseMove();
 
   private:
-    bool FailedExport(const QString &why);
+    bool FailedExport(const QString &text);
     // The trend record of the selected log (kinds 1, 2 and 9) loaded when it holds another log; false
     // with the reason when it could not be read.
     bool LoadTrendRecord(QString *failure);

@@ -7,11 +7,12 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
-#include "print/PrintFixtures_test.h"
+#include "widgets/MessageBoxes.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "print/Printers.h"
 #include "records/LogFields.h"
 #include "records/clsInterval.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,7 +215,8 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBus
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1].title, "Export");
     EXPECT_EQ(boxes[1].icon, QMessageBox::Warning);
-    EXPECT_TRUE(boxes[1].text.startsWith("The export could not be written (")) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.startsWith(Path("events.csv") + " could not be written: ")) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.endsWith("\r\nA file of that name that was there before is unchanged."));
     EXPECT_EQ(Read(Path("events.csv")), "earlier export");
     EXPECT_EQ(Globals::BusyState, 0);
     EXPECT_EQ(host.ended, 1);
@@ -227,9 +229,31 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBus
     host.answerPath = Path("missing/cal.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].text.startsWith("The export could not be written ("));
+    EXPECT_EQ(boxes[0].text, Path("missing/cal.csv") + " could not be written: No such file or directory\r\n"
+                                                       "A file of that name that was there before is unchanged.");
     EXPECT_EQ(Globals::BusyState, 0);
     EXPECT_EQ(host.ended, 2);
+}
+
+// A small export sits in the file's buffer until the end, where a full disk shows.
+TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    OpenHistory();
+    Write(Path("old.csv"), "old text");
+    host.answerPath = Path("old.csv");
+    answer = QMessageBox::Yes;
+    bool exported = true;
+    {
+        FileSizeLimit full(10);
+        exported = commands.ExportLog();
+    }
+    EXPECT_FALSE(exported);
+    EXPECT_EQ(Read(Path("old.csv")), "old text");
+    ASSERT_EQ(boxes.size(), 2); // the overwrite question, then the failure
+    EXPECT_EQ(boxes[1].text, Path("old.csv") + " could not be written: File too large\r\n"
+                                               "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(host.lastExport, "");
+    EXPECT_EQ(Globals::BusyState, 0);
 }
 
 TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)

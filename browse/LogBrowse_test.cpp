@@ -3,7 +3,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/DateValue.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TempDatabase.h"
 

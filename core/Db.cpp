@@ -2,6 +2,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
+#include "core/Numbers.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -263,12 +264,18 @@ bool DbRecordSet::IsNull(const QString &name) const
     return Field(name).isNull();
 }
 
+// A REAL in an integer column (a store from elsewhere) converts only when it fits: infinity or
+// 1e300 reads as the value of NULL.
 qint64 DbRecordSet::IntField(const QString &name, qint64 ifNull) const
 {
     const QVariant v = Field(name);
+    if (v.isNull())
+        return ifNull;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return Numbers::toInt64(v.toDouble()).value_or(ifNull);
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
-    return v.isNull() || !ok ? ifNull : n;
+    return ok ? n : ifNull;
 }
 
 double DbRecordSet::RealField(const QString &name, double ifNull) const

@@ -16,7 +16,5 @@ inline bool ReplyReceived = false;   // link: a reply came since the last frame 
 inline QString ConnectReplyText;  // link: data of the last "RC,R" reply
 inline bool DebugMode = false;    // command-line switch -DEBUG
 inline bool ModelSwitch = false;  // command-line switch -3500
-inline bool ExportRawData = false;
-inline bool CondensedView = false;
 inline bool NewDataNotice = false;
 } // namespace Globals

@@ -12,22 +12,15 @@ namespace
 {
 QHash<int, QString> readCatalogue(const QString &edition)
 {
-    QHash<int, QString> texts;
     QFile file(resources::catalogueResource(edition));
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "message catalogue missing:" << edition;
-        return texts;
+        return {};
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (QString line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        const qsizetype tab = line.indexOf(u'\t');
-        bool ok = false;
-        const int id = tab > 0 ? line.left(tab).toInt(&ok) : 0;
-        if (ok)
-            texts.insert(id, line.mid(tab + 1)); // trailing blanks belong to the text
-    }
+    QList<int> duplicates;
+    QHash<int, QString> texts = MessageCatalogue::Parse(file.readAll(), &duplicates);
+    if (!duplicates.isEmpty())
+        qWarning() << "message catalogue" << edition << "holds these ids more than once:" << duplicates;
     return texts;
 }
 
@@ -69,6 +62,38 @@ const QHash<int, QString> &Edition(const QString &edition)
     if (it == loaded.end())
         it = loaded.insert(edition, readCatalogue(edition));
     return it.value();
+}
+
+QHash<int, QString> Parse(const QByteArray &text, QList<int> *duplicates)
+{
+    QHash<int, QString> texts;
+    const QStringList lines = QString::fromUtf8(text).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const qsizetype tab = line.indexOf(u'\t');
+        bool ok = false;
+        const int id = tab > 0 ? line.left(tab).toInt(&ok) : 0;
+        if (!ok)
+            continue;
+        if (texts.contains(id)) {
+            // Two lines of one id would leave the text to the order of the lines: the first stands.
+            if (duplicates && !duplicates->contains(id))
+                duplicates->append(id);
+            continue;
+        }
+        texts.insert(id, line.mid(tab + 1)); // trailing blanks belong to the text
+    }
+    return texts;
+}
+
+QList<int> DuplicateIds(const QString &edition)
+{
+    QFile file(resources::catalogueResource(edition));
+    QList<int> duplicates;
+    if (file.open(QIODevice::ReadOnly))
+        Parse(file.readAll(), &duplicates);
+    return duplicates;
 }
 
 bool HasMessage(int id)

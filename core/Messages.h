@@ -3,7 +3,9 @@
 #include "core/DateValue.h"
 
 #include <QDateTime>
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +19,11 @@ QString CurrentEdition();
 // Every id and text of one edition ("en" or "ja"); empty for an unknown edition.
 const QHash<int, QString> &Edition(const QString &edition);
 bool HasMessage(int id);
+// The lines "id<TAB>text" of a catalogue file. An id met again is refused: its first text stands and
+// the id is added to *duplicates.
+QHash<int, QString> Parse(const QByteArray &text, QList<int> *duplicates = nullptr);
+// The ids that the edition's file holds more than once.
+QList<int> DuplicateIds(const QString &edition);
 } // namespace MessageCatalogue
 
 namespace modMain

@@ -123,6 +123,26 @@ TEST(MessageCatalogue, HoldsTheImportAndFactoryLinesInBothEditions)
     }
 }
 
+// Every id stands once in each edition's file: a second line of an id would hide which text is used.
+TEST(MessageCatalogue, EachIdStandsOnceInBothEditions)
+{
+    for (const char *edition : {"en", "ja"})
+        EXPECT_EQ(MessageCatalogue::DuplicateIds(edition), QList<int>{}) << edition;
+}
+
+TEST(MessageCatalogue, LoaderRefusesASecondLineOfAnId)
+{
+    QList<int> duplicates;
+    const QHash<int, QString> texts = MessageCatalogue::Parse(
+        "5418\tVQ-3500 Interval Trend Data Download.\r\n9600\tOne\n5418\tVQ-3500 Interval Trend Download.\n"
+        "9600\tTwo\n9600\tThree\nnot a line\n",
+        &duplicates);
+    EXPECT_EQ(texts.value(5418), "VQ-3500 Interval Trend Data Download.");
+    EXPECT_EQ(texts.value(9600), "One");
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_EQ(duplicates, (QList<int>{5418, 9600}));
+}
+
 TEST(MessageCatalogue, JapaneseEditionLoads)
 {
     LocaleScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -245,8 +245,9 @@ template <typename Int> std::optional<Int> roundedInt(double value)
     if (!std::isfinite(value))
         return std::nullopt;
     const double r = std::nearbyint(value); // the default rounding mode sends halves to even
-    if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
-        r > static_cast<double>(std::numeric_limits<Int>::max()))
+    // The bound above is -min (a power of two, exact as a double): max itself is not exact for 64 bits.
+    const double lowest = static_cast<double>(std::numeric_limits<Int>::min());
+    if (r < lowest || r >= -lowest)
         return std::nullopt;
     return static_cast<Int>(r);
 }
@@ -273,6 +274,11 @@ std::optional<qint16> toInt16(double value)
 std::optional<qint32> toInt32(double value)
 {
     return roundedInt<qint32>(value);
+}
+
+std::optional<qint64> toInt64(double value)
+{
+    return roundedInt<qint64>(value);
 }
 
 std::optional<double> parseNumber(const QString &text)

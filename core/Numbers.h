@@ -9,9 +9,11 @@
 namespace Numbers
 {
 // Whole-number conversion: halves go to the even neighbour (2.5 -> 2, 3.5 -> 4); nothing when the
-// rounded value does not fit (overflow) or the value is not finite.
+// rounded value does not fit (overflow) or the value is not finite. Every stored or decoded double
+// that becomes an integer goes through one of these: a file can hold any double.
 std::optional<qint16> toInt16(double value);
 std::optional<qint32> toInt32(double value);
+std::optional<qint64> toInt64(double value);
 
 // A numeric text: outer blanks, one sign, digits with at most one ".", at least one digit, and an
 // optional exponent ("E" or "D", sign, digits). Finite values only.

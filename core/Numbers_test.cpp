@@ -35,6 +35,45 @@ TEST(Numbers, WholeNumbersRoundHalvesToEvenAndFailOnOverflow)
     EXPECT_EQ(Numbers::toInt32(70000.5), 70000);
 }
 
+// Stored values a copied or damaged store can hold: every one either converts exactly or gives
+// nothing, never undefined behaviour.
+struct StoredDouble {
+    const char *name;
+    double value;
+    std::optional<qint32> int32;
+    std::optional<qint64> int64;
+};
+
+class StoredDoubles : public ::testing::TestWithParam<StoredDouble>
+{
+};
+
+TEST_P(StoredDoubles, ConvertOrGiveNothing)
+{
+    const StoredDouble &c = GetParam();
+    EXPECT_EQ(Numbers::toInt32(c.value), c.int32);
+    EXPECT_EQ(Numbers::toInt64(c.value), c.int64);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, StoredDoubles,
+    ::testing::Values(StoredDouble{"dateFarAhead", 8.64e+304, std::nullopt, std::nullopt},
+                      StoredDouble{"dateFarBack", -7.97e+23, std::nullopt, std::nullopt},
+                      StoredDouble{"hugeSample", 1.2e+30, std::nullopt, std::nullopt},
+                      StoredDouble{"infinity", std::numeric_limits<double>::infinity(), std::nullopt, std::nullopt},
+                      StoredDouble{"minusInfinity", -std::numeric_limits<double>::infinity(), std::nullopt,
+                                   std::nullopt},
+                      StoredDouble{"notANumber", std::numeric_limits<double>::quiet_NaN(), std::nullopt, std::nullopt},
+                      StoredDouble{"twoToThe63", 9223372036854775808.0, std::nullopt, std::nullopt},
+                      StoredDouble{"largestExact64", 9223372036854774784.0, std::nullopt,
+                                   qint64(9223372036854774784LL)},
+                      StoredDouble{"lowest64", -9223372036854775808.0, std::nullopt,
+                                   std::numeric_limits<qint64>::min()},
+                      StoredDouble{"halfSecondToEven", 946684800.5, 946684800, qint64(946684800)},
+                      StoredDouble{"twoToThe31", 2147483648.0, std::nullopt, qint64(2147483648LL)},
+                      StoredDouble{"halfToEven", -2.5, -2, -2}),
+    [](const ::testing::TestParamInfo<StoredDouble> &info) { return std::string(info.param.name); });
+
 TEST(Numbers, NumericTexts)
 {
     struct Case {

@@ -2,11 +2,13 @@
 
 #include "core/DateValue.h"
 #include "core/DeletionPassword.h"
+#include "core/FileSave.h"
 #include "core/Numbers.h"
 #include "core/SettingsFileText.h"
 #include "core/clsInstrument.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cmath>
@@ -183,18 +185,30 @@ QByteArray SettingsFile::Compose(const SettingsTargets &targets, const QDateTime
     return out.Bytes();
 }
 
+namespace
+{
+bool SameFolder(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+} // namespace
+
 bool SettingsFile::Write(const QString &path, const SettingsTargets &targets, const QDateTime &now,
                          QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray content = Compose(targets, now);
-    // Unbuffered, so a short write (a full disk) shows in write()'s count: a buffered write reports
-    // every byte taken, and the flush at commit drops what the disk refused without a failure.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(content) != content.size() ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    // A store in the settings file's own folder is written as an empty location, which reading
+    // passes over: the start folder is then the store, and a copy of the whole folder works on its
+    // own logs, never on those of the folder it was copied from.
+    if (!targets.settings.DataLocation.isEmpty() &&
+        SameFolder(targets.settings.DataLocation, QFileInfo(path).absolutePath())) {
+        SettingsRecord settings = targets.settings;
+        settings.DataLocation.clear();
+        const SettingsTargets movable{settings, targets.defaults, targets.chgGas, targets.password};
+        return FileSave::Save(path, Compose(movable, now), error);
     }
-    return true;
+    return FileSave::Save(path, Compose(targets, now), error);
 }

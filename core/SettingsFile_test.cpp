@@ -739,6 +739,42 @@ TEST(SettingsFileWrite, WriteReadWriteIsStable)
     }
 }
 
+// A copy of the whole work folder must work on its own store, not on the one it was copied from.
+TEST(SettingsFileWrite, AStoreInTheSettingsFolderMovesWithACopyOfTheFolder)
+{
+    QTemporaryDir original;
+    QTemporaryDir copy;
+    ASSERT_TRUE(original.isValid() && copy.isValid());
+    for (const QString &location : {original.path(), original.path() + QStringLiteral("/"),
+                                    original.path() + QStringLiteral("/./")}) {
+        SettingsFixture first;
+        first.settings.DataLocation = location;
+        const QString path = SettingsFile::Path(original.path());
+        ASSERT_TRUE(SettingsFile::Write(path, first.targets, QDateTime(QDate(2024, 3, 15), QTime(14, 5, 9))));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_FALSE(text.contains(original.path().toUtf8())) << location.toStdString();
+        EXPECT_TRUE(text.endsWith("DataLocation\t\r\n")) << text.right(40).toHex().toStdString();
+
+        const QString copied = SettingsFile::Path(copy.path());
+        QFile::remove(copied);
+        ASSERT_TRUE(QFile::copy(path, copied));
+        SettingsFixture second;
+        second.settings.DataLocation = copy.path(); // the start folder, as the start-up sets it
+        ASSERT_TRUE(SettingsFile::Read(copied, second.targets).FileRead);
+        EXPECT_EQ(second.settings.DataLocation, copy.path());
+    }
+    // A store somewhere else stays where it is.
+    SettingsFixture elsewhere;
+    elsewhere.settings.DataLocation = copy.path();
+    ASSERT_TRUE(SettingsFile::Write(SettingsFile::Path(original.path()), elsewhere.targets, QDateTime()));
+    SettingsFixture back;
+    back.settings.DataLocation = original.path();
+    ASSERT_TRUE(SettingsFile::Read(SettingsFile::Path(original.path()), back.targets).FileRead);
+    EXPECT_EQ(back.settings.DataLocation, copy.path());
+}
+
 TEST(SettingsFileWrite, ReplacesTheWholeFileOrNothing)
 {
     QTemporaryDir dir;

@@ -1,12 +1,12 @@
 // The detail window's table, graph and export text built from alarm trends made in memory.
 #include "logview/ExportText.h"
 #include "logview/TrendExport.h"
-#include "detail/DetailFixtures_test.h"
-#include "detail/DetailGraph.h"
 #include "logview/TrendTables.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
+#include "logview/AlarmTrendGraph.h"
+#include "testsupport/AlarmInMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -75,20 +75,27 @@ TEST(DetailTable, SummaryHoldsThePropertiesAndThePointsOfTheEnabledGasOnly)
     EXPECT_EQ(summary.TextMatrix(9, 1), "-----");
 }
 
-class DetailAlarmRow : public ::testing::TestWithParam<std::pair<int, bool>> {};
+struct AlarmMoment {
+    int samples;
+    bool rowMarked;   // the table marks row 361 once the trend holds sample 360
+    bool flagged;     // the graph flags it only when the trend reaches past it (362 samples or more)
+};
 
-TEST_P(DetailAlarmRow, TheAlarmMomentIsRedInTableAndFlaggedInGraphAlike)
+class DetailAlarmRow : public ::testing::TestWithParam<AlarmMoment> {};
+
+TEST_P(DetailAlarmRow, TheAlarmMomentIsRedInTheTableAndFlaggedInTheGraphPastIt)
 {
-    const auto [samples, marked] = GetParam();
+    const AlarmMoment p = GetParam();
+    const bool marked = p.rowMarked;
     clsAlarm record;
-    SetUpAlarm(record, Ramp(samples));
+    SetUpAlarm(record, Ramp(p.samples));
     Grid browse;
     browse.resize(600, 400);
     DetailTable::FillData(browse, record);
     uclQlmGraph graph;
-    DetailGraph::Fill(graph, record, {true, false});
+    graph.Load(AlarmTrendGraph::Build(record, {true, false}));
     EXPECT_EQ(browse.Rows() > 361 && browse.CellBackColorAt(361, 1) == QColor(255, 0, 0), marked);
-    EXPECT_EQ(graph.EventFlag(1000, 360) == "Alarm", marked);
+    EXPECT_EQ(graph.EventFlag(1000, 360), p.flagged ? QStringLiteral("Alarm") : QString());
     if (marked) {
         EXPECT_EQ(browse.CellBackColorAt(361, 5), QColor(255, 0, 0));
         EXPECT_FALSE(browse.CellBackColorAt(361, 0).isValid());
@@ -101,8 +108,8 @@ TEST_P(DetailAlarmRow, TheAlarmMomentIsRedInTableAndFlaggedInGraphAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCounts, DetailAlarmRow,
-                         ::testing::Values(std::pair{360, false}, std::pair{361, true}, std::pair{362, true},
-                                           std::pair{720, true}));
+                         ::testing::Values(AlarmMoment{360, false, false}, AlarmMoment{361, true, false},
+                                           AlarmMoment{362, true, true}, AlarmMoment{720, true, true}));
 
 TEST(DetailTable, TheTopRowCentresTheAlarmRowHalvesToEven)
 {
@@ -113,40 +120,6 @@ TEST(DetailTable, TheTopRowCentresTheAlarmRowHalvesToEven)
 
 // ---- Graph ----
 
-struct Plot {
-    float value;
-    bool enable;
-    float full;
-    qint16 places;
-    float expected;
-};
-
-class DetailPlot : public ::testing::TestWithParam<Plot> {};
-
-TEST_P(DetailPlot, ReadingsArePlottedRoundedHeldAtFullScaleOrLeftAsGaps)
-{
-    const Plot p = GetParam();
-    EXPECT_FLOAT_EQ(DetailGraph::PlottedValue(p.value, p.enable, p.full, p.places), p.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, DetailPlot,
-    ::testing::Values(Plot{120.0f, true, 100.0f, 1, 100.0f}, Plot{100.0f, true, 100.0f, 1, 100.0f},
-                      Plot{120.0f, false, 100.0f, 1, 120.0f}, Plot{12.34f, true, 100.0f, 1, 12.3f},
-                      Plot{12.36f, true, 100.0f, 0, 12.0f}, Plot{-5.0f, true, 100.0f, 0, -5.0f},
-                      Plot{-101.0f, true, 100.0f, 0, -0.01f}, Plot{-102.0f, true, 100.0f, 0, -0.01f},
-                      Plot{-121.0f, true, 100.0f, 0, -0.01f},
-                      // Raw markers whose text is no number: a gap.
-                      Plot{56797.0f, false, 100.0f, 0, -0.01f}, Plot{65535.0f, false, 100.0f, 0, -0.01f}));
-
-TEST(DetailGraph, ZoomChoicesGrowWithTheSampleCount)
-{
-    EXPECT_EQ(DetailGraph::ZoomChoices(30), QStringList{"1"});
-    EXPECT_EQ(DetailGraph::ZoomChoices(31), (QStringList{"1", "3"}));
-    EXPECT_EQ(DetailGraph::ZoomChoices(300), (QStringList{"1", "3", "5", "10", "20"}));
-    EXPECT_EQ(DetailGraph::ZoomChoices(501), (QStringList{"1", "3", "5", "10", "20", "30", "50"}));
-}
-
 TEST(DetailGraph, SeriesNumbersAreSlotNumbersAlsoWhenSlotZeroHasNoName)
 {
     for (const QString &name : {QStringLiteral("CH4"), QString()}) {
@@ -154,7 +127,7 @@ TEST(DetailGraph, SeriesNumbersAreSlotNumbersAlsoWhenSlotZeroHasNoName)
         SetUpAlarm(record, {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
         record.setGasListInfo(0, 0, name);
         uclQlmGraph graph;
-        DetailGraph::Fill(graph, record, {});
+        graph.Load(AlarmTrendGraph::Build(record, {}));
         ASSERT_EQ(graph.SampleDataCount(), 4) << name.toStdString();
         EXPECT_EQ(graph.ValueName(0), name);
         EXPECT_EQ(graph.ValueName(1), "");
@@ -171,14 +144,14 @@ TEST(DetailGraph, TitlesNameTheLogAndItsTimeSpanAndASecondLoadStartsAfresh)
     clsAlarm record;
     SetUpAlarm(record, Ramp(400));
     uclQlmGraph graph;
-    DetailGraph::Fill(graph, record, {true, true});
+    graph.Load(AlarmTrendGraph::Build(record, {true, true}));
     EXPECT_EQ(graph.TitleTop(), "Data Browse (AL31130000_SN1) - Alarm Trend");
     EXPECT_EQ(graph.TitleBottom(), "Sampling Date/Time: 31-May-24 13:00:00 to 31-May-24 13:13:18");
     EXPECT_EQ(graph.SampleCount(), 400);
     EXPECT_TRUE(graph.EventVisible(1000));
 
     SetUpAlarm(record, Ramp(10));
-    DetailGraph::Fill(graph, record, {});
+    graph.Load(AlarmTrendGraph::Build(record, {}));
     EXPECT_EQ(graph.SampleCount(), 10);
     EXPECT_EQ(graph.EventFlag(1000, 360), "");
     EXPECT_EQ(graph.SampleDataCount(), 4);

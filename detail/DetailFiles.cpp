@@ -1,7 +1,8 @@
 #include "detail/DetailFiles.h"
 
+#include "core/FileSave.h"
+
 #include <QPixmap>
-#include <QSaveFile>
 
 namespace DetailFiles
 {
@@ -16,25 +17,9 @@ QStringList QtFilters(const QString &catalogueFilter)
     return filters;
 }
 
-namespace
-{
-template <typename Write> bool SaveWhole(const QString &path, QString *why, Write write)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
-        if (why)
-            *why = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 bool SaveText(const QString &path, const QString &text, QString *why)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    return SaveWhole(path, why, [&](QSaveFile &file) { return file.write(bytes) == bytes.size(); });
+    return FileSave::Save(path, text.toLocal8Bit(), why);
 }
 
 bool SaveBitmap(const QString &path, const QPixmap &picture, QString *why)
@@ -44,7 +29,8 @@ bool SaveBitmap(const QString &path, const QPixmap &picture, QString *why)
             *why = QStringLiteral("no picture");
         return false;
     }
-    return SaveWhole(path, why, [&](QSaveFile &file) { return picture.save(&file, "BMP"); });
+    return FileSave::Save(
+        path, [&](QIODevice &device, QString *) { return picture.save(&device, "BMP"); }, why);
 }
 
 } // namespace DetailFiles

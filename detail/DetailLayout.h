@@ -3,7 +3,7 @@
 // the options, the grids or the graph, the two rows of boxes below the graph and the buttons, with
 // the column widths of both grids. Places inside the frame are relative to the frame.
 
-#include "grid/FormGeometry.h"
+#include "widgets/FormGeometry.h"
 
 namespace DetailLayout
 {

@@ -1,6 +1,7 @@
 #include "detail/frmIntermittence.h"
 
 #include "browse/LogBrowsePage.h"
+#include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -11,14 +12,14 @@
 #include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGas.h"
-#include "detail/DetailGraph.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
+#include "logview/AlarmTrendGraph.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
-#include "grid/CommonFont.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/CommonFont.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 
@@ -233,7 +234,7 @@ void frmIntermittence::FillDetailTable()
 void frmIntermittence::FillDetailGraph()
 {
     const clsAlarm &record = *m_record;
-    DetailGraph::Fill(*qlmGraph, record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()});
+    qlmGraph->Load(AlarmTrendGraph::Build(record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()}));
     for (int g = 0; g < 4; ++g) {
         QCheckBox *box = chkBrowse[std::size_t(g)];
         box->setText(modGasCommon::GasCaption(&record, g));
@@ -249,7 +250,7 @@ void frmIntermittence::FillDetailGraph()
         m_boxShown[5] = m_boxShown[6] = true;
     const QSignalBlocker quiet(cmbBrowse);
     cmbBrowse->clear();
-    cmbBrowse->addItems(DetailGraph::ZoomChoices(qlmGraph->SampleCount()));
+    cmbBrowse->addItems(AlarmTrendGraph::ZoomChoices(qlmGraph->SampleCount()));
     cmbBrowse->setCurrentIndex(0);
     qlmGraph->setZoom(1);
     qlmGraph->Refresh();
@@ -282,7 +283,7 @@ void frmIntermittence::chkBrowse_Click(int index)
     } else if (index == 5) {
         for (int s = 0; s < qlmGraph->SampleDataCount(); ++s)
             qlmGraph->setEventVisible(s, ticked);
-        qlmGraph->setEventVisible(DetailGraph::FlagSeries, ticked);
+        qlmGraph->setEventVisible(AlarmTrendGraph::FlagSeries, ticked);
     } else if (index == 6) {
         qlmGraph->setCursorVisible(ticked);
     }
@@ -344,11 +345,7 @@ bool frmIntermittence::Print()
 
 QString frmIntermittence::ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext)
 {
-    if (lastPath.isEmpty())
-        return QDir(workFolder).filePath(QStringLiteral("Sample.") + ext);
-    if (lastPath.right(3).compare(ext, Qt::CaseInsensitive) == 0)
-        return lastPath;
-    return lastPath.left(lastPath.size() - 3) + ext;
+    return FileSave::ProposedPath(lastPath, workFolder, QStringLiteral("Sample.") + ext);
 }
 
 bool frmIntermittence::Export()
@@ -389,8 +386,8 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
 
 bool frmIntermittence::ExportFailed(const QString &path, const QString &why)
 {
-    MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9551, QDir::toNativeSeparators(path), why),
-                              QMessageBox::Critical, QMessageBox::Ok});
+    MessageBoxes::Show(this, {modMain::LoadMessage(9552), FileSave::FailureText(path, why), QMessageBox::Critical,
+                              QMessageBox::Ok});
     return false;
 }
 
@@ -439,8 +436,7 @@ void frmIntermittence::LayOut()
         w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), Twips::toScreenPixelsX(t.W),
                        Twips::toScreenPixelsY(t.H));
     }
-    for (const auto &[col, twips] : r.tableWidths)
-        vfgBrowse->setColWidth(col, twips);
-    for (const auto &[col, twips] : r.summaryWidths)
-        vfgSummary->setColWidth(col, twips);
+    vfgBrowse->FitColumns(r.tableWidths);
+    if (!r.summaryWidths.isEmpty())
+        vfgSummary->FitColumns(r.summaryWidths);
 }

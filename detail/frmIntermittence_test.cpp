@@ -7,9 +7,9 @@
 #include "core/Globals.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "records/clsAlarm.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/SeedStore.h"
 
@@ -188,8 +188,8 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
     EXPECT_FALSE(window.cmdBrowse_Click(2));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "Alarm Trend Detail");
-    EXPECT_TRUE(asked[0].text.startsWith("The file could not be written:\r\n")) << asked[0].text.toStdString();
-    EXPECT_TRUE(asked[0].text.contains("x.csv"));
+    EXPECT_EQ(asked[0].text, chosen + " could not be written: No such file or directory\r\n"
+                                       "A file of that name that was there before is unchanged.");
     EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("kept.csv")));
 }
 
@@ -216,7 +216,8 @@ TEST_F(DetailWindow, AFullDiskDuringAnOverwriteKeepsTheOldFileWhole)
         }
         EXPECT_EQ(Content(chosen), "the export of yesterday");
         ASSERT_EQ(asked.size(), 2); // the overwrite question, then the failure
-        EXPECT_TRUE(asked[1].text.startsWith("The file could not be written:")) << asked[1].text.toStdString();
+        EXPECT_EQ(asked[1].text, chosen + " could not be written: File too large\r\n"
+                                           "A file of that name that was there before is unchanged.");
         EXPECT_EQ(asked[1].icon, QMessageBox::Critical);
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), table ? 1 : 2) << "no temporary file is left";
     }
@@ -296,12 +297,25 @@ TEST_F(DetailWindow, ViewSettingsComeFromTheLogBrowsePage)
     EXPECT_TRUE(window.qlmGraph->CursorVisible());
 }
 
-TEST_F(DetailWindow, TheJapaneseEditionNamesItsOwnPartNumber)
+// The language is a global: set for the test and put back by the fixture, whatever the test does.
+class DetailWindowJapanese : public DetailWindow
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    const bool loaded = Open(AlarmTrends()[0]);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_TRUE(loaded);
+  protected:
+    void SetUp() override
+    {
+        DetailWindow::SetUp();
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        DetailWindow::TearDown();
+    }
+};
+
+TEST_F(DetailWindowJapanese, TheJapaneseEditionNamesItsOwnPartNumber)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
     EXPECT_TRUE(window.windowTitle().endsWith(" [P.No.40218]")) << window.windowTitle().toStdString();
 }
 
@@ -335,27 +349,29 @@ TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
     EXPECT_FALSE(engine.recorded.Texts().contains("46.0 %LEL"));
 }
 
-// The store's paths for a test, the ones before afterwards.
+// A store of its own, whose trend file the test cuts; the fixture puts the program's paths back.
 class DetailWindowSmall : public ::testing::Test
 {
   protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
+        Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
+        Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+    }
     void TearDown() override
     {
-        Globals::DatabasePath = m_saved[0];
-        Globals::DataFolder = m_saved[1];
+        Globals::DatabasePath = saved[0];
+        Globals::DataFolder = saved[1];
     }
 
-  private:
-    const QStringList m_saved{Globals::DatabasePath, Globals::DataFolder};
+    QTemporaryDir folder;
+    const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
 };
 
 // An alarm trend of 4 samples offers no graph; with 5 the graph is built at load.
 TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
-    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
-    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
     Db db;
     ASSERT_TRUE(db.Open(Globals::DatabasePath));
     DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
@@ -382,10 +398,6 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 // A trend file cut short of the samples its log counts is named and not shown as if it were whole.
 TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
-    Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
-    Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
     Db db;
     ASSERT_TRUE(db.Open(Globals::DatabasePath));
     DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));

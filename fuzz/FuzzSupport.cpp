@@ -3,6 +3,7 @@
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,11 +13,12 @@ namespace
 QTemporaryDir *Scratch = nullptr;
 }
 
-void FuzzSupport::Initialize(int *argc, char ***argv)
+void FuzzSupport::Initialize(int *argc, char ***argv, bool widgets)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*=false");
-    static QCoreApplication app(*argc, *argv);
+    static QCoreApplication *app = widgets ? new QApplication(*argc, *argv) : new QCoreApplication(*argc, *argv);
+    Q_UNUSED(app);
     Scratch = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("vq-fuzz-XXXXXX")));
     Globals::WorkFolder = Scratch->filePath(QStringLiteral("no-such-folder"));
     Globals::DataFolder = Scratch->filePath(QStringLiteral("Data"));

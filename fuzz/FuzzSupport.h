@@ -11,8 +11,9 @@
 // does not exist), so a long run fills no disk.
 namespace FuzzSupport
 {
-// Called once from LLVMFuzzerInitialize.
-void Initialize(int *argc, char ***argv);
+// Called once from LLVMFuzzerInitialize; `widgets` makes the application one that can hold widgets
+// (the viewers build their tables into grids).
+void Initialize(int *argc, char ***argv, bool widgets = false);
 // A file path inside the scratch folder.
 QString ScratchPath(const QString &name);
 // The input as bytes.

@@ -118,6 +118,28 @@ void TrendSeeds()
     Seed(QStringLiteral("fuzz_trend_file"), QStringLiteral("three"), file);
 }
 
+// One stored log of each kind: the kind's byte, the trend file's place, every column a value of its own type (selector 4), the
+// log's trend file where it can be found, then 400 trend records - past the alarm moment.
+void StoredLogSeeds()
+{
+    for (int kind = 0; kind < 10; ++kind) {
+        QByteArray input;
+        input += char(kind);
+        input += char(1); // the trend file where the log names it
+        for (int i = 0; i < 400; ++i)
+            input += QByteArray("\x04\x30\x01", 3);
+        for (int n = 0; n < 400; ++n) {
+            const double time = 45000.5 + n / 43200.0;
+            input.append(reinterpret_cast<const char *>(&time), 8);
+            for (int slot = 0; slot < 5; ++slot) {
+                const float value = float(n % 50) + slot;
+                input.append(reinterpret_cast<const char *>(&value), 4);
+            }
+        }
+        Seed(QStringLiteral("fuzz_stored_logs"), QStringLiteral("kind%1").arg(kind), input);
+    }
+}
+
 // The first blocks of an area as the walker's input: a flag byte, then the bytes.
 void AreaSeed(const QString &target, const QString &name, const ImageBuilder &image, qint32 area, int blocks)
 {
@@ -214,5 +236,6 @@ int main(int argc, char **argv)
     TrendSeeds();
     WalkerSeeds();
     TrendWalkerSeeds();
+    StoredLogSeeds();
     return 0;
 }

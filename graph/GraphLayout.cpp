@@ -1,9 +1,12 @@
 #include "graph/GraphLayout.h"
 
+#include "core/Numbers.h"
 #include "graph/PrintSurface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace Graph {
 namespace {
@@ -67,27 +70,41 @@ void CalcLayout(Model& m, const PrintSurface& surface, bool onPicture, double in
     CalcYScales(m);
 }
 
+namespace {
+// The smallest and the largest reading of the samples shown; NaN is no reading. The largest search
+// starts at -1e11, the smallest at the largest float.
+std::pair<float, float> Extremes(const Series& series, int count)
+{
+    float smallest = std::numeric_limits<float>::max();
+    float largest = SearchFloor;
+    for (int i = 0; i < count; ++i) {
+        const float v = series.Values[std::size_t(i)];
+        if (std::isnan(v))
+            continue;
+        smallest = std::min(smallest, v);
+        largest = std::max(largest, v);
+    }
+    return {count > 0 ? smallest : 0.0f, largest};
+}
+} // namespace
+
 void CalcYScales(Model& m)
 {
     for (int s = 0; s < m.SampleDataCount(); ++s) {
         Series& series = m.series[std::size_t(s)];
         const int unit = series.FullScale >= 10 ? 10 : 1;
-        const auto values = series.Values.begin();
-        const auto end = values + std::max<int>(m.SampleCount, 0);
+        const auto [smallest, largest] = Extremes(series, std::max<int>(m.SampleCount, 0));
+        // A bottom or top no whole number holds (a stored -1e30 or 1e30) leaves that end as for no data.
         if (series.MaxY == 0) {
-            const float smallest = values == end ? 0.0f : *std::min_element(values, end);
-            series.MinY = smallest >= NoPlotValue ? 0.0f : -float(RoundEven(-double(smallest)));
+            const std::optional<qint64> bottom = Numbers::toInt64(-double(smallest));
+            series.MinY = smallest >= NoPlotValue || !bottom ? 0.0f : -float(*bottom);
         }
         if (series.MaxY <= 0 || !(series.MinY < series.MaxY)) {
-            float largest = SearchFloor;
-            for (auto v = values; v != end; ++v)
-                largest = std::max(largest, *v);
-            if (largest <= NoPlotValue) {
+            const std::optional<qint64> top = Numbers::toInt64(1.2 * double(largest));
+            if (largest <= NoPlotValue || !top)
                 series.MaxY = 0;
-            } else {
-                const long top = long(RoundEven(1.2 * double(largest)));
-                series.MaxY = float(unit * (top / unit + 1));
-            }
+            else
+                series.MaxY = float(unit * (*top / unit + 1));
         }
         series.PosYStp = (series.MaxY - series.MinY) / 10;
         series.YScale = series.MaxY != series.MinY ? float(m.PlotHeight / (series.MaxY - series.MinY)) : 0.0f;

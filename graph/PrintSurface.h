@@ -86,6 +86,9 @@ public:
     virtual void KillDoc() {}
     // A failure of the device (printer gone, file not writable) since the surface began.
     virtual bool Failed() const { return false; }
+    // The failure in the user's words where the surface knows more than "failed" (a file target names
+    // the file and the reason); empty otherwise.
+    virtual QString FailureText() const { return {}; }
 
 protected:
     QColor ResolvedColour(const QColor& colour) const { return colour.isValid() ? colour : m_foreColor; }

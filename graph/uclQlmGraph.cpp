@@ -54,6 +54,18 @@ QWidget* uclQlmGraph::PictureBox() const
     return m_pic;
 }
 
+void uclQlmGraph::Load(const Graph::Setup& setup)
+{
+    Graph::Load(m, setup);
+    m_cursorVisible = setup.cursorVisible;
+    QFont bold = Font();
+    bold.setBold(true);
+    setFont(bold);
+    m_scroll->hide();
+    LayoutChildren();
+    Refresh();
+}
+
 // ---- Series ---------------------------------------------------------------------------------------
 
 qint16 uclQlmGraph::AddSample(const QString& Names, const QColor& Colors, const QString& Formats, float FullScale)
@@ -166,14 +178,7 @@ DateValue uclQlmGraph::valueX(int Index) const
 
 void uclQlmGraph::setValueX(int Index, const DateValue& time)
 {
-    if (!IsSample(Index))
-        return;
-    TimeEntry& entry = m.times[std::size_t(Index)];
-    entry.Time = time;
-    if (Index == 0)
-        entry.Seconds = 0;
-    else if (const auto seconds = SecondsBetween(m.times[0].Time, time))
-        entry.Seconds = *seconds;
+    SetSampleTime(m, Index, time);
 }
 
 float uclQlmGraph::valueY(int Index, int Number) const

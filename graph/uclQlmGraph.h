@@ -6,6 +6,7 @@
 
 #include "graph/GraphData.h"
 #include "graph/GraphDrawing.h"
+#include "graph/GraphSetup.h"
 
 #include <QFrame>
 #include <QPixmap>
@@ -20,6 +21,10 @@ class uclQlmGraph : public QFrame {
 public:
     explicit uclQlmGraph(QWidget* parent = nullptr);
     ~uclQlmGraph() override;
+
+    // Loads a whole setup in place of everything loaded before (the cursor shows as the setup says,
+    // the font turns bold) and draws it.
+    void Load(const Graph::Setup& setup);
 
     // Series.
     qint16 AddSample(const QString& Names, const QColor& Colors, const QString& Formats, float FullScale = 10);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 // The graph on the page, loaded the way the windows load a trend.
@@ -235,7 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
                       YRangeCase{{4.2f, 1}, 5, 0, 6, 0.6f},
                       YRangeCase{{20.9f, 1}, 100, 0, 30, 3},
                       YRangeCase{{100, 100}, 100, 0, 130, 13},           // full scale
-                      YRangeCase{{Graph::NoPlotValue, Graph::NoPlotValue}, 100, 0, 0, 0}));
+                      YRangeCase{{Graph::NoPlotValue, Graph::NoPlotValue}, 100, 0, 0, 0},
+                      // A top no whole number holds: no range, as for no data; the bottom still reads.
+                      YRangeCase{{1.2e30f, 5}, 100, 0, 0, 0},
+                      YRangeCase{{-4, std::numeric_limits<float>::infinity()}, 100, -4, 0, 0.4f},
+                      YRangeCase{{-std::numeric_limits<float>::infinity(), 5}, 100, 0, 10, 1},
+                      YRangeCase{{std::numeric_limits<float>::quiet_NaN(), 50}, 100, 0, 70, 7}));
 
 TEST_F(GraphFixture, RangesSetByTheCallerHoldUnlessEmpty)
 {

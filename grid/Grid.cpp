@@ -2,9 +2,12 @@
 
 #include "core/Twips.h"
 #include "grid/TableData.h"
+#include "grid/ColumnFit.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace
 {
@@ -129,6 +132,110 @@ void Grid::setColWidth(int col, double twips)
 {
     if (col >= 0 && col < Cols())
         setColumnWidth(col, Twips::toScreenPixelsX(twips));
+}
+
+void Grid::FitColumns(const QList<QPair<int, double>> &twips)
+{
+    QList<double> shares(Cols(), 0);
+    for (const auto &[col, width] : twips)
+        if (col >= 0 && col < Cols())
+            shares[col] = Twips::toScreenPixelsX(width);
+    QList<int> needs = TextNeeds();
+    // Hidden columns keep their width out of the sharing.
+    QList<int> visible;
+    QList<double> visibleShares;
+    QList<int> visibleNeeds;
+    for (int c = 0; c < Cols(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        visible << c;
+        visibleShares << shares[c];
+        visibleNeeds << needs[c];
+    }
+    const QList<int> widths = ColumnFit::Widths(visibleShares, visibleNeeds, AvailableWidth());
+    for (qsizetype i = 0; i < visible.size(); ++i)
+        setColumnWidth(visible[i], widths[i]);
+}
+
+int Grid::AvailableWidth() const
+{
+    const QSize room = maximumViewportSize();
+    int width = room.width();
+    int height = room.height();
+    if (verticalHeader()->isVisible())
+        width -= verticalHeader()->width();
+    if (horizontalHeader()->isVisible())
+        height -= horizontalHeader()->sizeHint().height();
+    // Rows that do not fit bring the vertical scroll bar, which takes its width from the columns.
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && verticalHeader()->length() > height)
+        width -= verticalScrollBar()->sizeHint().width();
+    return std::max(width, 0);
+}
+
+int Grid::CellNeed(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    // The item view's text margin on both sides and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+}
+
+QList<int> Grid::TextNeeds() const
+{
+    const int cols = Cols();
+    QList<int> needs(cols, 0);
+    // Large tables: the first and last rows and an even sample between them; a column's texts share
+    // one form, so the sample finds its longest.
+    constexpr int Whole = 3000;
+    constexpr int Ends = 1000;
+    QList<int> rows;
+    const int first = m_model.headerMode() ? 1 : 0;
+    const int count = Rows() - first;
+    if (count <= Whole) {
+        for (int r = first; r < Rows(); ++r)
+            rows << r;
+    } else {
+        for (int i = 0; i < Ends; ++i)
+            rows << first + i << Rows() - 1 - i;
+        const int step = std::max(1, (count - 2 * Ends) / Ends);
+        for (int r = first + Ends; r < Rows() - Ends; r += step)
+            rows << r;
+    }
+    struct Span {
+        int first, last, need;
+    };
+    QList<Span> spans;
+    for (int r : rows) {
+        const bool merged = m_mergeCells != 0 && MergeRow(r);
+        for (int c = 0; c < cols;) {
+            const QString text = TextMatrix(r, c);
+            int end = c + 1;
+            while (merged && !text.isEmpty() && end < cols && TextMatrix(r, end) == text)
+                ++end;
+            if (end - c > 1)
+                spans.append({c, end - 1, CellNeed(text)});
+            else
+                needs[c] = std::max(needs[c], CellNeed(text));
+            c = end;
+        }
+    }
+    if (m_model.headerMode())
+        for (int c = 0; c < cols; ++c)
+            needs[c] = std::max(needs[c], horizontalHeader()->sectionSizeHint(c));
+    for (const Span &s : spans) {
+        int have = 0;
+        for (int c = s.first; c <= s.last; ++c)
+            have += needs[c];
+        if (have >= s.need)
+            continue;
+        // The missing room goes to the spanned columns evenly.
+        const int columns = s.last - s.first + 1;
+        const int extra = (s.need - have + columns - 1) / columns;
+        for (int c = s.first; c <= s.last; ++c)
+            needs[c] += extra;
+    }
+    return needs;
 }
 
 void Grid::setMergeCells(int setting)

@@ -56,6 +56,13 @@ public:
     // Column width in twips.
     double ColWidth(int col) const;
     void setColWidth(int col, double twips);
+    // Sets the widths from the layout's widths in twips, fitted to the room the grid shows: the
+    // proportions hold where the texts fit, a column whose text would be cut takes what the text
+    // needs and the others give up the room. Columns the layout leaves out share what is left.
+    void FitColumns(const QList<QPair<int, double>> &twips);
+    // The width in pixels the longest text of a column needs (the heading included); a text merged
+    // across columns adds what the spanned columns lack to each of them evenly.
+    QList<int> TextNeeds() const;
 
     // Merging: with MergeCells not 0, equal neighbouring cells of a row marked by MergeRow show as one.
     int MergeCells() const { return m_mergeCells; }
@@ -97,6 +104,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    int AvailableWidth() const;
+    int CellNeed(const QString &text) const;
     void updateHeaderMode();
     void updateSpans();
     void updateSpansOfRow(int row);

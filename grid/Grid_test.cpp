@@ -188,3 +188,74 @@ TEST(Grid, VisibleRowsAndTheCellUnderTheMouse)
     EXPECT_EQ(g.MouseRow(), 502);
     EXPECT_EQ(g.MouseCol(), 1);
 }
+
+namespace
+{
+// Each column is at least as wide as its texts need (the heading row rides in the header).
+void ExpectTextsFit(const Grid &g, int fromRow)
+{
+    const QFontMetrics fm = g.fontMetrics();
+    for (int c = 0; c < g.Cols(); ++c)
+        for (int r = fromRow; r < g.Rows(); ++r)
+            EXPECT_GT(g.columnWidth(c), fm.horizontalAdvance(g.TextMatrix(r, c))) << r << "," << c;
+}
+
+int TableWidth(const Grid &g)
+{
+    int w = 0;
+    for (int c = 0; c < g.Cols(); ++c)
+        w += g.columnWidth(c);
+    return w;
+}
+} // namespace
+
+TEST(GridFit, ACutColumnTakesItsNeedAndTheOthersGiveUpTheRoom)
+{
+    Grid g;
+    g.resize(400, 300);
+    g.setRows(3);
+    g.setCols(4);
+    const QStringList heading{"No", "Date/Time", "CH4", "O2"};
+    const QStringList row1{"361", "10 Jun 2024 10:10:10", "5", "20.9"};
+    for (int c = 0; c < 4; ++c) {
+        g.setTextMatrix(0, c, heading[c]);
+        g.setTextMatrix(1, c, row1[c]);
+        g.setTextMatrix(2, c, QString::number(c));
+    }
+    // The date column's share is far too small for its text; the others are generous, and all four
+    // add up to more than the grid shows.
+    g.FitColumns({{0, 2000}, {1, 200}, {2, 2000}, {3, 2000}});
+    ExpectTextsFit(g, 1);
+    EXPECT_GE(g.columnWidth(1), g.horizontalHeader()->sectionSizeHint(1));
+    // The table keeps to the room the grid shows; columns 0, 2 and 3 keep equal shares.
+    EXPECT_LE(TableWidth(g), g.maximumViewportSize().width());
+    EXPECT_GE(TableWidth(g), g.maximumViewportSize().width() - 4);
+    EXPECT_LE(std::abs(g.columnWidth(0) - g.columnWidth(2)), 1);
+    EXPECT_LE(std::abs(g.columnWidth(2) - g.columnWidth(3)), 1);
+}
+
+TEST(GridFit, AMergedHeadingSitsOverItsColumnsInsideTheGrid)
+{
+    Grid g;
+    g.resize(500, 300);
+    g.setRows(3);
+    g.setCols(5);
+    g.setMergeCells(2);
+    const QStringList heading{"Property", "Value", "Value", "Value", "Value"};
+    const QStringList name{"Name", "ss02090000_VQ35-0001_STATION-NORTH", "ss02090000_VQ35-0001_STATION-NORTH",
+                           "ss02090000_VQ35-0001_STATION-NORTH", "ss02090000_VQ35-0001_STATION-NORTH"};
+    const QStringList gas{"Gas", "CH4(100.0%LEL)", "O2(25.0vol%)", "CO(500ppm)", "H2S(30.0ppm)"};
+    for (int c = 0; c < 5; ++c) {
+        g.setTextMatrix(0, c, heading[c]);
+        g.setTextMatrix(1, c, name[c]);
+        g.setTextMatrix(2, c, gas[c]);
+    }
+    g.setMergeRow(0, true);
+    g.setMergeRow(1, true);
+    // Shares that add up to more than the grid (0.25 + 3 x 0.35 of 7500 twips, the last one unset).
+    g.FitColumns({{0, 1875}, {1, 2625}, {2, 2625}, {3, 2625}});
+    ExpectTextsFit(g, 2);
+    const QFontMetrics fm = g.fontMetrics();
+    EXPECT_GT(TableWidth(g) - g.columnWidth(0), fm.horizontalAdvance(name[1]));
+    EXPECT_LE(TableWidth(g), g.maximumViewportSize().width());
+}

@@ -4,7 +4,6 @@
 #include "logview/EventKinds.h"
 #include "core/Messages.h"
 #include "grid/TableData.h"
-#include "grid/GridRows.h"
 
 namespace
 {

@@ -3,7 +3,6 @@
 #include "logview/BrowseTexts.h"
 #include "core/Messages.h"
 #include "grid/TableData.h"
-#include "grid/GridRows.h"
 #include "records/LogFields.h"
 #include "records/clsSnapShot.h"
 

@@ -6,7 +6,6 @@
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "grid/TableData.h"
-#include "grid/GridRows.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
 #include "records/clsAlarm.h"

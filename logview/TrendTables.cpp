@@ -5,7 +5,8 @@
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "core/modGasCommon.h"
-#include "grid/GridRows.h"
+#include "core/GasStates.h"
+#include "core/Numbers.h"
 #include "grid/TableData.h"
 #include "logview/BrowseTexts.h"
 #include "logview/TrendGas.h"
@@ -15,7 +16,7 @@
 #include "records/clsInterval.h"
 
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace
 {
@@ -29,16 +30,11 @@ QString M(int id)
     return modMain::LoadMessage(id);
 }
 
-// Whole seconds of a stored time, for comparing times by the second. A time that no second count
-// holds (infinite, not a number, beyond the 64-bit range) compares as the latest possible.
-qint64 Second(const DateValue &t)
+// Whole seconds of a stored time, for comparing times by the second; nothing for a stored value no
+// clock reaches (it shows as the date text of such a value and never ends the table).
+std::optional<qint64> Second(const DateValue &t)
 {
-    const double seconds = std::floor(t.value() * 86400.0 + 0.5);
-    if (!(seconds < 9.2e18))
-        return std::numeric_limits<qint64>::max();
-    if (seconds < -9.2e18)
-        return std::numeric_limits<qint64>::min();
-    return qint64(seconds);
+    return Numbers::toInt64(std::floor(t.value() * 86400.0 + 0.5));
 }
 
 // The heading row, the hidden slots and the alignment shared by both trend tables.
@@ -94,7 +90,7 @@ class IntervalRows : public TableData
     QColor BackColor(int row, int col) const override
     {
         const Row *r = At(row);
-        return r && r->event && col == 2 && IsState(r->value[0]) ? GetStatusColor(int(r->value[0]), QColor())
+        return r && r->event && col == 2 && IsState(r->value[0]) ? GetStatusColor(CodeOf(r->value[0]), QColor())
                                                                  : QColor();
     }
 
@@ -116,8 +112,12 @@ class IntervalRows : public TableData
         m_leftStates = leftStates;
     }
 
-    // A state code below the "no value" code; stored codes outside 16 bits are no state.
-    static bool IsState(float code) { return code < modGasCommon::NoValue && code >= -32768.0f; }
+    // A state code below the "no value" code; a stored code no state has (-1e30, minus infinity) is none.
+    static bool IsState(float code) { return code < modGasCommon::NoValue && Numbers::toInt16(std::trunc(code)); }
+    static qint16 CodeOf(float code)
+    {
+        return Numbers::toInt16(std::trunc(code)).value_or(qint16(modGasCommon::NoValue));
+    }
 
   private:
     const Row *At(int row) const { return row >= 1 && row <= int(m_rows.size()) ? &m_rows[size_t(row - 1)] : nullptr; }
@@ -149,7 +149,7 @@ class IntervalBuild
         }
         const qint32 listed = m_record.DataCount() + m_record.EventCount() - m_skipped;
         m_summary.setRow(6, 0, true, {M(5611), QString::number(listed)});
-        m_rows->Finish(listed + 1, listed + 1 <= CondensePassRows || Globals::CondensedView);
+        m_rows->Finish(listed + 1, listed + 1 <= CondensePassRows || m_record.CondensedView());
         return m_rows;
     }
 
@@ -157,7 +157,8 @@ class IntervalBuild
     // False when t lies in a later second than the end time: the table ends there.
     bool WithinEnd(const DateValue &t)
     {
-        if (Second(t) <= m_endSecond)
+        const std::optional<qint64> second = Second(t);
+        if (!second || *second <= m_endSecond)
             return true;
         const QVariant last = m_record.GasBaseInfo(BaseInfoField::Last);
         if (VariantValues::Date(last).value_or(NoDate) != NoDate) {
@@ -191,7 +192,7 @@ class IntervalBuild
             return false;
         const float code = data.Code[0];
         if (LogKindRegistry::IsRangeCode(code)) {
-            m_range = qint16(code);
+            m_range = qint16(code); // one of the three range codes, exactly
             if (!Globals::DebugMode) {
                 ++m_skipped;
                 return true;
@@ -201,11 +202,12 @@ class IntervalBuild
         row.date = t;
         row.event = true;
         row.value[0] = code;
-        row.coloured = IntervalRows::IsState(code) && GetStatusColor(int(code), QColor()).isValid();
+        row.coloured = IntervalRows::IsState(code) && GetStatusColor(IntervalRows::CodeOf(code), QColor()).isValid();
         m_rows->Add(row);
-        if (IntervalRows::IsState(code) && !fix001(qint16(code), m_samples)) {
+        const std::optional<qint64> second = Second(t);
+        if (second && IntervalRows::IsState(code) && !fix001(IntervalRows::CodeOf(code), m_samples)) {
             m_endTime = t;
-            m_endSecond = Second(t);
+            m_endSecond = *second;
         }
         return true;
     }
@@ -218,7 +220,7 @@ class IntervalBuild
     qint32 m_skipped = 0;
     qint16 m_range = LogKindRegistry::LelRangeCode;
     DateValue m_endTime = *DateValue::fromParts(2099, 1, 1);
-    qint64 m_endSecond = Second(m_endTime);
+    qint64 m_endSecond = *Second(m_endTime);
 };
 } // namespace
 

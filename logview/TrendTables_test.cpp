@@ -78,7 +78,6 @@ class TrendTablesTest : public ::testing::Test
     {
         QLocale::setDefault(QLocale::system());
         Globals::DebugMode = false;
-        Globals::CondensedView = false;
     }
     void Sample(int minute, int second, float value) { log.AddValue(0, At(minute, second), value); }
     void Event(int minute, int second, int code) { log.AddEvents(0, At(minute, second), code, At(0)); }
@@ -239,6 +238,23 @@ TEST_F(TrendTablesTest, AFailureAfterTheFirstSampleEndsTheTableAndTheDateRange)
     EXPECT_EQ(Row(table, 6), (QStringList{"", "", "", "", "", ""}));
     EXPECT_EQ(Row(summary, 2)[1], "5/6/2024 8:00:00 AM to 5/6/2024 8:00:10 AM");
     EXPECT_EQ(Row(summary, 6)[1], "7");
+}
+
+// Times no clock reaches (a store from elsewhere) neither end the table nor move its end.
+TEST_F(TrendTablesTest, EventTimesFarOutOfRangeAreListedAndEndNothing)
+{
+    Sample(0, 5, 1.0f);
+    log.AddEvents(0, DateValue(-7.97e+23), -132, At(0));
+    Sample(0, 10, 2.0f);
+    log.AddEvents(0, DateValue(8.64e+304), -132, At(0));
+    Build();
+
+    ASSERT_EQ(table.Rows(), 5);
+    EXPECT_EQ(Row(table, 1).mid(0, 3), (QStringList{"1", "", "Fail(Sen.)"}));
+    EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "1.0 %LEL"}));
+    EXPECT_EQ(Row(table, 3).mid(0, 3), (QStringList{"3", "5/6/2024 8:00:10 AM", "2.0 %LEL"}));
+    EXPECT_EQ(Row(table, 4).mid(0, 3), (QStringList{"4", "", "Fail(Sen.)"}));
+    EXPECT_EQ(Row(summary, 6)[1], "4");
 }
 
 TEST_F(TrendTablesTest, AlarmTrendMarksAndCentresItsMiddleSample)

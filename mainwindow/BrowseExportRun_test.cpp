@@ -15,8 +15,8 @@
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
-#include "grid/MessageBoxes.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "widgets/MessageBoxes.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/Captions.h"
 
 #include "core/Messages.h"
-#include "mainwindow/LanguageCode.h"
+#include "core/LanguageCode.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

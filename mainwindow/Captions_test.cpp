@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
 #include "mainwindow/MainWindowLayout.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
 
 #include <QAbstractButton>

@@ -1,9 +1,11 @@
 #include "mainwindow/DataPageLink.h"
 
 #include "link/frmUpload.h"
-#include "mainwindow/DownloadSequences.h"
-#include "grid/MessageBoxes.h"
+#include "download/DownloadSequences.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
+#include "core/Messages.h"
+#include "settings/InstrumentsPage.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -83,8 +85,14 @@ void DataPageLink::OpenLogDetail(qint32 dataType, qint32 seqNo)
 
 void DataPageLink::ShowStoredInstrument(qint32 seqNo)
 {
-    m.StoredInstrument.LoadDatabase(seqNo);
+    QString error;
+    if (!m.StoredInstrument.LoadDatabase(seqNo, &error)) {
+        ShowBox({modMain::LoadMessage(5360), modMain::LoadMessage(9450, error), QMessageBox::Warning,
+                 QMessageBox::Ok});
+        return;
+    }
     m.ShowingStoredInstrument = true;
+    m.instrumentsPage()->ShowInstrumentPage(m.StoredInstrument);
     m.ShowPage(1);
     m.ShowingStoredInstrument = false;
 }

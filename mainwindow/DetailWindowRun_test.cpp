@@ -10,8 +10,8 @@
 #include "core/Settings.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "mainwindow/MainWindowTestSupport.h"
-#include "mainwindow/ScreenshotTour.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
 
 #include <QApplication>

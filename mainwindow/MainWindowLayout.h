@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/FormGeometry.h"
+#include "widgets/FormGeometry.h"
 
 #include <QHash>
 #include <QList>

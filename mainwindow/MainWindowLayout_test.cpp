@@ -298,7 +298,7 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         ExpectRect(g, "cmdBrowse(4)", {120 + tw - 1400, 240, 1400, 252});
         ExpectRect(g, "cmdBrowse(3)", {120 + tw - 2800 - 240, 240, 1400, 252});
         ExpectRect(g, "cmdBrowse(0)", {120 + tw - 5600 - 240, 240, 1400, 252});
-        // and a narrower need leaves the Part's width
+        // and a narrower need leaves the buttons 0.12 of the table wide
         s.browseButtonMinWidth = 600;
         MainLayout::Layout(g, s);
         ExpectRect(g, "cmdBrowse(4)", {120 + tw - 0.12 * tw, 240, 0.12 * tw, 252});

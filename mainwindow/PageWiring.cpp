@@ -1,7 +1,7 @@
 #include "mainwindow/PageWiring.h"
 
-#include "mainwindow/DownloadSequences.h"
-#include "grid/MessageBoxes.h"
+#include "download/DownloadSequences.h"
+#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 void PageWiring::AddInfoLog(const QString &text, const QColor &colour)

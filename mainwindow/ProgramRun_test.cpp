@@ -2,7 +2,7 @@
 // transport: with the automatic mode switched on in its settings file it downloads, stores, clears and
 // switches off the simulated instrument, then ends by itself.
 
-#include "mainwindow/SequenceTestRig.h"
+#include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
@@ -37,6 +37,16 @@ QString ProgramPath()
     return QStringLiteral(VQ3500_PROGRAM_PATH);
 #else
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/vq3500"));
+#endif
+}
+
+// The program's screenshot tour, built beside it.
+QString ShotsToolPath()
+{
+#ifdef VQ3500_SHOTS_PATH
+    return QStringLiteral(VQ3500_SHOTS_PATH);
+#else
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../testsupport/vq3500-shots"));
 #endif
 }
 
@@ -139,7 +149,7 @@ QString ShotsFolder(const QString &folder, const QByteArray &locale)
     return QDir(base).filePath(QStringLiteral("logbrowse-") + QString::fromLatin1(locale.left(2)));
 }
 
-// Runs the program in the work folder with its screenshot tour until the tour is done.
+// Runs the program's screenshot tour in the work folder until the tour is done.
 void RunTour(const QString &folder, const QByteArray &locale)
 {
     QProcess run;
@@ -157,7 +167,7 @@ void RunTour(const QString &folder, const QByteArray &locale)
     run.setWorkingDirectory(folder);
     run.setProcessChannelMode(QProcess::MergedChannels);
     // The model switch: the Data page has power-event folders too.
-    run.start(ProgramPath(), {QStringLiteral("-3500")});
+    run.start(ShotsToolPath(), {QStringLiteral("-3500")});
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
     const QString done = QDir(shots).filePath(QStringLiteral("tour-done.txt"));
     const QDeadlineTimer deadline(120000);
@@ -173,7 +183,7 @@ void RunTour(const QString &folder, const QByteArray &locale)
 // (StoreRows::SeedEveryKind): caption, buttons, summary grid and the first and last table rows.
 TEST(ProgramRun, EveryKindOfLogOpensOnTheLogBrowsePageInBothEditions)
 {
-    ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << "program not built: " << ProgramPath().toStdString();
+    ASSERT_TRUE(QFileInfo(ShotsToolPath()).isExecutable()) << "tour not built: " << ShotsToolPath().toStdString();
     QTemporaryDir folder;
     const QDir dir(folder.path());
     MainWindowTestSupport::ResetProgramValues(folder.path());

@@ -2,14 +2,14 @@
 // the real serial transport to the simulated instrument: read, change the user ID and a station name,
 // Update, set the clock, and move the station list through its file.
 
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 
 #include "link/uclTnif.h"
-#include "mainwindow/DownloadPage.h"
-#include "mainwindow/DownloadSequences.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
 #include "mainwindow/frmMain.h"
 #include "settings/OptionPage.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
 

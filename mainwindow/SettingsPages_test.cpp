@@ -2,16 +2,16 @@
 // the pages, the user's changes reach the instrument as exactly the frames they call for, and the
 // station list travels through its file.
 
-#include "mainwindow/SequenceTestRig.h"
+#include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "mainwindow/DownloadPage.h"
+#include "download/DownloadPage.h"
 #include "settings/CalHistoryPage.h"
 #include "settings/InstrumentsPage.h"
 #include "settings/OptionPage.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,12 +1,13 @@
 #include "mainwindow/frmMain.h"
 
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "mainwindow/DataPageLink.h"
+#include "mainwindow/DownloadLink.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
-#include "mainwindow/DownloadSequences.h"
-#include "mainwindow/LanguageCode.h"
-#include "mainwindow/LinkEventHandlers.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "core/LanguageCode.h"
+#include "download/LinkEventHandlers.h"
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"
@@ -48,6 +49,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
     m_data->setHost(m_dataLink.get());
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, this);
+    // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples.
+    connect(m_data->chkRawData, &QCheckBox::clicked, m_logBrowse, &LogBrowse::setExportRawData);
     m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
@@ -64,8 +67,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
             m_controls.insert(w->objectName(), w);
     }
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
-    m_sequences = new DownloadSequences(*this);
-    m_linkEvents = new LinkEventHandlers(*this, *m_sequences);
+    m_downloadLink = std::make_unique<DownloadLink>(*this);
+    m_sequences = new DownloadSequences(*m_downloadLink);
+    m_linkEvents = new LinkEventHandlers(*m_downloadLink, *m_sequences);
     WirePages();
 
     m_tmrInter.setInterval(100);
@@ -191,6 +195,10 @@ void frmMain::ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths)
 {
     const double tx = TwipsPerPixelX();
     for (auto it = widths.begin(); it != widths.end(); ++it) {
+        if (auto *table = qobject_cast<Grid *>(m_controls.value(it.key()))) {
+            table->FitColumns(it.value());
+            continue;
+        }
         auto *grid = qobject_cast<QTableView *>(m_controls.value(it.key()));
         if (!grid)
             continue;
@@ -275,7 +283,6 @@ void frmMain::WirePages()
     m_pageWiring = std::make_unique<PageWiring>(*this);
     m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
-    connect(m_option, &OptionPage::CalFrameOpenChanged, this, [this](bool open) { CalFrameOpen = open; });
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
 }
 
@@ -296,6 +303,8 @@ void frmMain::ShowCalHistory()
 void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
     m_logBrowse->setTableView(true);
+    // Each "View Data" starts from the user's setting; the page's Condensed box changes it till the next.
+    m_logBrowse->setCondensedView(!Globals::Settings.CompletelyView);
     m_logBrowse->setSelected(dataType, seqNo);
     m_logBrowse->OpenLogDetail();
     ShowPage(3);

@@ -2,8 +2,9 @@
 
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
-#include "mainwindow/DatabaseLock.h"
-#include "mainwindow/Lamp.h"
+#include "core/DatabaseLock.h"
+#include "download/InfoLogColour.h"
+#include "download/Lamp.h"
 #include "mainwindow/MainWindowLayout.h"
 
 #include <QColor>
@@ -21,6 +22,7 @@ class QPushButton;
 class AutoLoadBoxes;
 class BrowseLink;
 class LogBrowseCommands;
+class DownloadLink;
 class DownloadSequences;
 class LinkEventHandlers;
 class CalHistoryPage;
@@ -37,25 +39,13 @@ class QToolButton;
 class DateValue;
 class frmIntermittence;
 
-// Colours of the information log's lines.
-namespace InfoLogColour
-{
-inline const QColor Progress{0, 192, 0}; // progress and success
-inline const QColor Failure{255, 0, 0};
-inline const QColor NoData{192, 64, 64};    // an import found no records
-inline const QColor LinkText{0, 0, 192};    // the link's progress texts
-inline const QColor Connected{0, 0, 255};   // connection established
-inline const QColor AutoStart{128, 32, 0};  // the automatic mode's start line
-inline const QColor AutoResult{32, 128, 0}; // the automatic mode's result line
-} // namespace InfoLogColour
-
 // The main window: six pages of which one is shown (0 Download, 1 Instruments, 2 Data, 3 Log Browse,
 // 4 Calibration History, 5 Option), the tool bar along the right edge, the main timer and the link
 // to the instrument. It carries out the program's start-up (FormInitialize, FormLoad, the first
 // FormActivate), lays itself out in twips (FormResize), and shuts down after the user confirms.
 //
-// The download sequences and the link's event handlers work on the members below; they live in
-// files of their own.
+// The download sequences and the link's event handlers (download/) reach the window through its
+// DownloadLink.
 class frmMain : public QWidget
 {
     Q_OBJECT
@@ -79,6 +69,7 @@ class frmMain : public QWidget
 
     enum class DatabaseOutcome { Ready, NoDatabase, NoLock, EndProgram };
     DatabaseOutcome PrepareDatabase();
+    void SweepOrphanTrendFiles();
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
     // Looks for the adapter's port after it went away: the port used before, or the only adapter
@@ -143,7 +134,6 @@ class frmMain : public QWidget
     bool FirstActivation = false;
     bool TreeDirty = false;
     bool ShowingStoredInstrument = false;
-    bool CalFrameOpen = false;
     bool GridEditGuard = false;
     bool HistorySelGuard = false;
     QString LastExportPath;
@@ -214,6 +204,7 @@ class frmMain : public QWidget
     DownloadSequences *m_sequences = nullptr;
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
+    std::unique_ptr<DownloadLink> m_downloadLink;
     std::unique_ptr<PageWiring> m_pageWiring;
     std::unique_ptr<BrowseLink> m_browseLink;
     LogBrowseCommands *m_browseCommands = nullptr;

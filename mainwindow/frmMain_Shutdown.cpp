@@ -6,10 +6,10 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
-#include "grid/MessageBoxes.h"
+#include "download/DownloadPage.h"
+#include "widgets/MessageBoxes.h"
 #include "settings/OptionPage.h"
 
 #include <QCheckBox>

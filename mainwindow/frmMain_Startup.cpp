@@ -5,19 +5,22 @@
 
 #include "core/Colour.h"
 #include "core/DatabaseSchema.h"
+#include "core/Db.h"
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "settings/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
-#include "mainwindow/LanguageCode.h"
-#include "grid/MessageBoxes.h"
+#include "navigator/OrphanTrendFiles.h"
+#include "download/DownloadPage.h"
+#include "download/InfoLogColour.h"
+#include "core/LanguageCode.h"
+#include "widgets/MessageBoxes.h"
 #include "settings/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"
@@ -136,6 +139,7 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());
     switch (attempt.outcome) {
     case DatabaseLock::Outcome::Taken:
+        SweepOrphanTrendFiles();
         return DatabaseOutcome::Ready;
     case DatabaseLock::Outcome::Failed:
         return DatabaseOutcome::NoLock;
@@ -148,6 +152,22 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     r.buttons = QMessageBox::Ok;
     MessageBoxes::Show(this, r);
     return DatabaseOutcome::EndProgram;
+}
+
+// A program stopped between a deletion's commit and the removal of its trend files leaves files no
+// log names; they go at the next start, once this copy holds the store.
+void frmMain::SweepOrphanTrendFiles()
+{
+    Db db;
+    if (!db.Open())
+        return; // said by every later use of the store
+    QString error;
+    const QStringList left = OrphanTrendFiles::Sweep(db, &error);
+    if (!error.isEmpty())
+        AddInfoLog(modMain::LoadMessage(9703, error), InfoLogColour::Failure);
+    if (!left.isEmpty())
+        AddInfoLog(modMain::LoadMessage(9702, QDir::toNativeSeparators(left.join(QStringLiteral("\r\n")))),
+                   InfoLogColour::Failure);
 }
 
 void frmMain::SetDefaultSettings()
@@ -176,7 +196,6 @@ void frmMain::SetDefaultSettings()
     LastExportPath.clear();
     m_calHistory->optHistory[0]->setChecked(true);
     ShowingStoredInstrument = false;
-    CalFrameOpen = false;
     m_download->cmdInportDat->setVisible(Globals::DebugMode);
     m_data->chkRawData->setVisible(Globals::DebugMode);
     m_download->chkAutoLoad[2]->setVisible(Globals::ModelSwitch);

@@ -1,13 +1,15 @@
 #include "mainwindow/frmMain.h"
 
+#include "core/DatabaseSchema.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "mainwindow/AutoLoadBoxes.h"
+#include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
-#include "mainwindow/DownloadPage.h"
-#include "mainwindow/Lamp.h"
+#include "download/DownloadPage.h"
+#include "download/Lamp.h"
 #include "browse/LogBrowsePage.h"
-#include "mainwindow/MainWindowTestSupport.h"
+#include "testsupport/StoreRows.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
 #include "settings/OptionPage.h"
 
 #include <QCheckBox>
@@ -225,6 +227,27 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     boxes.Answer(QMessageBox::Yes);
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
+}
+
+// A program stopped between a deletion's commit and the removal of its trend files: the next start
+// removes the files no stored log names and keeps every other one.
+TEST_F(MainWindowStart, TrendFilesOfDeletedLogsGoAtTheNextStart)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(Path("VQ3500.mdb")));
+    Globals::DatabasePath = Path("VQ3500.mdb");
+    Globals::DataFolder = Path("Data");
+    ASSERT_TRUE(StoreRows::AddLog({{"Types", 1}, {"FolderID", "05/10"}, {"Names", "kept"}}) > 0);
+    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/kept.Dat"), 2));
+    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/deleted.Dat"), 2));
+    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/06/deleted too.Dat"), 2));
+
+    std::unique_ptr<frmMain> w = Start();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(w->databaseLock().IsHeld());
+    EXPECT_TRUE(QFile::exists(Path("Data/10/05/kept.Dat")));
+    EXPECT_FALSE(QFile::exists(Path("Data/10/05/deleted.Dat")));
+    EXPECT_FALSE(QFile::exists(Path("Data/10/06/deleted too.Dat")));
+    EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
 }
 
 TEST_F(MainWindowStart, SerialLogsAtStart)

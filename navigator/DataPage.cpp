@@ -1,6 +1,7 @@
 #include "navigator/DataPage.h"
 
 #include "core/Db.h"
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -20,7 +21,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeView>
+
+#include <utility>
 
 namespace
 {
@@ -62,7 +66,7 @@ DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
     cmdListCSV = Make<QPushButton>(this, QStringLiteral("cmdListCSV"), {6880, 8000, 1900, 500});
     cmdListCSV->setEnabled(false);
     chkRawData = Make<QCheckBox>(this, QStringLiteral("chkRawData"), {6800, 8000, 1215, 465});
-    chkRawData->setText(QStringLiteral("Raw Data"));
+    chkRawData->setText(QStringLiteral("Export Raw Data"));
 
     mnuDeletes = new QMenu(this);
     mnuDeletes->setObjectName(QStringLiteral("mnuDeletes"));
@@ -72,13 +76,20 @@ DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
     PopupMenu = [this](const QPoint &at) { mnuDeletes->popup(at); };
     AskPassword = [this] { return m_host && frmPassword::Ask(*m_host, this); };
 
+    // The current node and entry are what the page shows and opens, however the user reached them:
+    // a press, the arrow keys, Home/End, Page Up/Down or typing move the current index. A click on the
+    // index that is already current moves nothing and is handled as a click.
+    connect(tvwLog->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) { TreeCurrentChanged(index); });
+    connect(lvwLog->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &index) { ListCurrentChanged(index); });
     connect(tvwLog, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         const int node = m_treeModel.NodeOf(index);
-        if (node >= 0)
+        if (node >= 0 && !std::exchange(m_pressMovedCurrent, false))
             tvwLog_NodeClick(Tree().At(node).key);
     });
     connect(lvwLog, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && index.row() < List().Count())
+        if (index.isValid() && index.row() < List().Count() && !std::exchange(m_pressMovedCurrent, false))
             lvwLog_ItemClick(List().At(index.row()).key);
     });
     connect(lvwLog->header(), &QHeaderView::sectionClicked, this, [this] { lvwLog_ColumnClick(); });
@@ -93,6 +104,8 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event)
 {
     const bool tree = watched == tvwLog->viewport();
     const bool list = watched == lvwLog->viewport();
+    if ((tree || list) && event->type() == QEvent::MouseButtonRelease)
+        m_pressing = false; // the view raises its click after this
     if ((!tree && !list) ||
         (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
         return PageFrame::eventFilter(watched, event);
@@ -101,6 +114,8 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event)
         lvwLog_DblClick();
         return true;
     }
+    m_pressMovedCurrent = false;
+    m_pressing = true;
     const int button = mouse->button() == Qt::RightButton ? 2 : 1;
     QString key;
     if (tree) {
@@ -159,6 +174,7 @@ bool DataPage::SelectNode(const QString &key)
     const QModelIndex index = m_treeModel.IndexOfNode(Tree().Find(key));
     if (!index.isValid())
         return false;
+    const QScopedValueRollback<bool> quiet(m_movingCurrent, true);
     tvwLog->setCurrentIndex(index);
     tvwLog->scrollTo(index);
     return true;
@@ -166,10 +182,29 @@ bool DataPage::SelectNode(const QString &key)
 
 void DataPage::SelectEntry(int row)
 {
+    const QScopedValueRollback<bool> quiet(m_movingCurrent, true);
     if (row < 0)
         lvwLog->setCurrentIndex(QModelIndex());
     else
         lvwLog->setCurrentIndex(m_listModel.index(row, 0));
+}
+
+// The page moves the current index itself while it lists and selects; only the user's moves count.
+void DataPage::TreeCurrentChanged(const QModelIndex &index)
+{
+    const int node = m_treeModel.NodeOf(index);
+    if (m_movingCurrent || m_building || node < 0)
+        return;
+    m_pressMovedCurrent = m_pressing;
+    tvwLog_NodeClick(Tree().At(node).key);
+}
+
+void DataPage::ListCurrentChanged(const QModelIndex &index)
+{
+    if (m_movingCurrent || !index.isValid() || index.row() >= List().Count())
+        return;
+    m_pressMovedCurrent = m_pressing;
+    lvwLog_ItemClick(List().At(index.row()).key);
 }
 
 void DataPage::SetListColumnWidths()
@@ -395,7 +430,7 @@ void DataPage::cmdListCSV_Click()
     if (written)
         m_host->setLastExportPath(path);
     else
-        ReportFailure(9350, error, 9004);
+        m_host->ShowBox({M(9004), FileSave::FailureText(path, error), QMessageBox::Critical, QMessageBox::Ok});
 }
 
 // ---- Opening ----------------------------------------------------------------------------------------
@@ -419,7 +454,6 @@ void DataPage::cmdDetail_Click()
         ClearSelection();
         return;
     }
-    Globals::CondensedView = !Globals::Settings.CompletelyView;
     m_host->OpenLogDetail(SelectedDataType, SelectedSeqNo);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PageFrame.h"
+#include "widgets/PageFrame.h"
 #include "navigator/LogListModel.h"
 #include "navigator/LogTreeModel.h"
 
@@ -98,10 +98,15 @@ class DataPage : public PageFrame
     void DeleteLog(const QString &key);
     bool Confirm(int textId, int titleId, const QString &arg = QString());
     void SetListColumnWidths();
+    void TreeCurrentChanged(const QModelIndex &index);
+    void ListCurrentChanged(const QModelIndex &index);
 
     DataPageHost *m_host = nullptr;
     LogTreeModel m_treeModel;
     LogListModel m_listModel;
     QString m_previewKey;
     bool m_building = false;
+    bool m_movingCurrent = false;     // the page itself moves a current index
+    bool m_pressing = false;          // a mouse button is down over the tree or the list
+    bool m_pressMovedCurrent = false; // the last press moved the current index: its click is handled
 };

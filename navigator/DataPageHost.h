@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QString>

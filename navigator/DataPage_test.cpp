@@ -4,6 +4,7 @@
 #include "grid/Grid.h"
 #include "navigator/FakeHost_test.h"
 #include "navigator/StoreFixture_test.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -136,13 +137,10 @@ TEST_F(DataPageTest, ViewDataHandsOverTheSelectedLog)
     EXPECT_EQ(host.boxes[0].title, "No view Data");
 
     page.tvwLog_NodeClick("05/10 A");
-    Globals::Settings.CompletelyView = false;
     page.LastMouseDownKey = QString::number(seq) + " K";
     page.lvwLog_DblClick();
     ASSERT_EQ(host.opened.size(), 1);
     EXPECT_EQ(host.opened[0], qMakePair(qint32(2), seq));
-    EXPECT_TRUE(Globals::CondensedView);
-    Globals::Settings.CompletelyView = true;
 
     // A log deleted behind the page's back is not opened.
     ASSERT_TRUE(store.Execute("Delete From Log_Head"));
@@ -235,8 +233,36 @@ TEST_F(DataPageTest, ListExportWritesTheFileAndRemembersIt)
     host.savePath = QDir(store.Folder()).filePath("missing/list.csv");
     page.cmdListCSV_Click();
     ASSERT_FALSE(host.boxes.isEmpty());
-    EXPECT_TRUE(host.boxes.last().text.startsWith("The list could not be saved."));
+    EXPECT_EQ(host.boxes.last().text, host.savePath + " could not be written: No such file or directory\r\n"
+                                                      "A file of that name that was there before is unchanged.");
     EXPECT_EQ(host.lastExport, QDir(store.Folder()).filePath("list.csv"));
+    EXPECT_EQ(Globals::BusyState, 0);
+}
+
+// The list is small enough to sit in the file's buffer until the end, where a full disk shows.
+TEST_F(DataPageTest, ListExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    Log(11, "A1", "S", "U", "05/10", "a");
+    Visit();
+    page.tvwLog_NodeClick("05/10 O");
+    host.savePath = QDir(store.Folder()).filePath("DataList.csv");
+    {
+        QFile old(host.savePath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the list of yesterday\r\n");
+    }
+    {
+        FileSizeLimit full(10);
+        page.cmdListCSV_Click();
+    }
+    QFile file(host.savePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the list of yesterday\r\n");
+    ASSERT_FALSE(host.boxes.isEmpty());
+    EXPECT_EQ(host.boxes.last().title, "Save List");
+    EXPECT_EQ(host.boxes.last().text, host.savePath + " could not be written: File too large\r\n"
+                                                      "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(host.lastExport, "");
     EXPECT_EQ(Globals::BusyState, 0);
 }
 

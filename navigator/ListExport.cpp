@@ -1,9 +1,7 @@
 #include "navigator/ListExport.h"
 
+#include "core/FileSave.h"
 #include "navigator/LogList.h"
-
-#include <QDir>
-#include <QSaveFile>
 
 namespace ListExport
 {
@@ -29,11 +27,7 @@ QString Line(const QString &first, const QStringList &rest, int fields)
 
 QString ProposedPath(const QString &lastExportPath, const QString &workFolder)
 {
-    if (lastExportPath.isEmpty())
-        return QDir(workFolder).filePath(QStringLiteral("DataList.csv"));
-    if (lastExportPath.right(3).toUpper() == QLatin1String("CSV"))
-        return lastExportPath;
-    return lastExportPath.left(lastExportPath.size() - 3) + QStringLiteral("csv");
+    return FileSave::ProposedPath(lastExportPath, workFolder, QStringLiteral("DataList.csv"));
 }
 
 QString Text(const LogList &list)
@@ -48,19 +42,6 @@ QString Text(const LogList &list)
 
 bool Write(const QString &path, const LogList &list, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = Text(list).toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return FileSave::Save(path, Text(list).toLocal8Bit(), error);
 }
 } // namespace ListExport

@@ -8,6 +8,7 @@
 #include "navigator/StoredLogRow.h"
 
 #include <array>
+#include <cmath>
 
 namespace LogPreview
 {
@@ -46,6 +47,13 @@ struct GasList {
     std::array<qint16, 6> places{};
 };
 
+// The short name of a stored event code; a value no code has (infinity, 1e30) has no name.
+QString EventName(float stored)
+{
+    const std::optional<qint32> code = Numbers::toInt32(std::trunc(stored));
+    return code ? modGasCommon::EventCodeName(*code) : QString();
+}
+
 // One row of an event log.
 QStringList EventCells(QChar letter, const StoredLogRow &row)
 {
@@ -63,7 +71,7 @@ QStringList EventCells(QChar letter, const StoredLogRow &row)
         return {date, row.Text(QStringLiteral("GasName")),
                 row.IsNull(QStringLiteral("Alarm_Type"))
                     ? QString()
-                    : modGasCommon::EventCodeName(qint32(row.Value(QStringLiteral("Alarm_Type"))))};
+                    : EventName(row.Value(QStringLiteral("Alarm_Type")))};
     }
 }
 
@@ -98,7 +106,7 @@ QStringList ResultCells(const StoredLogRow &row, const GasList &gases, int g, bo
     QStringList cells{date, gases.caption[g], ResultValue(before, gases, g, bump),
                       ResultValue(row.GasValue(g, "After"), gases, g, bump)};
     if (bump) {
-        const qint64 judge = qint64(row.GasValue(g, "Judge"));
+        const qint64 judge = Numbers::toInt64(std::trunc(row.GasValue(g, "Judge"))).value_or(0);
         cells << (before == modGasCommon::NoValue ? Dashes
                   : judge == 2                    ? QStringLiteral("PASS")
                   : judge == 1                    ? QStringLiteral("FAIL")

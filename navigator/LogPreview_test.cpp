@@ -244,6 +244,29 @@ TEST_F(DetailPreview, PowerEventsAndMissingTables)
     EXPECT_EQ(r.table.AlignmentAt(1, 3), PreviewTable::Centre);
 }
 
+// Stored values no instrument writes read as values the preview cannot read: no event name, no judge.
+TEST_F(DetailPreview, EventCodesAndJudgesOutOfRangeShowAsUnreadable)
+{
+    const qint32 seq = StoreRows::AddLog({{"Types", 5}, {"Names", "ev"}});
+    const double stored[] = {std::numeric_limits<double>::infinity(), 1.2e+30, -7.97e+23, -104.0};
+    for (int i = 0; i < 4; ++i)
+        StoreRows::AddRow("Alarm_Event", {{"RelNo", seq}, {"Dates", Date(2010, 5, 1 + i)}, {"GasName", "CO"},
+                                          {"Alarm_Type", stored[i]}});
+    const PreviewTable t = Show(QString::number(seq) + " V").table;
+    ASSERT_EQ(t.Rows(), 5);
+    EXPECT_EQ(t.Row(1), (QStringList{"5/4/2010", "CO", "ALARM"}));
+    EXPECT_EQ(t.Row(2), (QStringList{"5/3/2010", "CO", ""}));
+    EXPECT_EQ(t.Row(3), (QStringList{"5/2/2010", "CO", ""}));
+    EXPECT_EQ(t.Row(4), (QStringList{"5/1/2010", "CO", ""}));
+
+    QVariantMap bumpHead{{"Types", 10}, {"Names", "bt"}};
+    Gas(bumpHead, 1, "CO", true, Ppm(500, 0));
+    const qint32 bump = StoreRows::AddLog(bumpHead);
+    StoreRows::AddRow("Bump", {{"RelNo", bump}, {"Dates", Date(2010, 2, 1)}, {"Gas1Before", 10}, {"Gas1After", 48},
+                               {"Gas1Judge", std::numeric_limits<double>::infinity()}});
+    EXPECT_EQ(Show(QString::number(bump) + " b").table.Row(1)[4], "-----");
+}
+
 TEST_F(DetailPreview, CalibrationHistoryThreeNewestRecordsAndBumpJudges)
 {
     QVariantMap head{{"Types", 3}, {"Names", "ch"}};

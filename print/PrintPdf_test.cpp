@@ -1,11 +1,12 @@
 #include "core/modGasCommon.h"
 #include "grid/Grid.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "records/clsIntervals.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QDir>
@@ -131,6 +132,45 @@ TEST_F(PdfReport, FailedJobLeavesNoFile)
     EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].contains(QStringLiteral("The log is no longer in the database.")));
+}
+
+// The new report replaces an older file of that name only once it is whole.
+TEST_F(PdfReport, AFullDiskKeepsTheOlderFileAndSaysWhy)
+{
+    const qint64 seqNo = StoreEvents(120);
+    const QString path = folder.filePath(QStringLiteral("report-5.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF of yesterday");
+    }
+    {
+        FileSizeLimit full(4000); // three pages are far larger
+        PrintToPdf(5, seqNo);
+    }
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("%PDF of yesterday"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report-5.pdf")});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0], QStringLiteral("The report was not printed.\r\n") + path +
+                               QStringLiteral(" could not be written: File too large\r\n"
+                                              "A file of that name that was there before is unchanged."));
+}
+
+TEST_F(PdfReport, AFailedJobKeepsAnOlderFile)
+{
+    const QString path = folder.filePath(QStringLiteral("report-7.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("%PDF of yesterday");
+    }
+    PrintToPdf(7, 4242);
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("%PDF of yesterday"));
+    ASSERT_EQ(failures.size(), 1);
 }
 
 TEST_F(PdfReport, PowerAndTroubleEvents)

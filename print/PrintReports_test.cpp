@@ -1,6 +1,6 @@
 #include "core/Messages.h"
 #include "grid/Grid.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "records/clsSnapShot.h"
 #include "testsupport/QtPrinters.h"
 

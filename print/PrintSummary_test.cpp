@@ -1,4 +1,4 @@
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "core/modGasCommon.h"
 #include "records/LogRecord.h"
 #include "testsupport/QtPrinters.h"

@@ -1,5 +1,6 @@
 #include "print/PrintTargets.h"
 
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "graph/PainterSurface.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -36,22 +36,38 @@ class PrinterSurface : private DeviceHolder<QPrinter>, public PainterSurface
     }
 };
 
-class PdfFileSurface : private DeviceHolder<QPdfWriter>, public PainterSurface
+// The PDF is written beside the chosen file and takes its place only when the whole document was
+// written: a failed or dropped report leaves a file of that name as it was.
+struct PdfFile {
+    std::unique_ptr<FileSave::WholeFile> file;
+    std::unique_ptr<QPdfWriter> writer;
+};
+
+class PdfFileSurface : private PdfFile, public PainterSurface
 {
   public:
-    PdfFileSurface(std::unique_ptr<QPdfWriter> writer, const QString &path)
-        : DeviceHolder<QPdfWriter>{std::move(writer)}, PainterSurface(device.get()), m_path(path)
+    explicit PdfFileSurface(PdfFile pdf) : PdfFile(std::move(pdf)), PainterSurface(writer.get()) {}
+    bool EndDoc() override
     {
+        if (!PainterSurface::EndDoc()) {
+            file->Cancel();
+            return false;
+        }
+        if (!file->Commit()) {
+            MarkFailed();
+            return false;
+        }
+        return true;
     }
-    // A dropped document leaves no half-written file behind.
     void KillDoc() override
     {
         PainterSurface::KillDoc();
-        QFile::remove(m_path);
+        file->Cancel();
     }
-
-  private:
-    QString m_path;
+    QString FailureText() const override
+    {
+        return file->Reason().isEmpty() ? QString() : FileSave::FailureText(file->Path(), file->Reason());
+    }
 };
 
 std::unique_ptr<PrintSurface> OpenPrinter(const QString &deviceName, QString *failure)
@@ -76,13 +92,18 @@ namespace PrintTargets
 {
 std::unique_ptr<PrintSurface> OpenPdfFile(const QString &path, QString *failure)
 {
-    auto writer = std::make_unique<QPdfWriter>(path);
-    writer->setPageSize(QPageSize(QPageSize::A4));
-    writer->setPageOrientation(QPageLayout::Portrait);
-    writer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    writer->setResolution(600);
-    writer->setCreator(QStringLiteral("VQ-3500 Data Logger"));
-    auto surface = std::make_unique<PdfFileSurface>(std::move(writer), path);
+    PdfFile pdf{std::make_unique<FileSave::WholeFile>(path), nullptr};
+    if (!pdf.file->Open()) {
+        *failure = FileSave::FailureText(path, pdf.file->Reason());
+        return nullptr;
+    }
+    pdf.writer = std::make_unique<QPdfWriter>(&pdf.file->Device());
+    pdf.writer->setPageSize(QPageSize(QPageSize::A4));
+    pdf.writer->setPageOrientation(QPageLayout::Portrait);
+    pdf.writer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    pdf.writer->setResolution(600);
+    pdf.writer->setCreator(QStringLiteral("VQ-3500 Data Logger"));
+    auto surface = std::make_unique<PdfFileSurface>(std::move(pdf));
     if (surface->Failed()) {
         *failure = modMain::LoadMessage(9424, QDir::toNativeSeparators(path));
         return nullptr;

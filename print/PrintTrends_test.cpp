@@ -2,15 +2,16 @@
 // table grids as the pages fill them.
 #include "core/Settings.h"
 #include "core/modGasCommon.h"
-#include "graph/uclQlmGraph.h"
+#include "graph/GraphData.h"
 #include "grid/Grid.h"
-#include "grid/GridRows.h"
-#include "print/PrintFixtures_test.h"
+#include "core/GasStates.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "records/clsAlarm.h"
 #include "records/clsAlarms.h"
 #include "records/clsInterval.h"
+#include "testsupport/AlarmInMemory.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"
@@ -108,25 +109,25 @@ TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
     frmPrint engine;
     ForGraphReport(engine, trend);
     ASSERT_TRUE(engine.BuildTrendGraph()) << engine.LastFailure().toStdString();
-    const uclQlmGraph &graph = *engine.qlmPrint;
-    EXPECT_EQ(graph.SampleCount(), 720);
-    EXPECT_FLOAT_EQ(graph.valueY(0, 0), 0.1f);
-    EXPECT_FLOAT_EQ(graph.valueY(0, 5), 100.0f);
-    EXPECT_FLOAT_EQ(graph.valueY(0, 6), modGasCommon::NoPlotValue);
-    EXPECT_FLOAT_EQ(graph.valueY(0, 719), 72.0f);
-    EXPECT_TRUE(graph.SampleVisible(0));
-    EXPECT_FALSE(graph.SampleVisible(1));
-    EXPECT_EQ(graph.ValueName(0), QStringLiteral("CH4"));
-    EXPECT_EQ(graph.FormatY(0), QStringLiteral("##0.0"));
-    EXPECT_EQ(graph.EventFlag(1000, 360), QStringLiteral("Alarm"));
-    EXPECT_TRUE(graph.EventVisible(1000));
-    EXPECT_FALSE(graph.CursorVisible());
-    EXPECT_FLOAT_EQ(graph.DrawLineWidth(), 2.0f);
-    EXPECT_FLOAT_EQ(graph.ScaleLineWidth(), 1.0f);
-    EXPECT_TRUE(graph.TitleTop().endsWith(QStringLiteral(" - Alarm Trend")));
-    EXPECT_TRUE(graph.TitleTop().startsWith(QStringLiteral("Data Browse (")));
-    EXPECT_EQ(graph.TitleBottom(), QStringLiteral("Sampling Date/Time: 31-May-24 12:53:09 to 31-May-24 13:17:07"))
-        << graph.TitleBottom().toStdString();
+    const Graph::Model &graph = engine.PrintedGraph();
+    EXPECT_EQ(graph.SampleCount, 720);
+    ASSERT_EQ(graph.SampleDataCount(), 4);
+    const Graph::Series &gas0 = graph.series[0];
+    EXPECT_FLOAT_EQ(gas0.Values[0], 0.1f);
+    EXPECT_FLOAT_EQ(gas0.Values[5], 100.0f);
+    EXPECT_FLOAT_EQ(gas0.Values[6], -0.01f);
+    EXPECT_FLOAT_EQ(gas0.Values[719], 72.0f);
+    EXPECT_TRUE(gas0.Visible);
+    EXPECT_FALSE(graph.series[1].Visible);
+    EXPECT_EQ(gas0.Name, QStringLiteral("CH4"));
+    EXPECT_EQ(gas0.FormatY, QStringLiteral("##0.0"));
+    EXPECT_EQ(graph.flags.Texts[360], QStringLiteral("Alarm"));
+    EXPECT_TRUE(graph.flags.Visible);
+    EXPECT_FALSE(graph.events[0].MarksVisible);
+    EXPECT_DOUBLE_EQ(graph.DrawLineWidth, 2.0);
+    EXPECT_DOUBLE_EQ(graph.ScaleLineWidth, 1.0);
+    EXPECT_EQ(graph.TitleTop, QStringLiteral("Data Browse (al31130509_ABC123) - Alarm Trend"));
+    EXPECT_EQ(graph.TitleBottom, QStringLiteral("Sampling Date/Time: 31-May-24 12:53:09 to 31-May-24 13:17:07"));
 }
 
 TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
@@ -140,7 +141,18 @@ TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
     const Recorded &r = answers.recorded;
     EXPECT_EQ(r.pages, 1);
     EXPECT_TRUE(r.Texts().contains(QStringLiteral("Alarm Date/Time")));
-    EXPECT_TRUE(r.Texts().contains(QStringLiteral("Alarm")));
+    // The flag of the alarm moment: sample 360 of 720 stands near the middle of the graph's band, far
+    // right of the summary's "Alarm" caption at the left edge.
+    int flags = 0;
+    for (const auto &op : r.ops)
+        if (op.kind == Kind::Text && op.text == QStringLiteral("Alarm") && op.x1 > 1000) {
+            EXPECT_GT(op.x1, 4000);
+            EXPECT_LT(op.x1, 5500);
+            EXPECT_GE(op.y1, 2400);
+            EXPECT_LE(op.y1, 5100);
+            ++flags;
+        }
+    EXPECT_EQ(flags, 1);
     // Series lines lie inside the band from 40% to 85% of the height, 2% to 97% of the width.
     int drawn = 0;
     for (const auto &op : r.ops)
@@ -155,6 +167,27 @@ TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
         }
     EXPECT_GT(drawn, 0);
 }
+
+class PrintedAlarmFlag : public TrendReports, public ::testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+// The printed graph flags the alarm moment only when the trend reaches past it: 362 samples or more.
+TEST_P(PrintedAlarmFlag, NeedsMoreThan361Samples)
+{
+    const auto [samples, flags] = GetParam();
+    clsAlarm trend;
+    SetUpAlarm(trend, Ramp(samples));
+    frmPrint engine;
+    ForGraphReport(engine, trend);
+    ASSERT_TRUE(engine.BuildTrendGraph());
+    RecordingSurface surface(10000, 6000);
+    ASSERT_TRUE(engine.PrintTrendGraph(surface));
+    EXPECT_EQ(surface.Texts().count(QStringLiteral("Alarm")), flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleCounts, PrintedAlarmFlag,
+                         ::testing::Values(std::pair{361, 0}, std::pair{362, 1}));
 
 TEST_F(TrendReports, GraphReportWithoutItsTrendSaysSoBeforeTheChoice)
 {

@@ -1,12 +1,11 @@
 #include "print/frmPrint.h"
 
-#include "grid/WaitCursor.h"
+#include "widgets/WaitCursor.h"
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "graph/uclQlmGraph.h"
-#include "grid/MessageBoxes.h"
-#include "grid/CommonFont.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"
@@ -67,10 +66,9 @@ frmPrint::Override::~Override()
     CurrentHooks() = std::move(m_previous);
 }
 
-frmPrint::frmPrint(QWidget *parent) : QWidget(parent), qlmPrint(new uclQlmGraph(this))
+frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrint"));
-    qlmPrint->setObjectName(QStringLiteral("qlmPrint"));
     FindDefaultPrinter();
     ApplyCommonFont(this);
 }
@@ -147,7 +145,7 @@ bool frmPrint::PrintJob(PrintSurface &surface)
     // Nothing half printed leaves: the document is dropped.
     surface.KillDoc();
     if (bodyPrinted)
-        m_failure = modMain::LoadMessage(9428);
+        m_failure = surface.FailureText().isEmpty() ? modMain::LoadMessage(9428) : surface.FailureText();
     return false;
 }
 

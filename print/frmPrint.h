@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "graph/GraphData.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,6 @@ class clsAlarm;
 class clsInterval;
 class clsLogRecord;
 class clsSnapShot;
-class uclQlmGraph;
 
 // The print engine: loaded for one request, never shown. The caller sets the request members and
 // calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
@@ -77,11 +77,11 @@ class frmPrint : public QWidget
     bool PrintDataTable(PrintSurface &surface);
     bool PrintEventReport(PrintSurface &surface);
     bool PrintHistory(PrintSurface &surface);
-    // A graph report: the alarm trend loaded into the engine's graph control before the printer is
-    // chosen, then drawn below the summary.
+    // A graph report: the alarm trend's graph set up before the printer is chosen, then drawn below
+    // the summary.
     bool BuildTrendGraph();
     bool PrintTrendGraph(PrintSurface &surface);
-    uclQlmGraph *qlmPrint;
+    const Graph::Model &PrintedGraph() const { return m_graph; }
     QString LastFailure() const { return m_failure; }
 
     // The texts of the report title by DataType ("  (Interval Trend)" ...).
@@ -149,4 +149,5 @@ class frmPrint : public QWidget
     std::array<double, Columns> m_columnEdges{};
     std::array<int, Columns> m_columnAlign{};
     QString m_failure;
+    Graph::Model m_graph;
 };

@@ -1,9 +1,9 @@
 #include "print/frmPrint.h"
 
 #include "core/Messages.h"
-#include "print/PrintFixtures_test.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "print/Printers.h"
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 #include "print/frmSetPrinter.h"
 #include "testsupport/QtPrinters.h"
 

@@ -1,7 +1,7 @@
 #include "print/frmSetPrinter.h"
 
 #include "core/Twips.h"
-#include "grid/CommonFont.h"
+#include "widgets/CommonFont.h"
 #include "print/Printers.h"
 
 #include <QComboBox>

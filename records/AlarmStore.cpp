@@ -1,6 +1,5 @@
 // Storing an alarm trend and loading it back.
 #include "core/Db.h"
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
 #include "core/modTrendFile.h"
@@ -72,7 +71,7 @@ bool clsAlarm::ReLoad()
         m_dataCount = 0;
         return NoDataFolder();
     }
-    return ReadSamples(path) && (!Globals::ExportRawData || WriteRawData(RawSampleLines()));
+    return ReadSamples(path) && (!m_exportRawData || WriteRawData(RawSampleLines()));
 }
 
 // One line per sample: time and both values.

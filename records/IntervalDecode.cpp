@@ -1,6 +1,7 @@
 // The sections of an interval trend in the memory image: header, 4-byte data records, trailer.
 #include "core/modBinaryDump.h"
 #include "core/modGasCommon.h"
+#include "core/TrendFileWriter.h"
 #include "core/modTrendFile.h"
 #include "records/ImageValues.h"
 #include "records/LogBlockHeader.h"
@@ -46,7 +47,7 @@ bool clsInterval::SetHeader(const QByteArray &page, qint16 &st)
     return NameTrendLog(QStringLiteral("iv"));
 }
 
-bool clsInterval::SetData(const QByteArray &page, qint16 &st, QIODevice &trendFile)
+bool clsInterval::SetData(const QByteArray &page, qint16 &st, TrendFileWriter &trendFile)
 {
     const qsizetype at = st;
     st = static_cast<qint16>(st + 4);
@@ -59,7 +60,7 @@ bool clsInterval::SetData(const QByteArray &page, qint16 &st, QIODevice &trendFi
     return DecodeEvent(page, at, slot);
 }
 
-bool clsInterval::DecodeRun(const QByteArray &page, qsizetype at, int slot, QIODevice &trendFile)
+bool clsInterval::DecodeRun(const QByteArray &page, qsizetype at, int slot, TrendFileWriter &trendFile)
 {
     if (slot >= ValueSlots)
         return false;
@@ -74,7 +75,7 @@ bool clsInterval::DecodeRun(const QByteArray &page, qsizetype at, int slot, QIOD
     for (int n = 0; n < samples; ++n) {
         ++counter;
         const DateValue time = m_header.Dates.addSeconds(double(counter) * m_header.Interval);
-        if (!modTrendFile::PutTrendValue(counter, trendFile, static_cast<qint16>(slot + 1), *value, time))
+        if (!trendFile.Put(counter, static_cast<qint16>(slot + 1), *value, time))
             return false;
     }
     return true;

@@ -1,6 +1,5 @@
 // Loading a stored interval trend back: Log_Head, the trend data file and Interval_Event.
 #include "core/Db.h"
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/modGasCommon.h"
 #include "core/modTrendFile.h"
@@ -43,7 +42,7 @@ bool clsInterval::ReLoad()
         return false;
     ReadGasGroup(head, 2, m_gas[1]);
     if (m_header.Dcount > CondenseAbove)
-        Globals::CondensedView = true;
+        m_condensedView = true;
 
     bool ok = true;
     if (m_header.Names.isEmpty()) {
@@ -57,7 +56,7 @@ bool clsInterval::ReLoad()
     m_valueCount = m_dataCount;
     ok = ReadEventRows(db) && ok;
     db.Close();
-    if (Globals::ExportRawData && !WriteRawData(RawTrendLines()))
+    if (m_exportRawData && !WriteRawData(RawTrendLines()))
         ok = false;
     return ok;
 }
@@ -72,7 +71,7 @@ bool clsInterval::ReadTrendRows(const QString &path)
     if (!OpenTrendForReload(file, ok))
         return ok;
     const qint64 records = file.size() / modTrendFile::RecordSize;
-    const bool condensed = Globals::CondensedView;
+    const bool condensed = m_condensedView;
     qint32 n = 0;
     qint64 wanted = 0; // rows the whole file would give
     IntervalDataRow previous;

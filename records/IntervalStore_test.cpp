@@ -44,9 +44,10 @@ class IntervalStore : public ::testing::Test
         EXPECT_TRUE(logs.ReadBinaryLog(path));
         return logs.Item(1);
     }
-    clsInterval Reloaded(qint32 seqNo)
+    clsInterval Reloaded(qint32 seqNo, bool rawData = false)
     {
         clsInterval log;
+        log.setExportRawData(rawData);
         log.ClearDatas();
         log.setSeqNo(seqNo);
         EXPECT_TRUE(log.ReLoad()) << log.LastFailure().toStdString();
@@ -196,17 +197,16 @@ TEST_F(IntervalStore, ReloadReadsSlotOneWithTheReadBackRuleAndCondensesLongLogs)
                 {-100, 0, 0, 0, 0}},
                start);
     clsInterval log = Reloaded(1);
-    EXPECT_TRUE(Globals::CondensedView);
+    EXPECT_TRUE(log.CondensedView());
     ASSERT_EQ(log.DataCount(), 6); // records 0, 2, 3, 4, 5, 6
     EXPECT_EQ(log.DateTimes(1), start.addSeconds(20));
     EXPECT_FLOAT_EQ(log.GasValue(1, 2).toFloat(), -100.0f);
     EXPECT_FLOAT_EQ(log.GasValue(0, 4).toFloat(), -101.0f);
     EXPECT_FLOAT_EQ(log.GasValue(0, 5).toFloat(), 0.0f);
 
-    Globals::CondensedView = false;
     ASSERT_TRUE(folders.Database().Execute(QStringLiteral("Update Log_Head Set Dcount = 54000;")));
     log = Reloaded(1);
-    EXPECT_FALSE(Globals::CondensedView);
+    EXPECT_FALSE(log.CondensedView());
     EXPECT_EQ(log.DataCount(), 7);
 }
 
@@ -254,7 +254,6 @@ TEST_F(IntervalStore, AFolderIdThatIsNoMonthAndYearIsRefused)
 TEST_F(IntervalStore, TheRawDataFileListsRowsThenEvents)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Globals::ExportRawData = true;
     ASSERT_TRUE(folders.Database().Execute(
         QStringLiteral(
             "Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates) Values (1, 1, 'iv*1', '05/24', ?);"),
@@ -264,7 +263,7 @@ TEST_F(IntervalStore, TheRawDataFileListsRowsThenEvents)
                                                   "BaseDate, Gas1Event) Values (1, 1, ?, ?, -103);"),
                                    {start.addSeconds(5).value(), start.value()}));
     WriteTrend(folders.Data() + QStringLiteral("/24/05/iv_1.Dat"), {{12.5f, 0, 0, 0, -100}}, start);
-    Reloaded(1);
+    Reloaded(1, /*rawData*/ true);
     QFile csv(QDir(folders.Work()).filePath(QStringLiteral("iv_1.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll(), QByteArray("5/6/2024 8:00:00 AM,12.5,0,0,0,-100\r\n"

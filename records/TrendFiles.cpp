@@ -1,11 +1,11 @@
 #include "records/TrendFiles.h"
 
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/modTrendFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 namespace TrendFiles
@@ -42,12 +42,10 @@ QString RawCsvPath(const QString &names)
 
 bool WriteRawCsv(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const QString &line : lines)
-        file.write((line + QStringLiteral("\r\n")).toUtf8());
-    return file.commit();
+        bytes += (line + QStringLiteral("\r\n")).toUtf8();
+    return FileSave::Save(path, bytes, nullptr);
 }
 
 QString ValueText(float value)

@@ -79,9 +79,11 @@ class clsAlarm : public clsLogRecord
     bool Update() override;
     // Loads the stored log SeqNo: header and gases 0 and 1 from Log_Head, the samples from the trend
     // file (a missing one gives none; more than 721 records are cut and the cut noted in the serial
-    // log); writes the raw-data CSV while ExportRawData is on. False when the database or the log is
+    // log); writes the raw-data CSV when asked to. False when the database or the log is
     // missing, the stored folder is refused or a query fails.
     bool ReLoad() override;
+    // Whether the next ReLoad writes the raw-data CSV; the opener of the log sets it.
+    void setExportRawData(bool on) { m_exportRawData = on; }
     bool IsDuplicate();
 
     // The path of the log's trend data file; "" when Names or FolderID cannot name one inside Data/.
@@ -97,6 +99,7 @@ class clsAlarm : public clsLogRecord
 
     bool m_duplicate = false;
     qint32 m_dataCount = 0;
+    bool m_exportRawData = false;
     std::array<qint32, 2> m_sampleCounters{};
     std::array<AlarmSample, SampleSlots> m_samples{};
 };

@@ -33,9 +33,10 @@ class AlarmTrends : public ::testing::Test
         return file.open(QIODevice::ReadOnly) ? modTrendFile::ReadTrendFile(file)
                                               : QVector<modTrendFile::TrendRecord>{};
     }
-    clsAlarm Reloaded(qint32 seqNo)
+    clsAlarm Reloaded(qint32 seqNo, bool rawData = false)
     {
         clsAlarm log;
+        log.setExportRawData(rawData);
         log.setSeqNo(seqNo);
         EXPECT_TRUE(log.ReLoad()) << log.LastFailure().toStdString();
         return log;
@@ -182,14 +183,13 @@ TEST_F(AlarmTrends, ReloadCountsHalfRecordsToTheEvenNumberAndCutsPastTheTable)
 
 TEST_F(AlarmTrends, TheRawDataFileIsWrittenAlsoForAnEmptyTrendFile)
 {
-    Globals::ExportRawData = true;
     ASSERT_TRUE(folders.Database().Execute(QStringLiteral(
         "Insert Into Log_Head (SeqNo, Types, Names, FolderID) Values (1, 2, 'alE', '05/24');")));
     QDir().mkpath(folders.Data() + QStringLiteral("/24/05"));
     QFile empty(folders.Data() + QStringLiteral("/24/05/alE.Dat"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    Reloaded(1);
+    Reloaded(1, /*rawData*/ true);
     QFile csv(QDir(folders.Work()).filePath(QStringLiteral("alE.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.size(), 0);

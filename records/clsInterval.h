@@ -3,6 +3,8 @@
 #include "records/LogRecord.h"
 
 #include <QByteArray>
+
+class TrendFileWriter;
 #include <QIODevice>
 #include <array>
 #include <vector>
@@ -41,6 +43,13 @@ class clsInterval : public clsLogRecord
     // Header and gas 0 to their defaults, counts to 0, Key "", flags cleared. LogNo, BaseDate,
     // ValueCount, Instrument, gas entry 1 and the rows themselves keep their values.
     void ClearDatas() override;
+
+    // How the next ReLoad reads the trend: condensed (the first and last of every run of equal
+    // records) and with the raw-data CSV. The opener of the log sets both; ReLoad turns the condensed
+    // form on for a log too long for the full table.
+    bool CondensedView() const { return m_condensedView; }
+    void setCondensedView(bool on) { m_condensedView = on; }
+    void setExportRawData(bool on) { m_exportRawData = on; }
 
     bool Duplicate() const { return m_duplicate; }
     void setDuplicate(bool duplicate) { m_duplicate = duplicate; }
@@ -88,10 +97,11 @@ class clsInterval : public clsLogRecord
     // (Error set) when the header runs past the bytes, holds a gas block of slot 2 or more, or the
     // folders cannot be made.
     bool SetHeader(const QByteArray &page, qint16 &st);
-    // The 4-byte data record at st into the trend file (open for writing) or the event table; st += 4.
-    // False when the record was skipped (its gas has no entry, the event table is full, a value does
-    // not fit). A sample of a gas without decimal places from a gas block reads as NoValue.
-    bool SetData(const QByteArray &page, qint16 &st, QIODevice &trendFile);
+    // The 4-byte data record at st into the trend file or the event table; st += 4. False when the
+    // record was skipped (its gas has no entry, the event table is full, a value does not fit) or the
+    // trend file could not be written (the writer then says why). A sample of a gas without decimal
+    // places from a gas block reads as NoValue.
+    bool SetData(const QByteArray &page, qint16 &st, TrendFileWriter &trendFile);
     // The trailer section at st (statistics per gas and the end date); st ends after it. False when
     // it runs past the bytes or names a gas without an entry.
     bool SetTrailer(const QByteArray &page, qint16 &st);
@@ -123,9 +133,8 @@ class clsInterval : public clsLogRecord
 
     // ---- Reload and row navigation (IntervalReload.cpp) ----
     // Loads the stored log SeqNo: header and gases 0 and 1 from Log_Head, the samples from the trend
-    // file (condensed to the first and last of every run of equal records while CondensedView is on,
-    // which a log of more than 54,000 samples switches on), the events of the log's date from
-    // Interval_Event; writes the raw-data CSV while ExportRawData is on. A missing or short trend file
+    // file (condensed while CondensedView is on, which a log of more than 54,000 samples switches on),
+    // the events of the log's date from Interval_Event; writes the raw-data CSV when asked to. A missing or short trend file
     // gives the records it holds (none when missing); rows past the tables are cut and the cut noted in
     // the serial log. False when the database or the log is missing or a query fails.
     bool ReLoad() override;
@@ -151,7 +160,7 @@ class clsInterval : public clsLogRecord
     // The row table grown (never shrunk) to hold the index; rows beyond a count keep what they held.
     IntervalDataRow &DataSlot(qint32 row);
     IntervalEventRow &EventSlot(qint32 row);
-    bool DecodeRun(const QByteArray &page, qsizetype st, int slot, QIODevice &trendFile);
+    bool DecodeRun(const QByteArray &page, qsizetype st, int slot, TrendFileWriter &trendFile);
     bool DecodeEvent(const QByteArray &page, qsizetype st, int slot);
     bool ReadTrendRows(const QString &path);
     bool ReadEventRows(Db &db);
@@ -164,6 +173,8 @@ class clsInterval : public clsLogRecord
     qint32 m_dataCount = 0;
     qint32 m_valueCount = 0;
     qint32 m_eventCount = 0;
+    bool m_condensedView = false;
+    bool m_exportRawData = false;
     bool m_duplicate = false;
     bool m_hasBarHoleReading = false;
     std::array<qint32, 5> m_sampleCounters{};

@@ -1,11 +1,11 @@
 #include "records/clsIntervals.h"
 
+#include "core/TrendFileWriter.h"
 #include "core/modBinaryDump.h"
 #include "records/ImageAreas.h"
 #include "records/ImageValues.h"
 #include "records/TrendFiles.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace
@@ -13,6 +13,7 @@ namespace
 using namespace modBinaryDump;
 
 constexpr qint16 PageSize = IntervalTrendPageSize;
+constexpr int AreaPages = 0x10000 / PageSize;
 
 bool IsHeaderKind(quint8 kind)
 {
@@ -29,8 +30,9 @@ bool IsTrailerKind(quint8 kind)
 class IntervalWalk
 {
   public:
-    IntervalWalk(clsIntervals &logs, QFile &image, qint16 mode, qint32 start, qint32 end)
-        : m_logs(logs), m_image(image), m_mode(mode), m_end(end),
+    IntervalWalk(clsIntervals &logs, QFile &image, qint16 mode, qint32 start, qint32 end,
+                 const clsIntervals::Progress &progress)
+        : m_logs(logs), m_image(image), m_progress(progress), m_mode(mode), m_end(end),
           m_offset(start - (start - IntervalTrendAreaStart) % PageSize),
           m_st(static_cast<qint16>(start - m_offset))
     {
@@ -58,7 +60,8 @@ class IntervalWalk
     void Step()
     {
         m_ended = !NextIntervalBlock(m_mode, m_image, m_end, m_offset, m_st, PageSize, m_bytes, m_blankRun);
-        QCoreApplication::processEvents();
+        if (m_progress)
+            m_progress(++m_pagesWalked, AreaPages);
     }
 
     bool Fail(const QString &why)
@@ -114,18 +117,23 @@ class IntervalWalk
         if (path.isEmpty() || !trend.open(QIODevice::ReadWrite))
             return Fail(QStringLiteral("trend file %1: %2").arg(path, trend.errorString()));
         m_st = static_cast<qint16>(m_st + 2);
+        TrendFileWriter writer(trend);
         while (!AtMarker()) {
-            if (!ImageValues::Inside(m_bytes, m_st, 4))
+            if (!ImageValues::Inside(m_bytes, m_st, 4)) {
+                writer.Flush(); // what was decoded before the damage stays
                 return Fail(QStringLiteral("a data record is cut by the end of its page"));
-            m_current->SetData(m_bytes, m_st, trend);
-            if (trend.error() != QFileDevice::NoError)
-                return Fail(QStringLiteral("trend file %1: %2").arg(path, trend.errorString()));
+            }
+            m_current->SetData(m_bytes, m_st, writer);
+            if (writer.Failed())
+                return Fail(QStringLiteral("trend file %1: %2").arg(path, writer.Why()));
             if (AtPageEnd()) {
                 Step();
                 if (m_ended)
                     break;
             }
         }
+        if (!writer.Flush())
+            return Fail(QStringLiteral("trend file %1: %2").arg(path, writer.Why()));
         // The last sample's record holds only the slots written; it still counts as a whole record.
         if (!TrendFiles::CompleteLastRecord(trend))
             return Fail(QStringLiteral("trend file %1: %2").arg(path, trend.errorString()));
@@ -134,6 +142,8 @@ class IntervalWalk
 
     clsIntervals &m_logs;
     QFile &m_image;
+    const clsIntervals::Progress &m_progress;
+    int m_pagesWalked = 0;
     qint16 m_mode;
     qint32 m_end;
     qint32 m_offset;
@@ -163,7 +173,7 @@ bool clsIntervals::ReadBinaryLog(const QString &path)
         AppendFailLine(QStringLiteral("Interval trends: %1").arg(image.errorString()));
         return false;
     }
-    IntervalWalk walk(*this, image, mode, start, end);
+    IntervalWalk walk(*this, image, mode, start, end, m_progress);
     if (walk.Run())
         return true;
     AppendFailLine(

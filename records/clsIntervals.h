@@ -3,6 +3,8 @@
 #include "records/LogRecords.h"
 #include "records/clsInterval.h"
 
+#include <functional>
+
 // The interval trends of one memory image: one record per log header met on the walk round the
 // interval-trend ring, keyed by the header's own image offset ("262144 L" for a header at the area's
 // first byte). The samples of every log go to its trend data file.
@@ -12,9 +14,13 @@ class clsIntervals : public LogRecordCollection<clsInterval>
     // Walks the ring from its oldest page as the range search gives it: headers start records,
     // data sections fill them, trailers close them. False for an empty area, a missing image, and a
     // walk that ended on a damaged section, an unmakeable folder or an unwritable trend file (a line
-    // in FailLine says which); the records decoded so far stay. Window events are processed between
-    // pages.
+    // in FailLine says which); the records decoded so far stay. The progress callback, when set, hears
+    // of every page walked; the walk itself never processes window events.
     bool ReadBinaryLog(const QString &path) override;
+
+    // Pages walked so far and the pages of the area (a walk may pass fewer, or wrap round once).
+    using Progress = std::function<void(int pagesWalked, int areaPages)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Takes one text line of a trend log (record lines "/" + log number, type and fields; other lines
     // continue the last record) into the record of its log number, made when new. False when the line
@@ -26,6 +32,7 @@ class clsIntervals : public LogRecordCollection<clsInterval>
 
   private:
     bool Dispatch(clsInterval &record, const QString &type, const QString &line, bool test, bool compress);
+    Progress m_progress;
     QString m_lastLogNo;
     QString m_lastType;
 };

@@ -2,10 +2,14 @@
 #include "records/clsIntervals.h"
 
 #include "core/modTrendFile.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/SeedStore.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -266,4 +270,118 @@ TEST_F(IntervalWalk, AGasBlockOfAThirdGasEndsTheWalkAndKeepsTheLogsBefore)
     EXPECT_FALSE(logs.Item(1)->Error());
     EXPECT_TRUE(logs.Item(2)->Error());
     EXPECT_FALSE(logs.FailLine().isEmpty());
+}
+
+namespace
+{
+// A full interval-trend area: one log of two gases whose runs differ in length, so the two gases'
+// records drift thousands of records apart, with events between them, and a trailer at the end.
+QByteArray TwoGasArea()
+{
+    using B = TrendImageBuilder;
+    B image;
+    Writer w = image.Intervals(B::IntervalArea);
+    LogImageBuilder::Header header = LogHeader(5);
+    LogImageBuilder::GasBlock second;
+    second.code = 0x03;
+    second.name = QStringLiteral("O2");
+    header.gases.push_back(second);
+    w.Header(header);
+    std::vector<QByteArray> records;
+    for (int i = 0; i < 15800; ++i) {
+        records.push_back(i % 2 == 0 ? B::RunRecord(0, quint16(i % 900), 7) : B::RunRecord(1, 0xFEFE, 3));
+        if (i % 500 == 499)
+            records.push_back(B::EventRecord(i % 1000 == 999 ? 1 : 0, 3, 2));
+    }
+    w.Data(records);
+    w.Trailer({Stats{}}, NoEnd);
+    return image.Bytes();
+}
+
+std::string Sha256Of(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+}
+} // namespace
+
+// The trend file of a full area, byte for byte as the program has always written it (the checksums
+// were taken from files written one value at a time at the value's place in the file).
+TEST_F(IntervalWalk, AFullTwoGasAreaWritesTheSameTrendFileAsEver)
+{
+    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(TwoGasArea())));
+    ASSERT_EQ(logs.Count(), 1);
+    const QString path = logs.Item(1)->TrendFilePath();
+    EXPECT_EQ(QFileInfo(path).size(), 1548400); // 55,300 records of gas 0; gas 1 fills 23,700 of them
+    EXPECT_EQ(Sha256Of(path), "d8711aa4e325a2db44a666974070126d63265b9a4aaf1095186fc85e10e3ac0a");
+}
+
+// A trend file that is there already is written in place and never shortened: the bytes the walk
+// does not write stay.
+TEST_F(IntervalWalk, AnExistingTrendFileIsWrittenInPlace)
+{
+    const QString image = folders.Save(TwoGasArea());
+    ASSERT_TRUE(logs.ReadBinaryLog(image));
+    const QString path = logs.Item(1)->TrendFilePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray old(3'000'001, '\0');
+        for (qsizetype i = 0; i < old.size(); ++i)
+            old[i] = char(i % 251);
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    clsIntervals again;
+    ASSERT_TRUE(again.ReadBinaryLog(image));
+    EXPECT_EQ(QFileInfo(path).size(), 3'000'004); // the last, partial record made whole
+    EXPECT_EQ(Sha256Of(path), "5f13bd57635aaaebfe6af554afe9b1e1c8f25d844bd45e136af279fd0095f5d6");
+}
+
+TEST_F(IntervalWalk, TheLargeSeededAreaWritesTheSameTrendFilesAsEver)
+{
+    const SeedStore::Identity who{QStringLiteral("BENCH-0001"), QStringLiteral("BENCH"), QStringLiteral("BENCH")};
+    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(SeedStore::LargeIntervalImage(who, true))));
+    ASSERT_EQ(logs.Count(), 2);
+    EXPECT_EQ(QFileInfo(logs.Item(1)->TrendFilePath()).size(), 1512000); // 54,000 records
+    EXPECT_EQ(Sha256Of(logs.Item(1)->TrendFilePath()),
+              "032e54ad3305a03fcf8a23d6d9bf5c9cceb9fc60e83987b7204b3f9ca1985a56");
+    EXPECT_EQ(QFileInfo(logs.Item(2)->TrendFilePath()).size(), 151144); // 5,398 records
+    EXPECT_EQ(Sha256Of(logs.Item(2)->TrendFilePath()),
+              "83ad00cdc41838034fa81655c8649dc59c99d473919742dfa00336c9f5ab85f9");
+}
+
+// A disk that fills during the walk: the walk ends with the trend file named in FailLine, the
+// record decoded so far stays and so do the samples written before the disk filled.
+TEST_F(IntervalWalk, AFullDiskEndsTheWalkAndSaysWhichFile)
+{
+    const SeedStore::Identity who{QStringLiteral("SN-9"), QStringLiteral("ST"), QStringLiteral("US")};
+    const QString large = folders.Save(SeedStore::LargeIntervalImage(who, false), QStringLiteral("large.DAT"));
+    bool decoded = true;
+    {
+        FileSizeLimit limit(200'000);
+        decoded = logs.ReadBinaryLog(large);
+    }
+    EXPECT_FALSE(decoded);
+    ASSERT_EQ(logs.Count(), 1);
+    const QString path = logs.Item(1)->TrendFilePath();
+    EXPECT_TRUE(logs.FailLine().contains(QFileInfo(path).fileName())) << logs.FailLine().toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_LE(QFileInfo(path).size(), 200'000);
+}
+
+// The walk reports every page it passes and leaves window events to its caller.
+TEST_F(IntervalWalk, ProgressIsToldPageByPage)
+{
+    const SeedStore::Identity who{QStringLiteral("SN-9"), QStringLiteral("ST"), QStringLiteral("US")};
+    QList<int> walked;
+    logs.setProgress([&walked](int pages, int areaPages) {
+        EXPECT_EQ(areaPages, 256);
+        walked << pages;
+    });
+    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(SeedStore::LargeIntervalImage(who, false))));
+    ASSERT_EQ(walked.size(), 256); // every page of the full area once, the last step ending the walk
+    EXPECT_EQ(walked.first(), 1);
+    EXPECT_EQ(walked.last(), 256);
 }

@@ -7,7 +7,7 @@
 #include "settings/CalHistoryPage.h"
 #include "settings/InstrumentsPage.h"
 #include "settings/SettingRecordFile.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "testsupport/TempDatabase.h"
 
 #include <QDir>

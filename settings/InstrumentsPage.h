@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PageFrame.h"
+#include "widgets/PageFrame.h"
 
 #include <array>
 

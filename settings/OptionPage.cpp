@@ -9,7 +9,7 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "grid/CommonFont.h"
+#include "widgets/CommonFont.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
@@ -40,9 +40,14 @@ constexpr int CompleteTitle = 5312;
 constexpr int AppTitle = 5001;
 constexpr int IdentityRefused = 9501;
 constexpr int StationRefused = 9505;
+constexpr int CalibrationFailedLine = 5413;
+constexpr int DumpListStarted = 5463;
+constexpr int DumpListComplete = 5464;
+constexpr int DumpListFailed = 9670;
 constexpr int DefaultIntervalEntry = 5; // "300"
 const QColor Progress{0, 192, 0};
 const QColor Failure{255, 0, 0};
+const QColor DumpListColour{128, 32, 0};
 const char *const TagProperty = "Tag";
 
 // Longest text of each identity box: serial number, station ID, user ID.
@@ -431,11 +436,16 @@ void OptionPage::cmdOption_Click(int index)
     case 2:
         fraOption[2]->show();
         m_link->setRunDensty(true);
-        emit CalFrameOpenChanged(true);
         break;
     default:
         break;
     }
+}
+
+// The link has written why into the serial log; the information log says that it failed.
+void OptionPage::CalibrationFailed()
+{
+    m_host->AddInfoLog(modMain::LoadMessage(CalibrationFailedLine), Failure);
 }
 
 void OptionPage::cmdCal_Click(int index)
@@ -443,7 +453,8 @@ void OptionPage::cmdCal_Click(int index)
     constexpr int Gases = 4;
     switch (index) {
     case 0:
-        m_link->ZeroCal(QStringLiteral("1111"));
+        if (!m_link->ZeroCal(QStringLiteral("1111")))
+            CalibrationFailed();
         for (int g = 0; g < Gases; ++g)
             ZeroResults[g] = m_link->ZeroStatus(qint16(g));
         break;
@@ -451,7 +462,11 @@ void OptionPage::cmdCal_Click(int index)
         QString mask;
         for (int g = 0; g < Gases; ++g)
             mask += m_instrument->GasEnabled(g) ? QLatin1Char('1') : QLatin1Char('0');
-        m_link->SpanCal(mask);
+        // A span the instrument did not take leaves no new calibration to read back.
+        if (!m_link->SpanCal(mask)) {
+            CalibrationFailed();
+            break;
+        }
         for (int g = 0; g < Gases; ++g)
             SpanResults[g] = m_link->SpanStatus(qint16(g));
         if (m_link->GetLatestHistory(m_instrument))
@@ -461,7 +476,6 @@ void OptionPage::cmdCal_Click(int index)
     case 2:
         m_link->setRunDensty(false);
         fraOption[2]->hide();
-        emit CalFrameOpenChanged(false);
         break;
     default:
         break;
@@ -495,7 +509,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
         break;
     }
     case 6:
-        m_link->GetRomDump2(QDir(Globals::WorkFolder).filePath(QStringLiteral("DumpEF.dat")));
+        m_host->AddInfoLog(modMain::LoadMessage(DumpListStarted), DumpListColour);
+        if (m_link->GetRomDump2(QDir(Globals::WorkFolder).filePath(QStringLiteral("DumpEF.dat"))))
+            m_host->AddInfoLog(modMain::LoadMessage(DumpListComplete), DumpListColour);
+        else
+            m_host->AddInfoLog(modMain::LoadMessage(DumpListFailed), Failure);
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/PageFrame.h"
+#include "widgets/PageFrame.h"
 #include "settings/frmFsDialog.h"
 
 #include <QDateTime>
@@ -93,14 +93,11 @@ class OptionPage : public PageFrame
     std::array<bool, 4> ZeroResults{};
     std::array<bool, 4> SpanResults{};
 
-  signals:
-    // The calibration frame opened or closed.
-    void CalFrameOpenChanged(bool open);
-
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    void CalibrationFailed();
     bool IdentityKey(int index, QKeyEvent *key);
     void StoreIdentity(int index, const QString &text);
     QString IdentityOf(int index) const;

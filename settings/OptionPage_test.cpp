@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/clsInstrument.h"
 #include "grid/Grid.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "testsupport/ConnectedLink.h"
 
 #include <QComboBox>
@@ -153,6 +153,50 @@ TEST_F(OptionPageTest, AFailedUpdateIsShownInRedWithoutTheCompletionBox)
     EXPECT_EQ(prompts.boxes.size(), 1) << "the question only";
     EXPECT_EQ(Flags(), QStringList{"SerialNo"}) << "the next Update sends it again";
 }
+
+// The calibration and dump commands of the factory frame: a command the instrument does not answer
+// reaches the information log in red.
+struct FactoryCommandCase {
+    const char *name;
+    const char *lostRequest;
+    bool calibration; // cmdCal(index), else cmdOptionDisp(index)
+    int index;
+    QStringList lines;
+};
+
+class FactoryCommandFailure : public OptionPageTest, public ::testing::WithParamInterface<FactoryCommandCase>
+{
+};
+
+TEST_P(FactoryCommandFailure, IsReportedInRed)
+{
+    const FactoryCommandCase &c = GetParam();
+    sim.sim.injectFault(SimInstrument::Fault::NoReply, c.lostRequest, 10);
+    if (c.calibration)
+        page.cmdCal_Click(c.index);
+    else
+        page.cmdOptionDisp_Click(c.index);
+    QStringList texts;
+    for (const InfoLine &line : host.lines)
+        texts << line.text;
+    EXPECT_EQ(texts, c.lines);
+    ASSERT_FALSE(host.lines.isEmpty());
+    EXPECT_EQ(host.lines.last().colour, Red);
+    for (const QByteArray &r : sim.requests())
+        EXPECT_FALSE(r.contains("SO,R")) << "no calibration read back after a failed span";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionPageTest, FactoryCommandFailure,
+    ::testing::Values(
+        FactoryCommandCase{"Zero", "SZ,W", true, 0, {"VQ-3500 Calibration Failed.\r\n"}},
+        FactoryCommandCase{"Span", "S1,W", true, 1, {"VQ-3500 Calibration Failed.\r\n"}},
+        FactoryCommandCase{"DumpList",
+                           "EF,R",
+                           false,
+                           6,
+                           {"VQ-3500 Memory Dump List Start.", "VQ-3500 Memory Dump List Failed.\r\n"}}),
+    [](const ::testing::TestParamInfo<FactoryCommandCase> &info) { return std::string(info.param.name); });
 
 TEST_F(OptionPageTest, AnUpdateWithNothingChangedSendsNothingAndReportsNoSuccess)
 {

@@ -1,12 +1,12 @@
 #include "settings/SettingRecordFile.h"
 
+#include "core/FileSave.h"
 #include "core/TextCodec.h"
 #include "core/modTrendFile.h"
 #include "settings/InstrumentSettingsTable.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace
@@ -57,14 +57,7 @@ bool AppendSettingRecord(const QString &path, const clsInstrument &record, QStri
         bytes += "\r\n";
     bytes += TextCodec::encode(values.join(QLatin1Char(','))) + "\r\n";
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return FileSave::Save(path, bytes, error);
 }
 
 } // namespace SettingRecordFile

@@ -1,6 +1,6 @@
 #include "settings/SettingsPrompts.h"
 
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>

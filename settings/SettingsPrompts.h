@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QFont>
-#include "grid/MessageBoxes.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QMessageBox>
 #include <QString>

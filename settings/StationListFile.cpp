@@ -1,10 +1,10 @@
 #include "settings/StationListFile.h"
 
+#include "core/FileSave.h"
 #include "core/TextCodec.h"
 #include "core/clsToken.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace StationListFile
 {
@@ -22,15 +22,7 @@ QByteArray Text(const QStringList &names)
 
 bool Write(const QString &path, const QStringList &names, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Text(names);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return FileSave::Save(path, Text(names), error);
 }
 
 ReadResult ReadText(const QByteArray &bytes)

@@ -1,11 +1,12 @@
 #include "settings/frmFsDialog.h"
 
+#include "core/FileSave.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
 #include "grid/Grid.h"
-#include "grid/CommonFont.h"
+#include "widgets/CommonFont.h"
 #include "settings/CopyInstrument.h"
 #include "settings/SettingsPrompts.h"
 #include "settings/StationListFile.h"
@@ -29,7 +30,6 @@ constexpr int ImportText = 8040;
 constexpr int ListHeading = 8038;
 constexpr int ImproperData = 8056;
 constexpr int AppTitle = 5001;
-constexpr int ExportFailed = 9502;
 constexpr int ImportUnreadable = 9503;
 constexpr int ImportStopped = 9504;
 constexpr double NumberColumn = 400; // twips
@@ -268,7 +268,7 @@ void frmFsDialog::cmdStationExport_Click()
     SettingsPrompts::Box box;
     if (!StationListFile::Write(path, GridNames(), &error)) {
         box.title = modMain::LoadMessage(AppTitle);
-        box.text = modMain::LoadMessage(ExportFailed, error);
+        box.text = FileSave::FailureText(path, error);
         box.icon = QMessageBox::Critical;
     } else {
         box.text = QStringLiteral("Export Complete");

@@ -2,8 +2,9 @@
 
 #include "core/Messages.h"
 #include "grid/Grid.h"
-#include "settings/SettingsTestSupport.h"
+#include "testsupport/SettingsTestSupport.h"
 #include "settings/StationListFile.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -249,7 +250,31 @@ TEST_F(DetailSettings, ExportIsRefusedWhileANameIsMarkedAndAFailedWriteIsShown)
     prompts.files = {Path("no-folder/Station.csv")};
     dialog.cmdStationExport_Click();
     ASSERT_EQ(prompts.boxes.size(), 2);
-    EXPECT_TRUE(prompts.boxes[1].text.startsWith("The station list file could not be written"));
+    EXPECT_EQ(prompts.boxes[1].text, Path("no-folder/Station.csv") +
+                                         " could not be written: No such file or directory\r\n"
+                                         "A file of that name that was there before is unchanged.");
+}
+
+TEST_F(DetailSettings, ExportOnAFullDiskKeepsTheOldFileAndDoesNotSayComplete)
+{
+    Type(0, "OK");
+    {
+        QFile old(Path("Station.csv"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("1,YESTERDAY\r\n");
+    }
+    prompts.files = {Path("Station.csv")};
+    {
+        FileSizeLimit full(100); // the list of 128 lines is larger
+        dialog.cmdStationExport_Click();
+    }
+    QFile file(Path("Station.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "1,YESTERDAY\r\n");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(prompts.boxes[0].text, Path("Station.csv") + " could not be written: File too large\r\n"
+                                                           "A file of that name that was there before is unchanged.");
 }
 
 } // namespace

@@ -6,22 +6,17 @@
 #include <QFile>
 
 TrendFolders::TrendFolders()
-    : m_previousWork(Globals::WorkFolder), m_previousData(Globals::DataFolder),
-      m_previousExport(Globals::ExportRawData), m_previousCondensed(Globals::CondensedView)
+    : m_previousWork(Globals::WorkFolder), m_previousData(Globals::DataFolder)
 {
     Globals::WorkFolder = m_dir.path();
     Globals::DataFolder = Data();
     QDir(m_dir.path()).mkdir(QStringLiteral("Data"));
-    Globals::ExportRawData = false;
-    Globals::CondensedView = false;
 }
 
 TrendFolders::~TrendFolders()
 {
     Globals::WorkFolder = m_previousWork;
     Globals::DataFolder = m_previousData;
-    Globals::ExportRawData = m_previousExport;
-    Globals::CondensedView = m_previousCondensed;
 }
 
 QString TrendFolders::Data() const

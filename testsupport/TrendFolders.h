@@ -6,8 +6,7 @@
 #include <QTemporaryDir>
 
 // A work folder for trend tests: a fresh database, the program's work folder and its Data/ folder in
-// one temporary folder; the previous work, data and database paths and the raw-data switch come back
-// afterwards.
+// one temporary folder; the previous work, data and database paths come back afterwards.
 class TrendFolders
 {
   public:
@@ -27,6 +26,4 @@ class TrendFolders
     QTemporaryDir m_dir;
     QString m_previousWork;
     QString m_previousData;
-    bool m_previousExport;
-    bool m_previousCondensed;
 };

@@ -39,7 +39,7 @@ Figures TimeOpens(QApplication &app, LogBrowsePage &page, LogBrowse &browse, qin
     Figures f;
     f.ok = seqNo > 0;
     for (int run = 0; run < runs && f.ok; ++run) {
-        Globals::CondensedView = false;
+        browse.setCondensedView(false);
         QElapsedTimer t;
         t.start();
         browse.setTableView(true);
@@ -66,10 +66,10 @@ Figures TimeOpens(QApplication &app, LogBrowsePage &page, LogBrowse &browse, qin
     return f;
 }
 
-void Print(const char *what, qint32 seqNo, const Figures &f, int runs)
+void Print(const char *what, qint32 seqNo, const Figures &f, int runs, bool condensed)
 {
     std::printf("%s (SeqNo %d, %d table rows, condensed %s):\n", what, int(seqNo), f.rows - 1,
-                Globals::CondensedView ? "yes" : "no");
+                condensed ? "yes" : "no");
     std::printf("  first open in this process: %.1f ms (goal 150 ms)\n", f.firstOpen);
     std::printf("  open: best %.1f ms, worst %.1f ms over %d runs (goal 150 ms)\n", f.bestOpen, f.worstOpen, runs);
     std::printf("  scroll to its last row: best %.1f ms, worst %.1f ms\n", f.bestScroll, f.worstScroll);
@@ -114,10 +114,10 @@ int main(int argc, char *argv[])
     const long before = Bench::StatusKb("VmRSS:");
     const qint32 wholeSeqNo = Bench::LargestIntervalTrend(Bench::Whole.serial);
     const Figures full = TimeOpens(app, page, browse, wholeSeqNo, n, before);
-    Print("the 54,000-sample interval trend without events", wholeSeqNo, full, n);
+    Print("the 54,000-sample interval trend without events", wholeSeqNo, full, n, browse.CondensedView());
     const qint32 seeded = Bench::LargestIntervalTrend();
     const Figures condensed = TimeOpens(app, page, browse, seeded, n, before);
-    Print("the store's largest interval trend, with events", seeded, condensed, n);
+    Print("the store's largest interval trend, with events", seeded, condensed, n, browse.CondensedView());
     std::printf("load after: %s\n", Bench::LoadAverage().constData());
     return condensed.ok && full.ok ? 0 : 1;
 }

@@ -57,7 +57,6 @@ int main(int argc, char *argv[])
         clsInterval log;
         log.ClearDatas();
         log.setSeqNo(1);
-        Globals::CondensedView = false;
         t.restart();
         const bool ok = log.ReLoad();
         const double ms = Bench::Ms(t);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/RunningCopy.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class frmMain;
+
+// The splash window, the program's start: refuses a second running copy, fixes the work folder and
+// the command-line switches, shows the product card for five ticks of its timer, then starts the
+// main window and closes.
+class frmOpen : public QWidget
+{
+    Q_OBJECT
+  public:
+    static constexpr int TicksBeforeMain = 5;
+
+    explicit frmOpen(QWidget *parent = nullptr);
+    ~frmOpen() override;
+
+    // The load: false when another copy runs (message 99 shown); the program then ends at once.
+    bool FormLoad(RunningCopy &copy, const QString &commandLine,
+                  const QString &markPath = RunningCopy::DefaultMarkPath());
+    // The activation: waits for the ticks, loads and shows the main window, closes the splash. Null
+    // when the main window's start-up ended the program.
+    std::unique_ptr<frmMain> FormActivate();
+
+    void LayoutSplash();
+    int SplashTicks() const { return m_ticks; }
+    // 500 ms, the time of one tick.
+    void setTickInterval(int milliseconds) { m_interval = milliseconds; }
+
+    QFrame *fraOpen = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblTM = nullptr;
+    std::array<QLabel *, 2> lblBorder{};
+    QLabel *imgKelvaro = nullptr;
+    QLabel *lblPCs = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblCompany = nullptr;
+    QLabel *lblFooter = nullptr;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    double TwipsX() const;
+    double TwipsY() const;
+    void Place(QWidget *w, double left, double top, double width, double height);
+    double WidthOf(QLabel *label) const;
+    double HeightOf(QLabel *label) const;
+
+    QTimer m_tmrTimer;
+    int m_ticks = 0;
+    int m_interval = 500;
+};

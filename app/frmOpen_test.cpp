@@ -1,0 +1,145 @@
+#include "app/frmOpen.h"
+
+#include "core/Globals.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+#include "mainwindow/frmMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace MainWindowTestSupport;
+
+namespace
+{
+
+class Splash : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English));
+        ResetProgramValues(QString());
+        previous = QDir::currentPath();
+        QDir::setCurrent(work.path());
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previous);
+        QLocale::setDefault(QLocale(QLocale::English));
+    }
+    QString Mark() const { return QDir(marks.path()).filePath("VQ3500.run"); }
+
+    QTemporaryDir work;
+    QTemporaryDir marks;
+    QString previous;
+};
+
+TEST_F(Splash, LoadSetsTheWorkFolderSwitchesAndLabels)
+{
+    ScriptedBoxes boxes;
+    RunningCopy copy;
+    frmOpen splash;
+    ASSERT_TRUE(splash.FormLoad(copy, "-debug x-3500y", Mark()));
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_EQ(Globals::WorkFolder, QDir::currentPath());
+    EXPECT_TRUE(Globals::DebugMode);
+    EXPECT_TRUE(Globals::ModelSwitch);
+    EXPECT_EQ(splash.lblVersion->text(), "P.No.40219");
+    EXPECT_EQ(splash.lblCompany->text(), "QLX Instruments, Inc.");
+    EXPECT_TRUE(splash.isVisible());
+}
+
+TEST_F(Splash, JapaneseEditionNamesItsPartNumberAndCompany)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese));
+    ScriptedBoxes boxes;
+    RunningCopy copy;
+    frmOpen splash;
+    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
+    EXPECT_EQ(splash.lblVersion->text(), "P.No.40218");
+    EXPECT_EQ(splash.lblCompany->text(), "Quorlex CO.,LTD.");
+}
+
+TEST_F(Splash, SecondCopyIsRefusedBeforeAnythingElse)
+{
+    RunningCopy first;
+    ASSERT_TRUE(first.TakeMark(Mark()));
+
+    ScriptedBoxes boxes;
+    RunningCopy second;
+    frmOpen splash;
+    EXPECT_FALSE(splash.FormLoad(second, "-DEBUG", Mark()));
+    ASSERT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(boxes.Asked()[0].text, "It has already started.");
+    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500  - Data Logger Management Program");
+    EXPECT_EQ(boxes.Asked()[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(Globals::WorkFolder.isEmpty());
+    EXPECT_FALSE(Globals::DebugMode);
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST_F(Splash, LayoutFollowsTheTexts)
+{
+    frmOpen splash;
+    splash.lblCompany->setText("QLX Instruments, Inc.");
+    splash.LayoutSplash();
+    const int narrow = splash.width();
+    const int labelNarrow = splash.lblCompany->sizeHint().width();
+
+    splash.lblCompany->setText("QLX Instruments, Incorporated and Partners");
+    splash.LayoutSplash();
+    const int labelWide = splash.lblCompany->sizeHint().width();
+    EXPECT_NEAR(splash.width() - narrow, labelWide - labelNarrow, 1);
+
+    // Right-hand labels end 120 twips inside the frame's right edge.
+    const double tx = 1440.0 / splash.logicalDpiX();
+    const int inset = qRound(120 / tx);
+    for (QLabel *l : {splash.lblPCs, splash.lblVersion, splash.lblCompany, splash.lblFooter})
+        EXPECT_NEAR(l->geometry().right() + 1, splash.fraOpen->width() - inset, 1)
+            << l->objectName().toStdString();
+    EXPECT_EQ(splash.imgKelvaro->size(), QSize(180, 180));
+    EXPECT_LT(splash.lblBorder[0]->geometry().bottom(), splash.lblBorder[1]->geometry().top());
+}
+
+TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
+{
+    ScriptedBoxes boxes;
+    RunningCopy copy;
+    frmOpen splash;
+    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
+    splash.setTickInterval(30);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<frmMain> main = splash.FormActivate();
+    ASSERT_NE(main, nullptr);
+    EXPECT_GE(clock.elapsed(), 5 * 30 - 10);
+    EXPECT_EQ(splash.SplashTicks(), 5);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("VQ3500.LCK")));
+    EXPECT_TRUE(boxes.Asked().isEmpty());
+}
+
+TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
+{
+    ASSERT_TRUE(QDir(work.path()).mkdir("Data"));
+    DatabaseLock other;
+    ASSERT_EQ(other.Take(QDir(work.path()).filePath("VQ3500.LCK"), "PC", "U").outcome,
+              DatabaseLock::Outcome::Taken);
+
+    ScriptedBoxes boxes;
+    RunningCopy copy;
+    frmOpen splash;
+    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
+    splash.setTickInterval(10);
+    EXPECT_EQ(splash.FormActivate(), nullptr);
+    ASSERT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(boxes.Asked()[0].text, "A data base is being used for U on PC.");
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// The automatic mode: every instrument that connects is read, downloaded, optionally cleared and
+// switched off without a click; the program may end itself after a run in which all went well.
+
+#include "download/DownloadSequences.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
+#include "download/AutoLoadBoxes.h"
+#include "settings/OptionPage.h"
+#include "download/SequenceMessages.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+using namespace SequenceMessages;
+
+constexpr int AutoStart = 5401;
+constexpr int SerialAutoStart = 5501;
+constexpr int SerialClearFinished = 5557;
+constexpr int AutoComplete = 5410;
+constexpr int AutoFailed = 5411;
+constexpr int SerialAutoComplete = 5510;
+constexpr int SerialAutoFailed = 5511;
+
+// Ticks of the main timer before the logger clear and before the power off.
+constexpr int PauseTicks = 20;
+// The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
+constexpr int OptionLinkCommands = 3;
+} // namespace
+
+void DownloadSequences::RunAutomaticMode()
+{
+    bool endProgram = false;
+    {
+        const SequenceScope scope = BeginSequence();
+        if (!scope.Entered())
+            return;
+        const std::array<bool, 3> &mode = Globals::Settings.AutoLoadMode;
+        m.AutoLoad().DisableAll();
+        // The connection handler enables them again when the run is over.
+        for (int i = 0; i < OptionLinkCommands; ++i)
+            m.Options().cmdOption[i]->setEnabled(false);
+        Globals::BusyState = 6;
+        Upload().ShowModeless();
+        Info(AutoStart, InfoLogColour::AutoStart);
+        SerialLine(SerialAutoStart, DateValue::now());
+
+        bool ok = DownloadInstrumentInfo();
+        if (Upload().Canceled())
+            ok = false;
+        if (ok)
+            ok = DownloadLogData();
+        if (Upload().Canceled() || Link().Status() == LinkStatus::Failed)
+            ok = false;
+        // Only a memory that was downloaded and stored whole is cleared.
+        if (ok && mode[1])
+            ok = AutomaticClear();
+        if (Upload().Canceled())
+            ok = false;
+        if (!AutomaticPowerOff())
+            ok = false;
+
+        if (ok) {
+            Info(AutoComplete, InfoLogColour::AutoResult);
+            SerialLine(SerialAutoComplete, DateValue::now());
+        } else {
+            Info(AutoFailed, InfoLogColour::Failure);
+            SerialLine(SerialAutoFailed, DateValue::now());
+        }
+        m.MarkTreeDirty();
+        m.AutoLoad().EnableAfterSequence();
+        Upload().Unload();
+        Globals::BusyState = 0;
+        endProgram = ok && mode[2];
+    }
+    if (endProgram)
+        EndProgram();
+}
+
+// About two seconds of the main timer. It ends early when the timer has been stopped (the user
+// confirmed the end of the program) and in any case after PauseLimitMs.
+void DownloadSequences::AutomaticPause()
+{
+    m.ResetTimerTicks();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(50);
+    while (m.TimerTicks() < PauseTicks && m.TimerRunning() && clock.elapsed() < PauseLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool DownloadSequences::AutomaticClear()
+{
+    AutomaticPause();
+    if (Link().BodyDataClear()) {
+        Info(ClearComplete, InfoLogColour::Progress);
+        SerialLine(SerialClearFinished);
+        return true;
+    }
+    Info(ClearFailed, InfoLogColour::Failure);
+    SerialLine(SerialClearFailed);
+    return false;
+}
+
+// Switches the instrument off and readies the window for the next one. False when the instrument
+// did not acknowledge the power off.
+bool DownloadSequences::AutomaticPowerOff()
+{
+    AutomaticPause();
+    const bool acknowledged = SwitchOff();
+    QString error;
+    if (!m.ResetAfterPowerOff(&error))
+        WriteSerial(QStringLiteral("<<< Reset after power off stopped: %1 >>>").arg(error));
+    // The reset empties the information log: an unanswered power off is reported after it.
+    if (!acknowledged)
+        Info(PowerOffNoResponse, InfoLogColour::Failure);
+    return acknowledged;
+}

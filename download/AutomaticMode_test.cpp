@@ -1,0 +1,256 @@
+// The automatic mode against the simulated instrument, end to end: a run starts when the instrument
+// connects and ends with the instrument switched off; only a run in which everything succeeded clears
+// the logger (when asked) and ends the program (when asked).
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "settings/OptionPage.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+constexpr std::array<bool, 3> ClearAndEnd{true, true, true};
+
+int LastIndexOf(const QList<QByteArray> &requests, const QByteArray &prefix)
+{
+    for (int i = int(requests.size()) - 1; i >= 0; --i) {
+        if (requests[i].startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+void ExpectWindowReadyForTheNext(const Rig &r)
+{
+    EXPECT_FALSE(r.w->sequences().Running());
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    EXPECT_TRUE(r.w->TreeDirty);
+    const DownloadPage *page = r.w->downloadPage();
+    EXPECT_TRUE(page->chkAutoLoad[0]->isEnabled());
+    EXPECT_TRUE(page->chkAutoLoad[1]->isEnabled());
+    EXPECT_FALSE(page->chkAutoLoad[2]->isEnabled()) << "the termination box stays disabled after a run";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.w->optionPage()->cmdOption[i]->isEnabled()) << i;
+    for (const QPushButton *b : page->cmdDown)
+        EXPECT_FALSE(b->isEnabled());
+}
+
+TEST(AutomaticMode, ARunDownloadsStoresClearsSwitchesOffAndEndsTheProgram)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.w->downloadPage()->chkAutoLoad[2]->setEnabled(true);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.programEnds, 1);
+    ExpectSampleStored(r);
+    ExpectLogAreasCopied(r, memory);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    EXPECT_FALSE(r.sim.powered());
+
+    // The instrument saw its memory read, then the clear, then the power off, last.
+    const QList<QByteArray> requests = r.Requests();
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_GT(LastIndexOf(requests, "XC,W,"), LastIndexOf(requests, "EP,R,"));
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last(), "RO,W,");
+
+    // The power-off reset emptied the log: the result line is all it holds.
+    const QList<InfoLine> lines = r.InfoLines();
+    ASSERT_EQ(lines.size(), 1) << Dump(lines).toStdString();
+    EXPECT_EQ(lines[0].text, Rig::Text(5410));
+    EXPECT_EQ(lines[0].colour, AutoResultColour);
+    ExpectSerialInOrder(
+        r, {"---Start Automatic Download---. Date =", "---Instrument Download Start Sequence---",
+            "---Instrument Download Finished---", "---Interval Trend Download Start Sequence---",
+            "Snap Shot start ", "Snap Shot finished[Time =", "---Power Events Download Finished---",
+            "--- Data Remove Start Sequence---", "--- Data Remove Finished---", "--- Data Remove Finished---",
+            "---Auto Power OFF Start Sequence---", "---Automatic Mode Camplate Finished---. Date ="});
+    EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), 0);
+    ExpectWindowReadyForTheNext(r);
+}
+
+TEST(AutomaticMode, WithoutClearNoClearIsSentAndTheProgramGoesOnWithoutTermination)
+{
+    Rig r({true, false, false});
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_EQ(r.Requests().last(), "RO,W,");
+    EXPECT_EQ(r.programEnds, 0);
+    ExpectSampleStored(r);
+    ASSERT_EQ(r.InfoLines().size(), 1);
+    EXPECT_EQ(r.InfoLines()[0].text, Rig::Text(5410));
+}
+
+// What goes wrong, and what the run does about it: the logger is cleared only after a download that
+// was stored whole, and only a run in which everything succeeded ends the program.
+TEST(AutomaticMode, FailuresKeepTheMemoryAndTheProgram)
+{
+    struct Variant {
+        const char *name;
+        std::function<void(Rig &)> arrange;
+        bool clearSent;
+        bool succeeds;
+    };
+    using Fault = SimInstrument::Fault;
+    const auto cancel = [](Rig &r) { r.w->sequences().Upload().cmdUpload->click(); };
+    const QList<Variant> variants{
+        {"a block times out once", [](Rig &r) { r.sim.injectFault(Fault::WithheldBlock, "EP,R,", 1); }, true,
+         true},
+        {"a block times out twice", [](Rig &r) { r.sim.injectFault(Fault::WithheldBlock, "EP,R,", 2); },
+         false, false},
+        {"a snap shot does not decode",
+         [](Rig &r) {
+             LogImageBuilder image;
+             image.PutBytes(0, SampleImage());
+             LogImageBuilder::SnapShot bad;
+             bad.spe = 0xFFFF;
+             image.PutSnapShot(SampleSnapShots, bad);
+             r.sim.setMemory(image.Bytes());
+         },
+         false, false},
+        {"the database cannot be written", [](Rig &) { QFile::remove(Globals::DatabasePath); }, false, false},
+        {"cancel during the instrument read",
+         [&](Rig &r) { r.OnRequest("XS,R,0003", 1, [&r, cancel] { cancel(r); }); }, false, false},
+        {"cancel during the download", [&](Rig &r) { r.OnRequest("EP,R,", 2, [&r, cancel] { cancel(r); }); },
+         false, false},
+        {"the instrument is lost in the download",
+         [](Rig &r) { r.OnRequest("EP,R,", 3, [&r] { r.sim.powerOff(); }); }, false, false},
+        {"the clear does not complete", [](Rig &r) { r.sim.injectFault(Fault::WrongEcho, "XC,C,", 4); }, true,
+         false},
+        {"the power off is not answered", [](Rig &r) { r.sim.injectFault(Fault::NoReply, "RO,W,", 4); }, true,
+         false},
+    };
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        Rig r(ClearAndEnd);
+        ASSERT_TRUE(r.started);
+        v.arrange(r);
+        ASSERT_TRUE(r.Connect());
+
+        EXPECT_EQ(r.RequestCount("XC,W,"), v.clearSent ? 1 : 0);
+        if (!v.clearSent) {
+            EXPECT_NE(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "memory kept";
+        }
+        EXPECT_EQ(r.programEnds, v.succeeds ? 1 : 0);
+
+        const QList<InfoLine> lines = r.InfoLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last().text, Rig::Text(v.succeeds ? 5410 : 5411));
+        EXPECT_EQ(lines.last().colour, v.succeeds ? AutoResultColour : Red);
+        EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), v.succeeds ? 0 : 1);
+        EXPECT_EQ(r.SerialCount("---Automatic Mode Camplate Finished---"), v.succeeds ? 1 : 0);
+        ExpectWindowReadyForTheNext(r);
+    }
+}
+
+TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    EXPECT_EQ(r.SerialCount("= timeout ="), 1);
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2);
+    ExpectLogAreasCopied(r, memory);
+    ExpectSampleStored(r);
+}
+
+TEST(AutomaticMode, NoAnswerToTheProbeStartsNothing)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", 100);
+    r.sim.powerOn();
+    const QString noResponse = Rig::Text(5405);
+    ASSERT_TRUE(Rig::RunUntil([&] { return r.InfoTexts().contains(noResponse); }));
+    Rig::RunUntil([] { return false; }, 200);
+
+    EXPECT_EQ(r.RequestCount("RC,R,"), r.w->uclTN5105().Retry());
+    EXPECT_EQ(r.Requests().size(), r.RequestCount("RC,R,"));
+    const QList<InfoLine> lines = r.InfoLines();
+    EXPECT_EQ(lines.last().colour, DarkBlue);
+    EXPECT_EQ(r.SerialCount("---Start Automatic Download---"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(r.programEnds, 0);
+}
+
+// The pauses before the clear and the power off count ticks of the main timer; a stopped timer or one
+// that has slowed down must not hold the run.
+TEST(AutomaticMode, APauseEndsWhenTheMainTimerDoesNotTick)
+{
+    struct Case {
+        const char *name;
+        bool stopTimer;
+        int interval;
+        int pauseLimit;
+    };
+    for (const Case c : {Case{"timer stopped", true, 1, 600000}, Case{"timer too slow", false, 600000, 50}}) {
+        SCOPED_TRACE(c.name);
+        Rig r(ClearAndEnd);
+        ASSERT_TRUE(r.started);
+        r.w->sequences().PauseLimitMs = c.pauseLimit;
+        r.w->tmrInter().setInterval(c.interval);
+        if (c.stopTimer)
+            r.w->tmrInter().stop();
+        ASSERT_TRUE(r.Connect());
+        EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+        EXPECT_EQ(r.Requests().last(), "RO,W,");
+        EXPECT_EQ(r.programEnds, 1);
+    }
+}
+
+// While the run waits on the instrument nothing can start a second sequence or close the window.
+TEST(AutomaticMode, NothingElseStartsWhileARunGoesOn)
+{
+    Rig r({true, false, false});
+    ASSERT_TRUE(r.started);
+    bool optionCommandsDisabled = false;
+    bool closed = true;
+    r.OnRequest("EP,R,", 2, [&] {
+        optionCommandsDisabled =
+            !r.w->optionPage()->cmdOption[0]->isEnabled() && !r.w->optionPage()->cmdOption[1]->isEnabled();
+        for (QPushButton *b : r.w->downloadPage()->cmdDown) {
+            b->setEnabled(true);
+            b->click();
+        }
+        r.w->sequences().cmdInportDat_Click();
+        r.w->sequences().RunAutomaticMode();
+        closed = r.w->close();
+    });
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_TRUE(optionCommandsDisabled);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(r.boxes.Asked().isEmpty()) << "no question, no second power off or clear";
+    EXPECT_EQ(r.RequestCount("VP,R,"), 1);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_EQ(r.RequestCount("RO,W,"), 1);
+    EXPECT_EQ(r.SerialCount("---Start Automatic Download---"), 1);
+    EXPECT_EQ(r.SerialCount("Snap Shot start "), 1);
+    EXPECT_TRUE(r.w->cmdInst(5)->isEnabled()) << "the Exit button comes back";
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// The download road when the files refuse: an image file the download cannot blank or write, and what
+// the information log, the serial log, the database and the instrument show afterwards.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+#include "download/DownloadPage.h"
+#include "testsupport/FileSizeLimit.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+// What an earlier download of another instrument left in the work folder: five snap shots and six
+// power events.
+QByteArray OtherInstrumentsImage()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < 5; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.serialNo = "OTHER-0099";
+        shot.date = LogImageBuilder::Date(2023, 11, 2, 10, page, 0);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < 6; ++block)
+        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2023, 11, 1, 9, block, 0), 1);
+    return image.Bytes();
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+void ExpectNothingStored(const Rig &r)
+{
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types In (7, 11)"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+}
+
+// The download failed, the imports did not decode the image and said so in red; no green
+// "Complete" line.
+void ExpectImportsRefused(const Rig &r)
+{
+    ExpectInfoInOrder(r, {{5465, Green}, {5466, Red}, {5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});
+    for (int complete : {5468, 5469, 5458, 5459})
+        EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(complete))) << complete;
+    EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
+    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
+    ExpectNothingStored(r);
+}
+
+enum class Refusal { ReadOnlyFile, FullDisk };
+
+struct StaleCase {
+    Refusal refusal;
+    bool completelyRead;
+};
+
+class StaleImage : public ::testing::TestWithParam<StaleCase>
+{
+  protected:
+    Rig r;
+};
+
+// A download that cannot blank the image file must not take the earlier download's image for the
+// connected instrument's memory.
+TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
+{
+    const StaleCase c = GetParam();
+    if (c.refusal == Refusal::ReadOnlyFile && geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root; the full disk shows the same road";
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    Globals::Settings.CompletelyRead = c.completelyRead;
+    const QString image = r.w->ImageFilePath;
+    const QByteArray stale = OtherInstrumentsImage();
+    ASSERT_TRUE(WriteFile(image, stale));
+
+    FileSizeLimit limit;
+    if (c.refusal == Refusal::ReadOnlyFile) {
+        ASSERT_TRUE(QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    else
+        ASSERT_TRUE(limit.set(SimInstrument::MemorySize / 2)); // half an image fits, a whole one not
+
+    r.w->downloadPage()->cmdDown[0]->click();
+
+    ExpectImportsRefused(r);
+    EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block is read into an image that cannot be blanked";
+    EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 0);
+    if (!c.completelyRead) {
+        EXPECT_TRUE(r.Image() == stale) << "a failed blanking leaves the earlier image as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StaleImage,
+                         ::testing::Values(StaleCase{Refusal::ReadOnlyFile, false},
+                                           StaleCase{Refusal::ReadOnlyFile, true},
+                                           StaleCase{Refusal::FullDisk, false},
+                                           StaleCase{Refusal::FullDisk, true}),
+                         [](const ::testing::TestParamInfo<StaleCase> &info) {
+                             return std::string(info.param.refusal == Refusal::FullDisk ? "FullDisk" : "ReadOnly") +
+                                    (info.param.completelyRead ? "WholeMemory" : "UsedAreas");
+                         });
+
+// A block that cannot be written into the image fails the download: the automatic mode neither
+// stores the half-copied memory nor clears the logger.
+TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    FileSizeLimit limit;
+    // Once the image is blanked, writes past block 896 fail; the serial log and the database stay
+    // far below that.
+    constexpr qint64 Block896 = 896 * 512;
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&limit](const QByteArray &request) {
+        if (request == "EP,R,0000")
+            limit.set(Block896);
+    });
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.RequestCount("EP,R,0380"), 1);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger is not cleared";
+    EXPECT_EQ(r.sim.memory(), memory);
+    EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
+    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
+    EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), 1);
+    ExpectInfoInOrder(r, {{5411, Red}});
+    ExpectNothingStored(r);
+}
+
+// An instrument without a gas definition has an empty gas name and unit: the latest calibration row
+// holds them as empty texts, not as NULL.
+TEST(StoredTexts, AnUndefinedGasIsStoredAsEmptyTexts)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.gasDefinition = QStringLiteral("*************************");
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[1]->click();
+    ExpectInfoInOrder(r, {{5414, Green}, {5415, Green}});
+
+    const DbRecordSet row = r.Query(
+        "Select Gas1Name Is Null As NameMissing, Gas1Name, Gas1Unit Is Null As UnitMissing, Gas1Unit "
+        "From cLatestHist Where SerialNo = ?",
+        {r.sim.serialNo});
+    ASSERT_EQ(row.RecordCount(), 1);
+    EXPECT_EQ(row.IntField("NameMissing", -1), 0);
+    EXPECT_EQ(row.IntField("UnitMissing", -1), 0);
+    EXPECT_EQ(row.TextField("Gas1Name", "NULL"), "");
+    EXPECT_EQ(row.TextField("Gas1Unit", "NULL"), "");
+}
+
+mode_t FileMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// The database the program makes at its first start has the mode the user's umask gives, like the
+// image file and the serial log it writes.
+TEST(FileModes, TheDatabaseFollowsTheUmaskLikeEveryOtherFile)
+{
+    struct UmaskPin {
+        mode_t saved = ::umask(0027);
+        ~UmaskPin() { ::umask(saved); }
+    } pin;
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
+    EXPECT_EQ(FileMode(Globals::DatabasePath), mode_t(0640));
+    EXPECT_EQ(FileMode(r.w->ImageFilePath), mode_t(0640));
+    EXPECT_EQ(FileMode(uclTnif::SerialLogPath()), mode_t(0640));
+}
+
+} // namespace
+
+namespace
+{
+
+struct UnopenableCase {
+    const char *name;
+    std::function<bool(const QString &path)> spoil; // makes the database at path unopenable
+    const char *reason;                             // part of the reason the box names
+    QList<int> failedImports;                       // the imports that cannot store
+};
+
+class UnopenableDatabase : public ::testing::TestWithParam<UnopenableCase>
+{
+};
+
+// A database that cannot be used is named once, at start, with the reason; the download commands
+// then say they could not store, and no green line says otherwise.
+TEST_P(UnopenableDatabase, IsNamedOnceAndTheDownloadSaysItCouldNotStore)
+{
+    const UnopenableCase &c = GetParam();
+    QString path;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        path = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(c.spoil(path));
+    });
+    ASSERT_TRUE(r.started);
+    ASSERT_EQ(r.boxes.Asked().size(), 1);
+    EXPECT_EQ(r.boxes.Asked()[0].title, "Database Error");
+    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(path)) << r.boxes.Asked()[0].text.toStdString();
+    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(QLatin1String(c.reason))) << r.boxes.Asked()[0].text.toStdString();
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    for (int failed : c.failedImports) {
+        ExpectInfoInOrder(r, {{failed, Red}});
+        EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(failed - 1))) << "no Complete line beside " << failed;
+    }
+    EXPECT_EQ(r.boxes.Asked().size(), 1) << "named once, not at every command";
+}
+
+bool NotADatabase(const QString &path)
+{
+    return WriteFile(path, QByteArray(4096, 'x'));
+}
+
+bool TableMissing(const QString &path)
+{
+    if (!modMain::CreateDatabaseFile(path))
+        return false;
+    Db db;
+    return db.Open(path) && db.Execute(QStringLiteral("Drop Table Power_Event"));
+}
+
+bool FolderInItsPlace(const QString &path)
+{
+    return QDir().mkpath(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnopenableDatabase,
+    ::testing::Values(UnopenableCase{"NotADatabase", NotADatabase, "not a database", {5470, 5460}},
+                      UnopenableCase{"TableMissing", TableMissing, "Power_Event", {5460}},
+                      UnopenableCase{"FolderInItsPlace", FolderInItsPlace, "not found", {5470, 5460}}),
+    [](const ::testing::TestParamInfo<UnopenableCase> &info) { return std::string(info.param.name); });
+
+} // namespace

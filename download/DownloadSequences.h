@@ -1,0 +1,153 @@
+#pragma once
+
+#include "core/DateValue.h"
+#include "core/Messages.h"
+#include "core/clsInstrument.h"
+#include "download/SequenceScope.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class DownloadHost;
+class clsLogRecords;
+class frmUpload;
+class uclTnif;
+
+// The main window's sequences: the information log's sequence frame (button lock, progress window),
+// the instrument information download, the log data download with its imports, the Download page's
+// commands and the automatic mode. The main window owns one; the link's event handlers start the automatic
+// mode through it.
+//
+// Only one sequence runs at a time: every way in (the Download page's buttons, the local image import,
+// the automatic mode) is refused while another runs, and the window cannot be closed under one.
+class DownloadSequences : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit DownloadSequences(DownloadHost &host);
+    ~DownloadSequences() override;
+
+    // ---- Sequence frame (SequenceFrame.cpp) --------------------------------------------------------
+    // The progress window all sequences share; created hidden on first use.
+    frmUpload &Upload();
+    // Keeps every download button's and the Option tool button's enabled state in its "Tag" and
+    // disables them with the automatic-mode boxes; the unlock gives the kept states back.
+    void LockDownloadButtons();
+    void UnlockDownloadButtons();
+    // The Option tool button and every download button enabled; box 0 usable, box 1 follows it.
+    void EnableAllDownloadButtons();
+    // The end of a cancelled All Download.
+    void EndDownloadSequence();
+    // True while a sequence runs; the Option page refuses its link commands meanwhile.
+    bool Running() const { return m_running; }
+
+    // ---- Instrument information (InstrumentInfoDownload.cpp) ---------------------------------------
+    // Reads identity, settings, clock and latest calibration into ConnectedInstrument and stores the
+    // latest calibration. True only when the instrument read succeeded.
+    bool DownloadInstrumentInfo();
+    void RefreshInstrumentViews();
+    // The A/D values into the information log, in factory mode only (which nothing switches on).
+    void ShowAnalogValues();
+    bool FactoryMode = false;
+
+    // ---- Log data (LogDataDownload.cpp) ------------------------------------------------------------
+    // Copies the logger memory into the image file (repeated once after a block time-out) and stores
+    // its snap shots and power events. True when the download and the storing both succeeded.
+    bool DownloadLogData();
+    // Decode the image file and store what is new. True when every record was read and stored.
+    // An image the download could not write is not decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten };
+    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
+    void cmdInportDat_Click();
+
+    // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
+    void cmdDown_Click(int index);
+
+    // ---- Automatic mode (AutomaticMode.cpp) --------------------------------------------------------
+    // Information, log data, the optional logger clear, power off and the result line; ends the
+    // program through EndProgram after a run in which everything succeeded, when asked to.
+    void RunAutomaticMode();
+    // How the automatic mode ends the program: at once, without the close question or the settings
+    // save. The default leaves the event loop with code 0.
+    std::function<void()> EndProgram;
+    // Upper bound of one automatic-mode pause, whatever the main timer does.
+    int PauseLimitMs = 5000;
+
+    // ---- Connection (called by the link's event handlers) ------------------------------------------
+    // A new or lost connection: the identity read on the old one no longer names the instrument.
+    void ConnectionChanged() { m_identityKnown = false; }
+
+  signals:
+    // After a successful instrument read: the pages that show the instrument refresh themselves.
+    void InstrumentRead();
+
+  private:
+    uclTnif &Link();
+    void Info(int messageId, const QColor &colour);
+    template <typename... Args> void SerialLine(int messageId, const Args &...args)
+    {
+        WriteSerial(modMain::LoadMessage(messageId, args...));
+    }
+    void WriteSerial(const QString &text);
+    void OpenProgressWindow();
+    // The running mark of one sequence; check Entered() before going on.
+    SequenceScope BeginSequence();
+    // The instrument switched off; true when it answered the command.
+    bool SwitchOff();
+
+    // Log data steps.
+    struct ImportTexts;
+    bool DownloadImage();
+    void ReadIdentity(bool afterGoodDownload);
+    // Decodes the image into the collection and stores every record with the instrument attached.
+    // anyError, when given, tells whether a record reported Error after storing.
+    // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
+    bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
+                ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
+    // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
+    // catalogue ids of its serial-log start and finish lines.
+    ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);
+    // The instrument the image's records are stored under.
+    clsInstrument *ImageOwner();
+
+    // The imports of the other log kinds of the image (UncalledImports.cpp): no sequence of the
+    // program runs them. The three of trends and calibration history move the serial log aside
+    // (ArchiveSerialLog) when a record reported Error.
+    friend struct UncalledImportsAccess; // their tests
+    bool ImportTroubleEvents();
+    bool ImportAlarmEvents();
+    bool ImportIntervalTrend();
+    bool ImportAlarmTrend();
+    bool ImportCalibrationHistory();
+    // Moves SerialLog.log of the work folder into ErrorLogs/SerialLog_yyyymmdd_hhnnss.log.
+    void ArchiveSerialLog();
+
+    // Download page commands.
+    void AllDownload();
+    void Instruments();
+    void LogData();
+    void DataClear();
+    void PowerOff();
+    void GetAndSave();
+    void ClockCheck();
+    bool Confirm(int textId, int titleId);
+
+    // Automatic mode steps.
+    void AutomaticPause();
+    bool AutomaticClear();
+    bool AutomaticPowerOff();
+
+    DownloadHost &m;
+    QPointer<frmUpload> m_upload;
+    bool m_running = false;
+    // The connected instrument's identity was read since it connected.
+    bool m_identityKnown = false;
+    // The instrument whose memory the image file holds, when its identity is known.
+    std::optional<clsInstrument> m_imageOwner;
+};

@@ -1,0 +1,87 @@
+// The instrument information download: identity, settings, clock and latest calibration of the
+// connected instrument into ConnectedInstrument, and the latest calibration into the database.
+
+#include "download/DownloadSequences.h"
+
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+#include "download/ElapsedTime.h"
+#include "widgets/PageFrame.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
+
+namespace
+{
+constexpr int InfoStart = 5414;
+constexpr int InfoComplete = 5415;
+constexpr int InfoFailed = 5416;
+constexpr int NoResponse = 5417;
+constexpr int Cancelled = 5462;
+constexpr int BadClock = 5590;
+constexpr int CalibrationNotStored = 5472;
+constexpr int SerialStart = 5517;
+constexpr int SerialFinished = 5519;
+constexpr int SerialFailLine = 5520;
+constexpr int SerialFailed = 5521;
+constexpr int SerialNoResponse = 5522;
+constexpr int SerialCancelled = 5589;
+} // namespace
+
+bool DownloadSequences::DownloadInstrumentInfo()
+{
+    WaitCursor cursor;
+    uclTnif &link = Link();
+    clsInstrument &instrument = m.ConnectedInstrument();
+    if (!link.Connected()) {
+        Info(NoResponse, InfoLogColour::Failure);
+        SerialLine(SerialNoResponse, DateValue::now());
+        return false;
+    }
+    Info(InfoStart, InfoLogColour::Progress);
+    SerialLine(SerialStart, DateValue::now());
+    const DateValue started = DateValue::now();
+
+    if (link.GetInstrument(&instrument)) {
+        instrument.setCommFlags(-1);
+        m_identityKnown = true;
+        RefreshInstrumentViews();
+        if (link.GetLatestHistory(&instrument)) {
+            QString error;
+            if (!instrument.HistoryUpdate(&error)) {
+                // The read itself went well; only the stored copy of the calibration is old.
+                Info(CalibrationNotStored, InfoLogColour::Failure);
+                WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
+            }
+        }
+        ShowAnalogValues();
+        Info(InfoComplete, InfoLogColour::Progress);
+        SerialLine(SerialFinished, DateValue::now(), ElapsedText(started));
+        return true;
+    }
+
+    if (link.Cancel()) {
+        link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
+        Info(Cancelled, InfoLogColour::Failure);
+        SerialLine(SerialCancelled, DateValue::now());
+        return false;
+    }
+    // A failed read is reported as failed even when the instrument answered part of it.
+    Info(InfoFailed, InfoLogColour::Failure);
+    SerialLine(SerialFailLine);
+    if (instrument.FailLine() == QLatin1String("HC,R"))
+        Info(BadClock, InfoLogColour::Failure);
+    SerialLine(SerialFailed, DateValue::now(), ElapsedText(started));
+    return false;
+}
+
+void DownloadSequences::RefreshInstrumentViews()
+{
+    // A locked sensor is switched on after every read; its change flag sends it on the next upload.
+    clsInstrument &instrument = m.ConnectedInstrument();
+    if (Globals::Settings.GasLocked[0] && !instrument.GasEnabled(0))
+        instrument.setGasEnabled(0, true);
+    m.ShowStatusIds();
+    emit InstrumentRead();
+    if (QWidget *shown = m.ShownPage())
+        shown->repaint();
+}

@@ -1,0 +1,158 @@
+#include "download/LinkEventHandlers.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "download/Lamp.h"
+#include "widgets/MessageBoxes.h"
+#include "settings/OptionPage.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace
+{
+constexpr int RetryLine = 5412;
+constexpr int ConnectionLine = 5432;
+constexpr int PortError = 5371;
+constexpr int PortErrorTitle = 5372;
+// Windows Sockets numbers of the infrared link: connection timed out, address in use.
+constexpr qint16 SocketTimedOut = 10060;
+constexpr qint16 AddressInUse = 10048;
+constexpr float NoValue = -101.0f;
+// The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
+constexpr int OptionLinkCommands = 3;
+constexpr int PortGone = 9200;
+constexpr int PortBack = 9201;
+} // namespace
+
+LinkEventHandlers::LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences)
+    : QObject(&host.Window()), m(host), m_sequences(sequences)
+{
+    uclTnif *link = &m.Link();
+    // Direct: the link goes on only when a handler has returned.
+    const auto direct = Qt::DirectConnection;
+    connect(link, &uclTnif::OnConnect, this, &LinkEventHandlers::OnConnect, direct);
+    connect(link, &uclTnif::Densty, this, &LinkEventHandlers::Densty, direct);
+    connect(link, &uclTnif::ConnectRetry, this, &LinkEventHandlers::ConnectRetry, direct);
+    connect(link, &uclTnif::InstMessage, this, &LinkEventHandlers::InstMessage, direct);
+    connect(link, &uclTnif::InterMessage, this, &LinkEventHandlers::InterMessage, direct);
+    connect(link, &uclTnif::AlarmMessage, this, &LinkEventHandlers::AlarmMessage, direct);
+    connect(link, &uclTnif::DumpMessage, this, &LinkEventHandlers::DumpMessage, direct);
+    connect(link, &uclTnif::OnDisconnect, this, &LinkEventHandlers::OnDisconnect, direct);
+    connect(link, &uclTnif::IrDAError, this, &LinkEventHandlers::IrDAError, direct);
+    connect(link, &uclTnif::PortLost, this, &LinkEventHandlers::PortLost, direct);
+    connect(link, &uclTnif::LookForPort, this, &LinkEventHandlers::LookForPort, direct);
+}
+
+void LinkEventHandlers::OnConnect()
+{
+    if (!m.Link().Connected())
+        return;
+    m_sequences.ConnectionChanged();
+    m.AddInfoLog(modMain::LoadMessage(ConnectionLine, Globals::ConnectReplyText), InfoLogColour::Connected);
+    DownloadPage *page = &m.Page();
+    SetLamp(page->shpStatus[0], m.LampLit());
+    SetLamp(page->shpStatus[1], m.LampLit());
+    if (Globals::Settings.AutoLoadMode[0]) {
+        m_sequences.RunAutomaticMode();
+    } else {
+        // Data Clear waits for a successful instrument read.
+        for (int i : {0, 1, 2, 4})
+            page->cmdDown[i]->setEnabled(true);
+    }
+    for (int i = 0; i < OptionLinkCommands; ++i)
+        m.Options().cmdOption[i]->setEnabled(true);
+}
+
+void LinkEventHandlers::Densty(float &Value1, float &, float &, float &, float &)
+{
+    LiveReadings = m.ConnectedInstrument().GasEnabled(0) ? Value1 : NoValue;
+    ReadingsUpdated = true;
+}
+
+void LinkEventHandlers::ConnectRetry(qint16 &RetryCount)
+{
+    m.AddInfoLog(modMain::LoadMessage(RetryLine, RetryCount), InfoLogColour::Progress);
+}
+
+void LinkEventHandlers::InstMessage(const QString &MessageString)
+{
+    m.AddInfoLog(MessageString, InfoLogColour::LinkText);
+}
+
+void LinkEventHandlers::InterMessage(const QString &MessageString)
+{
+    m.AddInfoLog(MessageString, InfoLogColour::LinkText);
+}
+
+void LinkEventHandlers::AlarmMessage(const QString &MessageString)
+{
+    m.AddInfoLog(MessageString, InfoLogColour::LinkText);
+}
+
+void LinkEventHandlers::DumpMessage(const QString &MessageString)
+{
+    // Loads the window hidden when no sequence shows it.
+    m_sequences.Upload().setLabelText(MessageString);
+}
+
+void LinkEventHandlers::OnDisconnect()
+{
+    DownloadPage *page = &m.Page();
+    SetLamp(page->shpStatus[0], m.LampLit());
+    SetLamp(page->shpStatus[1], m.LampOff());
+    for (QPushButton *button : page->cmdDown)
+        button->setEnabled(false);
+    m.Options().cmdOption[0]->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{page->shpStatus[2], page->shpStatus[3],
+                                                       page->lblStatus[8], page->lblStatus[9]})
+        w->hide();
+    m_sequences.ConnectionChanged();
+    // A command waiting on the link ends as failed.
+    m.Link().setStatus(LinkStatus::Failed);
+}
+
+void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
+{
+    if (ErrorNumber != SocketTimedOut && ErrorNumber != AddressInUse)
+        return;
+    const QString text = modMain::LoadMessage(PortError);
+    m.AddInfoLog(text, InfoLogColour::Failure);
+    SetLamp(m.Page().shpStatus[0], m.LampError());
+    SetLamp(m.Page().shpStatus[1], m.LampOff());
+    MessageBoxes::Request r;
+    r.title = modMain::LoadMessage(PortErrorTitle);
+    r.text = text;
+    r.buttons = QMessageBox::Ok;
+    MessageBoxes::Show(&m.Window(), r);
+}
+
+void LinkEventHandlers::PortLost()
+{
+    DownloadPage *page = &m.Page();
+    m.AddInfoLog(modMain::LoadMessage(PortGone), InfoLogColour::Failure);
+    SetLamp(page->shpStatus[0], m.LampError());
+    SetLamp(page->shpStatus[1], m.LampOff());
+    // A sequence that runs gives back the states it kept when it ends: they are off as well.
+    for (QPushButton *button : page->cmdDown) {
+        button->setProperty("Tag", QStringLiteral("False"));
+        button->setEnabled(false);
+    }
+    for (int i = 0; i < OptionLinkCommands; ++i)
+        m.Options().cmdOption[i]->setEnabled(false);
+}
+
+void LinkEventHandlers::LookForPort()
+{
+    if (!m.ReopenLostPort())
+        return;
+    m.AddInfoLog(modMain::LoadMessage(PortBack), InfoLogColour::Progress);
+    SetLamp(m.Page().shpStatus[0], m.LampLit());
+}

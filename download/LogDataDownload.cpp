@@ -1,0 +1,196 @@
+// The log data download: the logger memory into the image file, then the image's snap shots and
+// power events into the database.
+
+#include "download/DownloadSequences.h"
+#include "download/ImportTexts.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
+#include "download/ElapsedTime.h"
+#include "download/DownloadHost.h"
+#include "download/InfoLogColour.h"
+#include "records/clsPowerEvents.h"
+#include "records/clsSnapShots.h"
+
+namespace
+{
+constexpr int DownloadStart = 5465;
+constexpr int DownloadFailed = 5466;
+constexpr int NoResponse = 5422;
+constexpr int SerialStart = 5523;
+constexpr int SerialNoResponse = 5528;
+constexpr int PowerEventsSerialStart = 5583;
+constexpr int PowerEventsSerialFinished = 5585;
+constexpr qint16 LastBlock = 1023;
+} // namespace
+
+bool DownloadSequences::DownloadLogData()
+{
+    WaitCursor cursor;
+    if (!Link().Connected()) {
+        Info(NoResponse, InfoLogColour::Failure);
+        SerialLine(SerialNoResponse, DateValue::now());
+        return false;
+    }
+    Info(DownloadStart, InfoLogColour::Progress);
+    SerialLine(SerialStart, DateValue::now());
+
+    m_imageOwner.reset();
+    Globals::BusyState = 1;
+    OpenProgressWindow();
+    const bool downloaded = DownloadImage();
+    Upload().Unload();
+    Globals::BusyState = 0;
+
+    if (m_identityKnown)
+        m_imageOwner = m.ConnectedInstrument();
+    // Both importers run whatever the download did: they store what the image holds so far. An
+    // image the download could not blank and write still holds an earlier download, perhaps of
+    // another instrument: the importers report failure without decoding it.
+    const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
+    const bool snapShotsStored = ImportSnapShots(use);
+    const bool powerEventsStored = ImportPowerEvents(use);
+    return downloaded && snapShotsStored && powerEventsStored;
+}
+
+// The memory download, repeated once when a block timed out.
+bool DownloadSequences::DownloadImage()
+{
+    uclTnif &link = Link();
+    const QString &path = m.ImageFilePath();
+    for (bool retried = false;; retried = true) {
+        const bool ok = Globals::Settings.CompletelyRead ? link.GetBinDump(path, 0, LastBlock)
+                                                         : link.GetFastBinDump(path);
+        const bool userCancelled = link.Cancel() && !link.BinaryRetry();
+        if (ok || userCancelled) {
+            ReadIdentity(true);
+            return ok;
+        }
+        if (!link.BinaryRetry() || retried) {
+            Info(DownloadFailed, InfoLogColour::Failure);
+            ReadIdentity(false);
+            return false;
+        }
+        Upload().setLabelText(QStringLiteral("One more time !"));
+    }
+}
+
+// The serial number is read once more after the download. When the identity was not read since the
+// instrument connected, the whole identity is read instead: the power events are stored under it.
+void DownloadSequences::ReadIdentity(bool afterGoodDownload)
+{
+    uclTnif &link = Link();
+    if (!link.Connected())
+        return;
+    clsInstrument &instrument = m.ConnectedInstrument();
+    if (!m_identityKnown)
+        m_identityKnown = link.GetRomNo(&instrument);
+    else if (afterGoodDownload)
+        link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
+}
+
+bool DownloadSequences::ImportSnapShots(ImageUse use)
+{
+    const ImportTexts texts{
+        5467,
+        5468,
+        5469,
+        5471,
+        5470,
+        [this] { WriteSerial(QStringLiteral("Snap Shot start ") + DateValue::now().toGeneralDate()); },
+        [this](const DateValue &started) {
+            WriteSerial(QStringLiteral("Snap Shot finished[Time =") + ElapsedText(started) +
+                        QLatin1Char(']'));
+        }};
+    clsSnapShots shots;
+    // A snap shot names its instrument itself; the record only lends it the ROM number.
+    const bool ok = Import(shots, texts, ImageOwner(), use);
+    m.MarkTreeDirty();
+    return ok;
+}
+
+bool DownloadSequences::ImportPowerEvents(ImageUse use)
+{
+    const ImportTexts texts =
+        KindTexts({5457, 5458, 5459, 5461, 5460}, PowerEventsSerialStart, PowerEventsSerialFinished);
+    clsPowerEvents events;
+    // Power events carry no identity: only the instrument the memory came from may own them.
+    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, use);
+}
+
+clsInstrument *DownloadSequences::ImageOwner()
+{
+    return m_imageOwner ? &*m_imageOwner : &m.ConnectedInstrument();
+}
+
+bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
+                               ImageUse use, bool *anyError)
+{
+    // An importer without lines of its own (id 0, no serial lines) reports only its failure.
+    const auto info = [this](int id, const QColor &colour) {
+        if (id != 0)
+            Info(id, colour);
+    };
+    info(texts.start, InfoLogColour::Progress);
+    if (texts.serialStart)
+        texts.serialStart();
+    const DateValue started = DateValue::now();
+    if (use == ImageUse::Unwritten) {
+        WriteSerial(QStringLiteral("<<< Not read: the image file could not be written and holds an earlier "
+                                   "download >>>"));
+        info(texts.failed, InfoLogColour::Failure);
+        if (texts.serialFinished)
+            texts.serialFinished(started);
+        return false;
+    }
+
+    bool read = false;
+    Link().ReadBinDump(m.ImageFilePath(), [&collection, &read](const QString &path) {
+        read = collection.ReadBinaryLog(path);
+        return read;
+    });
+    bool stored = true;
+    if (collection.Count() > 0) {
+        info(texts.update, InfoLogColour::Progress);
+        if (!instrument) {
+            stored = false;
+            WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
+        }
+        for (qint32 i = 1; instrument && i <= collection.Count(); ++i) {
+            const auto record = collection.Record(i);
+            record->setInstrument(instrument);
+            if (!record->Update()) {
+                stored = false;
+                WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(record->LastFailure()));
+            }
+            if (anyError && record->Error())
+                *anyError = true;
+        }
+    }
+    if (!collection.FailLine().isEmpty())
+        WriteSerial(collection.FailLine());
+    // The trend areas answer false, without a failure line, when they hold nothing to read.
+    read = read || collection.FailLine().isEmpty();
+
+    if (!read || !stored)
+        info(texts.failed, InfoLogColour::Failure);
+    else if (collection.Count() > 0)
+        info(texts.complete, InfoLogColour::Progress);
+    else
+        info(texts.noData, InfoLogColour::NoData);
+    if (texts.serialFinished)
+        texts.serialFinished(started);
+    return read && stored;
+}
+
+void DownloadSequences::cmdInportDat_Click()
+{
+    const SequenceScope scope = BeginSequence();
+    if (!scope.Entered())
+        return;
+    WaitCursor cursor;
+    ImportSnapShots();
+    ImportPowerEvents();
+}

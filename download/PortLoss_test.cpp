@@ -1,0 +1,107 @@
+// A serial port that goes away under the program (the adapter pulled out; here the other side of a
+// pseudo-terminal closed), while idle and in the middle of a memory download: it is noticed once, the
+// port is closed, the window says so, and plugging the adapter in again works without a restart.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "link/uclTnif.h"
+#include "link/frmUpload.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "download/Lamp.h"
+#include "testsupport/QtPrinters.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+const QColor LampRed{254, 0, 0};
+const QColor LampGreen{0, 255, 0};
+const QColor LampGrey{160, 160, 160};
+constexpr const char *DeviceLine = "Device Control Memory Error.";
+
+class PortLoss : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.started);
+        QObject::connect(&Link(), &uclTnif::LookForPort, &Link(), [this] { ++looks; });
+        ASSERT_TRUE(r.Connect());
+    }
+    uclTnif &Link() { return r.w->uclTN5105(); }
+    DownloadPage *Page() { return r.w->downloadPage(); }
+    void Click(int index) { Page()->cmdDown[index]->click(); }
+
+    // Runs until the program has looked for the port `n` more times: the loss is over and the
+    // program goes on at its probe period, not at once and not in a loop.
+    bool RunLooks(int n)
+    {
+        const int target = looks + n;
+        return Rig::RunUntil([&] { return looks >= target; });
+    }
+
+    void ExpectLossShown()
+    {
+        EXPECT_FALSE(Link().PortOpen());
+        EXPECT_FALSE(Link().Connected());
+        EXPECT_EQ(r.SerialCount(DeviceLine), 1) << "the line is logged once";
+        EXPECT_EQ(r.InfoTexts().count(Rig::Text(9200)), 1);
+        ExpectInfoInOrder(r, {{9200, Red}});
+        EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampRed);
+        EXPECT_EQ(Page()->shpStatus[1]->BackColor(), LampGrey);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(Page()->cmdDown[i]->isEnabled()) << i;
+    }
+
+    // Plugged in again, the same adapter is found and the instrument connects as at start.
+    void ExpectReplugConnects()
+    {
+        ASSERT_TRUE(r.Replug());
+        ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected() && Page()->cmdDown[0]->isEnabled(); }));
+        ExpectInfoInOrder(r, {{9200, Red}, {9201, Green}});
+        EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampGreen);
+        EXPECT_EQ(Page()->shpStatus[1]->BackColor(), LampGreen);
+        ASSERT_FALSE(r.InfoLines().isEmpty());
+        EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");
+        EXPECT_EQ(r.SerialCount(DeviceLine), 1);
+        r.sim.clearLog();
+        Click(0);
+        ExpectSampleStored(r);
+    }
+
+    Rig r{{false, false, false}, Rig::Line::Pty};
+    int looks = 0;
+};
+
+TEST_F(PortLoss, WhileIdleIsNoticedOnceAndTheProgramLooksForThePortAgain)
+{
+    r.Unplug();
+    ASSERT_TRUE(RunLooks(3));
+    ExpectLossShown();
+    EXPECT_EQ(r.InfoTexts().count(Rig::Text(9201)), 0);
+    ExpectReplugConnects();
+}
+
+TEST_F(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
+{
+    r.OnRequest("EP,R,", 3, [this] { r.Unplug(); });
+    Click(2);
+    EXPECT_LT(r.RequestCount("EP,R,"), 6) << "no block is requested of a port that is gone";
+    ExpectInfoInOrder(r, {{5465, Green}, {9200, Red}, {5466, Red}});
+    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    ASSERT_TRUE(RunLooks(3));
+    ExpectLossShown();
+    // No runaway: a handful of lines, not thousands.
+    EXPECT_LT(r.SerialLines().size(), 400);
+    ExpectReplugConnects();
+}
+
+} // namespace

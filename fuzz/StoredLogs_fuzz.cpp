@@ -1,0 +1,304 @@
+// A store as a user may copy it in from elsewhere: one log of the kind the input chooses, every
+// column of its Log_Head row and of its detail rows taken from the input (NULL, any double - infinity,
+// NaN, 1e300 -, small numbers, texts), and the rest of the input as its trend data file. Every builder
+// of the viewers runs over it: the Data page's preview, the Log Browse tables and summaries, the
+// export texts, the detail window's table, summary and export, the graph set up and drawn, and the
+// printed reports.
+#include "browse/EventTables.h"
+#include "browse/ExportText.h"
+#include "browse/HistoryTables.h"
+#include "browse/SummaryTables.h"
+#include "browse/TrendTables.h"
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "detail/DetailExport.h"
+#include "detail/DetailTable.h"
+#include "fuzz/FuzzSupport.h"
+#include "graph/GraphSetup.h"
+#include "grid/Grid.h"
+#include "widgets/MessageBoxes.h"
+#include "logview/AlarmTrendGraph.h"
+#include "navigator/LogKinds.h"
+#include "navigator/LogPreview.h"
+#include "print/frmPrint.h"
+#include "records/LogNames.h"
+#include "records/clsAlarm.h"
+#include "records/clsAlarmEvent.h"
+#include "records/clsHistory.h"
+#include "records/clsInterval.h"
+#include "records/clsPowerEvent.h"
+#include "records/clsSnapShot.h"
+#include "records/clsTroubleEvent.h"
+#include "testsupport/RecordingSurface.h"
+#include "testsupport/StoreRows.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+const int Kinds[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
+const QString FolderId = QStringLiteral("05/24");
+const QString LogName = QStringLiteral("al31130000_SN1");
+
+// The input, taken from the front; zeros once it runs out.
+class Input
+{
+  public:
+    explicit Input(const QByteArray &bytes) : m_bytes(bytes) {}
+    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
+    double Double()
+    {
+        char raw[8] = {};
+        for (char &c : raw)
+            c = char(Byte());
+        double d;
+        std::memcpy(&d, raw, sizeof d);
+        return d;
+    }
+    QString Text()
+    {
+        const int length = Byte() % 12;
+        QByteArray t;
+        for (int i = 0; i < length; ++i)
+            t += char(Byte());
+        return QString::fromLatin1(t);
+    }
+    QByteArray Rest() const { return m_bytes.mid(m_at); }
+
+  private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
+struct Column {
+    QString name;
+    QString type;
+};
+
+// Every table's columns as the schema made them.
+QHash<QString, QList<Column>> Columns()
+{
+    QHash<QString, QList<Column>> columns;
+    Db db;
+    db.Open();
+    for (const QString &table : DatabaseSchema::TableNames()) {
+        DbRecordSet rs = db.OpenRecordset(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            columns[table] << Column{rs.TextField(QStringLiteral("name")), rs.TextField(QStringLiteral("type")).toUpper()};
+    }
+    return columns;
+}
+
+// A column's value: NULL, any double, a small number, a text, or a value of the column's own type.
+QVariant ValueOf(const Column &column, Input &in)
+{
+    switch (in.Byte() % 8) {
+    case 0: return QVariant();
+    case 1: return in.Double();
+    case 2: return int(qint8(in.Byte()));
+    case 3: return in.Text();
+    default: break;
+    }
+    if (column.type.startsWith(QLatin1String("INT")))
+        return int(qint16(in.Byte() | in.Byte() << 8));
+    if (column.type.startsWith(QLatin1String("REAL")))
+        return 45000.0 + in.Byte() + in.Byte() / 256.0; // a date of 2023
+    return in.Text();
+}
+
+QVariantMap RowOf(const QList<Column> &columns, Input &in)
+{
+    QVariantMap row;
+    for (const Column &c : columns)
+        if (c.name != QLatin1String("SeqNo"))
+            row.insert(c.name, ValueOf(c, in));
+    return row;
+}
+
+void ResetStore(const QHash<QString, QList<Column>> &columns)
+{
+    Db db;
+    db.Open();
+    for (const QString &table : columns.keys())
+        db.Execute(QStringLiteral("Delete From %1").arg(table));
+    QDir(Globals::DataFolder).removeRecursively();
+}
+
+// One log of `kind` with SeqNo 1, its detail rows pointing to it and its trend file.
+void Store(int kind, Input &in, const QHash<QString, QList<Column>> &columns)
+{
+    const bool placed = in.Byte() % 4 != 0; // mostly a log whose trend file can be found
+    QVariantMap head = RowOf(columns.value(QStringLiteral("Log_Head")), in);
+    head.insert(QStringLiteral("SeqNo"), 1);
+    head.insert(QStringLiteral("Types"), kind);
+    if (placed) {
+        head.insert(QStringLiteral("FolderID"), FolderId);
+        head.insert(QStringLiteral("Names"), LogName);
+    }
+    StoreRows::AddLog(head);
+    for (const QString &table : columns.keys()) {
+        if (table == QLatin1String("Log_Head"))
+            continue;
+        const int rows = in.Byte() % 4;
+        for (int r = 0; r < rows; ++r) {
+            QVariantMap row = RowOf(columns.value(table), in);
+            if (in.Byte() % 8 != 0)
+                row.insert(QStringLiteral("RelNo"), 1);
+            StoreRows::AddRow(table, row);
+        }
+    }
+    if (LogNames::EnsureTrendFolder(FolderId)) {
+        QFile file(LogNames::TrendFilePath(FolderId, LogName));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(in.Rest());
+    }
+}
+
+void Export(ExportSources sources)
+{
+    sources.seqNo = 1;
+    sources.databasePath = Globals::DatabasePath;
+    for (int type = 1; type <= 5; ++type) {
+        QByteArray bytes;
+        QBuffer file(&bytes);
+        file.open(QIODevice::WriteOnly);
+        QString text, failure;
+        ExportText::MakeExportText(sources, ExportText::OptionsOf(type), &file, &text, &failure);
+    }
+}
+
+// The print engine's report bodies on a recording surface; the data table reads the window's grid.
+void Print(int kind, clsLogRecord *record, QWidget &window)
+{
+    frmPrint engine;
+    engine.setDataType(kind);
+    engine.setSeqNo(1);
+    engine.setFrmObj(&window);
+    if (kind == 1 || kind == 9)
+        engine.setIntervalData(static_cast<clsInterval *>(record));
+    if (kind == 2)
+        engine.setAlarmData(static_cast<clsAlarm *>(record));
+    if (kind == 11)
+        engine.setSnapData(static_cast<clsSnapShot *>(record));
+    RecordingSurface surface(10000, 14000);
+    engine.PrintPageHeader(surface);
+    switch (kind) {
+    case 1: case 2: case 9: case 11:
+        engine.PrintSummary(surface);
+        engine.PrintDataTable(surface);
+        if (kind == 2 && engine.BuildTrendGraph())
+            engine.PrintTrendGraph(surface);
+        break;
+    case 3: case 10:
+        engine.PrintHistory(surface);
+        break;
+    default:
+        engine.PrintEventReport(surface);
+        break;
+    }
+}
+
+void RunViewers(int kind)
+{
+    Db db;
+    if (!db.Open())
+        return;
+    if (const LogKinds::Kind *k = LogKinds::ByType(kind))
+        LogPreview::Show(db, QStringLiteral("1 ") + k->itemLetter);
+
+    QWidget window;
+    Grid *browse = new Grid(&window);
+    browse->setObjectName(QStringLiteral("vfgBrowse"));
+    Grid summary;
+    std::unique_ptr<clsLogRecord> record;
+    ExportSources sources;
+    sources.kind = kind;
+    switch (kind) {
+    case 1: case 9: {
+        auto interval = std::make_unique<clsInterval>();
+        interval->setSeqNo(1);
+        interval->ReLoad();
+        SummaryTables::ShowLogSummary(summary, *interval);
+        TrendTables::ShowIntervalTable(*browse, summary, *interval);
+        sources.interval = interval.get();
+        record = std::move(interval);
+        break;
+    }
+    case 2: {
+        auto alarm = std::make_unique<clsAlarm>();
+        alarm->setSeqNo(1);
+        alarm->ReLoad();
+        SummaryTables::ShowLogSummary(summary, *alarm);
+        TrendTables::ShowAlarmTable(*browse, *alarm);
+        Grid detailBrowse, detailSummary;
+        DetailTable::FillSummary(detailSummary, *alarm);
+        DetailTable::FillData(detailBrowse, *alarm);
+        for (int type = 1; type <= 5; ++type)
+            DetailExport::BuildDetailText(*alarm, DetailExport::SeparatorOf(type), DetailExport::UnitColumnOf(type));
+        Graph::Model model;
+        Graph::Load(model, AlarmTrendGraph::Build(*alarm, {true, true}));
+        model.SetDrawWidth = 9000;
+        model.SetDrawHeight = 5000;
+        RecordingSurface surface(10000, 6000);
+        Graph::DrawOnSurface(model, surface, Graph::ScreenUnits{});
+        sources.alarm = alarm.get();
+        record = std::move(alarm);
+        break;
+    }
+    case 3: case 10: {
+        auto history = std::make_unique<clsHistory>();
+        history->setSeqNo(1);
+        history->ReLoad();
+        SummaryTables::ShowLogSummary(summary, *history);
+        HistoryTables::ShowHistoryTable(*browse, *history, kind);
+        sources.history = history.get();
+        record = std::move(history);
+        break;
+    }
+    case 11: {
+        auto snap = std::make_unique<clsSnapShot>();
+        snap->setSeqNo(1);
+        snap->ReLoad();
+        SummaryTables::ShowSnapShotSummary(summary, *snap);
+        HistoryTables::ShowSnapShotTable(*browse, *snap);
+        sources.snapShot = snap.get();
+        record = std::move(snap);
+        break;
+    }
+    default: {
+        QString failure;
+        EventTables::ShowEventTable(*browse, summary, kind, 1, Globals::DatabasePath, &failure);
+        break;
+    }
+    }
+    Export(sources);
+    Print(kind, record.get(), window);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzSupport::Initialize(argc, argv, true);
+    Globals::DatabasePath = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.mdb"));
+    DatabaseSchema::BuildDatabaseFile(Globals::DatabasePath, DatabaseSchema::CreateStatements());
+    // A failure box is answered at once; the run never waits for a user.
+    static MessageBoxes::Override boxes([](const MessageBoxes::Request &) { return QMessageBox::Ok; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QHash<QString, QList<Column>> columns = Columns();
+    Input in(FuzzSupport::Bytes(data, size));
+    const int kind = Kinds[in.Byte() % std::size(Kinds)];
+    ResetStore(columns);
+    Store(kind, in, columns);
+    RunViewers(kind);
+    return 0;
+}

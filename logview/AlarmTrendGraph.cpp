@@ -1,0 +1,105 @@
+#include "logview/AlarmTrendGraph.h"
+
+#include "core/Colour.h"
+#include "core/Messages.h"
+#include "core/Numbers.h"
+#include "core/Settings.h"
+#include "core/modGasCommon.h"
+#include "records/LogFields.h"
+#include "records/clsAlarm.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace AlarmTrendGraph
+{
+namespace
+{
+struct Gas {
+    QString name;
+    float full = 0;
+    qint16 places = 0;
+    bool enable = false;
+};
+
+// A slot the record does not hold answers no name, full scale 0, no places and not enabled.
+Gas GasOf(const clsAlarm &record, int slot)
+{
+    const auto field = [&](int f) { return record.GasListInfo(qint16(slot), f); };
+    Gas gas;
+    gas.name = field(GasInfoField::Name).toString();
+    gas.full = field(GasInfoField::Full).toFloat();
+    gas.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
+    gas.enable = field(GasInfoField::Enable).toBool();
+    return gas;
+}
+
+QColor GasColour(int slot)
+{
+    const auto &colours = Globals::Settings.GraphColor;
+    return Colour::fromColourInt(colours[std::size_t(slot) % colours.size()]);
+}
+} // namespace
+
+float PlottedValue(float value, bool enable, float fullScale, qint16 places)
+{
+    float shown = value;
+    if (enable && value >= fullScale)
+        shown = fullScale;
+    else if (!(value > modGasCommon::NoValue))
+        return modGasCommon::NoPlotValue;
+    // A marker's text ("*****", "-----") is no number: the sample is a gap.
+    const std::optional<double> n = Numbers::parseNumber(modGasCommon::FormatGasValue(shown, places));
+    return n ? float(*n) : modGasCommon::NoPlotValue;
+}
+
+QString TitleTime(const DateValue &time)
+{
+    const QDateTime dt = time.toDateTime();
+    return QLocale().toString(dt.date(), QStringLiteral("dd-MMM-yy")) + dt.time().toString(QStringLiteral(" hh:mm:ss"));
+}
+
+QStringList ZoomChoices(int sampleCount)
+{
+    QStringList choices{QStringLiteral("1")};
+    const std::pair<int, const char *> steps[] = {{30, "3"}, {50, "5"}, {100, "10"}, {200, "20"},
+                                                  {300, "30"}, {500, "50"}};
+    for (const auto &[above, text] : steps)
+        if (sampleCount > above)
+            choices << QString::fromLatin1(text);
+    return choices;
+}
+
+Graph::Setup Build(const clsAlarm &record, const Options &options)
+{
+    Graph::Setup setup;
+    setup.cursorVisible = options.cursor;
+    const int count = std::clamp<int>(record.DataCount(), 0, clsAlarm::Samples);
+    for (int g = 0; g < GasSlots; ++g) {
+        const Gas gas = GasOf(record, g);
+        Graph::SeriesSetup series;
+        series.name = gas.name;
+        series.colour = GasColour(g);
+        series.format = u'#' + modGasCommon::PointFormat(gas.places);
+        series.fullScale = gas.full;
+        series.visible = gas.enable;
+        series.marksVisible = options.events;
+        series.values.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            series.values.push_back(PlottedValue(record.value(qint16(g), i), gas.enable, gas.full, gas.places));
+        setup.series.push_back(std::move(series));
+    }
+    for (int i = 0; i < count; ++i)
+        setup.times.push_back(record.DateTimes(i));
+
+    setup.titleTop = modMain::LoadMessage(5602, record.GasBaseInfo(BaseInfoField::Names).toString()) +
+                     QStringLiteral(" - ") + modMain::LoadMessage(5625);
+    if (count > 0)
+        setup.titleBottom = modMain::LoadMessage(5603, TitleTime(record.DateTimes(0)), TitleTime(record.DateTimes(count - 1)));
+    setup.formatX = QStringLiteral("hh:nn:ss");
+    if (count >= FlaggedFrom)
+        setup.flags.emplace_back(AlarmSample, QStringLiteral("Alarm"));
+    setup.flagsVisible = options.events;
+    return setup;
+}
+} // namespace AlarmTrendGraph

@@ -1,0 +1,88 @@
+// Implementation of the test support (compiled into the test program only).
+#include "testsupport/shell/MainWindowTestSupport.h"
+
+#include "core/DeletionPassword.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/clsInstrument.h"
+#include "core/DatabaseSchema.h"
+#include "mainwindow/frmMain.h"
+#include "testsupport/StoreRows.h"
+
+#include <QLocale>
+#include <ctime>
+
+#include <QDir>
+#include <QFile>
+
+namespace MainWindowTestSupport
+{
+
+void ResetProgramValues(const QString &workFolder)
+{
+    Globals::Settings = SettingsRecord{};
+    Globals::ChgGasTable = ChgGasTableType{};
+    InstrumentDefaults() = clsInstrument{};
+    Globals::DeletionPassword.Clear();
+    Globals::WorkFolder = workFolder;
+    Globals::DatabasePath.clear();
+    Globals::DataFolder.clear();
+    Globals::SqlDateFormat.clear();
+    Globals::DbDateFormat.clear();
+    Globals::BusyState = 0;
+    Globals::DebugMode = false;
+    Globals::ModelSwitch = false;
+}
+
+void PrepareProgramRun(const QString &workFolder)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qputenv("TZ", "UTC");
+    tzset();
+    qputenv("VQ3500_PORTS", "");
+    ResetProgramValues(workFolder);
+}
+
+QHash<int, qint32> CreateStoreOfEveryKind(const QString &workFolder)
+{
+    ResetProgramValues(workFolder);
+    Globals::DatabasePath = QDir(workFolder).filePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(workFolder).filePath(QStringLiteral("Data"));
+    QHash<int, qint32> seqNos;
+    if (modMain::CreateDatabaseFile(Globals::DatabasePath))
+        seqNos = StoreRows::SeedEveryKind();
+    ResetProgramValues(workFolder);
+    return seqNos;
+}
+
+std::unique_ptr<frmMain> StartMainWindow()
+{
+    auto w = std::make_unique<frmMain>();
+    w->FormInitialize();
+    if (!w->FormLoad())
+        return nullptr;
+    w->ShowWindow();
+    w->FormActivate();
+    return w;
+}
+
+void WriteSettingsFile(const QString &folder, const QStringList &lines)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("VQ3500.ini")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+}
+
+ScriptedBoxes::ScriptedBoxes(std::deque<QMessageBox::StandardButton> answers)
+    : m_answers(std::move(answers)), m_override([this](const MessageBoxes::Request &r) {
+          m_asked.append(r);
+          if (m_answers.empty())
+              return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
+          const QMessageBox::StandardButton answer = m_answers.front();
+          m_answers.pop_front();
+          return answer;
+      })
+{
+}
+
+} // namespace MainWindowTestSupport

@@ -1,0 +1,306 @@
+// Implementation of the sequence test rig (compiled into the test program only).
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Settings.h"
+#include "link/uclTnif.h"
+#include "download/AutoLoadBoxes.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "records/ImageAreas.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/ManualTickSource.h"
+#include "testsupport/MemoryTransport.h"
+#include "testsupport/PtyPort.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace SequenceTest
+{
+
+QByteArray SampleImage()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < SampleSnapShots; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.serialNo = "SN0001";
+        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, 8, page);
+        shot.value = LogImageBuilder::Single(10.0f + page);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < SamplePowerEvents; ++block)
+        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0),
+                            quint8(block % 2 == 0 ? 1 : 0));
+    return image.Bytes();
+}
+
+Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare)
+    : m_savedPorts(qgetenv("VQ3500_PORTS"))
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MainWindowTestSupport::ResetProgramValues(dir.path());
+    if (prepare)
+        prepare(dir.path());
+    if (attach == Line::Pty) {
+        pty = std::make_unique<PtyPort>();
+        portLink = dir.filePath(QStringLiteral("ttyVQ3500"));
+        if (!Replug())
+            return;
+        qputenv("VQ3500_PORTS", QFile::encodeName(portLink));
+    } else {
+        // The port lookup finds the in-memory line.
+        qputenv("VQ3500_PORTS", "mem0");
+    }
+
+    w = std::make_unique<frmMain>();
+    uclTnif &link = w->uclTN5105();
+    ticks = new ManualTickSource;
+    link.setTickSources(ticks, new ManualTickSource);
+    if (pty) {
+        sim.attach(pty.get());
+    } else {
+        line = new MemoryTransport;
+        link.mscComm().setTransport(line);
+        sim.attach(line);
+    }
+    sim.setMemory(SampleImage());
+    w->sequences().EndProgram = [this] { ++programEnds; };
+
+    w->FormInitialize();
+    started = w->FormLoad();
+    if (!started)
+        return;
+    w->ShowWindow();
+    w->FormActivate();
+    Globals::Settings.AutoLoadMode = automaticMode;
+    w->autoLoadBoxes().SetFromSettings();
+    // The automatic mode's pauses count ticks of the main timer: let them pass quickly.
+    w->tmrInter().setInterval(1);
+    ticks->setRunning(true);
+}
+
+Rig::~Rig()
+{
+    w.reset();
+    if (m_savedPorts.isNull())
+        qunsetenv("VQ3500_PORTS");
+    else
+        qputenv("VQ3500_PORTS", m_savedPorts);
+}
+
+void Rig::Unplug()
+{
+    // The device node goes with the adapter: another test's new terminal may take the same number.
+    QFile::remove(portLink);
+    pty->unplug();
+}
+
+bool Rig::Replug()
+{
+    if (!pty->open())
+        return false;
+    QFile::remove(portLink);
+    return QFile::link(pty->slavePath(), portLink);
+}
+
+bool Rig::RunUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+bool Rig::Connect()
+{
+    uclTnif &link = w->uclTN5105();
+    bool handled = false;
+    const auto connection =
+        QObject::connect(&link, &uclTnif::OnConnect, w.get(), [&handled] { handled = true; });
+    sim.powerOn();
+    // The connection handler has returned when the link's own work after it is done.
+    const bool ok = RunUntil([&] {
+        return handled && !w->sequences().Running() &&
+               (!link.Connected() || link.Status() == LinkStatus::Done ||
+                link.Status() == LinkStatus::ConnectedIdle);
+    });
+    QObject::disconnect(connection);
+    return ok;
+}
+
+void Rig::OnRequest(const QByteArray &command, int n, std::function<void()> action)
+{
+    auto seen = std::make_shared<int>(0);
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&sim, &SimInstrument::requestReceived, &sim,
+                     [command, n, action = std::move(action), seen, done](const QByteArray &request) {
+                         if (*done || !request.startsWith(command) || ++*seen < n)
+                             return;
+                         *done = true;
+                         QTimer::singleShot(0, action);
+                     });
+}
+
+QList<InfoLine> Rig::InfoLines() const
+{
+    QList<InfoLine> lines;
+    const QTextDocument *document = w->downloadPage()->rtbLog->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        lines.append({block.text(), block.begin().fragment().charFormat().foreground().color()});
+    }
+    return lines;
+}
+
+QStringList Rig::InfoTexts() const
+{
+    QStringList texts;
+    for (const InfoLine &line : InfoLines())
+        texts << line.text;
+    return texts;
+}
+
+QStringList Rig::SerialLines() const
+{
+    QFile file(uclTnif::SerialLogPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+}
+
+int Rig::SerialIndex(const QString &text, int from) const
+{
+    const QStringList lines = SerialLines();
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i;
+    }
+    return -1;
+}
+
+int Rig::SerialCount(const QString &text) const
+{
+    int n = 0;
+    for (const QString &line : SerialLines())
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+int Rig::RequestCount(const QByteArray &prefix) const
+{
+    int n = 0;
+    for (const QByteArray &request : sim.requests())
+        n += request.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+QByteArray Rig::Image() const
+{
+    QFile file(w->ImageFilePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+DbRecordSet Rig::Query(const QString &sql, const QVariantList &values) const
+{
+    Db db;
+    if (!db.Open(Globals::DatabasePath))
+        return {};
+    return db.OpenRecordset(sql, values);
+}
+
+QString Rig::Text(int id)
+{
+    QString text = modMain::LoadMessage(id);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+QString Dump(const QList<InfoLine> &lines)
+{
+    QStringList out;
+    for (const InfoLine &l : lines)
+        out << QStringLiteral("%1 [%2]").arg(l.text, l.colour.name());
+    return out.join(QLatin1Char('\n'));
+}
+
+// The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected)
+{
+    const QList<InfoLine> lines = r.InfoLines();
+    int at = 0;
+    for (const auto &[id, colour] : expected) {
+        while (at < lines.size() && lines[at].text != Rig::Text(id))
+            ++at;
+        if (at == lines.size()) {
+            ADD_FAILURE() << "missing line " << id << " \"" << Rig::Text(id).toStdString()
+                          << "\" in order in\n"
+                          << Dump(lines).toStdString();
+            return;
+        }
+        EXPECT_EQ(lines[at].colour, colour) << "line " << id;
+        ++at;
+    }
+}
+
+void ExpectNoLineIn(const Rig &r, const QColor &colour)
+{
+    for (const InfoLine &line : r.InfoLines())
+        EXPECT_NE(line.colour, colour) << line.text.toStdString();
+}
+
+// The serial log holds lines containing these texts in this order.
+void ExpectSerialInOrder(const Rig &r, const QStringList &texts)
+{
+    int at = 0;
+    for (const QString &text : texts) {
+        at = r.SerialIndex(text, at);
+        ASSERT_GE(at, 0) << "serial log lacks, in order: " << text.toStdString();
+        ++at;
+    }
+}
+
+qint64 Count(const Rig &r, const QString &sql, const QVariantList &values)
+{
+    return r.Query(sql, values).IntField(QStringLiteral("N"), -1);
+}
+
+// Every snap shot once, and the power events under the instrument's own identity.
+void ExpectSampleStored(const Rig &r)
+{
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), SampleSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
+    const DbRecordSet head =
+        r.Query("Select SeqNo, UserID, StationID, SerialNo From Log_Head Where Types = 7");
+    ASSERT_EQ(head.RecordCount(), 1);
+    EXPECT_EQ(head.TextField("UserID"), r.sim.userId);
+    EXPECT_EQ(head.TextField("StationID"), r.sim.stationId);
+    EXPECT_EQ(head.TextField("SerialNo"), r.sim.serialNo);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event Where RelNo = ?", {head.IntField("SeqNo", 0)}),
+              SamplePowerEvents);
+}
+
+// The image file holds the instrument's snap-shot and power-event areas as they are.
+void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory)
+{
+    const QByteArray image = r.Image();
+    ASSERT_EQ(image.size(), memory.size());
+    for (const ImageArea::Range area : {ImageArea::PowerEvents, ImageArea::SnapShots}) {
+        const qint64 n = area.last - area.first + 1;
+        EXPECT_TRUE(image.mid(area.first, n) == memory.mid(area.first, n)) << "area at " << area.first;
+    }
+}
+
+} // namespace SequenceTest

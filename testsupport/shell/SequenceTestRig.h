@@ -1,0 +1,115 @@
+#pragma once
+
+// Test support of the download sequences: a started main window whose link runs on an in-memory
+// line to a simulated instrument, in a temporary work folder.
+
+#include "core/Db.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+#include "mainwindow/frmMain.h"
+#include "testsupport/SimInstrument.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class ManualTickSource;
+class MemoryTransport;
+class PtyPort;
+
+namespace SequenceTest
+{
+
+// One line of the information log with its colour.
+struct InfoLine {
+    QString text;
+    QColor colour;
+};
+
+// A memory image with three snap shots and four power events.
+QByteArray SampleImage();
+constexpr int SampleSnapShots = 3;
+constexpr int SamplePowerEvents = 4;
+
+class Rig
+{
+  public:
+    // How the instrument is attached: an in-memory line, or a pseudo-terminal that the program opens
+    // through its real serial transport (by a link in the work folder, as a device link names an
+    // adapter).
+    enum class Line { Memory, Pty };
+
+    // Starts the main window (automatic mode as given) with the instrument still off.
+    // `prepare` runs on the empty work folder before the program starts in it.
+    explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory,
+                 const std::function<void(const QString &folder)> &prepare = {});
+    ~Rig();
+    Rig(const Rig &) = delete;
+    Rig &operator=(const Rig &) = delete;
+
+    // Switches the instrument on and runs until the link has connected and the connection handler
+    // (with an automatic run, if on) has returned. False when that did not happen in time.
+    bool Connect();
+    // Runs the event loop until the condition holds; false when it did not within the time.
+    static bool RunUntil(const std::function<bool()> &condition, int milliseconds = 30000);
+    // Calls `action` once, on the next event-loop pass after the instrument received the n-th
+    // request starting with `command` (a test's way to act in the middle of a sequence).
+    void OnRequest(const QByteArray &command, int n, std::function<void()> action);
+
+    QList<InfoLine> InfoLines() const;
+    QStringList InfoTexts() const;
+    QStringList SerialLines() const;
+    // Index of the first serial line containing `text` at or after `from`; -1 when none.
+    int SerialIndex(const QString &text, int from = 0) const;
+    int SerialCount(const QString &text) const;
+    // Over a pseudo-terminal: pulls the adapter out, and plugs a new one in under the same link name.
+    void Unplug();
+    bool Replug();
+
+    // Requests the instrument received, as command texts, and how many start with `prefix`.
+    QList<QByteArray> Requests() const { return sim.requests(); }
+    int RequestCount(const QByteArray &prefix) const;
+    QByteArray Image() const;
+    DbRecordSet Query(const QString &sql, const QVariantList &values = {}) const;
+    // English text of a catalogue message as the information log shows it (line break removed).
+    static QString Text(int id);
+
+    QTemporaryDir dir;
+    MainWindowTestSupport::ScriptedBoxes boxes;
+    SimInstrument sim;
+    std::unique_ptr<frmMain> w;
+    MemoryTransport *line = nullptr;   // owned by the serial control (in-memory line only)
+    std::unique_ptr<PtyPort> pty;      // pseudo-terminal only
+    QString portLink;                  // the port name the program finds (pseudo-terminal only)
+    ManualTickSource *ticks = nullptr; // owned by the link
+    int programEnds = 0;
+    bool started = false;
+
+  private:
+    QByteArray m_savedPorts;
+};
+
+inline const QColor Green{0, 192, 0};
+inline const QColor Red{255, 0, 0};
+inline const QColor Rose{192, 64, 64};
+inline const QColor DarkBlue{0, 0, 192};
+inline const QColor AutoResultColour{32, 128, 0};
+
+QString Dump(const QList<InfoLine> &lines);
+// The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected);
+void ExpectNoLineIn(const Rig &r, const QColor &colour);
+// The serial log holds lines containing these texts in this order.
+void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
+// Field N of a query such as "Select Count(*) As N ...".
+qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
+// Every snap shot of the sample once, and its power events under the instrument's own identity.
+void ExpectSampleStored(const Rig &r);
+// The image file holds the snap-shot and power-event areas of `memory` as they are.
+void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory);
+
+} // namespace SequenceTest
