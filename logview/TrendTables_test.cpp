@@ -249,7 +249,7 @@ TEST_F(TrendTablesTest, EventTimesFarOutOfRangeAreListedAndEndNothing)
     log.AddEvents(0, DateValue(8.64e+304), -132, At(0));
     Build();
 
-    ASSERT_EQ(table.Rows(), 5);
+    ASSERT_EQ(table->Rows(), 5);
     EXPECT_EQ(Row(table, 1).mid(0, 3), (QStringList{"1", "", "Fail(Sen.)"}));
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "1.0 %LEL"}));
     EXPECT_EQ(Row(table, 3).mid(0, 3), (QStringList{"3", "5/6/2024 8:00:10 AM", "2.0 %LEL"}));
