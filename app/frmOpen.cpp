@@ -5,7 +5,7 @@
 #include "core/Twips.h"
 #include "app/CommandLineSwitches.h"
 #include "core/LanguageCode.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/ScreenPrompts.h"
 #include "mainwindow/ToolIcons.h"
 #include "mainwindow/frmMain.h"
 
@@ -49,7 +49,8 @@ QLabel *Bar(QWidget *parent, int index, const QColor &colour)
 }
 } // namespace
 
-frmOpen::frmOpen(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+frmOpen::frmOpen(UserPrompts *prompts, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmOpen"));
     setWindowTitle(QStringLiteral("Zarav Ovov Orerur"));
@@ -87,15 +88,17 @@ frmOpen::frmOpen(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
 
 frmOpen::~frmOpen() = default;
 
+UserPrompts &frmOpen::Prompts()
+{
+    if (!m_prompts && !m_ownPrompts)
+        m_ownPrompts = std::make_unique<ScreenPrompts>();
+    return m_prompts ? *m_prompts : *m_ownPrompts;
+}
+
 bool frmOpen::FormLoad(RunningCopy &copy, const QString &commandLine, const QString &markPath)
 {
     if (!copy.TakeMark(markPath)) {
-        MessageBoxes::Request r;
-        r.title = modMain::LoadMessage(5001);
-        r.text = modMain::LoadMessage(99);
-        r.icon = QMessageBox::Critical;
-        r.buttons = QMessageBox::Ok;
-        MessageBoxes::Show(nullptr, r);
+        Prompts().Tell(nullptr, modMain::LoadMessage(5001), modMain::LoadMessage(99), QMessageBox::Critical);
         return false;
     }
     Globals::WorkFolder = QDir::currentPath();
@@ -129,7 +132,7 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
     }
     m_tmrTimer.stop();
 
-    auto main = std::make_unique<frmMain>();
+    auto main = std::make_unique<frmMain>(m_prompts);
     main->FormInitialize();
     if (!main->FormLoad())
         return nullptr;
@@ -199,12 +202,7 @@ void frmOpen::LayoutSplash()
 bool frmOpen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == fraOpen && event->type() == QEvent::MouseButtonDblClick) {
-        MessageBoxes::Request r;
-        r.title = QStringLiteral("Pause");
-        r.text = QStringLiteral("Pause!!");
-        r.icon = QMessageBox::Information;
-        r.buttons = QMessageBox::Ok;
-        MessageBoxes::Show(this, r);
+        Prompts().Tell(this, QStringLiteral("Pause"), QStringLiteral("Pause!!"));
         return true;
     }
     return QWidget::eventFilter(watched, event);

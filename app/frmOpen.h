@@ -11,6 +11,7 @@
 
 class QFrame;
 class QLabel;
+class UserPrompts;
 class frmMain;
 
 // The splash window, the program's start: refuses a second running copy, fixes the work folder and
@@ -22,7 +23,9 @@ class frmOpen : public QWidget
   public:
     static constexpr int TicksBeforeMain = 5;
 
-    explicit frmOpen(QWidget *parent = nullptr);
+    // The splash and the main window it starts ask through `prompts`; without, each shows its own on
+    // the screen.
+    explicit frmOpen(UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
     ~frmOpen() override;
 
     // The load: false when another copy runs (message 99 shown); the program then ends at once.
@@ -57,6 +60,10 @@ class frmOpen : public QWidget
     double WidthOf(QLabel *label) const;
     double HeightOf(QLabel *label) const;
 
+    UserPrompts &Prompts();
+
+    UserPrompts *m_prompts = nullptr;
+    std::unique_ptr<UserPrompts> m_ownPrompts;
     QTimer m_tmrTimer;
     int m_ticks = 0;
     int m_interval = 500;

@@ -41,11 +41,11 @@ class Splash : public ::testing::Test
 
 TEST_F(Splash, LoadSetsTheWorkFolderSwitchesAndLabels)
 {
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     RunningCopy copy;
-    frmOpen splash;
+    frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "-debug x-3500y", Mark()));
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_EQ(Globals::WorkFolder, QDir::currentPath());
     EXPECT_TRUE(Globals::DebugMode);
     EXPECT_TRUE(Globals::ModelSwitch);
@@ -57,9 +57,9 @@ TEST_F(Splash, LoadSetsTheWorkFolderSwitchesAndLabels)
 TEST_F(Splash, JapaneseEditionNamesItsPartNumberAndCompany)
 {
     QLocale::setDefault(QLocale(QLocale::Japanese));
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     RunningCopy copy;
-    frmOpen splash;
+    frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
     EXPECT_EQ(splash.lblVersion->text(), "P.No.40218");
     EXPECT_EQ(splash.lblCompany->text(), "Quorlex CO.,LTD.");
@@ -70,14 +70,14 @@ TEST_F(Splash, SecondCopyIsRefusedBeforeAnythingElse)
     RunningCopy first;
     ASSERT_TRUE(first.TakeMark(Mark()));
 
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     RunningCopy second;
-    frmOpen splash;
+    frmOpen splash(&prompts);
     EXPECT_FALSE(splash.FormLoad(second, "-DEBUG", Mark()));
-    ASSERT_EQ(boxes.Asked().size(), 1);
-    EXPECT_EQ(boxes.Asked()[0].text, "It has already started.");
-    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500  - Data Logger Management Program");
-    EXPECT_EQ(boxes.Asked()[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "It has already started.");
+    EXPECT_EQ(prompts.boxes[0].title, "VQ-3500  - Data Logger Management Program");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Globals::WorkFolder.isEmpty());
     EXPECT_FALSE(Globals::DebugMode);
     EXPECT_FALSE(splash.isVisible());
@@ -108,9 +108,9 @@ TEST_F(Splash, LayoutFollowsTheTexts)
 
 TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
 {
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     RunningCopy copy;
-    frmOpen splash;
+    frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
     splash.setTickInterval(30);
     QElapsedTimer clock;
@@ -122,7 +122,7 @@ TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
     EXPECT_FALSE(splash.isVisible());
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("VQ3500.LCK")));
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
@@ -132,14 +132,14 @@ TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
     ASSERT_EQ(other.Take(QDir(work.path()).filePath("VQ3500.LCK"), "PC", "U").outcome,
               DatabaseLock::Outcome::Taken);
 
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     RunningCopy copy;
-    frmOpen splash;
+    frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
     splash.setTickInterval(10);
     EXPECT_EQ(splash.FormActivate(), nullptr);
-    ASSERT_EQ(boxes.Asked().size(), 1);
-    EXPECT_EQ(boxes.Asked()[0].text, "A data base is being used for U on PC.");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "A data base is being used for U on PC.");
 }
 
 } // namespace

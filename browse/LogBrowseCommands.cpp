@@ -14,6 +14,7 @@
 #include "grid/Grid.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/MessageBoxes.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -122,7 +123,7 @@ void LogBrowseCommands::PrintLog()
         engine.setAlarmData(&m_browse.Alarm());
     else if (kind == SnapShotData)
         engine.setSnapData(&m_browse.SnapShot());
-    engine.setFrmObj(m_page.window());
+    engine.setTable(PrintedTableOf(*m_page.vfgBrowse));
     // A failed job says so itself, in the engine's own message box.
     engine.GoPrinter();
 }

@@ -20,6 +20,7 @@
 #include "grid/Grid.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/CommonFont.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 
@@ -337,7 +338,7 @@ bool frmIntermittence::Print()
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
     engine.setAlarmData(m_record.get());
-    engine.setFrmObj(this);
+    engine.setTable(PrintedTableOf(*vfgBrowse));
     // The engine reports a failed job in a message box of its own.
     engine.GoPrinter();
     return engine.LastFailure().isEmpty();

@@ -1,13 +1,13 @@
 #include "download/AutoLoadBoxes.h"
 
 #include "core/Messages.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 
 #include <QCheckBox>
 
 AutoLoadBoxes::AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode,
-                             QWidget *dialogParent)
-    : QObject(dialogParent), m_boxes(boxes), m_mode(mode), m_dialogParent(dialogParent)
+                             UserPrompts &prompts, QWidget *dialogParent)
+    : QObject(dialogParent), m_boxes(boxes), m_mode(mode), m_prompts(prompts), m_dialogParent(dialogParent)
 {
     for (int i = 0; i < 3; ++i)
         connect(m_boxes[i], &QCheckBox::toggled, this, [this, i] { Click(i); });
@@ -38,8 +38,7 @@ void AutoLoadBoxes::SetFromSettings()
 
 bool AutoLoadBoxes::Confirm(int textId, int titleId)
 {
-    return MessageBoxes::AskYesNo(m_dialogParent, modMain::LoadMessage(titleId),
-                                  modMain::LoadMessage(textId));
+    return m_prompts.AskYesNo(m_dialogParent, modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }
 
 void AutoLoadBoxes::Click(int index)

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QWidget;
+class UserPrompts;
 
 // The three automatic-mode boxes of the Download page: 0 Automatic Download, 1 Automatic Data
 // Removal, 2 Automatic Termination. Each change by the user is confirmed and kept in the settings'
@@ -18,7 +19,9 @@ class AutoLoadBoxes : public QObject
 {
     Q_OBJECT
   public:
-    AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode, QWidget *dialogParent);
+    // The confirmations are asked through `prompts`, over `dialogParent`.
+    AutoLoadBoxes(const std::array<QCheckBox *, 3> &boxes, std::array<bool, 3> &mode, UserPrompts &prompts,
+                  QWidget *dialogParent);
 
     // Shows the settings in the boxes without asking anything (start-up and power-off reset).
     void SetFromSettings();
@@ -46,6 +49,7 @@ class AutoLoadBoxes : public QObject
 
     std::array<QCheckBox *, 3> m_boxes;
     std::array<bool, 3> &m_mode;
+    UserPrompts &m_prompts;
     QWidget *m_dialogParent;
     bool m_guard = true;
 };

@@ -1,14 +1,12 @@
 #include "download/AutoLoadBoxes.h"
 
-#include "testsupport/shell/MainWindowTestSupport.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QCheckBox>
 #include <QLocale>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-using MainWindowTestSupport::ScriptedBoxes;
 
 namespace
 {
@@ -17,7 +15,8 @@ struct Boxes {
     QWidget parent;
     std::array<QCheckBox *, 3> box{new QCheckBox(&parent), new QCheckBox(&parent), new QCheckBox(&parent)};
     std::array<bool, 3> mode{false, false, false};
-    AutoLoadBoxes handler{box, mode, &parent};
+    ScriptedPrompts prompts;
+    AutoLoadBoxes handler{box, mode, prompts, &parent};
 
     Boxes(std::array<bool, 3> start = {false, false, false})
     {
@@ -39,9 +38,8 @@ using B3 = std::array<bool, 3>;
 
 TEST(AutoLoadBoxes, SettingFromTheSettingsAsksNothing)
 {
-    ScriptedBoxes boxes;
     Boxes b({false, true, true});
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(b.prompts.boxes.isEmpty());
     EXPECT_EQ(b.Checked(), (B3{false, true, true}));
     EXPECT_EQ(b.Enabled(), (B3{true, false, false}));
     EXPECT_EQ(b.mode, (B3{false, true, true}));
@@ -148,14 +146,15 @@ TEST(AutoLoadBoxes, AutomaticDownloadIsConfirmed)
     };
     for (const Case &c : cases) {
         Boxes b(c.start);
-        ScriptedBoxes boxes({c.answer});
+        ScriptedPrompts &prompts = b.prompts;
+        prompts.boxAnswers = {c.answer};
         b.box[c.click]->click();
         if (c.wantQuestion) {
-            ASSERT_EQ(boxes.Asked().size(), 1) << c.what;
-            EXPECT_EQ(boxes.Asked()[0].text, texts.value(c.wantQuestion)) << c.what;
-            EXPECT_EQ(boxes.Asked()[0].icon, QMessageBox::Question) << c.what;
+            ASSERT_EQ(prompts.boxes.size(), 1) << c.what;
+            EXPECT_EQ(prompts.boxes[0].text, texts.value(c.wantQuestion)) << c.what;
+            EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Question) << c.what;
         } else {
-            EXPECT_TRUE(boxes.Asked().isEmpty()) << c.what;
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << c.what;
         }
         EXPECT_EQ(b.mode, c.wantMode) << c.what;
         EXPECT_EQ(b.Checked(), c.wantChecked) << c.what;
@@ -173,14 +172,13 @@ TEST(AutoLoadBoxes, BoxesKeepWorkingAfterASequenceAndProgramChanges)
     EXPECT_EQ(b.Enabled(), (B3{true, true, false})); // box 2 keeps its state
 
     // A change of the settings shown again asks nothing and leaves the boxes usable.
-    ScriptedBoxes quiet;
     b.mode = {false, false, false};
     b.handler.SetFromSettings();
-    EXPECT_TRUE(quiet.Asked().isEmpty());
+    EXPECT_TRUE(b.prompts.boxes.isEmpty());
 
-    ScriptedBoxes boxes({QMessageBox::Yes});
+    b.prompts.boxAnswers = {QMessageBox::Yes};
     b.box[0]->click();
-    EXPECT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(b.prompts.boxes.size(), 1);
     EXPECT_TRUE(b.mode[0]);
 }
 

@@ -244,7 +244,7 @@ TEST(AutomaticMode, NothingElseStartsWhileARunGoesOn)
 
     EXPECT_TRUE(optionCommandsDisabled);
     EXPECT_FALSE(closed);
-    EXPECT_TRUE(r.boxes.Asked().isEmpty()) << "no question, no second power off or clear";
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "no question, no second power off or clear";
     EXPECT_EQ(r.RequestCount("VP,R,"), 1);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_EQ(r.RequestCount("RO,W,"), 1);

@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "download/SequenceMessages.h"
 #include "download/DownloadHost.h"
 #include "download/InfoLogColour.h"
@@ -175,5 +175,5 @@ void DownloadSequences::ClockCheck()
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    return MessageBoxes::AskYesNo(&m.Window(), modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
+    return m.Prompts().AskYesNo(&m.Window(), modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }

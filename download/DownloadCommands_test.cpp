@@ -121,15 +121,15 @@ TEST_F(DownloadCommands, InstrumentsThenLogDataThenClearThenPowerOff)
     EXPECT_EQ(Globals::BusyState, 0);
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, true)) << "log data gives back what it kept";
 
-    r.boxes.Answer(QMessageBox::Yes);
+    r.prompts.boxAnswers << QMessageBox::Yes;
     Click(3);
-    ASSERT_EQ(r.boxes.Asked().size(), 1);
-    EXPECT_EQ(r.boxes.Asked()[0].title, "Logger Data Clear");
+    ASSERT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_EQ(r.prompts.boxes[0].title, "Logger Data Clear");
     ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
-    r.boxes.Answer(QMessageBox::Yes);
+    r.prompts.boxAnswers << QMessageBox::Yes;
     Click(4);
     EXPECT_EQ(r.Requests().last(), "RO,W,");
     EXPECT_FALSE(r.sim.powered());
@@ -284,7 +284,7 @@ TEST_F(DownloadCommands, ANoToAConfirmationChangesNothing)
         const std::vector<bool> before = Enabled(Page());
         const int lines = r.InfoLines().size();
         r.sim.clearLog();
-        r.boxes.Answer(QMessageBox::No);
+        r.prompts.boxAnswers << QMessageBox::No;
         Click(index);
         EXPECT_TRUE(r.Requests().isEmpty()) << index;
         EXPECT_EQ(Enabled(Page()), before) << index;
@@ -298,7 +298,7 @@ TEST_F(DownloadCommands, AFailedLoggerClearIsShownInRed)
     Click(1);
     // The instrument answers, but never as asked: the completion poll fails.
     r.sim.injectFault(SimInstrument::Fault::WrongEcho, "XC,C,", 4);
-    r.boxes.Answer(QMessageBox::Yes);
+    r.prompts.boxAnswers << QMessageBox::Yes;
     Click(3);
     ExpectInfoInOrder(r, {{5433, Green}, {5435, Red}});
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5434)));
@@ -327,7 +327,7 @@ TEST_F(DisconnectedCommands, EachCommandReportsNoResponse)
                             {4, {5409}, QString()}};
     for (const Case &c : cases) {
         r.w->downloadPage()->cmdDown[c.index]->setEnabled(true);
-        r.boxes.Answer(QMessageBox::Yes);
+        r.prompts.boxAnswers << QMessageBox::Yes;
         r.w->downloadPage()->rtbLog->clear();
         // Rows may expect the same serial line: each row must add its own.
         const int serialBefore = c.serial.isEmpty() ? 0 : r.SerialCount(c.serial);

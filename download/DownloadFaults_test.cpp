@@ -222,10 +222,10 @@ TEST_P(UnopenableDatabase, IsNamedOnceAndTheDownloadSaysItCouldNotStore)
         ASSERT_TRUE(c.spoil(path));
     });
     ASSERT_TRUE(r.started);
-    ASSERT_EQ(r.boxes.Asked().size(), 1);
-    EXPECT_EQ(r.boxes.Asked()[0].title, "Database Error");
-    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(path)) << r.boxes.Asked()[0].text.toStdString();
-    EXPECT_TRUE(r.boxes.Asked()[0].text.contains(QLatin1String(c.reason))) << r.boxes.Asked()[0].text.toStdString();
+    ASSERT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_EQ(r.prompts.boxes[0].title, "Database Error");
+    EXPECT_TRUE(r.prompts.boxes[0].text.contains(path)) << r.prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(r.prompts.boxes[0].text.contains(QLatin1String(c.reason))) << r.prompts.boxes[0].text.toStdString();
 
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
@@ -233,7 +233,7 @@ TEST_P(UnopenableDatabase, IsNamedOnceAndTheDownloadSaysItCouldNotStore)
         ExpectInfoInOrder(r, {{failed, Red}});
         EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(failed - 1))) << "no Complete line beside " << failed;
     }
-    EXPECT_EQ(r.boxes.Asked().size(), 1) << "named once, not at every command";
+    EXPECT_EQ(r.prompts.boxes.size(), 1) << "named once, not at every command";
 }
 
 bool NotADatabase(const QString &path)

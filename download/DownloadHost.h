@@ -8,6 +8,7 @@ class DownloadPage;
 class OptionPage;
 class QToolButton;
 class QWidget;
+class UserPrompts;
 class clsInstrument;
 class uclTnif;
 struct LampColours;
@@ -22,6 +23,8 @@ class DownloadHost
 
     // The window the sequences' objects and the progress window belong to.
     virtual QWidget &Window() = 0;
+    // How the sequences and the handlers ask the user.
+    virtual UserPrompts &Prompts() = 0;
     virtual uclTnif &Link() = 0;
     virtual DownloadPage &Page() = 0;
     virtual OptionPage &Options() = 0;

@@ -8,7 +8,7 @@
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "download/Lamp.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 #include "download/DownloadHost.h"
 #include "download/InfoLogColour.h"
@@ -127,11 +127,7 @@ void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
     m.AddInfoLog(text, InfoLogColour::Failure);
     SetLamp(m.Page().shpStatus[0], m.LampError());
     SetLamp(m.Page().shpStatus[1], m.LampOff());
-    MessageBoxes::Request r;
-    r.title = modMain::LoadMessage(PortErrorTitle);
-    r.text = text;
-    r.buttons = QMessageBox::Ok;
-    MessageBoxes::Show(&m.Window(), r);
+    m.Prompts().ShowBox(&m.Window(), {modMain::LoadMessage(PortErrorTitle), text, QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
 void LinkEventHandlers::PortLost()

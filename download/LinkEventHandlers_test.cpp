@@ -101,17 +101,17 @@ TEST_F(LinkEvents, OnlyTheTwoSocketErrorsAreReported)
     for (const Case c : {Case{10060, true}, Case{10048, true}, Case{10061, false}, Case{5, false}}) {
         r.w->SetDefaultSettings();
         r.w->tmrInter().setInterval(1);
-        const int boxes = r.boxes.Asked().size();
+        const int boxes = r.prompts.boxes.size();
         emit Link().IrDAError(c.number);
         const QList<InfoLine> lines = r.InfoLines();
         ASSERT_EQ(lines.size(), c.reported ? 1 : 0) << c.number;
-        ASSERT_EQ(r.boxes.Asked().size(), boxes + (c.reported ? 1 : 0)) << c.number;
+        ASSERT_EQ(r.prompts.boxes.size(), boxes + (c.reported ? 1 : 0)) << c.number;
         EXPECT_EQ(Page()->shpStatus[0]->BackColor(), c.reported ? QColor(254, 0, 0) : QColor(0, 255, 0));
         if (!c.reported)
             continue;
         EXPECT_EQ(lines[0].text, "Communication Ports Error. Restart this program.");
         EXPECT_EQ(lines[0].colour, Red);
-        const MessageBoxes::Request &box = r.boxes.Asked().last();
+        const UserPrompts::Box &box = r.prompts.boxes.last();
         EXPECT_EQ(box.title, "Port Error.");
         EXPECT_EQ(box.text, lines[0].text);
         EXPECT_EQ(box.buttons, QMessageBox::Ok);

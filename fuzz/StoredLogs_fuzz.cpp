@@ -21,6 +21,7 @@
 #include "logview/AlarmTrendGraph.h"
 #include "navigator/LogKinds.h"
 #include "navigator/LogPreview.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogNames.h"
 #include "records/clsAlarm.h"
@@ -36,7 +37,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QWidget>
 #include <cstring>
 #include <memory>
 
@@ -164,7 +164,8 @@ void Export(ExportSources sources)
 {
     sources.seqNo = 1;
     sources.databasePath = Globals::DatabasePath;
-    for (int type = 1; type <= 5; ++type) {
+    // Comma separated with the unit in the value's field, tab separated with a unit field of its own.
+    for (int type : {1, 5}) {
         QByteArray bytes;
         QBuffer file(&bytes);
         file.open(QIODevice::WriteOnly);
@@ -173,13 +174,13 @@ void Export(ExportSources sources)
     }
 }
 
-// The print engine's report bodies on a recording surface; the data table reads the window's grid.
-void Print(int kind, clsLogRecord *record, QWidget &window)
+// The print engine's report bodies on a recording surface; the data table prints the browse grid.
+void Print(int kind, clsLogRecord *record, const Grid &browse)
 {
     frmPrint engine;
     engine.setDataType(kind);
     engine.setSeqNo(1);
-    engine.setFrmObj(&window);
+    engine.setTable(PrintedTableOf(browse));
     if (kind == 1 || kind == 9)
         engine.setIntervalData(static_cast<clsInterval *>(record));
     if (kind == 2)
@@ -212,9 +213,7 @@ void RunViewers(int kind)
     if (const LogKinds::Kind *k = LogKinds::ByType(kind))
         LogPreview::Show(db, QStringLiteral("1 ") + k->itemLetter);
 
-    QWidget window;
-    Grid *browse = new Grid(&window);
-    browse->setObjectName(QStringLiteral("vfgBrowse"));
+    auto browse = std::make_unique<Grid>();
     Grid summary;
     std::unique_ptr<clsLogRecord> record;
     ExportSources sources;
@@ -239,7 +238,7 @@ void RunViewers(int kind)
         Grid detailBrowse, detailSummary;
         DetailTable::FillSummary(detailSummary, *alarm);
         DetailTable::FillData(detailBrowse, *alarm);
-        for (int type = 1; type <= 5; ++type)
+        for (int type : {1, 5})
             DetailExport::BuildDetailText(*alarm, DetailExport::SeparatorOf(type), DetailExport::UnitColumnOf(type));
         Graph::Model model;
         Graph::Load(model, AlarmTrendGraph::Build(*alarm, {true, true}));
@@ -278,7 +277,7 @@ void RunViewers(int kind)
     }
     }
     Export(sources);
-    Print(kind, record.get(), window);
+    Print(kind, record.get(), *browse);
 }
 } // namespace
 

@@ -41,6 +41,9 @@ rm -rf "$seeds"
 "$build/fuzz/vq_fuzz_seeds" "$seeds"
 
 export QT_QPA_PLATFORM=offscreen
+# The targets' scratch folders in memory where there is a memory file system: a store's database
+# syncs every write, which would otherwise set the pace.
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # One target: its corpus grows in build-fuzz/corpus/<target>/, its log is build-fuzz/<target>.log.

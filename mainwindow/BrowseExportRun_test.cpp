@@ -79,12 +79,8 @@ class BrowseExportRun : public ::testing::Test
         PrepareProgramRun(dir.path());
         seq = CreateStoreOfEveryKind(dir.path());
         ASSERT_FALSE(seq.isEmpty());
-        w = StartMainWindow();
+        w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
-        w->ExportSaveDialog = [this](const QString &, const QString &, int *fileType) {
-            *fileType = 1;
-            return answer;
-        };
         ASSERT_TRUE(db.Open(Globals::DatabasePath));
         // The snap shot's alarm flags: the alarm bit.
         ASSERT_TRUE(db.Execute("Update SnapShot Set Gas1sts = 2 Where RelNo = ?", {seq[11]}));
@@ -254,6 +250,7 @@ class BrowseExportRun : public ::testing::Test
 
     QTemporaryDir dir;
     QHash<int, qint32> seq;
+    WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
     Db db;
     QString answer;
@@ -272,9 +269,10 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         w->OpenLogDetail(kind, seq[kind]);
         ASSERT_EQ(w->VisiblePage(), 3);
         answer = Path(QStringLiteral("kind%1.csv").arg(kind));
+        prompts.saveAnswers << UserPrompts::FileChoice{answer, 1};
         ASSERT_TRUE(w->logBrowsePage()->cmdBrowse[2]->isEnabled());
         w->logBrowsePage()->cmdBrowse[2]->click();
-        EXPECT_EQ(w->LastExportPath.toStdString(), answer.toStdString()) << boxes.value(0).text.toStdString();
+        EXPECT_EQ(w->lastExport().Path().toStdString(), answer.toStdString()) << boxes.value(0).text.toStdString();
         QFile file(answer);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());
@@ -298,7 +296,7 @@ class SeededBrowseRun : public ::testing::Test
         PrepareProgramRun(dir.path());
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
-        w = StartMainWindow();
+        w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
         ASSERT_TRUE(db.Open(Globals::DatabasePath));
     }
@@ -309,6 +307,7 @@ class SeededBrowseRun : public ::testing::Test
         qunsetenv("VQ3500_PORTS");
     }
     QTemporaryDir dir;
+    WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
     Db db;
 };
@@ -321,10 +320,7 @@ TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
     const qint32 seqNo = qint32(most.IntField("RelNo"));
     w->OpenLogDetail(1, seqNo);
     const QString path = QDir(dir.path()).filePath("trend.csv");
-    w->ExportSaveDialog = [&](const QString &, const QString &, int *fileType) {
-        *fileType = 1;
-        return path;
-    };
+    prompts.saveAnswers << UserPrompts::FileChoice{path, 1};
     w->logBrowsePage()->cmdBrowse[2]->click();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

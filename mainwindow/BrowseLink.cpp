@@ -1,41 +1,38 @@
 #include "mainwindow/BrowseLink.h"
 
 #include "browse/AlarmTrendSearch.h"
-#include "mainwindow/DataPageLink.h"
 #include "mainwindow/frmMain.h"
-
-#include <QFileDialog>
+#include "widgets/UserPrompts.h"
 
 QString BrowseLink::SaveFileName(const QString &proposed, const QString &filter, int *fileType)
 {
-    if (m.ExportSaveDialog)
-        return m.ExportSaveDialog(proposed, filter, fileType);
-    // The page asks before it replaces a file, in its own words.
-    QString chosen;
-    const QString path = QFileDialog::getSaveFileName(&m, QString(), proposed, filter, &chosen,
-                                                      QFileDialog::DontConfirmOverwrite);
-    *fileType = qMax(1, int(filter.split(QStringLiteral(";;")).indexOf(chosen)) + 1);
-    return path;
+    UserPrompts::FileDialog dialog;
+    dialog.proposed = proposed;
+    dialog.filter = filter;
+    dialog.confirmOverwrite = false; // the page asks before it replaces a file, in its own words
+    const UserPrompts::FileChoice choice = m.prompts().SaveFile(&m, dialog);
+    *fileType = choice.fileType;
+    return choice.path;
 }
 
 void BrowseLink::BeginFileWriting()
 {
-    m_shared.BeginFileWriting();
+    m.prompts().BeginProgress(&m);
 }
 
 void BrowseLink::EndFileWriting()
 {
-    m_shared.EndFileWriting();
+    m.prompts().EndProgress();
 }
 
 QString BrowseLink::LastExportPath() const
 {
-    return m_shared.LastExportPath();
+    return m.lastExport().Path();
 }
 
 void BrowseLink::setLastExportPath(const QString &path)
 {
-    m_shared.setLastExportPath(path);
+    m.lastExport().Remember(path);
 }
 
 void BrowseLink::LayOut()

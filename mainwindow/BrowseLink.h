@@ -2,16 +2,15 @@
 
 #include "browse/LogBrowseHost.h"
 
-class DataPageLink;
 class frmMain;
 
-// The main window's side of the Log Browse page: its save dialog, progress window, layout, the Data
-// page and the alarm-trend detail request. The file writing and the last export path are the ones
+// The main window's side of the Log Browse page: its save dialog and progress window (the window's
+// prompts), layout, the Data page and the alarm-trend detail request. The last export path is the one
 // the Data page's list export uses.
 class BrowseLink : public LogBrowseHost
 {
   public:
-    BrowseLink(frmMain &main, DataPageLink &shared) : m(main), m_shared(shared) {}
+    explicit BrowseLink(frmMain &main) : m(main) {}
 
     QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) override;
     void BeginFileWriting() override;
@@ -24,5 +23,4 @@ class BrowseLink : public LogBrowseHost
 
   private:
     frmMain &m;
-    DataPageLink &m_shared;
 };

@@ -1,14 +1,10 @@
 #include "mainwindow/DataPageLink.h"
 
-#include "link/frmUpload.h"
-#include "download/DownloadSequences.h"
-#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
+#include "widgets/UserPrompts.h"
 #include "core/Messages.h"
 #include "settings/InstrumentsPage.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QToolButton>
 
 bool DataPageLink::TreeDirty() const
@@ -42,42 +38,6 @@ void DataPageLink::LayOut()
     m.FormResize();
 }
 
-QMessageBox::StandardButton DataPageLink::ShowBox(const Box &box)
-{
-    return MessageBoxes::Show(&m, {box.title, box.text, box.icon, box.buttons});
-}
-
-QString DataPageLink::SaveFileName(const QString &proposed, const QString &filter)
-{
-    if (m.SaveFileDialog)
-        return m.SaveFileDialog(proposed, filter);
-    // The dialog asks before it replaces a file and takes only a folder that exists.
-    return QFileDialog::getSaveFileName(&m, QString(), proposed, filter);
-}
-
-void DataPageLink::BeginFileWriting()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m.sequences().Upload().Load();
-    m.sequences().Upload().ShowModeless();
-}
-
-void DataPageLink::EndFileWriting()
-{
-    m.sequences().Upload().Unload();
-    QApplication::restoreOverrideCursor();
-}
-
-QString DataPageLink::LastExportPath() const
-{
-    return m.LastExportPath;
-}
-
-void DataPageLink::setLastExportPath(const QString &path)
-{
-    m.LastExportPath = path;
-}
-
 void DataPageLink::OpenLogDetail(qint32 dataType, qint32 seqNo)
 {
     m.OpenLogDetail(dataType, seqNo);
@@ -87,8 +47,7 @@ void DataPageLink::ShowStoredInstrument(qint32 seqNo)
 {
     QString error;
     if (!m.StoredInstrument.LoadDatabase(seqNo, &error)) {
-        ShowBox({modMain::LoadMessage(5360), modMain::LoadMessage(9450, error), QMessageBox::Warning,
-                 QMessageBox::Ok});
+        m.prompts().Tell(&m, modMain::LoadMessage(5360), modMain::LoadMessage(9450, error), QMessageBox::Warning);
         return;
     }
     m.ShowingStoredInstrument = true;

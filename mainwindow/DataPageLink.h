@@ -4,7 +4,7 @@
 
 class frmMain;
 
-// The main window's side of the Data page: its state, tool buttons, boxes, dialogs and pages.
+// The main window's side of the Data page: its state, tool buttons and pages.
 class DataPageLink : public DataPageHost
 {
   public:
@@ -15,12 +15,6 @@ class DataPageLink : public DataPageHost
     QVector<bool> DisableToolButtons() override;
     void RestoreToolButtons(const QVector<bool> &states) override;
     void LayOut() override;
-    QMessageBox::StandardButton ShowBox(const Box &box) override;
-    QString SaveFileName(const QString &proposed, const QString &filter) override;
-    void BeginFileWriting() override;
-    void EndFileWriting() override;
-    QString LastExportPath() const override;
-    void setLastExportPath(const QString &path) override;
     void OpenLogDetail(qint32 dataType, qint32 seqNo) override;
     void ShowStoredInstrument(qint32 seqNo) override;
     bool SaveSettings(QString *error) override;

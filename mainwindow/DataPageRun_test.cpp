@@ -48,10 +48,9 @@ class DataPageRun : public ::testing::Test
         // The store first, as an earlier run of the program would have left it.
         seq = CreateStoreOfEveryKind(dir.path());
         ASSERT_FALSE(seq.isEmpty());
-        w = StartMainWindow();
+        w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
         page = w->dataPage();
-        page->PopupMenu = [](const QPoint &) {};
         w->cmdInst(2)->click();
     }
     void TearDown() override
@@ -87,17 +86,19 @@ class DataPageRun : public ::testing::Test
         QTest::mouseClick(page->lvwLog->viewport(), Qt::RightButton, {}, rect.center());
     }
     // Types the entries into the password window, one per press of Continue, once it is shown.
-    static void TypePasswords(const QStringList &entries)
+    // The next password window: each entry typed and Continue pressed.
+    void TypePasswords(const QStringList &entries)
     {
-        QTimer::singleShot(0, [entries] {
-            auto *window = qobject_cast<frmPassword *>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            ScreenshotTour::Grab(window, QStringLiteral("data-password"));
+        prompts.dialogSteps << [entries](QDialog &dialog) {
+            auto &window = dynamic_cast<frmPassword &>(dialog);
+            window.show();
+            ScreenshotTour::Grab(&window, QStringLiteral("data-password"));
             for (const QString &entry : entries) {
-                window->txtPass->setText(entry);
-                window->cmdPass[0]->click();
+                window.txtPass->setText(entry);
+                window.cmdPass[0]->click();
             }
-        });
+            return window.result();
+        };
     }
     QStringList DataFiles() const
     {
@@ -109,6 +110,7 @@ class DataPageRun : public ::testing::Test
 
     QTemporaryDir dir;
     QHash<int, qint32> seq;
+    WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
     DataPage *page = nullptr;
 };
@@ -175,7 +177,6 @@ TEST_F(DataPageRun, TreeOfEveryGroupingListAndPreviewOfEveryKind)
 
 TEST_F(DataPageRun, DeletionsBehindThePasswordRemoveExactlyWhatTheyName)
 {
-    ScriptedBoxes boxes;
     const QStringList filesBefore = DataFiles();
     ASSERT_EQ(filesBefore.size(), 3);
     const int logs = StoreRows::Count("Log_Head");
@@ -186,14 +187,14 @@ TEST_F(DataPageRun, DeletionsBehindThePasswordRemoveExactlyWhatTheyName)
     EXPECT_EQ(page->DeleteTag, QString::number(seq[11]) + " c");
     TypePasswords({"nope", ""});
     page->mnuDelete->trigger();
-    ASSERT_EQ(boxes.Asked().size(), 1);
-    EXPECT_EQ(boxes.Asked()[0].text, "Incorrect Password Entered");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "Incorrect Password Entered");
     EXPECT_EQ(StoreRows::Count("Log_Head"), logs);
 
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     TypePasswords({"WOD"});
     page->mnuDelete->trigger();
-    EXPECT_EQ(boxes.Asked().last().text, "Delete sample ss03120000_VQ-0001.\r\nReady?");
+    EXPECT_EQ(prompts.boxes.last().text, "Delete sample ss03120000_VQ-0001.\r\nReady?");
     EXPECT_EQ(StoreRows::Count("Log_Head"), logs - 1);
     EXPECT_EQ(StoreRows::Count("SnapShot"), 0);
     EXPECT_EQ(DataFiles(), filesBefore);
@@ -202,7 +203,7 @@ TEST_F(DataPageRun, DeletionsBehindThePasswordRemoveExactlyWhatTheyName)
 
     // The alarm-trend folder: its log, rows and file, nothing else.
     page->tvwLog_MouseDown(2, "05/10 A");
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     TypePasswords({"wod"});
     page->mnuDelete->trigger();
     EXPECT_EQ(StoreRows::Count("Log_Head"), logs - 2);
@@ -213,10 +214,10 @@ TEST_F(DataPageRun, DeletionsBehindThePasswordRemoveExactlyWhatTheyName)
 
     // Everything: the log tables and the data folder empty, the latest calibrations kept.
     page->tvwLog_MouseDown(2, "0 #");
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     TypePasswords({"wod"});
     page->mnuDelete->trigger();
-    EXPECT_EQ(boxes.Asked().last().title, "Delete Samples");
+    EXPECT_EQ(prompts.boxes.last().title, "Delete Samples");
     for (const char *table : {"Log_Head", "Interval_Data", "cHistory", "Bump", "Alarm_Event", "Trouble_Event",
                               "Power_Event"})
         EXPECT_EQ(StoreRows::Count(table), 0) << table;
@@ -248,7 +249,8 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
     ASSERT_TRUE(seeded.ok) << seeded.why.toStdString();
     ResetProgramValues(dir.path());
     Globals::ModelSwitch = true;
-    frmMain w;
+    WindowPrompts prompts;
+    frmMain w(&prompts);
     w.FormInitialize();
     ASSERT_TRUE(w.FormLoad());
     w.cmdInst(2)->click();

@@ -53,7 +53,7 @@ class DetailWindowRun : public ::testing::Test
         PrepareProgramRun(work.path());
         ASSERT_TRUE(SeedStore::Build(work.path(), false).ok);
         ResetProgramValues(work.path());
-        w = StartMainWindow();
+        w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
     }
     void TearDown() override
@@ -63,7 +63,7 @@ class DetailWindowRun : public ::testing::Test
     }
 
     QTemporaryDir work;
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
 };
 } // namespace

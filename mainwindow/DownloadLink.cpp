@@ -10,6 +10,11 @@ QWidget &DownloadLink::Window()
     return m;
 }
 
+UserPrompts &DownloadLink::Prompts()
+{
+    return m.prompts();
+}
+
 uclTnif &DownloadLink::Link()
 {
     return m.uclTN5105();

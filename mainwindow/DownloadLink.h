@@ -11,6 +11,7 @@ class DownloadLink : public DownloadHost
     explicit DownloadLink(frmMain &main) : m(main) {}
 
     QWidget &Window() override;
+    UserPrompts &Prompts() override;
     uclTnif &Link() override;
     DownloadPage &Page() override;
     OptionPage &Options() override;

@@ -60,7 +60,9 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
     const QByteArray savedPorts = qgetenv("VQ3500_PORTS");
     qputenv("VQ3500_PORTS", pty.slavePath().toLocal8Bit());
     {
-        frmMain w;
+        MainWindowTestSupport::WindowPrompts prompts;
+        prompts.defaultAnswer = QMessageBox::Yes; // every question not scripted is agreed to
+        frmMain w(&prompts);
         w.FormInitialize();
         ASSERT_TRUE(w.FormLoad());
         w.ShowWindow();
@@ -75,18 +77,18 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
         w.cmdInst_Click(4);
         OptionPage *page = w.optionPage();
         EXPECT_EQ(page->txtOption[2]->text(), "OPERATOR-1");
-        SettingsTest::ScriptedPrompts prompts;
-        page->setPrompts(&prompts);
 
         // The user ID typed, a station renamed in the detail settings.
         page->txtOption[2]->selectAll();
         QTest::keyClicks(page->txtOption[2], "pty-user");
-        page->RunDetailDialog = [](frmFsDialog &d) {
+        prompts.dialogSteps << [](QDialog &dialog) {
+            auto &d = dynamic_cast<frmFsDialog &>(dialog);
             d.Activate();
             d.StartEdit(9);
             d.txtStationEdit->setText("SHAFT 10");
             d.EndEdit(true);
             d.cmdOK_Click();
+            return d.result();
         };
         page->cmdOptionDisp_Click(5);
         sim.clearLog();
@@ -106,8 +108,10 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
 
         // The station list out to its file and back in, edited.
         const QString file = QDir(dir.path()).filePath("Station.csv");
-        prompts.files << file << file;
-        page->RunDetailDialog = [&file](frmFsDialog &d) {
+        prompts.saveAnswers << UserPrompts::FileChoice{file, 2};
+        prompts.openAnswers << UserPrompts::FileChoice{file, 2};
+        prompts.dialogSteps << [&file](QDialog &dialog) {
+            auto &d = dynamic_cast<frmFsDialog &>(dialog);
             d.Activate();
             d.cmdStationExport_Click();
             QFile f(file);
@@ -121,9 +125,10 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
             }
             d.cmdStationImport_Click();
             d.cmdOK_Click();
+            return d.result();
         };
         page->cmdOptionDisp_Click(5);
-        EXPECT_EQ(prompts.openChoices.size(), 1);
+        EXPECT_EQ(prompts.openDialogs.size(), 1);
         EXPECT_EQ(w.ConnectedInstrument.Change_StationList(10), -1);
         EXPECT_EQ(w.ConnectedInstrument.StationList(10), "LEVEL-11     ") << "as the file holds it";
         sim.clearLog();

@@ -51,8 +51,8 @@ class SettingsPages : public ::testing::Test
     }
     void Update()
     {
-        r.boxes.Answer(QMessageBox::Yes);
-        r.boxes.Answer(QMessageBox::Ok);
+        r.prompts.boxAnswers << QMessageBox::Yes;
+        r.prompts.boxAnswers << QMessageBox::Ok;
         Page()->cmdOption[0]->click();
     }
 
@@ -83,12 +83,14 @@ TEST_F(SettingsPages, AnUpdateSendsExactlyWhatTheUserChangedAndTheInstrumentKeep
 {
     Page()->txtOption[2]->selectAll();
     QTest::keyClicks(Page()->txtOption[2], "new-op");
-    Page()->RunDetailDialog = [](frmFsDialog &d) {
+    r.prompts.dialogSteps << [](QDialog &dialog) {
+        auto &d = dynamic_cast<frmFsDialog &>(dialog);
         d.Activate();
         d.StartEdit(5);
         d.txtStationEdit->setText("GATE 6");
         d.EndEdit(true);
         d.cmdOK_Click();
+        return d.result();
     };
     Page()->cmdOptionDisp_Click(5);
     Update();
@@ -98,8 +100,8 @@ TEST_F(SettingsPages, AnUpdateSendsExactlyWhatTheUserChangedAndTheInstrumentKeep
     EXPECT_EQ(r.sim.stations[5], "GATE 6");
     EXPECT_EQ(r.sim.stationId, "STATION-MAIN") << "the station was not touched";
     ExpectInfoInOrder(r, {{5428, Green}, {5429, Green}});
-    ASSERT_EQ(r.boxes.Asked().size(), 2);
-    EXPECT_EQ(r.boxes.Asked()[1].text, "Upload Complete.");
+    ASSERT_EQ(r.prompts.boxes.size(), 2);
+    EXPECT_EQ(r.prompts.boxes[1].text, "Upload Complete.");
 
     // Read again: the instrument holds the new settings.
     r.w->downloadPage()->cmdDown[1]->click();
@@ -112,7 +114,7 @@ TEST_F(SettingsPages, DateTimeSetPutsThePcClockIntoTheInstrument)
 {
     const QDateTime at(QDate(2026, 3, 5), QTime(14, 7, 9));
     Page()->Now = [at] { return at; };
-    r.boxes.Answer(QMessageBox::Yes);
+    r.prompts.boxAnswers << QMessageBox::Yes;
     Page()->cmdOption[1]->click();
     EXPECT_EQ(Writes(), QList<QByteArray>{"HC,W,260305140709"});
     EXPECT_EQ(r.w->ConnectedInstrument.SysDateOffset().value(), 0.0);
@@ -123,14 +125,15 @@ TEST_F(SettingsPages, DateTimeSetPutsThePcClockIntoTheInstrument)
 
 TEST_F(SettingsPages, TheStationListTravelsThroughItsFile)
 {
-    SettingsTest::ScriptedPrompts prompts;
-    Page()->setPrompts(&prompts);
+    ScriptedPrompts &prompts = r.prompts;
     const QString file = QDir(r.dir.path()).filePath("Station.csv");
-    prompts.files << file;
-    Page()->RunDetailDialog = [](frmFsDialog &d) {
+    prompts.saveAnswers << UserPrompts::FileChoice{file, 2};
+    prompts.dialogSteps << [](QDialog &dialog) {
+        auto &d = dynamic_cast<frmFsDialog &>(dialog);
         d.Activate();
         d.cmdStationExport_Click();
         d.cmdCancel_Click();
+        return d.result();
     };
     Page()->cmdOptionDisp_Click(5);
     QFile f(file);
@@ -144,15 +147,17 @@ TEST_F(SettingsPages, TheStationListTravelsThroughItsFile)
     ASSERT_TRUE(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
     edited.write("1,NORTH\r\n2,SOUTH\r\n");
     edited.close();
-    prompts.files << file;
-    Page()->RunDetailDialog = [](frmFsDialog &d) {
+    prompts.openAnswers << UserPrompts::FileChoice{file, 2};
+    prompts.dialogSteps << [](QDialog &dialog) {
+        auto &d = dynamic_cast<frmFsDialog &>(dialog);
         d.Activate();
         d.cmdStationImport_Click();
         d.cmdOK_Click();
+        return d.result();
     };
     Page()->cmdOptionDisp_Click(5);
     EXPECT_EQ(Page()->cmbStation->itemText(1), "SOUTH");
-    prompts.answers = {QMessageBox::Yes};
+    prompts.boxAnswers = {QMessageBox::Yes};
     Page()->cmdOption[0]->click();
     EXPECT_EQ(Writes(),
               (QList<QByteArray>{"XS,W,0000,NORTH           ", "XS,W,0001,SOUTH           ", "DW,W,"}));

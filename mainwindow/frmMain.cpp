@@ -8,6 +8,7 @@
 #include "download/DownloadSequences.h"
 #include "core/LanguageCode.h"
 #include "download/LinkEventHandlers.h"
+#include "mainwindow/MainWindowPrompts.h"
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"
@@ -39,19 +40,24 @@
 
 #include <cmath>
 
-frmMain::frmMain(QWidget *parent) : QWidget(parent)
+frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    if (!prompts) {
+        m_ownPrompts = std::make_unique<MainWindowPrompts>([this]() -> frmUpload & { return sequences().Upload(); });
+        prompts = m_ownPrompts.get();
+    }
+    m_prompts = prompts;
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
     m_dataLink = std::make_unique<DataPageLink>(*this);
-    m_data->setHost(m_dataLink.get());
+    m_data->Attach(*m_dataLink, *m_prompts, m_lastExport);
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, this);
     // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples.
     connect(m_data->chkRawData, &QCheckBox::clicked, m_logBrowse, &LogBrowse::setExportRawData);
-    m_browseLink = std::make_unique<BrowseLink>(*this, *m_dataLink);
+    m_browseLink = std::make_unique<BrowseLink>(*this);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
     m_option = new OptionPage(this);
@@ -66,7 +72,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
         if (!w->objectName().isEmpty())
             m_controls.insert(w->objectName(), w);
     }
-    m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, this);
+    m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, *m_prompts, this);
     m_downloadLink = std::make_unique<DownloadLink>(*this);
     m_sequences = new DownloadSequences(*m_downloadLink);
     m_linkEvents = new LinkEventHandlers(*m_downloadLink, *m_sequences);
@@ -80,7 +86,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent)
 
 frmMain::~frmMain()
 {
-    m_data->setHost(nullptr);
+    m_data->Detach();
 }
 
 void frmMain::BuildToolBar()
@@ -281,7 +287,7 @@ void frmMain::cmdInst_Click(int index)
 void frmMain::WirePages()
 {
     m_pageWiring = std::make_unique<PageWiring>(*this);
-    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get());
+    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
 }

@@ -6,6 +6,7 @@
 #include "download/InfoLogColour.h"
 #include "download/Lamp.h"
 #include "mainwindow/MainWindowLayout.h"
+#include "widgets/LastExportPath.h"
 
 #include <QColor>
 #include <QHash>
@@ -36,6 +37,7 @@ class OptionPage;
 class PageFrame;
 class PageWiring;
 class QToolButton;
+class UserPrompts;
 class DateValue;
 class frmIntermittence;
 
@@ -54,7 +56,9 @@ class frmMain : public QWidget
     static constexpr double DesignWidth = MainLayout::MinOuterWidth; // twips, outer
     static constexpr double DesignHeight = MainLayout::MinOuterHeight;
 
-    explicit frmMain(QWidget *parent = nullptr);
+    // Every page and window of the main window asks the user through `prompts`; without, the window
+    // makes its own on the screen.
+    explicit frmMain(UserPrompts *prompts = nullptr, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // ---- Start-up ----------------------------------------------------------------------------------
@@ -121,6 +125,10 @@ class frmMain : public QWidget
     QTimer &tmrInter() { return m_tmrInter; }
     DatabaseLock &databaseLock() { return m_lock; }
     const FormGeometry &geometryTwips() const { return m_geometry; }
+    // How the window, its pages and windows ask the user.
+    UserPrompts &prompts() { return *m_prompts; }
+    // The file last exported from the Data page's list or the Log Browse page.
+    LastExportPath &lastExport() { return m_lastExport; }
 
     // The record of the connected instrument and of the instrument of a stored log.
     clsInstrument ConnectedInstrument;
@@ -136,16 +144,10 @@ class frmMain : public QWidget
     bool ShowingStoredInstrument = false;
     bool GridEditGuard = false;
     bool HistorySelGuard = false;
-    QString LastExportPath;
     QString ImageFilePath;
 
     // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
     void OpenLogDetail(qint32 dataType, qint32 seqNo);
-    // Replaces the save dialog when set (the chosen path, "" for cancel): tests answer it.
-    std::function<QString(const QString &proposed, const QString &filter)> SaveFileDialog;
-    // Replaces the Log Browse page's save dialog when set: the chosen path ("" for cancel) and the
-    // 1-based file type.
-    std::function<QString(const QString &proposed, const QString &filter, int *fileType)> ExportSaveDialog;
 
     // The page's commands.
     LogBrowseCommands &browseCommands() { return *m_browseCommands; }
@@ -210,6 +212,9 @@ class frmMain : public QWidget
     LogBrowseCommands *m_browseCommands = nullptr;
     frmIntermittence *m_detail = nullptr;
 
+    std::unique_ptr<UserPrompts> m_ownPrompts;
+    UserPrompts *m_prompts = nullptr;
+    LastExportPath m_lastExport;
     uclTnif m_link;
     QTimer m_tmrInter;
     DatabaseLock m_lock;

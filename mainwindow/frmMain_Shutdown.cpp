@@ -9,7 +9,7 @@
 #include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
 #include "download/DownloadPage.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 
 #include <QCheckBox>
@@ -21,7 +21,7 @@ bool frmMain::FormQueryUnload()
     // Locked while the manual power off runs and while the Data page rebuilds its tree.
     if (!cmdInst(5)->isEnabled())
         return false;
-    if (!MessageBoxes::AskYesNo(this, MessageBoxes::AppTitle, modMain::LoadMessage(5373)))
+    if (!m_prompts->AskYesNo(this, UserPrompts::AppTitle(), modMain::LoadMessage(5373)))
         return false;
     m_tmrInter.stop();
     return true;

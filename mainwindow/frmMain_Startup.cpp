@@ -20,7 +20,7 @@
 #include "download/DownloadPage.h"
 #include "download/InfoLogColour.h"
 #include "core/LanguageCode.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"
@@ -126,12 +126,9 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
         !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason)) {
         // Said once, here; the download commands then report each record they could not store.
-        MessageBoxes::Request r;
-        r.title = modMain::LoadMessage(9203);
-        r.text = modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason);
-        r.buttons = QMessageBox::Ok;
-        r.icon = QMessageBox::Critical;
-        MessageBoxes::Show(this, r);
+        m_prompts->Tell(this, modMain::LoadMessage(9203),
+                        modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason),
+                        QMessageBox::Critical);
         return DatabaseOutcome::NoDatabase;
     }
 
@@ -146,11 +143,8 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     case DatabaseLock::Outcome::HeldByOther:
         break;
     }
-    MessageBoxes::Request r;
-    r.title = MessageBoxes::AppTitle;
-    r.text = modMain::LoadMessage(300, attempt.holderComputer, attempt.holderUser);
-    r.buttons = QMessageBox::Ok;
-    MessageBoxes::Show(this, r);
+    m_prompts->ShowBox(this, {UserPrompts::AppTitle(), modMain::LoadMessage(300, attempt.holderComputer, attempt.holderUser),
+                              QMessageBox::NoIcon, QMessageBox::Ok});
     return DatabaseOutcome::EndProgram;
 }
 
@@ -193,7 +187,7 @@ void frmMain::SetDefaultSettings()
           static_cast<QWidget *>(m_download->lblStatus[8]), static_cast<QWidget *>(m_download->lblStatus[9])})
         w->hide();
     TreeDirty = true;
-    LastExportPath.clear();
+    m_lastExport.Forget();
     m_calHistory->optHistory[0]->setChecked(true);
     ShowingStoredInstrument = false;
     m_download->cmdInportDat->setVisible(Globals::DebugMode);

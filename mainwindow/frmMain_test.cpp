@@ -52,9 +52,9 @@ class MainWindowStart : public ::testing::Test
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
 
     // The splash window's hand-over: load, show, first activation.
-    std::unique_ptr<frmMain> Start()
+    std::unique_ptr<frmMain> Start(UserPrompts &prompts)
     {
-        auto w = std::make_unique<frmMain>();
+        auto w = std::make_unique<frmMain>(&prompts);
         w->FormInitialize();
         started = w->FormLoad();
         if (started) {
@@ -80,10 +80,10 @@ class MainWindowStart : public ::testing::Test
 
 TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 
     EXPECT_TRUE(QFileInfo(Path("Data")).isDir());
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.mdb")));
@@ -113,12 +113,12 @@ TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
     EXPECT_EQ(Globals::Settings.TrendSearch[1], 45);
     EXPECT_EQ(Globals::Settings.CommSettings, "921600,n,8,1");
 
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     EXPECT_TRUE(w->close());
-    ASSERT_EQ(boxes.Asked().size(), 1);
-    EXPECT_EQ(boxes.Asked()[0].text, "End ?");
-    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500");
-    EXPECT_EQ(boxes.Asked()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "End ?");
+    EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
+    EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_FALSE(w->tmrInter().isActive());
     EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.LCK")));
     EXPECT_TRUE(Content(Path("VQ3500.ini")).contains("Execute Count\t1"));
@@ -126,20 +126,20 @@ TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
 
 TEST_F(MainWindowStart, CloseRefusedByNoOrWhileExitIsLocked)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
 
-    boxes.Answer(QMessageBox::No);
+    prompts.boxAnswers << QMessageBox::No;
     EXPECT_FALSE(w->close());
-    EXPECT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(prompts.boxes.size(), 1);
     EXPECT_TRUE(w->tmrInter().isActive());
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.LCK")));
 
     w->cmdInst(5)->setEnabled(false);
     EXPECT_FALSE(w->close());
     w->cmdInst_Click(5);
-    EXPECT_EQ(boxes.Asked().size(), 1); // no question while Exit is locked
+    EXPECT_EQ(prompts.boxes.size(), 1); // no question while Exit is locked
     EXPECT_TRUE(w->tmrInter().isActive());
     EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.ini")));
 }
@@ -150,14 +150,14 @@ TEST_F(MainWindowStart, CopyHoldingTheDatabaseEndsTheStartWithoutShutDown)
     DatabaseLock other;
     ASSERT_EQ(other.Take(Path("VQ3500.LCK"), "PC-7", "OPERATOR1").outcome, DatabaseLock::Outcome::Taken);
 
-    ScriptedBoxes boxes;
+    WindowPrompts prompts;
     {
-        std::unique_ptr<frmMain> w = Start();
+        std::unique_ptr<frmMain> w = Start(prompts);
         EXPECT_FALSE(started);
     }
-    ASSERT_EQ(boxes.Asked().size(), 1);
-    EXPECT_EQ(boxes.Asked()[0].text, "A data base is being used for OPERATOR1 on PC-7.");
-    EXPECT_EQ(boxes.Asked()[0].title, "VQ-3500");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "A data base is being used for OPERATOR1 on PC-7.");
+    EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
     EXPECT_FALSE(QFileInfo::exists(Path("VQ3500.ini")));
     EXPECT_EQ(Content(Path("VQ3500.LCK")), "PC-7\r\nOPERATOR1\r\n");
 }
@@ -169,10 +169,10 @@ TEST_F(MainWindowStart, LockLeftByACrashDoesNotBlock)
     stale.write("GONE-PC\r\nGONE-USER\r\n");
     stale.close();
 
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     EXPECT_TRUE(started);
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_TRUE(w->databaseLock().IsHeld());
     EXPECT_FALSE(Content(Path("VQ3500.LCK")).contains("GONE"));
 }
@@ -184,10 +184,10 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
                        "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
                        "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
     Globals::ModelSwitch = true;
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 
     EXPECT_EQ(w->uclTN5105().Retry(), 5);
     EXPECT_EQ(w->uclTN5105().Timeout(), 7);
@@ -212,10 +212,10 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
 TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
 {
     WriteSettingsFile(dir.path(), {"DATALOCATION\t" + Path("missing/deeper"), "RETRY\t4"});
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_FALSE(w->databaseLock().IsHeld());
     EXPECT_TRUE(Globals::DatabasePath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Path("missing")));
@@ -224,7 +224,7 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     EXPECT_EQ(w->cmdInst(0)->text(), "Download");
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
 
-    boxes.Answer(QMessageBox::Yes);
+    prompts.boxAnswers << QMessageBox::Yes;
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
 }
@@ -241,7 +241,8 @@ TEST_F(MainWindowStart, TrendFilesOfDeletedLogsGoAtTheNextStart)
     ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/deleted.Dat"), 2));
     ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/06/deleted too.Dat"), 2));
 
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     EXPECT_TRUE(w->databaseLock().IsHeld());
     EXPECT_TRUE(QFile::exists(Path("Data/10/05/kept.Dat")));
@@ -266,8 +267,8 @@ TEST_F(MainWindowStart, SerialLogsAtStart)
         old.write("previous run");
         old.close();
 
-        ScriptedBoxes boxes;
-        frmMain w;
+        WindowPrompts prompts;
+        frmMain w(&prompts);
         w.FormInitialize();
         ASSERT_TRUE(w.FormLoad());
         EXPECT_FALSE(QFileInfo::exists(old.fileName())) << c.setting;
@@ -281,8 +282,8 @@ TEST_F(MainWindowStart, DebugSwitchShowsTheImportButtonAndRawDataBox)
         QTemporaryDir folder;
         ResetProgramValues(folder.path());
         Globals::DebugMode = debug;
-        ScriptedBoxes boxes;
-        frmMain w;
+        WindowPrompts prompts;
+        frmMain w(&prompts);
         w.FormInitialize();
         ASSERT_TRUE(w.FormLoad());
         EXPECT_EQ(!w.downloadPage()->cmdInportDat->isHidden(), debug);
@@ -293,8 +294,8 @@ TEST_F(MainWindowStart, DebugSwitchShowsTheImportButtonAndRawDataBox)
 
 TEST_F(MainWindowStart, ToolBarSwitchesPages)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
 
     w->uclTN5105().setEnabled(false);
@@ -316,10 +317,10 @@ TEST_F(MainWindowStart, ToolBarSwitchesPages)
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
 
     w->cmdInst_Click(2);
-    boxes.Answer(QMessageBox::No);
+    prompts.boxAnswers << QMessageBox::No;
     w->cmdInst_Click(5); // refused: the page does not change
     EXPECT_EQ(VisiblePages(*w), QList<int>{2});
-    EXPECT_EQ(boxes.Asked().size(), 1);
+    EXPECT_EQ(prompts.boxes.size(), 1);
 
     w->cmdInst_Click(6);
     w->cmdInst_Click(-1);
@@ -328,8 +329,8 @@ TEST_F(MainWindowStart, ToolBarSwitchesPages)
 
 TEST_F(MainWindowStart, LayoutFollowsTheWindowAndKeepsTheMinimum)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     const double tx = w->TwipsPerPixelX();
     const double ty = w->TwipsPerPixelY();
@@ -359,8 +360,8 @@ TEST_F(MainWindowStart, LayoutFollowsTheWindowAndKeepsTheMinimum)
 TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
 {
     WriteSettingsFile(dir.path(), {"AUTO LOAD MODE\tTrue\tFalse\tFalse"});
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
 
     w->AddInfoLog("a line", InfoLogColour::Progress);
@@ -385,13 +386,13 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isEnabled());
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[1]->isEnabled()); // follows box 0
     EXPECT_TRUE(Globals::Settings.AutoLoadMode[0]);
-    EXPECT_TRUE(boxes.Asked().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(MainWindowStart, InformationLogLinesKeepTheirColours)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     w->AddInfoLog("first", InfoLogColour::Failure);
     w->AddInfoLog("second\r\nthird", InfoLogColour::Connected);
@@ -408,8 +409,8 @@ TEST_F(MainWindowStart, InformationLogLinesKeepTheirColours)
 TEST_F(MainWindowStart, PortOfTheAdapterOrInfrared)
 {
     {
-        ScriptedBoxes boxes;
-        std::unique_ptr<frmMain> w = Start();
+        WindowPrompts prompts;
+        std::unique_ptr<frmMain> w = Start(prompts);
         ASSERT_TRUE(started);
         EXPECT_FALSE(w->uclTN5105().SerialComm()); // no adapter: infrared, no message
         EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
@@ -417,8 +418,8 @@ TEST_F(MainWindowStart, PortOfTheAdapterOrInfrared)
     }
     qputenv("VQ3500_PORTS", QDir(dir.path()).filePath("no-such-tty").toLocal8Bit());
     ResetProgramValues(dir.path());
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     EXPECT_TRUE(w->uclTN5105().SerialComm());
     EXPECT_EQ(w->uclTN5105().CommPort(), QDir(dir.path()).filePath("no-such-tty"));
@@ -431,8 +432,8 @@ TEST_F(MainWindowStart, PortOfTheAdapterOrInfrared)
 
 TEST_F(MainWindowStart, IdentityValuesStandRightOfTheirCaptions)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     const FormGeometry &g = w->geometryTwips();
     for (int row = 0; row < 3; ++row) {
@@ -533,8 +534,8 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
 
 TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
 {
-    ScriptedBoxes boxes;
-    std::unique_ptr<frmMain> w = Start();
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
     w->resize(100, 100); // the layout raises it to the minimum, where room is scarcest
     // Every page but the calibration history, which has no way in and no layout of its own.

@@ -14,6 +14,8 @@
 #include "navigator/LogKinds.h"
 #include "navigator/LogPreview.h"
 #include "navigator/frmPassword.h"
+#include "widgets/LastExportPath.h"
+#include "widgets/UserPrompts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -34,6 +36,13 @@ QString M(int id)
 }
 
 } // namespace
+
+void DataPage::Attach(DataPageHost &host, UserPrompts &prompts, LastExportPath &lastExport)
+{
+    m_host = &host;
+    m_prompts = &prompts;
+    m_lastExport = &lastExport;
+}
 
 DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
 {
@@ -73,8 +82,6 @@ DataPage::DataPage(QWidget *parent) : PageFrame(2, parent)
     mnuDelete = mnuDeletes->addAction(QStringLiteral("Delete"));
     mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
     connect(mnuDelete, &QAction::triggered, this, &DataPage::mnuDelete_Click);
-    PopupMenu = [this](const QPoint &at) { mnuDeletes->popup(at); };
-    AskPassword = [this] { return m_host && frmPassword::Ask(*m_host, this); };
 
     // The current node and entry are what the page shows and opens, however the user reached them:
     // a press, the arrow keys, Home/End, Page Up/Down or typing move the current index. A click on the
@@ -128,8 +135,8 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event)
         lvwLog_MouseDown(button, key);
     }
     if (button == 2) {
-        if (!key.isEmpty())
-            PopupMenu(mouse->globalPosition().toPoint());
+        if (!key.isEmpty() && m_prompts)
+            m_prompts->PopUpMenu(*mnuDeletes, mouse->globalPosition().toPoint());
         return true; // the right press selects by itself, raises no click and leaves empty space alone
     }
     return PageFrame::eventFilter(watched, event);
@@ -147,8 +154,8 @@ bool DataPage::OpenDatabase(Db &db)
 
 void DataPage::ReportFailure(int textId, const QString &detail, int titleId)
 {
-    if (m_host)
-        m_host->ShowBox({M(titleId), modMain::LoadMessage(textId, detail), QMessageBox::Critical, QMessageBox::Ok});
+    if (m_prompts)
+        m_prompts->Tell(window(), M(titleId), modMain::LoadMessage(textId, detail), QMessageBox::Critical);
 }
 
 void DataPage::SetViewButtons(bool enabled)
@@ -417,20 +424,22 @@ void DataPage::cmdListCSV_Click()
 {
     if (!m_host)
         return;
-    const QString proposed = ListExport::ProposedPath(m_host->LastExportPath(), Globals::WorkFolder);
-    const QString path = m_host->SaveFileName(proposed, modMain::DialogFilter(M(5705)));
+    UserPrompts::FileDialog dialog;
+    dialog.proposed = ListExport::ProposedPath(m_lastExport->Path(), Globals::WorkFolder);
+    dialog.filter = modMain::DialogFilter(M(5705));
+    const QString path = m_prompts->SaveFile(window(), dialog).path;
     if (path.isEmpty())
         return;
-    Globals::BusyState = 8;
-    m_host->BeginFileWriting();
     QString error;
-    const bool written = ListExport::Write(path, List(), &error);
-    m_host->EndFileWriting();
-    Globals::BusyState = 0;
+    bool written = false;
+    {
+        const ProgressScope progress(*m_prompts, window());
+        written = ListExport::Write(path, List(), &error);
+    }
     if (written)
-        m_host->setLastExportPath(path);
+        m_lastExport->Remember(path);
     else
-        m_host->ShowBox({M(9004), FileSave::FailureText(path, error), QMessageBox::Critical, QMessageBox::Ok});
+        m_prompts->Tell(window(), M(9004), FileSave::FailureText(path, error), QMessageBox::Critical);
 }
 
 // ---- Opening ----------------------------------------------------------------------------------------
@@ -440,7 +449,7 @@ void DataPage::cmdDetail_Click()
     if (!m_host)
         return;
     if (SelectedDataType == 0) {
-        m_host->ShowBox({M(5302), M(5301), QMessageBox::Information, QMessageBox::Ok});
+        m_prompts->Tell(window(), M(5302), M(5301));
         return;
     }
     // The selection may name a log that is gone (deleted meanwhile, or by another copy of the store).
@@ -450,7 +459,7 @@ void DataPage::cmdDetail_Click()
     const DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where SeqNo = ? And Types = ?"),
                                             {SelectedSeqNo, SelectedDataType});
     if (!rs.IsOpen() || rs.RecordCount() == 0) {
-        m_host->ShowBox({M(5302), M(9356), QMessageBox::Information, QMessageBox::Ok});
+        m_prompts->Tell(window(), M(5302), M(9356));
         ClearSelection();
         return;
     }
@@ -464,15 +473,14 @@ void DataPage::cmdLogInst_Click()
     if (!SelectedEntryKey().isEmpty() && SelectedDataType != 0)
         m_host->ShowStoredInstrument(SelectedSeqNo);
     else
-        m_host->ShowBox({M(5360), M(5359), QMessageBox::Information, QMessageBox::Ok});
+        m_prompts->Tell(window(), M(5360), M(5359));
 }
 
 // ---- Deletion ---------------------------------------------------------------------------------------
 
 bool DataPage::Confirm(int textId, int titleId, const QString &arg)
 {
-    return m_host->ShowBox(MessageBoxes::YesNoQuestion(M(titleId), modMain::LoadMessage(textId, arg))) ==
-           QMessageBox::Yes;
+    return m_prompts->AskYesNo(window(), M(titleId), modMain::LoadMessage(textId, arg));
 }
 
 void DataPage::mnuDelete_Click()
@@ -481,7 +489,7 @@ void DataPage::mnuDelete_Click()
         return;
     // The key is taken once: a right click while the command runs does not change what it deletes.
     const QString key = DeleteTag;
-    if (!AskPassword())
+    if (!frmPassword::Ask(*m_prompts, *m_host, this))
         return;
     if (key.isEmpty())
         return;

@@ -5,9 +5,9 @@
 #include "navigator/LogTreeModel.h"
 
 #include <array>
-#include <functional>
 
 class DataPageHost;
+class LastExportPath;
 class Db;
 class Grid;
 class QAction;
@@ -16,18 +16,23 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class QTreeView;
+class UserPrompts;
 
 // Page 2 of the main window: the stored logs as a tree by serial number, station, user, month and
 // kind (tvwLog), the list of the chosen folder (lvwLog), the preview of an entry (vfgLog), the list
-// export, the deletion behind the password, and "View Data". The main window owns the page and
-// serves it through DataPageHost.
+// export, the deletion behind the password, and "View Data". The main window owns the page, serves it
+// through DataPageHost and hands it the prompts and the last export path shared with the Log Browse
+// page.
 class DataPage : public PageFrame
 {
     Q_OBJECT
   public:
     explicit DataPage(QWidget *parent = nullptr);
 
-    void setHost(DataPageHost *host) { m_host = host; }
+    // Once, before the page is used; until then the commands do nothing.
+    void Attach(DataPageHost &host, UserPrompts &prompts, LastExportPath &lastExport);
+    // The owner is going away: the commands do nothing from here on.
+    void Detach() { m_host = nullptr; }
 
     QTreeView *tvwLog = nullptr;         // tree of the stored logs
     QGroupBox *fraLog = nullptr;         // grouping frame below the tree
@@ -78,11 +83,6 @@ class DataPage : public PageFrame
     void cmdDetail_Click();
     void cmdLogInst_Click();
 
-    // Shows the deletion menu at a screen position, and the password window (true when the password
-    // was accepted); tests replace them.
-    std::function<void(const QPoint &)> PopupMenu;
-    std::function<bool()> AskPassword;
-
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,6 +102,8 @@ class DataPage : public PageFrame
     void ListCurrentChanged(const QModelIndex &index);
 
     DataPageHost *m_host = nullptr;
+    UserPrompts *m_prompts = nullptr;
+    LastExportPath *m_lastExport = nullptr;
     LogTreeModel m_treeModel;
     LogListModel m_listModel;
     QString m_previewKey;

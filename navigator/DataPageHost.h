@@ -1,19 +1,14 @@
 #pragma once
 
-#include "widgets/MessageBoxes.h"
-
-#include <QMessageBox>
 #include <QString>
 #include <QVector>
 
 // What the Data page needs of the main window that owns it. The page never sees the main window
-// itself; the main window implements this and hands it to the page.
+// itself; the main window implements this and hands it to the page. Questions to the user go through
+// the page's UserPrompts.
 class DataPageHost
 {
   public:
-    // A message box: title, text, icon and buttons.
-    using Box = MessageBoxes::Request;
-
     virtual ~DataPageHost() = default;
 
     // The stored logs changed since the tree was built (downloads set it).
@@ -27,17 +22,6 @@ class DataPageHost
 
     // The main window's layout after the page or its preview changed.
     virtual void LayOut() = 0;
-
-    // A modal message box; the button pressed.
-    virtual QMessageBox::StandardButton ShowBox(const Box &box) = 0;
-    // The save dialog: the chosen path, or "" when cancelled. `filter` is Qt's form.
-    virtual QString SaveFileName(const QString &proposed, const QString &filter) = 0;
-    // The progress window with "Now Writing" and the hourglass, while a file is written.
-    virtual void BeginFileWriting() = 0;
-    virtual void EndFileWriting() = 0;
-    // The path of the last exported file, shared with the Log Browse page's save.
-    virtual QString LastExportPath() const = 0;
-    virtual void setLastExportPath(const QString &path) = 0;
 
     // "View Data": open the log on the Log Browse page and show that page.
     virtual void OpenLogDetail(qint32 dataType, qint32 seqNo) = 0;

@@ -7,7 +7,9 @@
 #include "core/SharedHelpers.h"
 #include "grid/Grid.h"
 #include "navigator/FakeHost_test.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/SeedStore.h"
+#include "widgets/LastExportPath.h"
 
 #include <QLocale>
 #include <QPushButton>
@@ -36,8 +38,7 @@ class DataPageKeys : public ::testing::Test
         Globals::WorkFolder = dir.path();
         Globals::DatabasePath = dir.filePath(QStringLiteral("VQ3500.mdb"));
         Globals::DataFolder = dir.filePath(QStringLiteral("Data"));
-        page.setHost(&host);
-        page.PopupMenu = [](const QPoint &) {};
+        page.Attach(host, prompts, lastExport);
         page.resize(900, 640);
         page.show();
         page.BuildLogTree();
@@ -78,6 +79,8 @@ class DataPageKeys : public ::testing::Test
     QTemporaryDir dir;
     QStringList previous;
     FakeHost host;
+    ScriptedPrompts prompts;
+    LastExportPath lastExport;
     DataPage page;
 };
 

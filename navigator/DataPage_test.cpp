@@ -4,10 +4,16 @@
 #include "grid/Grid.h"
 #include "navigator/FakeHost_test.h"
 #include "navigator/StoreFixture_test.h"
+#include "navigator/frmPassword.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/ScriptedPrompts.h"
+#include "widgets/LastExportPath.h"
+
+#include "core/DeletionPassword.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -20,9 +26,23 @@ class DataPageTest : public StoreFixture
     void SetUp() override
     {
         StoreFixture::SetUp();
-        page.setHost(&host);
-        page.PopupMenu = [](const QPoint &) {};
-        page.AskPassword = [this] { return passwordAccepted; };
+        Globals::DeletionPassword.SetText(QStringLiteral("wod"));
+        page.Attach(host, prompts, lastExport);
+    }
+    void TearDown() override
+    {
+        Globals::DeletionPassword.Clear();
+        StoreFixture::TearDown();
+    }
+    // The password window, answered with the password typed and Continue pressed.
+    void AnswerPassword()
+    {
+        prompts.dialogSteps << [](QDialog &window) {
+            auto &password = dynamic_cast<frmPassword &>(window);
+            password.txtPass->setText(QStringLiteral("WOD"));
+            password.cmdPass_Click(0);
+            return password.result();
+        };
     }
     // The Data tool button: the tree rebuilt when the store changed.
     void Visit()
@@ -39,8 +59,9 @@ class DataPageTest : public StoreFixture
     }
 
     FakeHost host;
+    ScriptedPrompts prompts;
+    LastExportPath lastExport;
     DataPage page;
-    bool passwordAccepted = true;
 };
 
 TEST_F(DataPageTest, TreeIsRebuiltOnlyWhenTheStoreChanged)
@@ -132,9 +153,9 @@ TEST_F(DataPageTest, ViewDataHandsOverTheSelectedLog)
     const qint32 seq = Log(2, "A1", "S", "U", "05/10", "al", {{"Sampling", 0}});
     Visit();
     page.cmdDetail_Click();
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_EQ(host.boxes[0].text, "No data selected. Select data to view.");
-    EXPECT_EQ(host.boxes[0].title, "No view Data");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "No data selected. Select data to view.");
+    EXPECT_EQ(prompts.boxes[0].title, "No view Data");
 
     page.tvwLog_NodeClick("05/10 A");
     page.LastMouseDownKey = QString::number(seq) + " K";
@@ -146,7 +167,7 @@ TEST_F(DataPageTest, ViewDataHandsOverTheSelectedLog)
     ASSERT_TRUE(store.Execute("Delete From Log_Head"));
     page.cmdDetail_Click();
     EXPECT_EQ(host.opened.size(), 1);
-    EXPECT_EQ(host.boxes.last().text, "The selected log is no longer stored.");
+    EXPECT_EQ(prompts.boxes.last().text, "The selected log is no longer stored.");
     EXPECT_EQ(page.SelectedDataType, 0);
     EXPECT_FALSE(page.cmdDetail->isEnabled());
 }
@@ -162,21 +183,22 @@ TEST_F(DataPageTest, DeletingOneLogForgetsItEverywhere)
     EXPECT_EQ(page.DeleteTag, key);
     EXPECT_EQ(page.SelectedSeqNo, gone);
 
-    passwordAccepted = false;
-    page.mnuDelete_Click();
-    EXPECT_TRUE(host.boxes.isEmpty());
+    page.mnuDelete_Click(); // the password window closed without the password
+    EXPECT_EQ(prompts.dialogsRun, QStringList{"frmPassword"});
+    EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_EQ(StoreRows::Count("Log_Head"), 2);
 
-    passwordAccepted = true;
-    host.answers = {QMessageBox::No};
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::No};
     page.mnuDelete_Click();
     EXPECT_EQ(StoreRows::Count("Log_Head"), 2);
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_EQ(host.boxes[0].text, "Delete sample gone.\r\nReady?");
-    EXPECT_EQ(host.boxes[0].title, "Delete Sample");
-    EXPECT_EQ(host.boxes[0].icon, QMessageBox::Question);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "Delete sample gone.\r\nReady?");
+    EXPECT_EQ(prompts.boxes[0].title, "Delete Sample");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Question);
 
-    host.answers = {QMessageBox::Yes};
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes};
     page.mnuDelete_Click();
     EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
     EXPECT_EQ(ListTexts(), QStringList{"keep"});
@@ -195,18 +217,20 @@ TEST_F(DataPageTest, DeletingAFolderRebuildsAndSelectsItsParent)
     Visit();
     page.tvwLog_MouseDown(2, "05/10 I");
     EXPECT_EQ(page.SelectedNodeKey(), "05/10 I");
-    host.answers = {QMessageBox::Yes};
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes};
     page.mnuDelete_Click();
-    EXPECT_EQ(host.boxes.last().title, "Delete Data in Folder");
+    EXPECT_EQ(prompts.boxes.last().title, "Delete Data in Folder");
     EXPECT_EQ(StoreRows::Count("Log_Head"), 2);
     EXPECT_EQ(page.Tree().Find("05/10 I"), -1);
     EXPECT_EQ(page.SelectedNodeKey(), "05/10 M");
     EXPECT_EQ(ListTexts(), QStringList{"SnapShot"});
 
     page.tvwLog_MouseDown(2, "0 #");
-    host.answers = {QMessageBox::Yes};
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes};
     page.mnuDelete_Click();
-    EXPECT_EQ(host.boxes.last().text, "Delete all samples.\r\nReady?");
+    EXPECT_EQ(prompts.boxes.last().text, "Delete all samples.\r\nReady?");
     EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
     EXPECT_EQ(page.Tree().Count(), 1);
     EXPECT_EQ(page.List().Count(), 0);
@@ -217,26 +241,30 @@ TEST_F(DataPageTest, ListExportWritesTheFileAndRemembersIt)
     Log(11, "A1", "S", "U", "05/10", "a");
     Visit();
     page.tvwLog_NodeClick("05/10 O");
-    host.savePath.clear();
+    page.cmdListCSV_Click(); // cancelled
+    ASSERT_EQ(prompts.saveDialogs.size(), 1);
+    EXPECT_EQ(prompts.saveDialogs[0].proposed, QDir(Globals::WorkFolder).filePath("DataList.csv"));
+    EXPECT_EQ(prompts.saveDialogs[0].filter, "Comma csv (*.csv);;ALL (*.*)");
+    EXPECT_EQ(lastExport.Path(), "");
+    EXPECT_EQ(prompts.progressBegun, 0);
+    const QString saved = QDir(store.Folder()).filePath("list.csv");
+    prompts.saveAnswers << UserPrompts::FileChoice{saved, 1};
     page.cmdListCSV_Click();
-    EXPECT_EQ(host.proposedPath, QDir(Globals::WorkFolder).filePath("DataList.csv"));
-    EXPECT_EQ(host.lastExport, "");
-    host.savePath = QDir(store.Folder()).filePath("list.csv");
-    page.cmdListCSV_Click();
-    EXPECT_EQ(host.lastExport, host.savePath);
-    EXPECT_EQ(host.writing, 0);
-    EXPECT_EQ(Globals::BusyState, 0);
-    QFile file(host.savePath);
+    EXPECT_EQ(lastExport.Path(), saved);
+    EXPECT_EQ(prompts.progressBegun, 1);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "Name,SerialNo,StationID,UserID,Date/Time,Gas,Data\r\na,A1,S,U,,,\r\n");
 
-    host.savePath = QDir(store.Folder()).filePath("missing/list.csv");
+    prompts.saveAnswers << UserPrompts::FileChoice{QDir(store.Folder()).filePath("missing/list.csv"), 1};
     page.cmdListCSV_Click();
-    ASSERT_FALSE(host.boxes.isEmpty());
-    EXPECT_EQ(host.boxes.last().text, host.savePath + " could not be written: No such file or directory\r\n"
-                                                      "A file of that name that was there before is unchanged.");
-    EXPECT_EQ(host.lastExport, QDir(store.Folder()).filePath("list.csv"));
-    EXPECT_EQ(Globals::BusyState, 0);
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_EQ(prompts.boxes.last().text, QDir(store.Folder()).filePath("missing/list.csv") +
+                                             " could not be written: No such file or directory\r\n"
+                                             "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(lastExport.Path(), saved);
+    EXPECT_EQ(prompts.progressDepth, 0);
 }
 
 // The list is small enough to sit in the file's buffer until the end, where a full disk shows.
@@ -245,9 +273,10 @@ TEST_F(DataPageTest, ListExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
     Log(11, "A1", "S", "U", "05/10", "a");
     Visit();
     page.tvwLog_NodeClick("05/10 O");
-    host.savePath = QDir(store.Folder()).filePath("DataList.csv");
+    const QString saved = QDir(store.Folder()).filePath("DataList.csv");
+    prompts.saveAnswers << UserPrompts::FileChoice{saved, 1};
     {
-        QFile old(host.savePath);
+        QFile old(saved);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the list of yesterday\r\n");
     }
@@ -255,15 +284,15 @@ TEST_F(DataPageTest, ListExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
         FileSizeLimit full(10);
         page.cmdListCSV_Click();
     }
-    QFile file(host.savePath);
+    QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "the list of yesterday\r\n");
-    ASSERT_FALSE(host.boxes.isEmpty());
-    EXPECT_EQ(host.boxes.last().title, "Save List");
-    EXPECT_EQ(host.boxes.last().text, host.savePath + " could not be written: File too large\r\n"
-                                                      "A file of that name that was there before is unchanged.");
-    EXPECT_EQ(host.lastExport, "");
-    EXPECT_EQ(Globals::BusyState, 0);
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_EQ(prompts.boxes.last().title, "Save List");
+    EXPECT_EQ(prompts.boxes.last().text, saved + " could not be written: File too large\r\n"
+                                                 "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(lastExport.Path(), "");
+    EXPECT_EQ(prompts.progressDepth, 0);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
-// The main window's side of the Data page as a test plays it: boxes answered from a script and
-// recorded, dialogs answered, tool buttons and hand-overs recorded.
+// The main window's side of the Data page as a test plays it: tool buttons, hand-overs and settings
+// saves recorded. The page's questions are scripted with testsupport/ScriptedPrompts.h.
 
 #include "navigator/DataPageHost.h"
 
 #include <QList>
-
-#include <deque>
+#include <QPair>
+#include <QVector>
 
 class FakeHost : public DataPageHost
 {
@@ -15,12 +15,6 @@ class FakeHost : public DataPageHost
     QVector<bool> toolButtons{true, false, true, true, true, true};
     bool toolButtonsDisabled = false;
     int layOuts = 0;
-    QList<Box> boxes;
-    std::deque<QMessageBox::StandardButton> answers;
-    QString savePath;
-    QString proposedPath;
-    int writing = 0;
-    QString lastExport;
     QList<QPair<qint32, qint32>> opened;
     int saves = 0;
     bool saveSucceeds = true;
@@ -38,24 +32,6 @@ class FakeHost : public DataPageHost
         toolButtons = states;
     }
     void LayOut() override { ++layOuts; }
-    QMessageBox::StandardButton ShowBox(const Box &box) override
-    {
-        boxes << box;
-        if (answers.empty())
-            return box.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-        const QMessageBox::StandardButton a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    QString SaveFileName(const QString &proposed, const QString &) override
-    {
-        proposedPath = proposed;
-        return savePath;
-    }
-    void BeginFileWriting() override { ++writing; }
-    void EndFileWriting() override { --writing; }
-    QString LastExportPath() const override { return lastExport; }
-    void setLastExportPath(const QString &path) override { lastExport = path; }
     void OpenLogDetail(qint32 dataType, qint32 seqNo) override { opened << qMakePair(dataType, seqNo); }
     void ShowStoredInstrument(qint32) override {}
     bool SaveSettings(QString *error) override

@@ -19,7 +19,8 @@ QString M(int id)
 }
 } // namespace
 
-frmPassword::frmPassword(DataPageHost &host, QWidget *parent) : QDialog(parent), m_host(host)
+frmPassword::frmPassword(UserPrompts &prompts, DataPageHost &host, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_host(host)
 {
     setObjectName(QStringLiteral("frmPassword"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -39,10 +40,10 @@ frmPassword::frmPassword(DataPageHost &host, QWidget *parent) : QDialog(parent),
     FormLoad();
 }
 
-bool frmPassword::Ask(DataPageHost &host, QWidget *parent)
+bool frmPassword::Ask(UserPrompts &prompts, DataPageHost &host, QWidget *parent)
 {
-    frmPassword window(host, parent);
-    window.exec();
+    frmPassword window(prompts, host, parent);
+    prompts.RunDialog(window);
     return window.PasswordAccepted();
 }
 
@@ -140,7 +141,7 @@ void frmPassword::ChangeStep()
             // Stored at once, so neither a crash nor an ending without the usual save loses it.
             QString error;
             if (!m_host.SaveSettings(&error)) {
-                m_host.ShowBox({M(7104), modMain::LoadMessage(9355, error), QMessageBox::Critical, QMessageBox::Ok});
+                m_prompts.Tell(this, M(7104), modMain::LoadMessage(9355, error), QMessageBox::Critical);
             }
         } else {
             Box(7105, 7104, QMessageBox::Critical);
@@ -152,5 +153,5 @@ void frmPassword::ChangeStep()
 
 void frmPassword::Box(int textId, int titleId, QMessageBox::Icon icon)
 {
-    m_host.ShowBox({M(titleId), M(textId), icon, QMessageBox::Ok});
+    m_prompts.Tell(this, M(titleId), M(textId), icon);
 }

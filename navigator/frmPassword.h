@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigator/DataPageHost.h"
+#include "widgets/UserPrompts.h"
 
 #include <QDialog>
 
@@ -18,10 +19,11 @@ class frmPassword : public QDialog
 {
     Q_OBJECT
   public:
-    explicit frmPassword(DataPageHost &host, QWidget *parent = nullptr);
+    // Its boxes go through `prompts`; the host stores a changed password.
+    frmPassword(UserPrompts &prompts, DataPageHost &host, QWidget *parent = nullptr);
 
-    // Shows the window modally; true when the password was accepted (PasswordAccepted -1).
-    static bool Ask(DataPageHost &host, QWidget *parent);
+    // Runs the window through the prompts; true when the password was accepted (PasswordAccepted -1).
+    static bool Ask(UserPrompts &prompts, DataPageHost &host, QWidget *parent);
 
     bool PasswordAccepted() const { return m_accepted; }
 
@@ -41,6 +43,7 @@ class frmPassword : public QDialog
     void Box(int textId, int titleId, QMessageBox::Icon icon);
     void SetStep(int promptId, int captionId);
 
+    UserPrompts &m_prompts;
     DataPageHost &m_host;
     QString m_pending; // PendingPassword
     bool m_accepted = false;

@@ -2,6 +2,7 @@
 
 #include "core/DeletionPassword.h"
 #include "navigator/FakeHost_test.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,12 +24,13 @@ class PasswordWindow : public ::testing::Test
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Globals::DeletionPassword.SetText("wod");
-        window = std::make_unique<frmPassword>(host);
+        window = std::make_unique<frmPassword>(prompts, host);
     }
     void TearDown() override { Globals::DeletionPassword.Clear(); }
     void Type(const QString &text) { window->txtPass->setText(text); }
 
     FakeHost host;
+    ScriptedPrompts prompts;
     std::unique_ptr<frmPassword> window;
 };
 
@@ -48,7 +50,7 @@ TEST_F(PasswordWindow, ContinueAcceptsThePasswordInAnyCase)
     window->cmdPass_Click(0);
     EXPECT_TRUE(window->PasswordAccepted());
     EXPECT_EQ(window->result(), QDialog::Accepted);
-    EXPECT_TRUE(host.boxes.isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(PasswordWindow, WrongEntryKeepsTheWindowAndEmptyEntryClosesIt)
@@ -56,10 +58,10 @@ TEST_F(PasswordWindow, WrongEntryKeepsTheWindowAndEmptyEntryClosesIt)
     window->show();
     Type("nope");
     window->cmdPass_Click(0);
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_EQ(host.boxes[0].text, "Incorrect Password Entered");
-    EXPECT_EQ(host.boxes[0].title, "Password");
-    EXPECT_EQ(host.boxes[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "Incorrect Password Entered");
+    EXPECT_EQ(prompts.boxes[0].title, "Password");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->txtPass->text(), "nope");
     Type("");
@@ -96,9 +98,9 @@ TEST_F(PasswordWindow, ChangeSequenceStoresTheNewPasswordAtOnce)
     EXPECT_EQ(window->cmdPass[1]->text(), "Confirm New Password");
     Type("SECRET");
     window->cmdPass_Click(1);
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_EQ(host.boxes[0].text, "Change new password.");
-    EXPECT_EQ(host.boxes[0].title, "Change password");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "Change new password.");
+    EXPECT_EQ(prompts.boxes[0].title, "Change password");
     EXPECT_EQ(host.saves, 1);
     EXPECT_TRUE(Globals::DeletionPassword.Verify("secret"));
     EXPECT_FALSE(Globals::DeletionPassword.Verify("wod"));
@@ -118,8 +120,8 @@ TEST_F(PasswordWindow, MismatchedConfirmationOrFailedSaveSaysSo)
     window->cmdPass_Click(1);
     Type("new2");
     window->cmdPass_Click(1);
-    ASSERT_EQ(host.boxes.size(), 1);
-    EXPECT_EQ(host.boxes[0].text, "Not Changed password.");
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "Not Changed password.");
     EXPECT_EQ(window->txtPass->text(), "");
     EXPECT_TRUE(Globals::DeletionPassword.Verify("wod"));
     EXPECT_EQ(host.saves, 0);
@@ -130,8 +132,8 @@ TEST_F(PasswordWindow, MismatchedConfirmationOrFailedSaveSaysSo)
         Type(step);
         window->cmdPass_Click(1);
     }
-    ASSERT_EQ(host.boxes.size(), 3);
-    EXPECT_TRUE(host.boxes[2].text.contains("disk full"));
+    ASSERT_EQ(prompts.boxes.size(), 3);
+    EXPECT_TRUE(prompts.boxes[2].text.contains("disk full"));
     EXPECT_TRUE(Globals::DeletionPassword.Verify("new1"));
 }
 

@@ -1,7 +1,6 @@
-// The requesting window's table grid, read by the printed data table.
+// A grid's table, read by the printed data table.
 #include "grid/Grid.h"
 #include "print/PrintedTable.h"
-#include "print/frmPrint.h"
 
 namespace
 {
@@ -24,10 +23,7 @@ class GridTable : public PrintedTable
 };
 } // namespace
 
-std::unique_ptr<PrintedTable> frmPrint::TableOfCaller() const
+std::unique_ptr<PrintedTable> PrintedTableOf(const Grid &grid)
 {
-    const Grid *grid = m_frmObj ? m_frmObj->findChild<Grid *>(QStringLiteral("vfgBrowse")) : nullptr;
-    if (!grid)
-        return nullptr;
-    return std::make_unique<GridTable>(*grid);
+    return std::make_unique<GridTable>(grid);
 }

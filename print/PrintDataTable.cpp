@@ -45,9 +45,9 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
     const clsLogRecord *record = RecordOfKind();
     if (!record)
         return Fail(modMain::LoadMessage(9429));
-    const std::unique_ptr<PrintedTable> table = TableOfCaller();
-    if (!table)
+    if (!m_table)
         return Fail(modMain::LoadMessage(9426));
+    const PrintedTable *table = m_table.get();
 
     if (m_dataType == 11) {
         PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),

@@ -216,25 +216,21 @@ TEST_F(PdfReport, IntervalTrendTableAndBarHoleSummary)
     ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
 
     // The table as the page shows it: the samples, then the event row with its coloured state cell.
-    QWidget window;
-    auto *grid = new Grid(&window);
-    grid->setObjectName(QStringLiteral("vfgBrowse"));
-    grid->setRows(trend.DataCount() + 2);
-    grid->setCols(6);
+    auto table = std::make_unique<TextTable>(trend.DataCount() + 2, 6);
     for (int i = 0; i < trend.DataCount(); ++i) {
-        grid->setTextMatrix(i + 1, 0, QString::number(i + 1));
-        grid->setTextMatrix(i + 1, 1, trend.DateTimes(i).toYmdHms());
-        grid->setTextMatrix(i + 1, 2, modGasCommon::FormatGasValue(trend.GasValue(0, i).toFloat(), 1));
-        grid->setTextMatrix(i + 1, 3, QStringLiteral("-----"));
+        table->setText(i + 1, 0, QString::number(i + 1));
+        table->setText(i + 1, 1, trend.DateTimes(i).toYmdHms());
+        table->setText(i + 1, 2, modGasCommon::FormatGasValue(trend.GasValue(0, i).toFloat(), 1));
+        table->setText(i + 1, 3, QStringLiteral("-----"));
     }
     const int event = trend.DataCount() + 1;
-    grid->setTextMatrix(event, 0, QString::number(event));
-    grid->setTextMatrix(event, 1, trend.EventDateTimes(0).toYmdHms());
-    grid->setTextMatrix(event, 2, QStringLiteral("ALARM"));
-    grid->setCellBackColorAt(event, 2, QColor(255, 0, 0));
+    table->setText(event, 0, QString::number(event));
+    table->setText(event, 1, trend.EventDateTimes(0).toYmdHms());
+    table->setText(event, 2, QStringLiteral("ALARM"));
+    table->setColoured(event, 2);
     const auto request = [&](frmPrint &engine) {
         engine.setIntervalData(&trend);
-        engine.setFrmObj(&window);
+        engine.setTable(std::move(table));
     };
     const QString text = PrintToPdf(1, 1, request);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'|').toStdString();

@@ -228,16 +228,12 @@ TEST_F(ReportLayout, SnapShotSummaryAndTable)
     shot.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("Snap 1"));
     shot.setGasBaseInfo(BaseInfoField::Dates, QVariant::fromValue(*DateValue::fromParts(2024, 5, 6, 7, 8, 9)));
     shot.setGasListInfo(0, GasInfoField::Name, QStringLiteral("  CH4 "));
-    QWidget window;
-    auto *grid = new Grid(&window);
-    grid->setObjectName(QStringLiteral("vfgBrowse"));
-    grid->setRows(3);
-    grid->setCols(3);
+    auto table = std::make_unique<TextTable>(3, 3);
     const QStringList cells{"No", "Date", "CH4", "1", "2024/05/06 07:08:09", "12.5 %LEL", "2", "", "NORMAL"};
     for (int i = 0; i < cells.size(); ++i)
-        grid->setTextMatrix(i / 3, i % 3, cells[i]);
+        table->setText(i / 3, i % 3, cells[i]);
     engine.setSnapData(&shot);
-    engine.setFrmObj(&window);
+    engine.setTable(std::move(table));
     engine.setDataType(11);
     engine.PrintPageHeader(surface);
     ASSERT_TRUE(engine.PrintSummary(surface)) << engine.LastFailure().toStdString();
@@ -254,13 +250,11 @@ TEST_F(ReportLayout, SnapShotSummaryAndTable)
     EXPECT_DOUBLE_EQ(Find(BodyTexts(1), QStringLiteral("Property"))->y1, 300);
 }
 
-TEST_F(ReportLayout, DataTableOfAWindowWithoutItsTableIsRefused)
+TEST_F(ReportLayout, DataTableWithoutATableIsRefused)
 {
     clsSnapShot shot;
     shot.ClearDatas();
-    QWidget window;
     engine.setSnapData(&shot);
-    engine.setFrmObj(&window);
     engine.setDataType(11);
     EXPECT_FALSE(engine.PrintDataTable(surface));
     EXPECT_EQ(engine.LastFailure(), QStringLiteral("The window has no table to print."));

@@ -85,18 +85,6 @@ class TrendReports : public ::testing::Test
     Printers::Override printers{{QStringLiteral("P")}, QStringLiteral("P")};
 };
 
-// A window with the table grid "vfgBrowse".
-struct TableWindow {
-    QWidget window;
-    Grid *grid = new Grid(&window);
-
-    TableWindow(int rows, int cols)
-    {
-        grid->setObjectName(QStringLiteral("vfgBrowse"));
-        grid->setRows(rows);
-        grid->setCols(cols);
-    }
-};
 } // namespace
 
 TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
@@ -208,22 +196,22 @@ TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
     trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
     trend.setGasListInfo(0, GasInfoField::Full, 500.0f);
     trend.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
-    TableWindow table(41, 6);
+    auto table = std::make_unique<TextTable>(41, 6);
     for (int r = 1; r <= 40; ++r) {
-        table.grid->setTextMatrix(r, 0, QString::number(r));
-        table.grid->setTextMatrix(r, 1, QStringLiteral("2024/03/01 08:%1:00").arg(r, 2, 10, QLatin1Char('0')));
-        table.grid->setTextMatrix(r, 2, QStringLiteral("12.5"));
-        table.grid->setTextMatrix(r, 3, QStringLiteral("-----"));
+        table->setText(r, 0, QString::number(r));
+        table->setText(r, 1, QStringLiteral("2024/03/01 08:%1:00").arg(r, 2, 10, QLatin1Char('0')));
+        table->setText(r, 2, QStringLiteral("12.5"));
+        table->setText(r, 3, QStringLiteral("-----"));
     }
-    table.grid->setTextMatrix(3, 2, QStringLiteral("ALARM"));
-    table.grid->setCellBackColorAt(3, 2, GetStatusColor(-104, QColor()));
-    table.grid->setTextMatrix(40, 1, QString()); // a row the table left empty
-    table.grid->setTextMatrix(40, 2, QString());
-    table.grid->setTextMatrix(40, 0, QString());
+    table->setText(3, 2, QStringLiteral("ALARM"));
+    table->setColoured(3, 2);
+    table->setText(40, 1, QString()); // a row the table left empty
+    table->setText(40, 2, QString());
+    table->setText(40, 0, QString());
     frmPrint engine;
     engine.setDataType(1);
     engine.setIntervalData(&trend);
-    engine.setFrmObj(&table.window);
+    engine.setTable(std::move(table));
     RecordingSurface surface(10000, 6000);
     engine.PrintPageHeader(surface);
     ASSERT_TRUE(engine.PrintDataTable(surface)) << engine.LastFailure().toStdString();
@@ -256,13 +244,13 @@ TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
         SCOPED_TRACE(rows);
         clsAlarm trend;
         trend.ClearDatas();
-        TableWindow table(rows, 4);
+        auto table = std::make_unique<TextTable>(rows, 4);
         for (int r = 1; r < rows; ++r)
-            table.grid->setTextMatrix(r, 0, QString::number(r));
+            table->setText(r, 0, QString::number(r));
         frmPrint engine;
         engine.setDataType(2);
         engine.setAlarmData(&trend);
-        engine.setFrmObj(&table.window);
+        engine.setTable(std::move(table));
         RecordingSurface surface(10000, 200000); // one tall page
         engine.PrintPageHeader(surface);
         ASSERT_TRUE(engine.PrintDataTable(surface));

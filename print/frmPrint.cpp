@@ -7,6 +7,7 @@
 #include "widgets/MessageBoxes.h"
 #include "widgets/CommonFont.h"
 #include "print/PrintTargets.h"
+#include "print/PrintedTable.h"
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"
 
@@ -76,6 +77,11 @@ frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
 frmPrint::~frmPrint()
 {
     Unload();
+}
+
+void frmPrint::setTable(std::unique_ptr<PrintedTable> table)
+{
+    m_table = std::move(table);
 }
 
 // The current printer's place in the collection; the last of several equal names.

@@ -3,7 +3,6 @@
 #include "core/DateValue.h"
 #include "graph/GraphData.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -46,9 +45,8 @@ class frmPrint : public QWidget
     void setAlarmData(clsAlarm *record) { m_alarmData = record; }
     clsSnapShot *SnapData() const { return m_snapData; }
     void setSnapData(clsSnapShot *record) { m_snapData = record; }
-    // The calling window; the data table reads its table grid "vfgBrowse".
-    QWidget *frmObj() const { return m_frmObj; }
-    void setFrmObj(QWidget *window) { m_frmObj = window; }
+    // The table the data table report prints: the one the caller shows.
+    void setTable(std::unique_ptr<PrintedTable> table);
 
     // Runs the job of the request; returns when it is over and the engine has unloaded.
     void GoPrinter();
@@ -109,9 +107,6 @@ class frmPrint : public QWidget
         Hooks m_previous;
     };
 
-    // The table grid the data table prints: the grid "vfgBrowse" of the calling window.
-    std::unique_ptr<PrintedTable> TableOfCaller() const;
-
   private:
     void FindDefaultPrinter();
     void Unload();
@@ -142,7 +137,7 @@ class frmPrint : public QWidget
     clsInterval *m_intervalData = nullptr;
     clsAlarm *m_alarmData = nullptr;
     clsSnapShot *m_snapData = nullptr;
-    QPointer<QWidget> m_frmObj;
+    std::unique_ptr<PrintedTable> m_table;
 
     bool m_loaded = true;
     qint16 m_savedPrinterIndex = -1;

@@ -10,7 +10,7 @@
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "widgets/CommonFont.h"
-#include "settings/SettingsPrompts.h"
+#include "widgets/UserPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
 
@@ -165,22 +165,16 @@ OptionPage::OptionPage(QWidget *parent) : PageFrame(5, parent)
 
 OptionPage::~OptionPage() = default;
 
-void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host,
-                        SettingsPrompts *prompts)
+void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host, UserPrompts &prompts)
 {
     m_instrument = instrument;
     m_link = link;
     m_host = host;
-    setPrompts(prompts);
+    m_prompts = &prompts;
     lblOption[5]->setProperty(TagProperty, DateValue::fromDateTime(Now()).toGeneralDate());
     // A new connection may be another instrument: its clock is unknown until read.
     connect(
         m_link, &uclTnif::OnConnect, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
-}
-
-void OptionPage::setPrompts(SettingsPrompts *prompts)
-{
-    m_prompts = prompts ? prompts : &SettingsPrompts::Default();
 }
 
 void OptionPage::FitToCaptions(FormGeometry &geometry,
@@ -344,11 +338,11 @@ bool OptionPage::ValidateEdited()
 void OptionPage::Refuse(int messageId, const QString &argument)
 {
     m_prompts->Beep();
-    SettingsPrompts::Box box;
+    UserPrompts::Box box;
     box.title = modMain::LoadMessage(AppTitle);
     box.text = modMain::LoadMessage(messageId, argument);
     box.icon = QMessageBox::Warning;
-    m_prompts->Show(this, box);
+    m_prompts->ShowBox(this, box);
 }
 
 bool OptionPage::eventFilter(QObject *watched, QEvent *event)
@@ -399,11 +393,11 @@ void OptionPage::Upload(const std::function<bool()> &write)
                            ok ? Progress : Failure);
     progress.Unload();
     if (ok) {
-        SettingsPrompts::Box box;
+        UserPrompts::Box box;
         box.title = modMain::LoadMessage(CompleteTitle);
         box.text = modMain::LoadMessage(CompleteText);
         box.icon = QMessageBox::Information;
-        m_prompts->Show(this, box);
+        m_prompts->ShowBox(this, box);
     }
 }
 
@@ -502,9 +496,9 @@ void OptionPage::cmdOptionDisp_Click(int index)
         break;
     }
     case 5: {
-        frmFsDialog dialog(window(), m_prompts);
+        frmFsDialog dialog(*m_prompts, window());
         dialog.setInstrument(m_instrument);
-        RunDetailDialog(dialog);
+        m_prompts->RunDialog(dialog);
         ShowOptionPage();
         break;
     }

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class SettingsPrompts;
+class UserPrompts;
 class clsInstrument;
 class frmFsDialog;
 class frmUpload;
@@ -45,15 +45,11 @@ class OptionPage : public PageFrame
     explicit OptionPage(QWidget *parent = nullptr);
     ~OptionPage() override;
 
-    // The record of the connected instrument, the link and the owner; once, before the page is used.
-    void Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host,
-                SettingsPrompts *prompts = nullptr);
-    // The prompts of the page and of its dialog.
-    void setPrompts(SettingsPrompts *prompts);
+    // The record of the connected instrument, the link, the owner and the prompts of the page and of
+    // its dialog; once, before the page is used.
+    void Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost *host, UserPrompts &prompts);
     // The present time of the clocks and the commands (tests put in a clock of their own).
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
-    // Shows the detail settings dialog modally (tests work the dialog themselves).
-    std::function<void(frmFsDialog &)> RunDetailDialog = [](frmFsDialog &dialog) { dialog.exec(); };
 
     void FitToCaptions(FormGeometry &geometry,
                        const std::function<double(const QString &)> &captionWidth) override;
@@ -112,7 +108,7 @@ class OptionPage : public PageFrame
     clsInstrument *m_instrument = nullptr;
     uclTnif *m_link = nullptr;
     OptionPageHost *m_host = nullptr;
-    SettingsPrompts *m_prompts = nullptr;
+    UserPrompts *m_prompts = nullptr;
     QPointer<frmUpload> m_upload;
     std::array<bool, 3> m_edited{};
     bool m_clockKnown = false;

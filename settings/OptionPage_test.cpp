@@ -7,6 +7,7 @@
 #include "grid/Grid.h"
 #include "testsupport/SettingsTestSupport.h"
 #include "testsupport/ConnectedLink.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,7 +20,6 @@
 namespace
 {
 
-using SettingsTest::ScriptedPrompts;
 
 struct InfoLine {
     QString text;
@@ -47,7 +47,8 @@ class OptionPageTest : public ::testing::Test
         ASSERT_TRUE(sim.connect());
         ASSERT_TRUE(sim.link.GetInstrument(&record));
         record.setCommFlags(-1);
-        page.Attach(&record, &sim.link, &host, &prompts);
+        prompts.defaultAnswer = QMessageBox::Yes; // every question not scripted is agreed to
+        page.Attach(&record, &sim.link, &host, prompts);
         page.Now = [this] { return now; };
         page.show();
         page.ShowOptionPage();
@@ -135,7 +136,7 @@ TEST_F(OptionPageTest, AnUpdateSendsExactlyTheChangedUserId)
 TEST_F(OptionPageTest, NoAnswerMeansNoUploadNoLines)
 {
     QTest::keyClicks(page.txtOption[2], "X");
-    prompts.answers = {QMessageBox::No};
+    prompts.boxAnswers = {QMessageBox::No};
     page.cmdOption_Click(0);
     EXPECT_TRUE(Writes().isEmpty());
     EXPECT_TRUE(host.lines.isEmpty());
@@ -353,12 +354,14 @@ TEST_F(OptionPageTest, ANewConnectionForgetsTheOldInstrumentsClock)
 
 TEST_F(OptionPageTest, DetailSettingsWorksOnTheRecordAndRefillsThePage)
 {
-    page.RunDetailDialog = [](frmFsDialog &d) {
+    prompts.dialogSteps << [](QDialog &window) {
+        auto &d = dynamic_cast<frmFsDialog &>(window);
         d.Activate();
         d.StartEdit(0);
         d.txtStationEdit->setText("NEW FIRST");
         d.EndEdit(true);
         d.cmdOK_Click();
+        return d.result();
     };
     page.cmdOptionDisp_Click(5);
     EXPECT_EQ(page.cmbStation->itemText(0), "NEW FIRST");
@@ -375,13 +378,14 @@ TEST_F(OptionPageTest, TheFontButtonTakesTheChosenFontAndCancelChangesNothing)
     const SettingsFont saved = common;
     common = SettingsFont{QStringLiteral("DejaVu Sans"), 9.0f, false, false, false};
     page.cmdOptionDisp_Click(0); // cancelled
-    EXPECT_EQ(prompts.offeredFont.family(), "DejaVu Sans");
+    ASSERT_EQ(prompts.fontsOffered.size(), 1);
+    EXPECT_EQ(prompts.fontsOffered[0].family(), "DejaVu Sans");
     EXPECT_EQ(common.Size, 9.0f);
 
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPointSizeF(12);
     chosen.setBold(true);
-    prompts.chosenFont = chosen;
+    prompts.fontAnswers << chosen;
     page.cmdOptionDisp_Click(0);
     EXPECT_EQ(common.Name, "DejaVu Serif");
     EXPECT_EQ(common.Size, 12.0f);
@@ -402,7 +406,7 @@ TEST(OptionPageOffline, WithoutAnInstrumentTheBoxesAreEmptyAndTheCommandsOff)
     RecordingHost host;
     ScriptedPrompts prompts;
     OptionPage page;
-    page.Attach(&record, &sim.link, &host, &prompts);
+    page.Attach(&record, &sim.link, &host, prompts);
     page.ShowOptionPage();
     EXPECT_EQ(page.txtOption[2]->text(), "");
     EXPECT_FALSE(page.cmdOption[0]->isEnabled());

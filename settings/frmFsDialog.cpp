@@ -8,7 +8,7 @@
 #include "grid/Grid.h"
 #include "widgets/CommonFont.h"
 #include "settings/CopyInstrument.h"
-#include "settings/SettingsPrompts.h"
+#include "widgets/UserPrompts.h"
 #include "settings/StationListFile.h"
 #include "settings/TypedKey.h"
 
@@ -57,12 +57,22 @@ void SetTwoLineCaption(QPushButton *button, QString text)
         text = text.left(best).trimmed() + QLatin1Char('\n') + text.mid(best).trimmed();
     button->setText(text);
 }
+
+// The station list's save and open dialogs: every file, or the comma separated ones (chosen at first).
+UserPrompts::FileDialog StationListDialog(const QString &proposed)
+{
+    UserPrompts::FileDialog dialog;
+    dialog.proposed = proposed;
+    dialog.filter = QStringLiteral("All files (*.*);;Comma separated (*.csv)");
+    dialog.fileType = 2;
+    return dialog;
+}
 } // namespace
 
-frmFsDialog::frmFsDialog(QWidget *parent, SettingsPrompts *prompts)
+frmFsDialog::frmFsDialog(UserPrompts &prompts, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_prompts(prompts ? *prompts : SettingsPrompts::Default())
+      m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmFsDialog"));
     setModal(true);
@@ -185,11 +195,11 @@ bool frmFsDialog::StationListValid() const
 
 void frmFsDialog::RefuseInvalidList()
 {
-    SettingsPrompts::Box box;
+    UserPrompts::Box box;
     box.title = modMain::LoadMessage(AppTitle);
     box.text = modMain::LoadMessage(ImproperData, modMain::LoadMessage(ListHeading));
     box.icon = QMessageBox::Critical;
-    m_prompts.Show(this, box);
+    m_prompts.ShowBox(this, box);
 }
 
 void frmFsDialog::ReadSettingsGrid()
@@ -258,14 +268,12 @@ void frmFsDialog::cmdStationExport_Click()
         RefuseInvalidList();
         return;
     }
-    SettingsPrompts::FileChoice choice;
-    choice.startName = StationListFile::DefaultName;
-    const QString path = m_prompts.SaveFileName(this, choice);
+    const QString path = m_prompts.SaveFile(this, StationListDialog(StationListFile::DefaultName)).path;
     if (path.isEmpty())
         return;
     m_lastFile = path;
     QString error;
-    SettingsPrompts::Box box;
+    UserPrompts::Box box;
     if (!StationListFile::Write(path, GridNames(), &error)) {
         box.title = modMain::LoadMessage(AppTitle);
         box.text = FileSave::FailureText(path, error);
@@ -273,26 +281,24 @@ void frmFsDialog::cmdStationExport_Click()
     } else {
         box.text = QStringLiteral("Export Complete");
     }
-    m_prompts.Show(this, box);
+    m_prompts.ShowBox(this, box);
 }
 
 void frmFsDialog::cmdStationImport_Click()
 {
     if (Editing())
         EndEdit(true);
-    SettingsPrompts::FileChoice choice;
-    choice.startName = m_lastFile;
-    const QString path = m_prompts.OpenFileName(this, choice);
+    const QString path = m_prompts.OpenFile(this, StationListDialog(m_lastFile)).path;
     if (path.isEmpty())
         return;
     m_lastFile = path;
     const StationListFile::ReadResult read = StationListFile::Read(path);
     if (!read.opened) {
-        SettingsPrompts::Box box;
+        UserPrompts::Box box;
         box.title = modMain::LoadMessage(AppTitle);
         box.text = modMain::LoadMessage(ImportUnreadable, read.error);
         box.icon = QMessageBox::Critical;
-        m_prompts.Show(this, box);
+        m_prompts.ShowBox(this, box);
         return;
     }
     for (int n = 0; n < read.names.size(); ++n) {
@@ -305,11 +311,11 @@ void frmFsDialog::cmdStationImport_Click()
     vfgStation->resizeColumnToContents(1);
     vfgStation->setColWidth(1, vfgStation->ColWidth(1) - 100);
     if (!read.ok) {
-        SettingsPrompts::Box box;
+        UserPrompts::Box box;
         box.title = modMain::LoadMessage(AppTitle);
         box.text = modMain::LoadMessage(ImportStopped, read.names.size() + 1, read.error, read.names.size());
         box.icon = QMessageBox::Warning;
-        m_prompts.Show(this, box);
+        m_prompts.ShowBox(this, box);
     }
 }
 

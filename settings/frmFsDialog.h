@@ -8,7 +8,7 @@ class Grid;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SettingsPrompts;
+class UserPrompts;
 
 // The detail settings dialog: the instrument's 128 station names in a grid, edited in place, with
 // export to and import from a station list file. It works on its own copy of the caller's record and
@@ -22,7 +22,8 @@ class frmFsDialog : public QDialog
     static inline const QColor Marked{255, 0, 0};
     static inline const QColor Passed{255, 255, 255};
 
-    explicit frmFsDialog(QWidget *parent = nullptr, SettingsPrompts *prompts = nullptr);
+    // Its boxes, file dialogs and beeps go through `prompts`.
+    explicit frmFsDialog(UserPrompts &prompts, QWidget *parent = nullptr);
 
     clsInstrument *Instrument() const { return m_instrument; }
     void setInstrument(clsInstrument *record) { m_instrument = record; }
@@ -66,7 +67,7 @@ class frmFsDialog : public QDialog
     // The caller's current station: the last entry whose trimmed name equals the trimmed StationID.
     static int CurrentStation(const clsInstrument &record);
 
-    SettingsPrompts &m_prompts;
+    UserPrompts &m_prompts;
     clsInstrument *m_instrument = nullptr;
     clsInstrument m_edit;
     bool m_activated = false;

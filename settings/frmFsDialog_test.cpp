@@ -5,6 +5,7 @@
 #include "testsupport/SettingsTestSupport.h"
 #include "settings/StationListFile.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,11 @@
 namespace
 {
 
-using SettingsTest::ScriptedPrompts;
+// The file dialog's answer: the path, with the comma separated type.
+UserPrompts::FileChoice Chosen(const QString &path)
+{
+    return {path, 2};
+}
 
 const QColor Red{255, 0, 0};
 const QColor White{255, 255, 255};
@@ -68,7 +73,7 @@ class DetailSettings : public ::testing::Test
     QTemporaryDir dir;
     clsInstrument record;
     ScriptedPrompts prompts;
-    frmFsDialog dialog{nullptr, &prompts};
+    frmFsDialog dialog{prompts};
 };
 
 TEST_F(DetailSettings, OpensWithTheRecordsNamesUnmarked)
@@ -136,7 +141,7 @@ TEST_F(DetailSettings, CancelLeavesTheRecordAsItWas)
 {
     Type(0, "CHANGED");
     WriteFile("in.csv", "1,X\r\n2,Y\r\n");
-    prompts.files << Path("in.csv");
+    prompts.openAnswers << Chosen(Path("in.csv"));
     dialog.cmdStationImport_Click();
     dialog.cmdCancel_Click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -149,14 +154,14 @@ TEST_F(DetailSettings, ImportFillsRowsInLineOrderMarksEveryRowAndFlagsTheFilledO
 {
     record.setStationList(20, "HELD.NAME"); // breaks the rule; untouched by the file
     record.ClearChangeFlags();
-    frmFsDialog fresh(nullptr, &prompts);
+    frmFsDialog fresh(prompts);
     fresh.setInstrument(&record);
     fresh.Activate();
 
     WriteFile("in.csv", "9,ALPHA\r\n3,ST2\r\n7,too.long\r\n");
-    prompts.files << Path("in.csv");
+    prompts.openAnswers << Chosen(Path("in.csv"));
     fresh.cmdStationImport_Click();
-    EXPECT_EQ(prompts.openChoices.first().startName, QString());
+    EXPECT_EQ(prompts.openDialogs.first().proposed, QString());
     EXPECT_EQ(fresh.vfgStation->TextMatrix(0, 1), "ALPHA");
     EXPECT_EQ(fresh.vfgStation->TextMatrix(1, 1), "ST2");
     EXPECT_EQ(fresh.vfgStation->TextMatrix(3, 1), "ST4");
@@ -191,7 +196,7 @@ TEST_F(DetailSettings, AnImportThatStopsPartWayKeepsAndMarksWhatItFilledAndSaysS
     for (int i = 0; i < 52; ++i)
         wide += ",W";
     WriteFile("bad.csv", "1,ONE\r\n2,TWO.\r\n" + wide + "\r\n4,FOUR\r\n");
-    prompts.files << Path("bad.csv");
+    prompts.openAnswers << Chosen(Path("bad.csv"));
     dialog.cmdStationImport_Click();
     EXPECT_EQ(dialog.vfgStation->TextMatrix(0, 1), "ONE");
     EXPECT_EQ(dialog.vfgStation->TextMatrix(1, 1), "TWO.");
@@ -206,7 +211,7 @@ TEST_F(DetailSettings, AnImportThatStopsPartWayKeepsAndMarksWhatItFilledAndSaysS
 
 TEST_F(DetailSettings, AFileThatCannotBeOpenedChangesNothingAndSaysSo)
 {
-    prompts.files << Path("absent.csv");
+    prompts.openAnswers << Chosen(Path("absent.csv"));
     dialog.cmdStationImport_Click();
     EXPECT_EQ(dialog.vfgStation->TextMatrix(0, 1), "ST1");
     EXPECT_FALSE(dialog.vfgStation->CellBackColorAt(0, 1).isValid());
@@ -217,9 +222,9 @@ TEST_F(DetailSettings, AFileThatCannotBeOpenedChangesNothingAndSaysSo)
 TEST_F(DetailSettings, ExportWritesTheGridAndTheImportOfTheSameOpeningOffersItsName)
 {
     Type(0, "EDITED NOT OKED");
-    prompts.files << Path("Out.csv") << QString();
+    prompts.saveAnswers << Chosen(Path("Out.csv")); // and the import after it cancelled
     dialog.cmdStationExport_Click();
-    EXPECT_EQ(prompts.saveChoices.first().startName, "Station.csv");
+    EXPECT_EQ(prompts.saveDialogs.first().proposed, "Station.csv");
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].text, "Export Complete");
     QFile f(Path("Out.csv"));
@@ -230,7 +235,7 @@ TEST_F(DetailSettings, ExportWritesTheGridAndTheImportOfTheSameOpeningOffersItsN
     EXPECT_TRUE(StationFlags().isEmpty()) << "the export changes nothing";
 
     dialog.cmdStationImport_Click(); // cancelled
-    EXPECT_EQ(prompts.openChoices.first().startName, Path("Out.csv"));
+    EXPECT_EQ(prompts.openDialogs.first().proposed, Path("Out.csv"));
 }
 
 TEST_F(DetailSettings, ExportIsRefusedWhileANameIsMarkedAndAFailedWriteIsShown)
@@ -239,15 +244,15 @@ TEST_F(DetailSettings, ExportIsRefusedWhileANameIsMarkedAndAFailedWriteIsShown)
     dialog.StartEdit(1);
     dialog.txtStationEdit->setText("PASTED,NAME");
     dialog.EndEdit(true);
-    prompts.files << Path("never.csv");
+    prompts.saveAnswers << Chosen(Path("never.csv"));
     dialog.cmdStationExport_Click();
-    EXPECT_TRUE(prompts.saveChoices.isEmpty()) << "no file dialog";
-    ASSERT_EQ(prompts.Texts(), QStringList{Improper()});
+    EXPECT_TRUE(prompts.saveDialogs.isEmpty()) << "no file dialog";
+    ASSERT_EQ(prompts.BoxTexts(), QStringList{Improper()});
 
     dialog.StartEdit(1);
     dialog.txtStationEdit->setText("PASTED NAME");
     dialog.EndEdit(true);
-    prompts.files = {Path("no-folder/Station.csv")};
+    prompts.saveAnswers = {Chosen(Path("no-folder/Station.csv"))};
     dialog.cmdStationExport_Click();
     ASSERT_EQ(prompts.boxes.size(), 2);
     EXPECT_EQ(prompts.boxes[1].text, Path("no-folder/Station.csv") +
@@ -263,7 +268,7 @@ TEST_F(DetailSettings, ExportOnAFullDiskKeepsTheOldFileAndDoesNotSayComplete)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("1,YESTERDAY\r\n");
     }
-    prompts.files = {Path("Station.csv")};
+    prompts.saveAnswers = {Chosen(Path("Station.csv"))};
     {
         FileSizeLimit full(100); // the list of 128 lines is larger
         dialog.cmdStationExport_Click();

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "graph/PrintSurface.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarmEvents.h"
 #include "records/clsHistorys.h"
@@ -16,6 +17,7 @@
 #include "testsupport/TempDatabase.h"
 
 #include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
 #include <time.h>
@@ -80,6 +82,24 @@ inline qint64 StoreHistory(int count, bool bump)
     }
     return Store<clsHistorys>(image, bump ? 10 : 3);
 }
+
+// A table handed to the engine as data: the cells' texts and the cells with a back colour of their own.
+class TextTable : public PrintedTable
+{
+  public:
+    TextTable(int rows, int cols) : m_rows(rows, QStringList(cols)), m_cols(cols) {}
+    void setText(int row, int col, const QString &text) { m_rows[row][col] = text; }
+    void setColoured(int row, int col) { m_coloured.insert({row, col}); }
+    int Rows() const override { return int(m_rows.size()); }
+    int Cols() const override { return m_cols; }
+    QString TextMatrix(int row, int col) const override { return m_rows.value(row).value(col); }
+    bool HasCellBackColor(int row, int col) const override { return m_coloured.contains({row, col}); }
+
+  private:
+    QList<QStringList> m_rows;
+    int m_cols;
+    QSet<std::pair<int, int>> m_coloured;
+};
 
 // A recording surface that leaves its record with the test when the engine drops it.
 struct Recorded {

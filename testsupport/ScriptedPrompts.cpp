@@ -1,5 +1,7 @@
 #include "testsupport/ScriptedPrompts.h"
 
+#include <QDialog>
+
 QMessageBox::StandardButton ScriptedPrompts::ShowBox(QWidget *, const Box &box)
 {
     boxes << box;
@@ -31,6 +33,7 @@ UserPrompts::FileChoice ScriptedPrompts::OpenFile(QWidget *, const FileDialog &d
 
 bool ScriptedPrompts::ChooseFont(QWidget *, QFont *font)
 {
+    fontsOffered << *font;
     if (fontAnswers.isEmpty())
         return false;
     *font = fontAnswers.takeFirst();
@@ -43,4 +46,12 @@ QStringList ScriptedPrompts::BoxTexts() const
     for (const Box &box : boxes)
         texts << box.text;
     return texts;
+}
+
+int ScriptedPrompts::RunDialog(QDialog &dialog)
+{
+    dialogsRun << dialog.objectName();
+    if (dialogSteps.isEmpty())
+        return QDialog::Rejected;
+    return dialogSteps.takeFirst()(dialog);
 }

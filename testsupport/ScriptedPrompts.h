@@ -5,9 +5,13 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Prompts that answer from a script and record what was asked, for tests. Boxes take the queued
 // answers in turn and, once the queue is empty, the default answer; a box asked for with no answer left
-// and no default records itself as unexpected (the test checks `Unexpected()`), never blocks.
+// and no default records itself as unexpected (the test checks `Unexpected()`), never blocks. The
+// program's own windows are played by scripted steps (type into the window, press its buttons) and
+// never shown; one with no step left is rejected.
 class ScriptedPrompts : public UserPrompts
 {
   public:
@@ -15,6 +19,9 @@ class ScriptedPrompts : public UserPrompts
     QList<Box> boxes;
     QList<FileDialog> saveDialogs;
     QList<FileDialog> openDialogs;
+    QList<QFont> fontsOffered;
+    QStringList dialogsRun; // object names of the windows run
+    int menusShown = 0;
     int beeps = 0;
     int progressBegun = 0;
     int progressDepth = 0;
@@ -24,6 +31,7 @@ class ScriptedPrompts : public UserPrompts
     QList<FileChoice> saveAnswers;
     QList<FileChoice> openAnswers;
     QList<QFont> fontAnswers; // an empty list answers Cancel
+    QList<std::function<int(QDialog &)>> dialogSteps;
     // The answer once boxAnswers is empty; NoButton means "not expected".
     QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
 
@@ -38,6 +46,8 @@ class ScriptedPrompts : public UserPrompts
         ++progressDepth;
     }
     void EndProgress() override { --progressDepth; }
+    int RunDialog(QDialog &dialog) override;
+    void PopUpMenu(QMenu &, const QPoint &) override { ++menusShown; }
 
     // Texts of the boxes asked so far, and those asked with no answer scripted.
     QStringList BoxTexts() const;

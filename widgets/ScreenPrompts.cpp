@@ -1,6 +1,8 @@
 #include "widgets/ScreenPrompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QFileDialog>
 #include <QFontDialog>
 
@@ -68,4 +70,14 @@ void ScreenPrompts::BeginProgress(QWidget *)
 void ScreenPrompts::EndProgress()
 {
     QApplication::restoreOverrideCursor();
+}
+
+int ScreenPrompts::RunDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+void ScreenPrompts::PopUpMenu(QMenu &menu, const QPoint &at)
+{
+    menu.popup(at);
 }

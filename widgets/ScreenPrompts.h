@@ -14,4 +14,6 @@ class ScreenPrompts : public UserPrompts
     void Beep() override;
     void BeginProgress(QWidget *parent) override;
     void EndProgress() override;
+    int RunDialog(QDialog &dialog) override;
+    void PopUpMenu(QMenu &menu, const QPoint &at) override;
 };

@@ -4,11 +4,14 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 // Every question the program puts to the user goes through one of these: message boxes, yes/no
 // questions, the save and open dialogs with their file types, the font dialog, the beep of a refused
-// key and the progress window of a long job. The main window owns the one that shows real dialogs and
+// key, the progress window of a long job, and the program's own modal windows and popup menus. The main window owns the one that shows real dialogs and
 // hands it to every page and window; tests hand in a script (testsupport/ScriptedPrompts.h).
 class UserPrompts
 {
@@ -50,6 +53,11 @@ class UserPrompts
     // in pairs.
     virtual void BeginProgress(QWidget *parent) = 0;
     virtual void EndProgress() = 0;
+    // One of the program's own modal windows (the password window, the station list): runs it and
+    // answers its result (QDialog::Accepted or Rejected).
+    virtual int RunDialog(QDialog &dialog) = 0;
+    // A popup menu at a screen position; its actions do the work.
+    virtual void PopUpMenu(QMenu &menu, const QPoint &at) = 0;
 
     // A question with Yes and No (title "VQ-3500" when empty); true on Yes.
     bool AskYesNo(QWidget *parent, const QString &title, const QString &text);

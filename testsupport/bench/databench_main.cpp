@@ -12,6 +12,8 @@
 #include "navigator/LogList.h"
 #include "navigator/LogPreview.h"
 #include "navigator/LogTree.h"
+#include "testsupport/ScriptedPrompts.h"
+#include "widgets/LastExportPath.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,12 +64,6 @@ class QuietHost : public DataPageHost
     QVector<bool> DisableToolButtons() override { return {}; }
     void RestoreToolButtons(const QVector<bool> &) override {}
     void LayOut() override {}
-    QMessageBox::StandardButton ShowBox(const Box &) override { return QMessageBox::Ok; }
-    QString SaveFileName(const QString &, const QString &) override { return {}; }
-    void BeginFileWriting() override {}
-    void EndFileWriting() override {}
-    QString LastExportPath() const override { return {}; }
-    void setLastExportPath(const QString &) override {}
     void OpenLogDetail(qint32, qint32) override {}
     void ShowStoredInstrument(qint32) override {}
     bool SaveSettings(QString *) override { return true; }
@@ -137,8 +133,10 @@ int main(int argc, char **argv)
     // The same through the page's widgets: the Data button's rebuild, then a click on the largest
     // type folder (list, preview of its first entry).
     QuietHost host;
+    ScriptedPrompts prompts;
+    LastExportPath lastExport;
     DataPage page;
-    page.setHost(&host);
+    page.Attach(host, prompts, lastExport);
     page.resize(800, 600);
     QElapsedTimer t;
     t.start();

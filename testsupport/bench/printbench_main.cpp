@@ -3,6 +3,7 @@
 #include "grid/Grid.h"
 #include "graph/PrintSurface.h"
 #include "print/PrintTargets.h"
+#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsInterval.h"
 
@@ -58,10 +59,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 54000;
     const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("printbench.pdf"));
 
-    QWidget window;
-    auto *grid = new Grid(&window);
-    grid->setObjectName(QStringLiteral("vfgBrowse"));
-    FillTable(*grid, rows);
+    Grid grid;
+    FillTable(grid, rows);
     clsInterval trend;
     trend.ClearDatas();
     trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
@@ -80,7 +79,7 @@ int main(int argc, char **argv)
         frmPrint engine;
         engine.setDataType(1);
         engine.setIntervalData(&trend);
-        engine.setFrmObj(&window);
+        engine.setTable(PrintedTableOf(grid));
         engine.GoPrinter();
     }
     const qint64 ms = timer.elapsed();

@@ -55,9 +55,9 @@ QHash<int, qint32> CreateStoreOfEveryKind(const QString &workFolder)
     return seqNos;
 }
 
-std::unique_ptr<frmMain> StartMainWindow()
+std::unique_ptr<frmMain> StartMainWindow(UserPrompts &prompts)
 {
-    auto w = std::make_unique<frmMain>();
+    auto w = std::make_unique<frmMain>(&prompts);
     w->FormInitialize();
     if (!w->FormLoad())
         return nullptr;
@@ -73,16 +73,10 @@ void WriteSettingsFile(const QString &folder, const QStringList &lines)
         file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
 }
 
-ScriptedBoxes::ScriptedBoxes(std::deque<QMessageBox::StandardButton> answers)
-    : m_answers(std::move(answers)), m_override([this](const MessageBoxes::Request &r) {
-          m_asked.append(r);
-          if (m_answers.empty())
-              return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-          const QMessageBox::StandardButton answer = m_answers.front();
-          m_answers.pop_front();
-          return answer;
-      })
+WindowPrompts::WindowPrompts(QList<QMessageBox::StandardButton> answers)
+    : m_pageBoxes([this](const MessageBoxes::Request &r) { return ShowBox(nullptr, {r.title, r.text, r.icon, r.buttons}); })
 {
+    boxAnswers = std::move(answers);
 }
 
 } // namespace MainWindowTestSupport

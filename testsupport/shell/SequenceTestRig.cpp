@@ -63,7 +63,7 @@ Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<voi
         qputenv("VQ3500_PORTS", "mem0");
     }
 
-    w = std::make_unique<frmMain>();
+    w = std::make_unique<frmMain>(&prompts);
     uclTnif &link = w->uclTN5105();
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);

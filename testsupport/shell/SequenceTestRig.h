@@ -79,7 +79,7 @@ class Rig
     static QString Text(int id);
 
     QTemporaryDir dir;
-    MainWindowTestSupport::ScriptedBoxes boxes;
+    MainWindowTestSupport::WindowPrompts prompts;
     SimInstrument sim;
     std::unique_ptr<frmMain> w;
     MemoryTransport *line = nullptr;   // owned by the serial control (in-memory line only)
