@@ -113,7 +113,7 @@ void LogBrowseCommands::PrintLog()
         MessageBoxes::Show(m_page.window(), {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
         return;
     }
-    frmPrint engine(m_page.window());
+    frmPrint engine(m_host.Prompts(), m_host.PrintingDevices(), m_page.window());
     engine.setPrintType(0);
     engine.setDataType(kind);
     engine.setSeqNo(m_browse.SelectedSeqNo());

@@ -61,6 +61,8 @@ class FakeHost : public LogBrowseHost
     void LayOut() override { ++layouts; }
     void ShowDataPage() override { ++dataPages; }
     void ShowAlarmTrendDetail(const AlarmTrendRequest &request) override { requests << request; }
+    UserPrompts &Prompts() override { return printing.prompts; }
+    PrintDevices &PrintingDevices() override { return printing; }
 
     QString answerPath;
     int answerType = 1;
@@ -68,6 +70,7 @@ class FakeHost : public LogBrowseHost
     int begun = 0, ended = 0, busyWhileWriting = -1, layouts = 0, dataPages = 0;
     QString lastExport;
     QList<AlarmTrendRequest> requests;
+    PrintFixtures::AnsweredEngine printing;
 };
 
 class LogBrowseCommandsTest : public ::testing::Test
@@ -272,18 +275,16 @@ TEST_F(LogBrowseCommandsTest, PrintSendsATableReportOfTheLogAndAFailureIsShown)
 {
     Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
     OpenHistory();
+    PrintFixtures::AnsweredEngine &engine = host.printing;
     {
-        PrintFixtures::AnsweredEngine engine;
-        engine.Install();
         page.cmdBrowse[LogBrowseCommands::Print]->click();
         EXPECT_TRUE(engine.failures.isEmpty()) << engine.failures.join("|").toStdString();
         EXPECT_TRUE(engine.recorded.Has(RecordingSurface::Kind::EndDoc));
         EXPECT_TRUE(engine.recorded.Texts().join("|").contains("-0.4 %LEL")) << engine.recorded.Texts().join("|").toStdString();
     }
     {
-        PrintFixtures::AnsweredEngine engine;
+        engine.failures.clear();
         engine.choice = 5; // a printer no longer installed
-        engine.Install();
         commands.PrintLog();
         EXPECT_EQ(engine.failures.size(), 1);
     }

@@ -5,6 +5,8 @@
 #include <QString>
 
 struct AlarmTrendRequest;
+class PrintDevices;
+class UserPrompts;
 
 class LogBrowseHost
 {
@@ -26,4 +28,7 @@ class LogBrowseHost
     virtual void ShowDataPage() = 0;
     // The alarm-trend detail window for the request, shown modally; returns when it is closed.
     virtual void ShowAlarmTrendDetail(const AlarmTrendRequest &request) = 0;
+    // How a print job asks the user, and the printers, surfaces and clock it uses.
+    virtual UserPrompts &Prompts() = 0;
+    virtual PrintDevices &PrintingDevices() = 0;
 };

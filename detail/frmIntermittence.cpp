@@ -18,7 +18,8 @@
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
+#include "print/PrintDevices.h"
+#include "widgets/UserPrompts.h"
 #include "widgets/CommonFont.h"
 #include "print/PrintedTable.h"
 #include "print/frmPrint.h"
@@ -29,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,32 +47,16 @@ QString Indexed(const char *name, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
-// The dialog asks nothing itself: the window asks before it replaces a file.
-QString AskSaveFile(QWidget *parent, const QString &proposed, const QString &filter, int *filterIndex)
-{
-    const QStringList filters = DetailFiles::QtFilters(filter);
-    QFileDialog dialog(parent, QString(), proposed, filters.join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!filters.isEmpty())
-        dialog.selectNameFilter(filters.first());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    *filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().first();
-}
 } // namespace
 
-frmIntermittence::frmIntermittence(QWidget *parent) : QDialog(parent)
+frmIntermittence::frmIntermittence(UserPrompts &prompts, PrintDevices &printers, QWidget *parent)
+    : QDialog(parent), m_prompts(prompts), m_printers(printers)
 {
     setObjectName(QStringLiteral("frmIntermittence"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setModal(true);
     MakeControls();
     m_boxShown.fill(true);
-    SaveFileDialog = [this](const QString &proposed, const QString &filter, int *index) {
-        return AskSaveFile(this, proposed, filter, index);
-    };
 }
 
 frmIntermittence::~frmIntermittence() = default;
@@ -197,7 +181,7 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
     const QString failure = record.ReLoad() ? TrendFileCheck::Problem(record) : record.LastFailure();
     if (!failure.isEmpty()) {
         fraMenu->show();
-        MessageBoxes::Show(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, failure),
+        m_prompts.ShowBox(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, failure),
                                   QMessageBox::Critical, QMessageBox::Ok});
         return false;
     }
@@ -334,7 +318,7 @@ bool frmIntermittence::cmdBrowse_Click(int index)
 
 bool frmIntermittence::Print()
 {
-    frmPrint engine(this);
+    frmPrint engine(m_prompts, m_printers, this);
     engine.setPrintType(TableSelected() ? 0 : -1);
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
@@ -354,14 +338,19 @@ bool frmIntermittence::Export()
 {
     const bool table = TableSelected();
     const QString ext = table ? QStringLiteral("csv") : QStringLiteral("bmp");
-    int filterIndex = 1;
-    const QString path = SaveFileDialog(ProposedPath(m_exportPath, Globals::WorkFolder, ext),
-                                        modMain::LoadMessage(table ? 5703 : 5712), &filterIndex);
-    if (path.isEmpty())
+    // The dialog asks nothing itself: the window asks before it replaces a file.
+    UserPrompts::FileDialog dialog;
+    dialog.proposed = ProposedPath(m_exportPath, Globals::WorkFolder, ext);
+    dialog.filter = DetailFiles::QtFilters(modMain::LoadMessage(table ? 5703 : 5712)).join(QStringLiteral(";;"));
+    dialog.confirmOverwrite = false;
+    const UserPrompts::FileChoice choice = m_prompts.SaveFile(this, dialog);
+    if (!choice.Chosen())
         return false;
+    const QString path = choice.path;
+    const int filterIndex = qMax(1, choice.fileType);
     if (QFileInfo::exists(path)) {
-        const auto answer = MessageBoxes::Show(this, {modMain::LoadMessage(5308), modMain::LoadMessage(5307),
-                                                      QMessageBox::Question, QMessageBox::Yes | QMessageBox::No});
+        const auto answer = m_prompts.ShowBox(this, {modMain::LoadMessage(5308), modMain::LoadMessage(5307),
+                                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No});
         if (answer != QMessageBox::Yes) {
             RefreshGraph();
             return false;
@@ -388,8 +377,8 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
 
 bool frmIntermittence::ExportFailed(const QString &path, const QString &why)
 {
-    MessageBoxes::Show(this, {modMain::LoadMessage(9552), FileSave::FailureText(path, why), QMessageBox::Critical,
-                              QMessageBox::Ok});
+    m_prompts.ShowBox(this, {modMain::LoadMessage(9552), FileSave::FailureText(path, why), QMessageBox::Critical,
+                             QMessageBox::Ok});
     return false;
 }
 

@@ -9,11 +9,12 @@
 #include <QDialog>
 #include <QIcon>
 #include <array>
-#include <functional>
 #include <memory>
 
 class Grid;
 class LogBrowsePage;
+class PrintDevices;
+class UserPrompts;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,7 +28,8 @@ class frmIntermittence : public QDialog
 {
     Q_OBJECT
   public:
-    explicit frmIntermittence(QWidget *parent = nullptr);
+    // The prompts ask and say what the window's commands need; print jobs go to the devices.
+    frmIntermittence(UserPrompts &prompts, PrintDevices &printers, QWidget *parent = nullptr);
     ~frmIntermittence() override;
 
     // The request.
@@ -59,10 +61,6 @@ class frmIntermittence : public QDialog
     // exported path with its last three characters made `ext`.
     static QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext);
 
-    // The save dialog, replaceable for tests: the chosen path ("" when cancelled) and the 1-based file
-    // type. The filter is the catalogue's "description|pattern|..." text.
-    std::function<QString(const QString &proposed, const QString &filter, int *filterIndex)> SaveFileDialog;
-
     // Controls, by their specified names.
     QGroupBox *fraMenu = nullptr;
     std::array<QRadioButton *, 2> optBrowse{};
@@ -91,6 +89,8 @@ class frmIntermittence : public QDialog
     bool Sampled2() const;
     void RefreshGraph();
 
+    UserPrompts &m_prompts;
+    PrintDevices &m_printers;
     qint32 m_recordType = 0;
     std::unique_ptr<clsAlarm> m_record;
     QString m_exportPath;

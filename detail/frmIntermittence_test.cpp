@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "records/clsAlarm.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "testsupport/FileSizeLimit.h"
@@ -40,6 +40,29 @@ QByteArray Content(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The window's prompts in a test: the save dialog answers the test's current choice and records what
+// it proposed; boxes are kept in `asked` and answered with `answer`.
+class DetailPrompts : public ScriptedPrompts
+{
+  public:
+    QString chosen;
+    int fileType = 1;
+    QStringList proposals;
+    QList<Box> asked;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+    FileChoice SaveFile(QWidget *, const FileDialog &dialog) override
+    {
+        proposals << dialog.proposed;
+        return {chosen, fileType};
+    }
+    QMessageBox::StandardButton ShowBox(QWidget *, const Box &box) override
+    {
+        asked << box;
+        return answer;
+    }
+};
+
 class DetailWindow : public ::testing::Test
 {
   protected:
@@ -60,11 +83,6 @@ class DetailWindow : public ::testing::Test
         Globals::DatabasePath = QDir(store->path()).filePath(QStringLiteral("VQ3500.mdb"));
         Globals::DataFolder = QDir(store->path()).filePath(QStringLiteral("Data"));
         Globals::WorkFolder = out.path();
-        window.SaveFileDialog = [this](const QString &proposed, const QString &, int *index) {
-            proposals << proposed;
-            *index = fileType;
-            return chosen;
-        };
     }
     void TearDown() override
     {
@@ -96,10 +114,13 @@ class DetailWindow : public ::testing::Test
     static QTemporaryDir *store;
     QTemporaryDir out;
     QStringList saved;
-    frmIntermittence window;
-    QStringList proposals;
-    QString chosen;
-    int fileType = 1;
+    DetailPrompts prompts;
+    PrintFixtures::AnsweredEngine printing;
+    frmIntermittence window{prompts, printing};
+    QString &chosen = prompts.chosen;
+    int &fileType = prompts.fileType;
+    QStringList &proposals = prompts.proposals;
+    QList<UserPrompts::Box> &asked = prompts.asked;
 };
 QTemporaryDir *DetailWindow::store = nullptr;
 
@@ -164,12 +185,7 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old content");
     }
-    QList<MessageBoxes::Request> asked;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
-        asked << r;
-        return answer;
-    });
+    prompts.answer = QMessageBox::No;
     EXPECT_FALSE(window.cmdBrowse_Click(2));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "Override");
@@ -177,7 +193,7 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
     EXPECT_EQ(Content(chosen), "old content");
     EXPECT_EQ(window.DetailExportPath(), "");
 
-    answer = QMessageBox::Yes;
+    prompts.answer = QMessageBox::Yes;
     fileType = 2;
     EXPECT_TRUE(window.cmdBrowse_Click(2));
     EXPECT_TRUE(Content(chosen).startsWith("VQ-3500 Data Sample (Alarm Trend)\r\nProperty\tValue\r\n"));
@@ -196,11 +212,7 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
 TEST_F(DetailWindow, AFullDiskDuringAnOverwriteKeepsTheOldFileWhole)
 {
     ASSERT_TRUE(Open(AlarmTrends()[0]));
-    QList<MessageBoxes::Request> asked;
-    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
-        asked << r;
-        return QMessageBox::Yes;
-    });
+    prompts.answer = QMessageBox::Yes;
     for (const bool table : {true, false}) {
         window.optBrowse[table ? 0 : 1]->setChecked(true);
         chosen = QDir(out.path()).filePath(table ? QStringLiteral("full.csv") : QStringLiteral("full.bmp"));
@@ -285,11 +297,6 @@ TEST_F(DetailWindow, SummaryTwiceRestoresTheLayout)
 
 TEST_F(DetailWindow, AMissingTrendSaysSoAndIsNotShown)
 {
-    QList<MessageBoxes::Request> asked;
-    MessageBoxes::Override boxes([&](const MessageBoxes::Request &r) {
-        asked << r;
-        return QMessageBox::Ok;
-    });
     EXPECT_FALSE(window.ShowDetail(nullptr, QSize(800, 600)));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.startsWith("The alarm trend could not be read:")) << asked[0].text.toStdString();
@@ -346,12 +353,11 @@ TEST(DetailWindowPaths, TheProposedNameFollowsTheLastExport)
 TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
 {
     ASSERT_TRUE(Open(AlarmTrends()[0]));
-    PrintFixtures::AnsweredEngine engine;
-    engine.Install();
+    PrintFixtures::AnsweredEngine &engine = printing;
     EXPECT_TRUE(window.cmdBrowse_Click(0));
-    EXPECT_TRUE(engine.failures.isEmpty()) << engine.failures.join(";").toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.value(0).text.toStdString();
     const QStringList texts = engine.recorded.Texts();
-    EXPECT_TRUE(texts.contains("  (Alarm Trend)") || texts.join("|").contains("Alarm Trend"));
+    EXPECT_TRUE(texts.contains("VQ-3500 Data Logger  (Alarm Trend)")) << texts.join("|").toStdString();
     // The table report copies the window's grid row by row.
     EXPECT_TRUE(texts.contains("361"));
     EXPECT_TRUE(texts.contains("46.0 %LEL"));
@@ -394,7 +400,9 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
     probe.setSeqNo(seqNo);
     ASSERT_TRUE(probe.ReLoad());
 
-    frmIntermittence window;
+    ScriptedPrompts prompts;
+    PrintFixtures::AnsweredEngine printing;
+    frmIntermittence window(prompts, printing);
     for (const auto &[records, graph] : {std::pair{4, false}, std::pair{5, true}}) {
         // A short trend stored whole: its file and its count agree.
         ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
@@ -421,17 +429,15 @@ TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
     ASSERT_TRUE(probe.ReLoad());
     ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 100 * 28));
 
-    QList<MessageBoxes::Request> boxes;
-    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
-        boxes << box;
-        return QMessageBox::Ok;
-    });
-    frmIntermittence window;
+    ScriptedPrompts prompts;
+    prompts.defaultAnswer = QMessageBox::Ok;
+    PrintFixtures::AnsweredEngine printing;
+    frmIntermittence window(prompts, printing);
     window.DetailSeqNo = seqNo;
     EXPECT_FALSE(window.Form_Load(nullptr, QSize(800, 600)));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].title, "Alarm Trend Detail");
-    EXPECT_EQ(boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].title, "Alarm Trend Detail");
+    EXPECT_EQ(prompts.boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +
                                  QDir::toNativeSeparators(probe.TrendFilePath()) + " holds 100 of the 720 samples of this log.");
 }
 } // namespace

@@ -21,6 +21,7 @@
 #include "logview/AlarmTrendGraph.h"
 #include "navigator/LogKinds.h"
 #include "navigator/LogPreview.h"
+#include "print/PrintDevices.h"
 #include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogNames.h"
@@ -32,6 +33,7 @@
 #include "records/clsSnapShot.h"
 #include "records/clsTroubleEvent.h"
 #include "testsupport/RecordingSurface.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/StoreRows.h"
 
 #include <QBuffer>
@@ -174,10 +176,20 @@ void Export(ExportSources sources)
     }
 }
 
+// Devices of report bodies printed straight onto a surface: no job is started.
+struct NoDevices : PrintDevices {
+    qint16 ChoosePrinter(QWidget *) override { return -1; }
+    std::unique_ptr<PrintSurface> Open(int, UserPrompts &, QWidget *, QString *) override { return nullptr; }
+    DateValue Now() const override { return DateValue(45000.5); }
+};
+
 // The print engine's report bodies on a recording surface; the data table prints the browse grid.
 void Print(int kind, clsLogRecord *record, const Grid &browse)
 {
-    frmPrint engine;
+    ScriptedPrompts prompts;
+    prompts.defaultAnswer = QMessageBox::Ok;
+    NoDevices devices;
+    frmPrint engine(prompts, devices);
     engine.setDataType(kind);
     engine.setSeqNo(1);
     engine.setTable(PrintedTableOf(browse));

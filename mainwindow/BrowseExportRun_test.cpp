@@ -11,7 +11,8 @@
 #include "graph/PrintSurface.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
-#include "print/frmPrint.h"
+#include "print/PrintDevices.h"
+#include "testsupport/PrintFixtures_test.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
@@ -24,6 +25,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -404,19 +407,24 @@ TEST_F(SeededBrowseRun, PrintOfAnIntervalTrendIsItsTableReport)
     w->OpenLogDetail(1, qint32(log.IntField("RelNo")));
     const QString pdf = QDir(dir.path()).filePath("trend.pdf");
     Printers::Override printers({}, QString());
-    frmPrint::Hooks hooks;
-    hooks.ChoosePrinter = [] { return qint16(0); };
-    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
-    QStringList failures;
-    hooks.ShowFailure = [&](const QString &text) { failures << text; };
-    frmPrint::Override answered(std::move(hooks));
+    PrintFixtures::AnsweredEngine printing;
+    printing.pdfPath = pdf;
+    w->setPrintDevices(printing);
     w->logBrowsePage()->cmdBrowse[0]->click();
-    EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_TRUE(prompts.BoxTexts().isEmpty()) << prompts.BoxTexts().join("|").toStdString();
     if (!qEnvironmentVariableIsEmpty("VQ3500_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("VQ3500_KEEP_PDF"));
+    // The pages' text: the report's title and the table's heading and rows.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(pages.contains(QStringLiteral("(Interval Trend)"))) << pages.toStdString();
+    EXPECT_TRUE(pages.contains(QStringLiteral("iv10080000_VQ3500-0001")));
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Data Count\\s+128\\s"))));
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("No\\s+Date/Time\\s+CH4\\(100\\.0%LEL\\)"))));
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("\\b1\\s+5/10/2024 8:00:10 AM\\s+10\\.0 %LEL"))));
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("\\b128\\s+5/10/2024 8:20:52 AM\\s+ALARM"))));
 }
 
 namespace
@@ -448,19 +456,27 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
         w->OpenLogDetail(types, seqNo);
         QList<RecordingSurface::Op> ops;
         Printers::Override printers({}, QString());
-        frmPrint::Hooks hooks;
-        hooks.ChoosePrinter = [] { return qint16(0); };
         const QString keep = qEnvironmentVariable("VQ3500_KEEP_PDF");
-        hooks.MakeSurface = [&](int, QString *failure) -> std::unique_ptr<PrintSurface> {
-            if (!keep.isEmpty())
-                return PrintTargets::OpenPdfFile(QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo)),
-                                                 failure);
-            return std::make_unique<KeptSurface>(ops);
-        };
-        QStringList failures;
-        hooks.ShowFailure = [&](const QString &text) { failures << text; };
-        frmPrint::Override answered(std::move(hooks));
+        // The report on the recording surface, or into a kept PDF file.
+        struct Devices : PrintDevices {
+            QList<RecordingSurface::Op> *ops = nullptr;
+            QString pdf;
+            qint16 ChoosePrinter(QWidget *) override { return 0; }
+            std::unique_ptr<PrintSurface> Open(int, UserPrompts &, QWidget *, QString *failure) override
+            {
+                if (!pdf.isEmpty())
+                    return PrintTargets::OpenPdfFile(pdf, failure);
+                return std::make_unique<KeptSurface>(*ops);
+            }
+            DateValue Now() const override { return DateValue::now(); }
+        } devices;
+        devices.ops = &ops;
+        if (!keep.isEmpty())
+            devices.pdf = QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo));
+        w->setPrintDevices(devices);
+        const qsizetype boxesBefore = prompts.boxes.size();
         w->logBrowsePage()->cmdBrowse[0]->click();
+        const QStringList failures = prompts.BoxTexts().mid(boxesBefore);
         EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
         if (keep.isEmpty()) {
             ASSERT_FALSE(ops.isEmpty());

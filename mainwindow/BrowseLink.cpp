@@ -53,3 +53,13 @@ void BrowseLink::ShowAlarmTrendDetail(const AlarmTrendRequest &request)
     emit m.AlarmTrendDetailRequested();
     m.ShowAlarmTrendDetail(request.DetailSeqNo, request.DetailBaseDate);
 }
+
+UserPrompts &BrowseLink::Prompts()
+{
+    return m.prompts();
+}
+
+PrintDevices &BrowseLink::PrintingDevices()
+{
+    return m.printDevices();
+}

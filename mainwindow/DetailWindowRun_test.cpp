@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,7 +77,14 @@ TEST_F(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTh
     const QString exported = QDir(work.path()).filePath(QStringLiteral("detail.csv"));
     bool inspected = false;
     QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+        // Whatever the checks find, the modal window closes when they end: a failed assertion
+        // returns early and must not leave the test waiting for the window.
+        QWidget *modal = QApplication::activeModalWidget();
+        const auto closeModal = qScopeGuard([modal] {
+            if (modal)
+                modal->close();
+        });
+        auto *window = qobject_cast<frmIntermittence *>(modal);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window, &w->detailWindow());
         const Grid &table = *window->vfgBrowse;
@@ -94,10 +102,7 @@ TEST_F(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTh
         EXPECT_EQ(window->vfgSummary->TextMatrix(2, 1), "5/12/2024 3:30:00 PM");
         ScreenshotTour::Grab(window, QStringLiteral("detail-table-summary"));
 
-        window->SaveFileDialog = [&](const QString &, const QString &, int *type) {
-            *type = 1;
-            return exported;
-        };
+        prompts.saveAnswers << UserPrompts::FileChoice{exported, 1};
         EXPECT_TRUE(window->cmdBrowse_Click(2));
 
         window->optBrowse[1]->setChecked(true);
@@ -157,7 +162,14 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
 
     bool inspected = false;
     QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+        // Whatever the checks find, the modal window closes when they end: a failed assertion
+        // returns early and must not leave the test waiting for the window.
+        QWidget *modal = QApplication::activeModalWidget();
+        const auto closeModal = qScopeGuard([modal] {
+            if (modal)
+                modal->close();
+        });
+        auto *window = qobject_cast<frmIntermittence *>(modal);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->DetailSeqNo, expected);
         EXPECT_EQ(window->DetailDataType, 2);

@@ -9,6 +9,7 @@
 #include "core/LanguageCode.h"
 #include "download/LinkEventHandlers.h"
 #include "mainwindow/MainWindowPrompts.h"
+#include "print/PrintDevices.h"
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseCommands.h"
 #include "browse/LogBrowsePage.h"

@@ -38,6 +38,7 @@ class PageFrame;
 class PageWiring;
 class QToolButton;
 class UserPrompts;
+class PrintDevices;
 class DateValue;
 class frmIntermittence;
 
@@ -127,6 +128,10 @@ class frmMain : public QWidget
     const FormGeometry &geometryTwips() const { return m_geometry; }
     // How the window, its pages and windows ask the user.
     UserPrompts &prompts() { return *m_prompts; }
+    // The printers, their surfaces and the clock the print jobs of the pages and windows use: the
+    // system's unless a test hands in others before the first print.
+    PrintDevices &printDevices();
+    void setPrintDevices(PrintDevices &devices) { m_printDevices = &devices; }
     // The file last exported from the Data page's list or the Log Browse page.
     LastExportPath &lastExport() { return m_lastExport; }
 
@@ -213,6 +218,8 @@ class frmMain : public QWidget
     frmIntermittence *m_detail = nullptr;
 
     std::unique_ptr<UserPrompts> m_ownPrompts;
+    std::unique_ptr<PrintDevices> m_systemPrinters;
+    PrintDevices *m_printDevices = nullptr;
     UserPrompts *m_prompts = nullptr;
     LastExportPath m_lastExport;
     uclTnif m_link;

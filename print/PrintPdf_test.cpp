@@ -35,21 +35,15 @@ class PdfReport : public ::testing::Test
     QString PrintToPdf(qint32 dataType, qint64 seqNo, const std::function<void(frmPrint &)> &request = {})
     {
         pdf = folder.filePath(QStringLiteral("report-%1.pdf").arg(dataType));
-        frmPrint::Hooks hooks;
-        hooks.ChoosePrinter = [] { return qint16(0); };
-        hooks.MakeSurface = [this](int printerIndex, QString *failure) {
-            EXPECT_TRUE(Printers::IsPdfFile(printerIndex));
-            return PrintTargets::OpenPdfFile(pdf, failure);
-        };
-        hooks.Now = [] { return *DateValue::fromParts(2026, 12, 14, 10, 0, 0); };
-        hooks.ShowFailure = [this](const QString &text) { failures << text; };
-        frmPrint::Override answered(std::move(hooks));
-        frmPrint engine;
+        AnsweredEngine answers;
+        answers.pdfPath = pdf;
+        frmPrint engine(answers.prompts, answers);
         engine.setDataType(dataType);
         engine.setSeqNo(static_cast<qint32>(seqNo));
         if (request)
             request(engine);
         engine.GoPrinter();
+        failures = answers.failures;
         // PRINT_TEST_KEEP=<folder> keeps the files, to look at the pages.
         const QString keep = qEnvironmentVariable("PRINT_TEST_KEEP");
         if (!keep.isEmpty())

@@ -18,7 +18,6 @@ class ReportLayout : public ::testing::Test
     void SetUp() override
     {
         PinLocale();
-        answers.Install();
     }
     void Print(qint32 dataType, qint64 seqNo, bool (frmPrint::*body)(PrintSurface &))
     {
@@ -41,7 +40,7 @@ class ReportLayout : public ::testing::Test
     TempDatabase db;
     AnsweredEngine answers;
     RecordingSurface surface{10000, 6000};
-    frmPrint engine;
+    frmPrint engine{answers.prompts, answers};
     bool ok = false;
 };
 

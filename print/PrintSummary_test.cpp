@@ -66,7 +66,8 @@ class Summary : public ::testing::Test
     double Y(const QString &caption) const { return surface.FindText(caption) ? surface.FindText(caption)->y1 : -1; }
 
     RecordingSurface surface{10000, 6000};
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine{answers.prompts, answers};
     TrendLog log;
 };
 } // namespace

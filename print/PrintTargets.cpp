@@ -4,11 +4,13 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "graph/PainterSurface.h"
+#include "print/PrintDevices.h"
 #include "print/Printers.h"
+#include "print/frmSetPrinter.h"
+#include "widgets/UserPrompts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -111,17 +113,32 @@ std::unique_ptr<PrintSurface> OpenPdfFile(const QString &path, QString *failure)
     return surface;
 }
 
-std::unique_ptr<PrintSurface> Open(int printerIndex, QString *failure)
+std::unique_ptr<PrintSurface> Open(int printerIndex, UserPrompts &prompts, QWidget *parent, QString *failure)
 {
     failure->clear();
     if (!Printers::IsPdfFile(printerIndex))
         return OpenPrinter(Printers::DeviceNames().value(printerIndex), failure);
-    const QString proposed = QDir(Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder)
-                                 .filePath(QStringLiteral("Report.pdf"));
-    const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), modMain::LoadMessage(5161),
-                                                      proposed, modMain::LoadMessage(9425));
-    if (path.isEmpty())
+    UserPrompts::FileDialog dialog;
+    dialog.title = modMain::LoadMessage(5161);
+    dialog.proposed = QDir(Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder)
+                          .filePath(QStringLiteral("Report.pdf"));
+    dialog.filter = modMain::LoadMessage(9425);
+    const UserPrompts::FileChoice choice = prompts.SaveFile(parent, dialog);
+    if (!choice.Chosen())
         return nullptr; // the user dropped the dialog
-    return OpenPdfFile(path, failure);
+    return OpenPdfFile(choice.path, failure);
 }
 } // namespace PrintTargets
+
+qint16 SystemPrintDevices::ChoosePrinter(QWidget *parent)
+{
+    frmSetPrinter choice(parent);
+    choice.exec();
+    return frmSetPrinter::SelNo();
+}
+
+std::unique_ptr<PrintSurface> SystemPrintDevices::Open(int printerIndex, UserPrompts &prompts, QWidget *parent,
+                                                       QString *failure)
+{
+    return PrintTargets::Open(printerIndex, prompts, parent, failure);
+}

@@ -60,7 +60,6 @@ class TrendReports : public ::testing::Test
     {
         PinLocale();
         Globals::Settings.PrtWidth = {2.0f, 1.0f};
-        answers.Install();
     }
     void TearDown() override { Globals::Settings.PrtWidth = {0.0f, 0.0f}; }
 
@@ -94,7 +93,7 @@ TEST_F(TrendReports, GraphPlotsReadingsWithTheGasDecimalsFullScaleAndGaps)
         samples[5].values[0] = 1500;   // 150.0 above the full scale of 100.0
         samples[6].values[0] = 0xFFFF; // no reading
     }));
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     ForGraphReport(engine, trend);
     ASSERT_TRUE(engine.BuildTrendGraph()) << engine.LastFailure().toStdString();
     const Graph::Model &graph = engine.PrintedGraph();
@@ -122,7 +121,7 @@ TEST_F(TrendReports, GraphReportDrawsBelowTheSummaryInTheLowerHalf)
 {
     clsAlarm trend;
     ASSERT_NO_FATAL_FAILURE(ReloadAlarmTrend(trend, [](auto &) {}));
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     ForGraphReport(engine, trend);
     engine.GoPrinter();
     ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();
@@ -166,7 +165,7 @@ TEST_P(PrintedAlarmFlag, NeedsMoreThan361Samples)
     const auto [samples, flags] = GetParam();
     clsAlarm trend;
     SetUpAlarm(trend, Ramp(samples));
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     ForGraphReport(engine, trend);
     ASSERT_TRUE(engine.BuildTrendGraph());
     RecordingSurface surface(10000, 6000);
@@ -180,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(SampleCounts, PrintedAlarmFlag,
 TEST_F(TrendReports, GraphReportWithoutItsTrendSaysSoBeforeTheChoice)
 {
     answers.choice = 0;
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     engine.setDataType(2);
     engine.setPrintType(-1);
     engine.GoPrinter();
@@ -208,7 +207,7 @@ TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
     table->setText(40, 1, QString()); // a row the table left empty
     table->setText(40, 2, QString());
     table->setText(40, 0, QString());
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     engine.setDataType(1);
     engine.setIntervalData(&trend);
     engine.setTable(std::move(table));
@@ -247,7 +246,7 @@ TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
         auto table = std::make_unique<TextTable>(rows, 4);
         for (int r = 1; r < rows; ++r)
             table->setText(r, 0, QString::number(r));
-        frmPrint engine;
+        frmPrint engine(answers.prompts, answers);
         engine.setDataType(2);
         engine.setAlarmData(&trend);
         engine.setTable(std::move(table));
@@ -269,10 +268,8 @@ TEST_F(TrendReports, GraphReportToPdf)
     ASSERT_NO_FATAL_FAILURE(ReloadAlarmTrend(trend, [](auto &) {}));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
-    frmPrint::Hooks hooks;
-    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
-    frmPrint::Override toPdf(std::move(hooks));
-    frmPrint engine;
+    answers.pdfPath = pdf;
+    frmPrint engine(answers.prompts, answers);
     ForGraphReport(engine, trend);
     engine.GoPrinter();
     ASSERT_TRUE(answers.failures.isEmpty()) << answers.failures.join(u'|').toStdString();

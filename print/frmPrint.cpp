@@ -4,70 +4,16 @@
 
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "widgets/MessageBoxes.h"
+#include "print/PrintDevices.h"
+#include "widgets/UserPrompts.h"
 #include "widgets/CommonFont.h"
-#include "print/PrintTargets.h"
 #include "print/PrintedTable.h"
 #include "print/Printers.h"
-#include "print/frmSetPrinter.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <utility>
 
-namespace
-{
-frmPrint::Hooks DefaultHooks()
-{
-    frmPrint::Hooks hooks;
-    hooks.ChoosePrinter = [] {
-        frmSetPrinter choice;
-        choice.exec();
-        return frmSetPrinter::SelNo();
-    };
-    hooks.MakeSurface = [](int printerIndex, QString *failure) {
-        return PrintTargets::Open(printerIndex, failure);
-    };
-    hooks.Now = [] { return DateValue::now(); };
-    // Through the shared boxes, so the pages' tests answer a failed print like any other box.
-    hooks.ShowFailure = [](const QString &text) {
-        MessageBoxes::Request box;
-        box.title = modMain::LoadMessage(5161);
-        box.text = text;
-        box.icon = QMessageBox::Warning;
-        MessageBoxes::Show(QApplication::activeWindow(), box);
-    };
-    return hooks;
-}
-
-frmPrint::Hooks &CurrentHooks()
-{
-    static frmPrint::Hooks hooks = DefaultHooks();
-    return hooks;
-}
-
-} // namespace
-
-frmPrint::Override::Override(Hooks hooks) : m_previous(CurrentHooks())
-{
-    // A hook left empty keeps the one in force.
-    Hooks &current = CurrentHooks();
-    if (hooks.ChoosePrinter)
-        current.ChoosePrinter = std::move(hooks.ChoosePrinter);
-    if (hooks.MakeSurface)
-        current.MakeSurface = std::move(hooks.MakeSurface);
-    if (hooks.Now)
-        current.Now = std::move(hooks.Now);
-    if (hooks.ShowFailure)
-        current.ShowFailure = std::move(hooks.ShowFailure);
-}
-
-frmPrint::Override::~Override()
-{
-    CurrentHooks() = std::move(m_previous);
-}
-
-frmPrint::frmPrint(QWidget *parent) : QWidget(parent)
+frmPrint::frmPrint(UserPrompts &prompts, PrintDevices &devices, QWidget *parent)
+    : QWidget(parent), m_prompts(prompts), m_devices(devices)
 {
     setObjectName(QStringLiteral("frmPrint"));
     FindDefaultPrinter();
@@ -112,7 +58,7 @@ void frmPrint::GoPrinter()
         Unload();
         return;
     }
-    const qint16 selNo = CurrentHooks().ChoosePrinter();
+    const qint16 selNo = m_devices.ChoosePrinter(parentWidget());
     if (selNo < 0) {
         Unload();
         return;
@@ -125,7 +71,7 @@ void frmPrint::GoPrinter()
         return;
     }
     QString failure;
-    std::unique_ptr<PrintSurface> surface = CurrentHooks().MakeSurface(selNo, &failure);
+    std::unique_ptr<PrintSurface> surface = m_devices.Open(selNo, m_prompts, parentWidget(), &failure);
     if (!surface) {
         if (!failure.isEmpty())
             ReportFailure(failure);
@@ -176,10 +122,10 @@ bool frmPrint::PrintBody(PrintSurface &surface)
 
 void frmPrint::ReportFailure(const QString &why)
 {
-    CurrentHooks().ShowFailure(modMain::LoadMessage(9421, why));
+    m_prompts.Tell(parentWidget(), modMain::LoadMessage(5161), modMain::LoadMessage(9421, why), QMessageBox::Warning);
 }
 
-DateValue frmPrint::Now()
+DateValue frmPrint::Now() const
 {
-    return CurrentHooks().Now();
+    return m_devices.Now();
 }

@@ -7,10 +7,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
-#include <functional>
 #include <memory>
 
+class PrintDevices;
 class PrintSurface;
+class UserPrompts;
 class PrintedTable;
 class clsAlarm;
 class clsInterval;
@@ -27,8 +28,10 @@ class frmPrint : public QWidget
   public:
     static constexpr int Columns = 11;
 
-    // Loading: remembers the current printer and takes the common font for its controls.
-    explicit frmPrint(QWidget *parent = nullptr);
+    // Loading: remembers the current printer and takes the common font for its controls. The prompts
+    // say a failed job and ask for a PDF file's name; the devices choose the printer, open its surface
+    // and give the page headers' time.
+    frmPrint(UserPrompts &prompts, PrintDevices &devices, QWidget *parent = nullptr);
     ~frmPrint() override;
 
     // The request.
@@ -85,27 +88,6 @@ class frmPrint : public QWidget
     // The texts of the report title by DataType ("  (Interval Trend)" ...).
     QString ReportTitleSuffix() const;
 
-    // What the engine asks of the user and the system, replaceable while an Override lives (tests):
-    // the printer choice (answers frmSetPrinter::SelNo), the surface of the chosen printer (nullptr
-    // with an empty failure text when the user dropped it, e.g. the PDF file's save dialog), the
-    // present time of the page headers, and the message box of a failed job.
-    struct Hooks {
-        std::function<qint16()> ChoosePrinter;
-        std::function<std::unique_ptr<PrintSurface>(int printerIndex, QString *failure)> MakeSurface;
-        std::function<DateValue()> Now;
-        std::function<void(const QString &text)> ShowFailure;
-    };
-    class Override
-    {
-      public:
-        explicit Override(Hooks hooks);
-        ~Override();
-        Override(const Override &) = delete;
-        Override &operator=(const Override &) = delete;
-
-      private:
-        Hooks m_previous;
-    };
 
   private:
     void FindDefaultPrinter();
@@ -116,7 +98,7 @@ class frmPrint : public QWidget
     bool IsGraphReport() const { return m_printType != 0 && m_dataType == 2; }
     void ReportFailure(const QString &why);
     // The present time of the page headers.
-    static DateValue Now();
+    DateValue Now() const;
     bool Fail(const QString &why)
     {
         m_failure = why;
@@ -131,6 +113,8 @@ class frmPrint : public QWidget
     void PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record);
     void PrintTrendHeading(PrintSurface &surface, const clsLogRecord &record);
 
+    UserPrompts &m_prompts;
+    PrintDevices &m_devices;
     qint32 m_dataType = 0;
     qint16 m_printType = 0;
     qint32 m_seqNo = 0;

@@ -3,13 +3,14 @@
 #include "core/Messages.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "print/Printers.h"
-#include "widgets/MessageBoxes.h"
 #include "print/frmSetPrinter.h"
 #include "testsupport/QtPrinters.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace PrintFixtures;
@@ -35,7 +36,8 @@ TEST_P(PrintRowPlacement, CellStandsWhereItsCodeSays)
     RecordingSurface surface(10000, 15000);
     surface.setFontSize(9);
     surface.setCurrentY(500);
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
     engine.ColumnEdges()[0] = 1000;
     engine.ColumnEdges()[1] = 3000;
     engine.ColumnAlign()[0] = c.code;
@@ -61,7 +63,8 @@ TEST(PrintRow, EmptyRowAdvancesOneRowAndCellsRunOnInTheirColumns)
 {
     RecordingSurface surface(10000, 15000);
     surface.setFontSize(12);
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
     engine.PrintRow(surface, {QString()});
     EXPECT_DOUBLE_EQ(surface.CurrentY(), 352); // 1.1 x 320 at 12 points
 
@@ -84,7 +87,8 @@ TEST(PrintRow, NoTextRunsIntoItsNeighbour)
 {
     RecordingSurface surface(10000, 15000);
     surface.setFontSize(9);
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
     engine.ColumnEdges() = {200, 500, 2500, 3800, 5200};
     engine.ColumnAlign().fill(1);
     engine.PrintRow(surface, {"361", "5/31/2024 1:05 PM", "Concentration", "90 %LEL"});
@@ -111,9 +115,8 @@ TEST(PageHeader, TitleAtTheLeftAndDateEndingThreeHundredTwipsFromTheRightEdge)
 {
     PinLocale();
     AnsweredEngine answers;
-    answers.Install();
     RecordingSurface surface(10000, 15000);
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     engine.setDataType(5);
     engine.PrintPageHeader(surface);
     const auto texts = surface.OpsOf(Kind::Text);
@@ -139,7 +142,8 @@ TEST(PageHeader, TitleNamesTheKind)
         {1, "  (Interval Trend)"}, {3, "  (Calibration History)"}, {6, "  (Trouble Event)"},
         {7, "  (Power Event)"},    {8, "  (Sensor History)"},      {9, "  (Bar Hole)"},
         {10, "  (Bump Test)"},     {11, "  (Snap Shot)"},          {4, ""}};
-    frmPrint engine;
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
     for (const auto &[type, suffix] : kinds) {
         engine.setDataType(type);
         EXPECT_EQ(engine.ReportTitleSuffix(), QString::fromLatin1(suffix)) << type;
@@ -203,8 +207,7 @@ TEST_F(PrinterChoice, CancelledJobPrintsNothingAndKeepsTheCurrentPrinter)
     TempDatabase db;
     AnsweredEngine answers;
     answers.choice = -1;
-    answers.Install();
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     EXPECT_EQ(engine.SavedPrinterIndex(), 2);
     engine.setDataType(5);
     engine.GoPrinter();
@@ -221,11 +224,10 @@ TEST_F(PrinterChoice, JobOnAnotherPrinterGivesTheEarlierPrinterBack)
     const qint64 seqNo = StoreEvents(1);
     AnsweredEngine answers;
     answers.choice = 1;
-    answers.Install();
     Printers::SetCurrent(1);
-    frmPrint engine; // current "Other", index 1
+    frmPrint engine(answers.prompts, answers); // current "Other", index 1
     Printers::SetCurrent(0);
-    frmPrint second; // current "Same": the later of the two
+    frmPrint second(answers.prompts, answers); // current "Same": the later of the two
     EXPECT_EQ(engine.SavedPrinterIndex(), 1);
     EXPECT_EQ(second.SavedPrinterIndex(), 2);
     second.setDataType(5);
@@ -241,8 +243,7 @@ TEST_F(PrinterChoice, PrinterGoneSinceTheChoiceIsSaid)
     PinLocale();
     AnsweredEngine answers;
     answers.choice = 7;
-    answers.Install();
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     engine.GoPrinter();
     EXPECT_EQ(answers.recorded.surfacesMade, 0);
     ASSERT_EQ(answers.failures.size(), 1);
@@ -258,8 +259,7 @@ TEST(PrintJob, FailureOfThePrinterDropsTheDocumentSaysSoAndRestoresThePointer)
     Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
     AnsweredEngine answers;
     answers.failOnPage = 2;
-    answers.Install();
-    frmPrint engine;
+    frmPrint engine(answers.prompts, answers);
     engine.setDataType(5);
     engine.setSeqNo(static_cast<qint32>(seqNo));
     engine.GoPrinter();
@@ -280,8 +280,7 @@ TEST(PrintJob, LogDeletedSinceItWasShownPrintsNoPartialPage)
     for (qint32 type : {5, 3, 10}) {
         SCOPED_TRACE(type);
         AnsweredEngine answers;
-        answers.Install();
-        frmPrint engine;
+            frmPrint engine(answers.prompts, answers);
         engine.setDataType(type);
         engine.setSeqNo(99);
         engine.GoPrinter();
@@ -296,19 +295,43 @@ TEST(PrintJob, FailureBoxIsTheSharedWarningBox)
 {
     PinLocale();
     Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
-    frmPrint::Hooks hooks;
-    hooks.ChoosePrinter = [] { return qint16(3); };
-    frmPrint::Override answered(std::move(hooks));
-    QList<MessageBoxes::Request> boxes;
-    MessageBoxes::Override answer([&](const MessageBoxes::Request &box) {
-        boxes << box;
-        return QMessageBox::Ok;
-    });
-    frmPrint engine;
+    AnsweredEngine answers;
+    answers.choice = 3;
+    frmPrint engine(answers.prompts, answers);
     engine.GoPrinter();
+    const QList<UserPrompts::Box> &boxes = answers.prompts.boxes;
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Print"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("The report was not printed.\r\nPrinter number 3 is no longer installed."));
+}
+
+// The PDF file entry asks for its file through the prompts: a dropped dialog opens nothing and says
+// nothing; a chosen path gets the document.
+TEST(PrintDevicesOfTheSystem, ThePdfFileEntryAsksForItsFileThroughThePrompts)
+{
+    PinLocale();
+    Printers::Override none({}, QString());
+    QTemporaryDir dir;
+    SystemPrintDevices devices;
+    ScriptedPrompts prompts;
+    QString failure = QStringLiteral("stale");
+    EXPECT_EQ(devices.Open(0, prompts, nullptr, &failure), nullptr);
+    EXPECT_TRUE(failure.isEmpty());
+    ASSERT_EQ(prompts.saveDialogs.size(), 1);
+    EXPECT_EQ(prompts.saveDialogs[0].title, QStringLiteral("Print"));
+    EXPECT_EQ(prompts.saveDialogs[0].filter, QStringLiteral("PDF files (*.pdf)"));
+    EXPECT_TRUE(prompts.saveDialogs[0].proposed.endsWith(QStringLiteral("/Report.pdf")));
+
+    const QString path = dir.filePath(QStringLiteral("chosen.pdf"));
+    prompts.saveAnswers << UserPrompts::FileChoice{path, 1};
+    std::unique_ptr<PrintSurface> surface = devices.Open(0, prompts, nullptr, &failure);
+    ASSERT_NE(surface, nullptr) << failure.toStdString();
+    surface->DrawText(100, 100, QStringLiteral("page"));
+    ASSERT_TRUE(surface->EndDoc());
+    surface.reset();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(5), QByteArray("%PDF-"));
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Shared pieces of the print tests: stores written by the program's own import code, a recording
-// surface whose record outlives the job that printed on it, and the engine's hooks answered.
+// surface whose record outlives the job that printed on it, and the engine's devices and prompts answered.
 
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "graph/PrintSurface.h"
+#include "print/PrintDevices.h"
+#include "print/PrintTargets.h"
 #include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarmEvents.h"
@@ -14,6 +16,7 @@
 #include "testsupport/EventImageBuilder.h"
 #include "testsupport/ImageFolder.h"
 #include "testsupport/RecordingSurface.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/TempDatabase.h"
 
 #include <QLocale>
@@ -135,31 +138,44 @@ class KeptRecording : public RecordingSurface
     Recorded &m_into;
 };
 
-// The engine's hooks for one test: a fixed choice, a recording surface, a fixed present time and
-// the failure boxes collected.
-struct AnsweredEngine {
+// The print devices and prompts of one test: a fixed choice, a recording surface (or a PDF file at
+// pdfPath), a fixed present time, and the failure boxes' texts collected in `failures`.
+struct AnsweredEngine : public PrintDevices {
     qint16 choice = 0;
     double width = 10000;
     double height = 6000;
     int failOnPage = 0;
+    QString pdfPath;
     Recorded recorded;
     QStringList failures;
-    std::unique_ptr<frmPrint::Override> hooks;
 
-    void Install()
+    // Boxes answered OK, their texts kept.
+    class Prompts : public ScriptedPrompts
     {
-        frmPrint::Hooks h;
-        h.ChoosePrinter = [this] { return choice; };
-        h.MakeSurface = [this](int, QString *) -> std::unique_ptr<PrintSurface> {
-            ++recorded.surfacesMade;
-            auto surface = std::make_unique<KeptRecording>(recorded, width, height);
-            if (failOnPage)
-                surface->failOnPage(failOnPage);
-            return surface;
-        };
-        h.Now = [] { return *DateValue::fromParts(2026, 12, 14, 10, 0, 0); };
-        h.ShowFailure = [this](const QString &text) { failures << text; };
-        hooks = std::make_unique<frmPrint::Override>(std::move(h));
+      public:
+        explicit Prompts(QStringList &into) : m_into(into) { defaultAnswer = QMessageBox::Ok; }
+        QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override
+        {
+            m_into << box.text;
+            return ScriptedPrompts::ShowBox(parent, box);
+        }
+
+      private:
+        QStringList &m_into;
+    };
+    Prompts prompts{failures};
+
+    qint16 ChoosePrinter(QWidget *) override { return choice; }
+    std::unique_ptr<PrintSurface> Open(int, UserPrompts &, QWidget *, QString *failure) override
+    {
+        ++recorded.surfacesMade;
+        if (!pdfPath.isEmpty())
+            return PrintTargets::OpenPdfFile(pdfPath, failure);
+        auto surface = std::make_unique<KeptRecording>(recorded, width, height);
+        if (failOnPage)
+            surface->failOnPage(failOnPage);
+        return surface;
     }
+    DateValue Now() const override { return *DateValue::fromParts(2026, 12, 14, 10, 0, 0); }
 };
 } // namespace PrintFixtures

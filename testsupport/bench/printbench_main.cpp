@@ -2,10 +2,12 @@
 // peak memory of the process. Usage: vq3500-printbench [rows] [output.pdf]
 #include "grid/Grid.h"
 #include "graph/PrintSurface.h"
+#include "print/PrintDevices.h"
 #include "print/PrintTargets.h"
 #include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsInterval.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,21 +70,31 @@ int main(int argc, char **argv)
     trend.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
     const long before = PeakMegabytes();
 
-    frmPrint::Hooks hooks;
-    hooks.ChoosePrinter = [] { return qint16(0); };
-    hooks.MakeSurface = [&](int, QString *failure) { return PrintTargets::OpenPdfFile(pdf, failure); };
-    hooks.ShowFailure = [](const QString &text) { std::fprintf(stderr, "failed: %s\n", qPrintable(text)); };
-    frmPrint::Override bench(std::move(hooks));
+    // The bench's PDF file stands for the chosen printer; a failure box is printed after the job.
+    struct BenchDevices : PrintDevices {
+        QString path;
+        qint16 ChoosePrinter(QWidget *) override { return 0; }
+        std::unique_ptr<PrintSurface> Open(int, UserPrompts &, QWidget *, QString *failure) override
+        {
+            return PrintTargets::OpenPdfFile(path, failure);
+        }
+        DateValue Now() const override { return DateValue::now(); }
+    } devices;
+    devices.path = pdf;
+    ScriptedPrompts prompts;
+    prompts.defaultAnswer = QMessageBox::Ok;
     QElapsedTimer timer;
     timer.start();
     {
-        frmPrint engine;
+        frmPrint engine(prompts, devices);
         engine.setDataType(1);
         engine.setIntervalData(&trend);
         engine.setTable(PrintedTableOf(grid));
         engine.GoPrinter();
     }
     const qint64 ms = timer.elapsed();
+    for (const QString &text : prompts.BoxTexts())
+        std::fprintf(stderr, "failed: %s\n", qPrintable(text));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished();
