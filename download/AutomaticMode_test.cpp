@@ -47,7 +47,8 @@ void ExpectWindowReadyForTheNext(const Rig &r)
     EXPECT_TRUE(page->chkAutoLoad[0]->isEnabled());
     EXPECT_TRUE(page->chkAutoLoad[1]->isEnabled());
     EXPECT_FALSE(page->chkAutoLoad[2]->isEnabled()) << "the termination box stays disabled after a run";
-    for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(r.w->optionPage()->cmdOption[0]->isEnabled()) << "Update: nothing to send";
+    for (int i = 1; i < 3; ++i)
         EXPECT_TRUE(r.w->optionPage()->cmdOption[i]->isEnabled()) << i;
     for (const QPushButton *b : page->cmdDown)
         EXPECT_FALSE(b->isEnabled());

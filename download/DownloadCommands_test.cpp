@@ -56,7 +56,8 @@ class DownloadCommands : public ::testing::Test
 TEST_F(DownloadCommands, ConnectionEnablesTheCommandsButDataClear)
 {
     EXPECT_EQ(Enabled(Page()), (std::vector<bool>{true, true, true, false, true, false}));
-    for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(r.w->optionPage()->cmdOption[0]->isEnabled()) << "Update: the instrument not read yet";
+    for (int i = 1; i < 3; ++i)
         EXPECT_TRUE(r.w->optionPage()->cmdOption[i]->isEnabled()) << i;
     ASSERT_FALSE(r.InfoLines().isEmpty());
     EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");

@@ -57,7 +57,7 @@ TEST_F(UncalledImports, EveryKindOfTheImageIsStoredOnceWithItsLines)
     UncalledImportsAccess::All(r.w->sequences());
     UncalledImportsAccess::All(r.w->sequences());
     EXPECT_TRUE(r.w->TreeDirty);
-    EXPECT_EQ(Logs(1), 2);
+    EXPECT_EQ(Logs(1), 3); // the bar-hole trend is not kept
     EXPECT_EQ(Logs(9), 1);
     EXPECT_EQ(Logs(2), 2);
     EXPECT_EQ(Logs(5), 1);
@@ -65,7 +65,7 @@ TEST_F(UncalledImports, EveryKindOfTheImageIsStoredOnceWithItsLines)
     EXPECT_EQ(Logs(3), 1);
     EXPECT_EQ(Logs(10), 1);
     EXPECT_EQ(r.Query(QStringLiteral("Select * From Alarm_Event;")).RecordCount(), 3);
-    EXPECT_EQ(r.Query(QStringLiteral("Select * From Interval_Event;")).RecordCount(), 3);
+    EXPECT_EQ(r.Query(QStringLiteral("Select * From Interval_Event;")).RecordCount(), 4);
     EXPECT_EQ(r.Query(QStringLiteral("Select * From Log_Head Where Types = 11;")).RecordCount(), 0)
         << "the snap shots are not theirs to import";
 

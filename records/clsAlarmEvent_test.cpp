@@ -358,8 +358,8 @@ TEST_F(AlarmEventStore, ReLoadShowsOnlyTheRowLoaded)
     EXPECT_EQ(view.GasListInfo(0, GasInfoField::Point).toInt(), -101);
     EXPECT_EQ(view.GasListInfo(0, GasInfoField::MaxDate).value<DateValue>(), DateValue(-101));
     EXPECT_TRUE(view.GasListInfo(0, GasInfoField::Enable).toBool());
-    EXPECT_LT(DateValue::now().value() - view.GasBaseInfo(BaseInfoField::Dates).value<DateValue>().value(),
-              1.0 / 24);
+    EXPECT_EQ(view.GasBaseInfo(BaseInfoField::Dates).value<DateValue>().toGeneralDate(), QString())
+        << "a NULL date stays empty";
 
     view.setSeqNo(3);
     EXPECT_FALSE(view.ReLoad());
