@@ -1,3 +1,5 @@
+#include "core/DeletionPassword.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -25,6 +27,9 @@ int main(int argc, char **argv)
     PinLanguageAndZone();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // New passwords derive their key in one round: the tests check the hashing, not its cost (the
+    // program keeps its figure; a stored hash still names its own count).
+    DeletionPasswordHash::SetNewPasswordIterations(1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
