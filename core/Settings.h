@@ -15,6 +15,11 @@ struct SettingsFont {
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
+
+    // The sizes the font dialog offers, in points; a size outside them read from the settings file
+    // could make the window unusable.
+    static constexpr float SmallestSize = 6.0f;
+    static constexpr float LargestSize = 72.0f;
 };
 
 // State of main-window controls that the settings file carries. core holds no widgets, so the main

@@ -95,7 +95,9 @@ void ReadFont(const LineValues &v, ReadContext &t)
     const float size = v.Float(2, 9.0f);
     if (!(size > 0.0f))
         throw LineFailure{};
-    font.Size = size;
+    // A size the font dialog does not offer leaves the size the start-up gave.
+    if (size >= SettingsFont::SmallestSize && size <= SettingsFont::LargestSize)
+        font.Size = size;
     font.Bold = v.YesNo(3);
     font.Italic = v.YesNo(4);
     font.Underline = v.YesNo(5);

@@ -739,6 +739,32 @@ TEST(SettingsFileWrite, WriteReadWriteIsStable)
     }
 }
 
+struct FontSizeCase {
+    const char *written;
+    float expected;
+};
+
+class SettingsFileFontSize : public ::testing::TestWithParam<FontSizeCase>
+{
+};
+
+// The start-up gave 11 points; a size the font dialog does not offer leaves it.
+TEST_P(SettingsFileFontSize, OnlySizesTheFontDialogOffersAreTaken)
+{
+    SettingsFixture f;
+    f.settings.Font.Size = 11.0f;
+    f.Read({QStringLiteral("Font\t'NoSuchFontXYZ'\t") + QLatin1String(GetParam().written) + QStringLiteral("\tTrue")});
+    EXPECT_FLOAT_EQ(f.settings.Font.Size, GetParam().expected);
+    EXPECT_EQ(f.settings.Font.Name, QStringLiteral("NoSuchFontXYZ"));
+    EXPECT_TRUE(f.settings.Font.Bold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SettingsFileFontSize,
+                         ::testing::Values(FontSizeCase{"500", 11.0f}, FontSizeCase{"72.5", 11.0f},
+                                           FontSizeCase{"1E+30", 11.0f}, FontSizeCase{"5.5", 11.0f},
+                                           FontSizeCase{"6", 6.0f}, FontSizeCase{"72", 72.0f},
+                                           FontSizeCase{"10.5", 10.5f}));
+
 // A copy of the whole work folder must work on its own store, not on the one it was copied from.
 TEST(SettingsFileWrite, AStoreInTheSettingsFolderMovesWithACopyOfTheFolder)
 {

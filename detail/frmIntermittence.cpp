@@ -23,6 +23,7 @@
 #include "records/clsAlarm.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -431,8 +432,11 @@ void frmIntermittence::LayOut()
         if (!w)
             continue;
         const TwipsRect &t = it.value();
-        w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), Twips::toScreenPixelsX(t.W),
-                       Twips::toScreenPixelsY(t.H));
+        int width = Twips::toScreenPixelsX(t.W);
+        // A box or caption is never narrower than its text (the Japanese edition's are longer).
+        if (qobject_cast<QAbstractButton *>(w) && !qobject_cast<QPushButton *>(w))
+            width = std::max(width, w->sizeHint().width());
+        w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), width, Twips::toScreenPixelsY(t.H));
     }
     vfgBrowse->FitColumns(r.tableWidths);
     if (!r.summaryWidths.isEmpty())

@@ -255,6 +255,20 @@ TEST_F(DetailWindow, TheGraphViewShowsTheLoadersBoxesAndSavesItsPicture)
     window.hide();
 }
 
+// The Event box is 855 twips wide by the layout; a longer caption (as the Japanese edition's) widens
+// it to the text rather than cutting it.
+TEST_F(DetailWindow, BoxesWidenToTheirCaptions)
+{
+    ASSERT_TRUE(Open(AlarmTrends()[0]));
+    window.show();
+    window.optBrowse[1]->setChecked(true);
+    QCheckBox *event = window.chkBrowse[5];
+    event->setText(QStringLiteral("Event marks of every kind"));
+    window.LayOut();
+    EXPECT_GE(event->width(), event->sizeHint().width());
+    window.hide();
+}
+
 TEST_F(DetailWindow, SummaryTwiceRestoresTheLayout)
 {
     ASSERT_TRUE(Open(AlarmTrends()[0]));

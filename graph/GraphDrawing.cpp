@@ -13,6 +13,7 @@ namespace {
 constexpr int DashDotDot = 4;
 constexpr double LeftAxisEdge = 1110;   // right edge of series 0's label column
 constexpr double AxisColumn = 530;      // width of each right label column
+constexpr double LabelGap = 30;         // space between a left label and the plot's frame
 constexpr double MarkRow = 300;
 constexpr double MarkSize = 50;
 const QColor FlagColour(1, 0, 0);
@@ -109,7 +110,8 @@ void DrawYAxes(const Model& m, PrintSurface& surface, const ScreenUnits& units)
     for (int s = 0; s < m.SampleDataCount(); ++s) {
         if (!m.series[std::size_t(s)].Visible)
             continue;
-        double edge = LeftAxisEdge;
+        // The left labels end clear of the plot's frame, however wide the font draws them.
+        double edge = std::min(LeftAxisEdge, m.PlotLeft - LabelGap);
         if (s > 0) {
             rightEdge += AxisColumn;
             edge = rightEdge;

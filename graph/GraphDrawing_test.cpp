@@ -165,6 +165,21 @@ TEST_F(DrawingFixture, YAxesTakeTheLeftColumnForSeriesZeroAndRightColumnsForTheR
     EXPECT_DOUBLE_EQ(page.Font().pointSizeF(), 9);   // restored
 }
 
+// One series leaves no room reserved at the left (the plot starts at 500); its labels end clear of
+// the frame rather than at the usual column edge over the plot.
+TEST_F(DrawingFixture, LeftLabelsEndClearOfThePlotsFrame)
+{
+    Load(20, {{0, 50}}, 1);
+    Draw();
+    ASSERT_DOUBLE_EQ(graph.Data().PlotLeft, 500);
+    const auto* top = page.FindText(QStringLiteral("70.0"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_DOUBLE_EQ(top->x2, 470);
+    const auto* co = page.FindText(QStringLiteral("CO"));
+    ASSERT_NE(co, nullptr);
+    EXPECT_DOUBLE_EQ(co->x2, 470);
+}
+
 TEST_F(DrawingFixture, GapsInASeriesAreNotJoined)
 {
     const float gap = Graph::NoPlotValue;

@@ -171,19 +171,21 @@ int Grid::AvailableWidth() const
     return std::max(width, 0);
 }
 
-int Grid::CellNeed(const QString &text) const
+int Grid::CellNeed(int row, int col) const
 {
-    if (text.isEmpty())
+    const QModelIndex index = indexOf(row, col);
+    if (!index.isValid() || TextMatrix(row, col).isEmpty())
         return 0;
-    // The item view's text margin on both sides and the grid line.
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + 1;
+    // What the view itself would make the column for this cell: the delegate's text and margins,
+    // and the grid line.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width() + (showGrid() ? 1 : 0);
 }
 
 QList<int> Grid::TextNeeds() const
 {
     const int cols = Cols();
-    QList<int> needs(cols, 0);
     // Large tables: the first and last rows and an even sample between them; a column's texts share
     // one form, so the sample finds its longest.
     constexpr int Whole = 3000;
@@ -201,10 +203,15 @@ QList<int> Grid::TextNeeds() const
         for (int r = first + Ends; r < Rows() - Ends; r += step)
             rows << r;
     }
-    struct Span {
-        int first, last, need;
+    // The widest text of each column, and of each run of merged columns, found by its advance; the
+    // view then sizes that one cell.
+    struct Widest {
+        int advance = -1;
+        int row = -1;
     };
-    QList<Span> spans;
+    QList<Widest> widest(cols);
+    QHash<QPair<int, int>, Widest> spans; // (first, last column) of a merged run
+    const QFontMetrics fm = fontMetrics();
     for (int r : rows) {
         const bool merged = m_mergeCells != 0 && MergeRow(r);
         for (int c = 0; c < cols;) {
@@ -212,26 +219,32 @@ QList<int> Grid::TextNeeds() const
             int end = c + 1;
             while (merged && !text.isEmpty() && end < cols && TextMatrix(r, end) == text)
                 ++end;
-            if (end - c > 1)
-                spans.append({c, end - 1, CellNeed(text)});
-            else
-                needs[c] = std::max(needs[c], CellNeed(text));
+            const int advance = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
+            Widest &w = end - c > 1 ? spans[qMakePair(c, end - 1)] : widest[c];
+            if (advance > w.advance)
+                w = {advance, r};
             c = end;
         }
     }
-    if (m_model.headerMode())
-        for (int c = 0; c < cols; ++c)
+    QList<int> needs(cols, 0);
+    for (int c = 0; c < cols; ++c) {
+        if (widest[c].row >= 0)
+            needs[c] = CellNeed(widest[c].row, c);
+        if (m_model.headerMode())
             needs[c] = std::max(needs[c], horizontalHeader()->sectionSizeHint(c));
-    for (const Span &s : spans) {
+    }
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it) {
+        const auto [from, to] = it.key();
+        const int need = CellNeed(it.value().row, from);
         int have = 0;
-        for (int c = s.first; c <= s.last; ++c)
+        for (int c = from; c <= to; ++c)
             have += needs[c];
-        if (have >= s.need)
+        if (have >= need)
             continue;
         // The missing room goes to the spanned columns evenly.
-        const int columns = s.last - s.first + 1;
-        const int extra = (s.need - have + columns - 1) / columns;
-        for (int c = s.first; c <= s.last; ++c)
+        const int columns = to - from + 1;
+        const int extra = (need - have + columns - 1) / columns;
+        for (int c = from; c <= to; ++c)
             needs[c] += extra;
     }
     return needs;

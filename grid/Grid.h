@@ -102,7 +102,7 @@ protected:
 
 private:
     int AvailableWidth() const;
-    int CellNeed(const QString &text) const;
+    int CellNeed(int row, int col) const;
     void updateHeaderMode();
     void updateSpans();
     void updateSpansOfRow(int row);

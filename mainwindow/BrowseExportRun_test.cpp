@@ -19,6 +19,7 @@
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
+#include "testsupport/RecordingSurface.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -417,4 +418,59 @@ TEST_F(SeededBrowseRun, PrintOfAnIntervalTrendIsItsTableReport)
     EXPECT_TRUE(file.read(5) == "%PDF-");
     if (!qEnvironmentVariableIsEmpty("VQ3500_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("VQ3500_KEEP_PDF"));
+}
+
+namespace
+{
+// Prints the open log on a recording surface of a letter page's printable area, or into a PDF file
+// beside it when VQ3500_KEEP_PDF names a folder (to look at the pages).
+class KeptSurface : public RecordingSurface
+{
+  public:
+    explicit KeptSurface(QList<Op> &into) : RecordingSurface(11520, 14400), m_into(into) {}
+    ~KeptSurface() override { m_into = Ops(); }
+
+  private:
+    QList<Op> &m_into;
+};
+} // namespace
+
+// No two printed texts touch in the report of any log of any kind, on the recording surface's fixed
+// metrics (wider than a printer's font of the same size).
+TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
+{
+    DbRecordSet logs = db.OpenRecordset("Select SeqNo, Types, Names From Log_Head Order By Types, SeqNo");
+    int printed = 0;
+    for (; !logs.Eof(); logs.MoveNext()) {
+        const qint32 seqNo = qint32(logs.IntField("SeqNo"));
+        const int types = int(logs.IntField("Types"));
+        const QString name = logs.TextField("Names");
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(types).arg(seqNo).arg(name).toStdString());
+        w->OpenLogDetail(types, seqNo);
+        QList<RecordingSurface::Op> ops;
+        Printers::Override printers({}, QString());
+        frmPrint::Hooks hooks;
+        hooks.ChoosePrinter = [] { return qint16(0); };
+        const QString keep = qEnvironmentVariable("VQ3500_KEEP_PDF");
+        hooks.MakeSurface = [&](int, QString *failure) -> std::unique_ptr<PrintSurface> {
+            if (!keep.isEmpty())
+                return PrintTargets::OpenPdfFile(QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo)),
+                                                 failure);
+            return std::make_unique<KeptSurface>(ops);
+        };
+        QStringList failures;
+        hooks.ShowFailure = [&](const QString &text) { failures << text; };
+        frmPrint::Override answered(std::move(hooks));
+        w->logBrowsePage()->cmdBrowse[0]->click();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join("|").toStdString();
+        if (keep.isEmpty()) {
+            ASSERT_FALSE(ops.isEmpty());
+            for (const auto &[a, b] : RecordingSurface::OverlappingTexts(ops))
+                ADD_FAILURE() << "page " << ops[a].page << ": \"" << ops[a].text.toStdString() << "\" at "
+                              << ops[a].x1 << "," << ops[a].y1 << " touches \"" << ops[b].text.toStdString()
+                              << "\" at " << ops[b].x1 << "," << ops[b].y1;
+        }
+        ++printed;
+    }
+    EXPECT_GE(printed, 20);
 }

@@ -40,10 +40,14 @@ void frmMain::FormUnload()
 void frmMain::StoreSettingsWindowValues()
 {
     SettingsWindowValues &w = Globals::Settings.Window;
-    w.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
-    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
-    w.Width = float((width() + frame.width()) * TwipsPerPixelX());
-    w.Height = float((height() + frame.height()) * TwipsPerPixelY());
+    // A minimised window is kept as its normal window: started minimised it could not be reached,
+    // and without a window manager it would never be laid out.
+    const bool minimised = isMinimized();
+    w.WindowState = minimised ? 0 : isMaximized() ? 2 : 0;
+    const QSize inner = minimised && normalGeometry().isValid() ? normalGeometry().size() : size();
+    const QSize frame = isVisible() && !minimised ? frameGeometry().size() - size() : QSize(0, 0);
+    w.Width = float((inner.width() + frame.width()) * TwipsPerPixelX());
+    w.Height = float((inner.height() + frame.height()) * TwipsPerPixelY());
     for (int i = 0; i < 3; ++i)
         w.DataSelect[i] = dataPage()->chkLog[i]->isChecked();
 }

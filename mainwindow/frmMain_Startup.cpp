@@ -223,9 +223,8 @@ void frmMain::ApplyFontAndColour()
 void frmMain::ApplySettingsWindowValues()
 {
     const SettingsWindowValues &w = Globals::Settings.Window;
-    m_startState = w.WindowState == 2   ? Qt::WindowMaximized
-                   : w.WindowState == 1 ? Qt::WindowMinimized
-                                        : Qt::WindowNoState;
+    // A window started minimised could not be reached: a file that says so starts a normal window.
+    m_startState = w.WindowState == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
     if (w.Width > 0 && w.Height > 0)
         resize(qRound(w.Width / TwipsPerPixelX()), qRound(w.Height / TwipsPerPixelY()));
     for (int i = 0; i < 3; ++i)

@@ -229,6 +229,35 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
 }
 
+// Exited while minimised, the program starts again as a normal window of the size it had.
+TEST_F(MainWindowStart, AMinimisedWindowIsSavedAsItsNormalWindow)
+{
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
+    ASSERT_TRUE(started);
+    w->resize(1000, 700);
+    const QSize normal = w->size();
+    w->showMinimized();
+    ASSERT_TRUE(w->isMinimized());
+    prompts.boxAnswers << QMessageBox::Yes;
+    ASSERT_TRUE(w->close());
+    const SettingsWindowValues &saved = Globals::Settings.Window;
+    EXPECT_EQ(saved.WindowState, 0);
+    EXPECT_FLOAT_EQ(saved.Width, normal.width() * 15.0f); // 96 dpi: 15 twips a pixel
+    EXPECT_FLOAT_EQ(saved.Height, normal.height() * 15.0f);
+    EXPECT_TRUE(Content(Path("VQ3500.ini")).contains("Size Values\t0\t"));
+}
+
+TEST_F(MainWindowStart, ASettingsFileThatSaysMinimisedStartsANormalWindow)
+{
+    WriteSettingsFile(dir.path(), {"SIZE VALUES\t1\t12000\t9000"});
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+}
+
 // A program stopped between a deletion's commit and the removal of its trend files: the next start
 // removes the files no stored log names and keeps every other one.
 TEST_F(MainWindowStart, TrendFilesOfDeletedLogsGoAtTheNextStart)

@@ -57,7 +57,9 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     if (!record.ReLoad())
         return Fail(modMain::LoadMessage(9422));
     const double w = surface.ScaleWidth();
-    const double edges[] = {0.02, 0.05, 0.2, 0.28, 0.42, 0.56, 0.7};
+    // Number, date, row label and the three gases; the date and the longest label ("Concentration")
+    // fit their columns at the report's size.
+    const double edges[] = {0.02, 0.06, 0.25, 0.38, 0.52, 0.66, 0.80};
     for (size_t i = 0; i < std::size(edges); ++i)
         m_columnEdges[i] = edges[i] * w;
     m_columnAlign.fill(0);

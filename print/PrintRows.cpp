@@ -77,20 +77,47 @@ double CellOffset(int code, const QString &text, double columnWidth, double text
 }
 } // namespace
 
+// Space kept between two texts of a row.
+constexpr double TextGap = 60;
+// A text that does not fit its room is printed up to this many points smaller, never below MinPoints.
+constexpr double MaxSteps = 3;
+constexpr double MinPoints = 6;
+
 void frmPrint::PrintRow(PrintSurface &surface, const QStringList &row)
 {
     const double rowHeight = 1.1 * surface.TextHeight(QStringLiteral("W"));
     const qsizetype cells = std::min<qsizetype>(row.size(), Columns);
+    const double points = surface.Font().pointSizeF();
+    // A text may run on over empty cells to its right, but it stops short of the next text and
+    // starts clear of the one before.
+    double previousEnd = -TextGap;
     for (qsizetype i = 0; i < cells; ++i) {
         const QString &text = row.at(i);
+        const double left = m_columnEdges[static_cast<size_t>(i)];
+        double roomEnd = surface.ScaleWidth();
+        for (qsizetype j = i + 1; j < cells; ++j)
+            if (!row.at(j).isEmpty()) {
+                roomEnd = m_columnEdges[static_cast<size_t>(j)];
+                break;
+            }
+        roomEnd -= TextGap;
+        const double roomStart = std::max(0.0, previousEnd + TextGap);
+        double width = surface.TextWidth(text);
+        for (double p = points - 1; width > roomEnd - roomStart && p >= std::max(MinPoints, points - MaxSteps); --p) {
+            surface.setFontSize(p);
+            width = surface.TextWidth(text);
+        }
         const int code = m_columnAlign[static_cast<size_t>(i)];
         double offset = 0;
-        if (code != 0 && i + 1 < Columns) {
-            const double width = m_columnEdges[static_cast<size_t>(i + 1)] - m_columnEdges[static_cast<size_t>(i)];
-            offset = CellOffset(code, text, width, surface.TextWidth(text));
-        }
-        surface.setCurrentX(m_columnEdges[static_cast<size_t>(i)] + offset);
+        if (code != 0 && i + 1 < Columns)
+            offset = CellOffset(code, text, m_columnEdges[static_cast<size_t>(i + 1)] - left, width);
+        const double x = std::max(std::min(left + offset, roomEnd - width), roomStart);
+        surface.setCurrentX(x);
         surface.Print(text);
+        if (!text.isEmpty())
+            previousEnd = x + width;
+        if (surface.Font().pointSizeF() != points)
+            surface.setFontSize(points);
     }
     surface.setCurrentY(surface.CurrentY() + rowHeight);
 }

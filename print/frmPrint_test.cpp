@@ -66,7 +66,7 @@ TEST(PrintRow, EmptyRowAdvancesOneRowAndCellsRunOnInTheirColumns)
     EXPECT_DOUBLE_EQ(surface.CurrentY(), 352); // 1.1 x 320 at 12 points
 
     surface.setFontSize(9);
-    engine.ColumnEdges() = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100};
+    engine.ColumnEdges() = {100, 400, 700, 1000, 1300, 1600, 1900, 2200, 2500, 2800, 3100};
     engine.ColumnAlign().fill(0);
     QStringList eleven;
     for (int i = 0; i < 11; ++i)
@@ -74,8 +74,37 @@ TEST(PrintRow, EmptyRowAdvancesOneRowAndCellsRunOnInTheirColumns)
     engine.PrintRow(surface, eleven);
     const auto texts = surface.OpsOf(Kind::Text);
     ASSERT_EQ(texts.size(), 12);
-    EXPECT_DOUBLE_EQ(texts[11].x1, 1100);
+    EXPECT_DOUBLE_EQ(texts[11].x1, 3100);
     EXPECT_DOUBLE_EQ(texts[11].y1, 352);
+}
+
+// Texts that would run into each other: a row number wider than its column stops short of the date,
+// a date or a label too long for its column is printed a step smaller, and nothing touches.
+TEST(PrintRow, NoTextRunsIntoItsNeighbour)
+{
+    RecordingSurface surface(10000, 15000);
+    surface.setFontSize(9);
+    frmPrint engine;
+    engine.ColumnEdges() = {200, 500, 2500, 3800, 5200};
+    engine.ColumnAlign().fill(1);
+    engine.PrintRow(surface, {"361", "5/31/2024 1:05 PM", "Concentration", "90 %LEL"});
+    const auto texts = surface.OpsOf(Kind::Text);
+    ASSERT_EQ(texts.size(), 4);
+    // "361" (360 wide) centred in 300 would run from 170 to 530, into the date; it ends 60 short of
+    // the date's column instead (440 - 360).
+    EXPECT_DOUBLE_EQ(texts[0].x1, 80);
+    EXPECT_DOUBLE_EQ(texts[0].fontSize, 9);
+    // The date (2040 at 9 points) has 500 to 2440: at 8 points (1813.33) it fits, centred in 2000.
+    EXPECT_DOUBLE_EQ(texts[1].fontSize, 8);
+    EXPECT_NEAR(texts[1].x1, 593.33, 0.01);
+    // "Concentration" (1560 at 9 points) has 2466.67 to 3740: at 7 points (1213.33) it fits, as far
+    // right as its room lets it; the value stays centred at its size.
+    EXPECT_DOUBLE_EQ(texts[2].fontSize, 7);
+    EXPECT_NEAR(texts[2].x1, 2526.67, 0.01);
+    EXPECT_DOUBLE_EQ(texts[3].fontSize, 9);
+    EXPECT_DOUBLE_EQ(texts[3].x1, 4080);
+    EXPECT_TRUE(RecordingSurface::OverlappingTexts(surface.Ops()).isEmpty());
+    EXPECT_DOUBLE_EQ(surface.Font().pointSizeF(), 9); // the row gives the size back
 }
 
 TEST(PageHeader, TitleAtTheLeftAndDateEndingThreeHundredTwipsFromTheRightEdge)

@@ -1,10 +1,14 @@
 #include "settings/StationListFile.h"
 
 #include "core/FileSave.h"
+#include "core/Messages.h"
 #include "core/TextCodec.h"
 #include "core/clsToken.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace StationListFile
 {
@@ -25,13 +29,34 @@ bool Write(const QString &path, const QStringList &names, QString *error)
     return FileSave::Save(path, Text(names), error);
 }
 
+namespace
+{
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+// A file saved by an editor as UTF-8 is read as UTF-8: one with the byte-order mark, or one that is
+// valid UTF-8 throughout and holds a character of three or more bytes (every Japanese letter is one).
+// Any other is read in the instrument's codec, as the program writes it: its katakana bytes can form
+// two-byte UTF-8 sequences by chance, but practically never longer ones.
+bool IsUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith(Utf8Mark))
+        return true;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strict.decode(bytes);
+    if (strict.hasError())
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x800; });
+}
+} // namespace
+
 ReadResult ReadText(const QByteArray &bytes)
 {
     ReadResult result;
     clsToken token;
     token.AddDelimiters(QStringLiteral(","));
     token.AddDelimiters(QStringLiteral("\t"));
-    QList<QByteArray> lines = bytes.split('\n');
+    const bool utf8 = IsUtf8(bytes);
+    QList<QByteArray> lines = (bytes.startsWith(Utf8Mark) ? bytes.mid(3) : bytes).split('\n');
     // A file that ends with a line break has no line after it.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -40,7 +65,12 @@ ReadResult ReadText(const QByteArray &bytes)
             break;
         if (line.endsWith('\r'))
             line.chop(1);
-        if (!token.setSource(TextCodec::decode(line))) {
+        if (line.size() > MaxLineBytes) {
+            result.ok = false;
+            result.error = modMain::LoadMessage(9704, MaxLineBytes);
+            return result;
+        }
+        if (!token.setSource(utf8 ? QString::fromUtf8(line) : TextCodec::decode(line))) {
             result.ok = false;
             result.error = QStringLiteral("more than 51 fields");
             return result;
@@ -66,7 +96,9 @@ ReadResult Read(const QString &path)
         failed.error = file.errorString();
         return failed;
     }
-    const QByteArray bytes = file.readAll();
+    // No more than 128 lines of the longest a line may be are read: a huge file is refused at its
+    // first over-long line without being read whole.
+    const QByteArray bytes = file.read(qint64(Stations) * (MaxLineBytes + 2) + 3);
     if (file.error() != QFileDevice::NoError) {
         ReadResult failed;
         failed.ok = false;

@@ -11,6 +11,9 @@ namespace StationListFile
 {
 inline constexpr int Stations = 128;
 inline const QString DefaultName = QStringLiteral("Station.csv");
+// The longest line taken, in bytes: far more than a station number and a name (even one too long,
+// which is read and marked), far less than a file that is not a station list.
+inline constexpr int MaxLineBytes = 512;
 
 // The file's bytes for these names (missing names are written empty, names past 128 are left out).
 QByteArray Text(const QStringList &names);
@@ -24,8 +27,9 @@ struct ReadResult {
     QString error;      // the reason when not ok
     bool opened = true; // false: the file could not be opened or read at all
 };
-// The names of the file's lines. A line of more than 51 fields stops the reading there; the lines
-// before it are kept.
+// The names of the file's lines, read as UTF-8 (with or without its byte-order mark) or else in the
+// instrument's codec. A line of more than 51 fields or of more than MaxLineBytes stops the reading
+// there; the lines before it are kept.
 ReadResult ReadText(const QByteArray &bytes);
 ReadResult Read(const QString &path);
 } // namespace StationListFile

@@ -61,7 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"blanks are kept", "1,  PIT-2 \r\n", {"  PIT-2 "}},
         ReadCase{"quotes and semicolons are plain", "1,\"Q\";#\r\n", {"\"Q\";#"}},
         ReadCase{"line feed alone ends a line too", "1,A\n2,B", {"A", "B"}},
-        ReadCase{"lower case stays", "1,abc\r\n", {"abc"}}));
+        ReadCase{"lower case stays", "1,abc\r\n", {"abc"}},
+        ReadCase{"the instrument's codec: single-byte katakana", "1,\xB6\xDD\xBB\r\n",
+                 {QString::fromUtf8("\xEF\xBD\xB6\xEF\xBE\x9D\xEF\xBD\xBB")}},
+        ReadCase{"the instrument's codec: other bytes as Latin-1", "1,CAF\xE9\r\n", {QString::fromUtf8("CAF\xC3\xA9")}},
+        ReadCase{"UTF-8 without a byte-order mark", "1,\xE6\x9D\xB1\xE4\xBA\xAC\r\n2,B\r\n",
+                 {QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC"), "B"}},
+        ReadCase{"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "1,\xEF\xBD\xB6\xEF\xBE\x9D\r\n",
+                 {QString::fromUtf8("\xEF\xBD\xB6\xEF\xBE\x9D")}},
+        ReadCase{"a byte-order mark before an ASCII file", "\xEF\xBB\xBF" "1,A\r\n", {"A"}},
+        ReadCase{"katakana that happen to pair as two-byte UTF-8 stay katakana", "1,\xC3\xBD\r\n",
+                 {QString::fromUtf8("\xEF\xBE\x83\xEF\xBD\xBD")}}));
 
 TEST(StationListFileReadLimits, OnlyTheFirst128LinesAreRead)
 {
@@ -85,6 +95,49 @@ TEST(StationListFileReadLimits, ALineOfMoreThan51FieldsStopsTheReadingAndKeepsTh
     EXPECT_TRUE(r.opened);
     EXPECT_EQ(r.names, (QStringList{"A", "B"}));
     EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST(StationListFileReadLimits, AnOverLongLineIsRefusedAndTheLinesBeforeItAreKept)
+{
+    const QByteArray longest = "3," + QByteArray(510, 'N');
+    const StationListFile::ReadResult fits = StationListFile::ReadText("1,A\r\n" + longest + "\r\n");
+    EXPECT_TRUE(fits.ok);
+    ASSERT_EQ(fits.names.size(), 2);
+    EXPECT_EQ(fits.names[1], QString(510, u'N'));
+
+    const StationListFile::ReadResult r =
+        StationListFile::ReadText("1,A\r\n2,B\r\n" + longest + "N\r\n4,D\r\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.names, (QStringList{"A", "B"}));
+    EXPECT_EQ(r.error, "a line is longer than 512 bytes");
+}
+
+TEST(StationListFileDisk, AFileOfOneHugeLineIsRefusedAtItsFirstLine)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Station.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1," + QByteArray(10 * 1024 * 1024, 'X'));
+    f.close();
+    const StationListFile::ReadResult r = StationListFile::Read(path);
+    EXPECT_TRUE(r.opened);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.names.isEmpty());
+    EXPECT_EQ(r.error, "a line is longer than 512 bytes");
+}
+
+TEST(StationListFileDisk, KatakanaNamesReadBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Station.csv");
+    const QStringList names{QString::fromUtf8("\xEF\xBD\xB6\xEF\xBE\x9D\xEF\xBD\xBB 1"), "PLAIN"};
+    QString error;
+    ASSERT_TRUE(StationListFile::Write(path, names, &error)) << error.toStdString();
+    const StationListFile::ReadResult r = StationListFile::Read(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.names.mid(0, 2), names);
 }
 
 TEST(StationListFileDisk, WritesAndReadsBackTheSameNames)

@@ -155,3 +155,21 @@ const RecordingSurface::Op* RecordingSurface::FindText(const QString& text) cons
             return &op;
     return nullptr;
 }
+
+QList<QPair<qsizetype, qsizetype>> RecordingSurface::OverlappingTexts(const QList<Op>& ops)
+{
+    QList<qsizetype> texts;
+    for (qsizetype i = 0; i < ops.size(); ++i)
+        if (ops[i].kind == Kind::Text && !ops[i].text.isEmpty())
+            texts << i;
+    QList<QPair<qsizetype, qsizetype>> pairs;
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        const Op& p = ops[texts[a]];
+        for (qsizetype b = a + 1; b < texts.size(); ++b) {
+            const Op& q = ops[texts[b]];
+            if (p.page == q.page && p.x1 <= q.x2 && q.x1 <= p.x2 && p.y1 < q.y2 && q.y1 < p.y2)
+                pairs.append({texts[a], texts[b]});
+        }
+    }
+    return pairs;
+}

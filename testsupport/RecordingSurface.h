@@ -65,6 +65,8 @@ public:
     QStringList Texts() const;
     // The first text operation that printed exactly this text; nullptr when none did.
     const Op* FindText(const QString& text) const;
+    // Pairs (indexes into ops) of non-empty texts on one page whose boxes overlap or touch.
+    static QList<QPair<qsizetype, qsizetype>> OverlappingTexts(const QList<Op>& ops);
     int Pages() const { return m_page; }
     void ClearRecord() { m_ops.clear(); }
 

@@ -43,7 +43,16 @@ int main(int argc, char **argv)
             err << "cannot read " << image.fileName() << Qt::endl;
             return 1;
         }
-        sim.setMemory(image.readAll());
+        // Only a whole memory image is served: anything else (an empty file, /dev/null, a text) would
+        // be taken for a blank memory without a word.
+        const QByteArray bytes = image.read(SimInstrument::MemorySize + 1);
+        if (bytes.size() != SimInstrument::MemorySize) {
+            err << image.fileName() << " is not a memory image: it holds " << bytes.size()
+                << (bytes.size() > SimInstrument::MemorySize ? " or more" : "") << " bytes; an image holds "
+                << SimInstrument::MemorySize << Qt::endl;
+            return 1;
+        }
+        sim.setMemory(bytes);
     }
     PtyPort pty;
     if (!pty.open()) {
