@@ -9,6 +9,8 @@
 #include "download/DownloadSequences.h"
 #include "download/Lamp.h"
 #include "widgets/UserPrompts.h"
+
+#include <QDir>
 #include "settings/OptionPage.h"
 #include "download/DownloadHost.h"
 #include "download/InfoLogColour.h"
@@ -30,6 +32,7 @@ constexpr float NoValue = -101.0f;
 constexpr int OptionLinkCommands = 3;
 constexpr int PortGone = 9200;
 constexpr int PortBack = 9201;
+constexpr int SerialLogUnwritable = 9673;
 } // namespace
 
 LinkEventHandlers::LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences)
@@ -49,6 +52,10 @@ LinkEventHandlers::LinkEventHandlers(DownloadHost &host, DownloadSequences &sequ
     connect(link, &uclTnif::IrDAError, this, &LinkEventHandlers::IrDAError, direct);
     connect(link, &uclTnif::PortLost, this, &LinkEventHandlers::PortLost, direct);
     connect(link, &uclTnif::LookForPort, this, &LinkEventHandlers::LookForPort, direct);
+    connect(link, &uclTnif::SerialLogFailed, this, [this](const QString &path) {
+        m.AddInfoLog(modMain::LoadMessage(SerialLogUnwritable, QDir::toNativeSeparators(path)),
+                     InfoLogColour::Failure);
+    }, direct);
 }
 
 void LinkEventHandlers::OnConnect()

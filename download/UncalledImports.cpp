@@ -87,13 +87,15 @@ void DownloadSequences::ArchiveSerialLog()
 {
     const QString folder = Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder;
     const QDir work(folder);
-    if (!work.exists(QStringLiteral("ErrorLogs")) && !work.mkdir(QStringLiteral("ErrorLogs")))
-        return;
     const QString log = uclTnif::SerialLogPath();
     if (!QFile::exists(log))
         return;
     const QString name = QStringLiteral("SerialLog_") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                          QStringLiteral(".log");
-    QFile::rename(log, work.filePath(QStringLiteral("ErrorLogs/") + name));
+    const QString archive = work.filePath(QStringLiteral("ErrorLogs/") + name);
+    // A log that stays where it is keeps its lines; the user learns that it was not moved.
+    if ((!work.exists(QStringLiteral("ErrorLogs")) && !work.mkdir(QStringLiteral("ErrorLogs"))) ||
+        !QFile::rename(log, archive))
+        m.AddInfoLog(modMain::LoadMessage(9672, QDir::toNativeSeparators(archive)), InfoLogColour::Failure);
 }

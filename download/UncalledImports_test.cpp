@@ -109,3 +109,21 @@ TEST_F(UncalledImports, ALogThatFailedToDecodeMovesTheSerialLogAside)
     EXPECT_FALSE(QFile::exists(r.dir.filePath(QStringLiteral("SerialLog.log"))));
     EXPECT_EQ(Logs(1), 0);
 }
+
+// The log cannot be moved (a file holds the folder's name): it stays, and the user reads why.
+TEST_F(UncalledImports, ASerialLogThatCannotBeMovedStaysAndIsReported)
+{
+    QFile blocker(r.dir.filePath(QStringLiteral("ErrorLogs")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TrendImageBuilder image;
+    LogImageBuilder::Header bad;
+    bad.gases[0].code = 0x05;
+    image.Intervals(TrendImageBuilder::IntervalArea).Header(bad);
+    WriteImage(image.Bytes());
+    EXPECT_FALSE(UncalledImportsAccess::Interval(r.w->sequences()));
+    EXPECT_TRUE(QFile::exists(r.dir.filePath(QStringLiteral("SerialLog.log"))));
+    const QStringList texts = r.InfoTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.last().startsWith("The serial log could not be moved to ")) << texts.last().toStdString();
+}

@@ -89,7 +89,10 @@ void uclTnif::WriteSerialLog(const QString &text)
 {
     const QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text +
                          QStringLiteral("\r\n");
-    m_serialLogFile.write(SerialLogPath(), line.toUtf8());
+    const bool written = m_serialLogFile.write(SerialLogPath(), line.toUtf8());
+    if (!written && !m_serialLogFailing)
+        emit SerialLogFailed(SerialLogPath());
+    m_serialLogFailing = !written;
 }
 
 // ---- Properties --------------------------------------------------------------------------------------

@@ -285,6 +285,8 @@ class uclTnif : public QObject
     void LookForPort();
     void StsTransmit();
     void StsIdle();
+    // The serial log could not be written (raised once; again only after a line was written).
+    void SerialLogFailed(const QString &path);
     // A stored property changed (Enabled, DTREnable, RTSEnable, Handshaking, Settings, BinDumpPath).
     void PropertyChanged(const QString &name);
 
@@ -371,6 +373,7 @@ class uclTnif : public QObject
     bool m_portLost = false;
     // Held open while a memory download runs.
     HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
+    bool m_serialLogFailing = false;
     HeldFile m_imageFile{QIODevice::ReadWrite};
 
     // Dump-list page (uclTnif_DumpPage.cpp); the file is open only while a dump list is written.

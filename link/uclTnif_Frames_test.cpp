@@ -136,3 +136,22 @@ TEST(SerialLog, AnUnwritableLogDoesNotStopTheLink)
     EXPECT_TRUE(s.link.DataSend(uclTnif::BuildFrame("RC,R,", uclTnif::EOT), true));
     EXPECT_EQ(s.line->writes().size(), 1);
 }
+
+// A log that cannot be written is told once, and again only after it was written in between.
+TEST(SerialLog, AnUnwritableLogIsToldOncePerRunOfFailures)
+{
+    SimLink s;
+    QStringList told;
+    QObject::connect(&s.link, &uclTnif::SerialLogFailed, [&told](const QString &path) { told << path; });
+    const QString log = QDir(s.folder.path()).filePath(QStringLiteral("SerialLog.log"));
+    ASSERT_TRUE(QDir().mkpath(log)); // a folder where the log should be
+    s.link.AddLog(QStringLiteral("one"));
+    s.link.AddLog(QStringLiteral("two"));
+    EXPECT_EQ(told, QStringList{log});
+    ASSERT_TRUE(QDir(log).removeRecursively());
+    s.link.AddLog(QStringLiteral("three"));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().mkpath(log));
+    s.link.AddLog(QStringLiteral("four"));
+    EXPECT_EQ(told, (QStringList{log, log}));
+}

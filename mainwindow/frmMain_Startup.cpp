@@ -117,18 +117,21 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
 {
     const QDir location(Globals::Settings.DataLocation);
     Globals::DataFolder = location.filePath(QStringLiteral("Data"));
-    if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
+    // Said once, here; the download commands then report each record they could not store.
+    const auto refuse = [this](const QString &path, const QString &reason) {
+        m_prompts->Tell(this, modMain::LoadMessage(9203),
+                        modMain::LoadMessage(9202, QDir::toNativeSeparators(path), reason), QMessageBox::Critical);
         return DatabaseOutcome::NoDatabase;
-    Globals::DatabasePath = location.filePath(QStringLiteral("VQ3500.mdb"));
+    };
+    const QString database = location.filePath(QStringLiteral("VQ3500.mdb"));
+    // Without the data folder no trend could be stored.
+    if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
+        return refuse(database, modMain::LoadMessage(9671, QDir::toNativeSeparators(Globals::DataFolder)));
+    Globals::DatabasePath = database;
     QString reason;
     if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
-        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason)) {
-        // Said once, here; the download commands then report each record they could not store.
-        m_prompts->Tell(this, modMain::LoadMessage(9203),
-                        modMain::LoadMessage(9202, QDir::toNativeSeparators(Globals::DatabasePath), reason),
-                        QMessageBox::Critical);
-        return DatabaseOutcome::NoDatabase;
-    }
+        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason))
+        return refuse(Globals::DatabasePath, reason);
 
     const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());

@@ -215,7 +215,13 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
-    EXPECT_TRUE(prompts.boxes.isEmpty());
+    // The data folder that could not be made is said once.
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].title, "Database Error");
+    EXPECT_EQ(prompts.boxes[0].text, "The database cannot be opened: " + Path("missing/deeper/VQ3500.mdb") +
+                                         "\r\nThe data folder " + Path("missing/deeper/Data") +
+                                         " could not be made.\r\nDownloaded data cannot be stored until it can "
+                                         "be opened.");
     EXPECT_FALSE(w->databaseLock().IsHeld());
     EXPECT_TRUE(Globals::DatabasePath.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Path("missing")));

@@ -401,8 +401,10 @@ void DataPage::ShowLogPreview(const QString &key)
 {
     SetViewButtons(true);
     Db db;
-    db.Open(); // a database that cannot be opened previews as a log without rows
+    db.Open(); // a database that cannot be opened is said by the preview's failure
     const LogPreview::Result r = LogPreview::Show(db, key);
+    if (!r.failure.isEmpty())
+        ReportFailure(9354, r.failure, 5101);
     if (r.setsSelection) {
         SelectedDataType = r.dataType;
         SelectedSeqNo = r.seqNo;

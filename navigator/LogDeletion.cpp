@@ -168,6 +168,9 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
     if (HasTrendFile(type)) {
         DbRecordSet row = db.OpenRecordset(
             QStringLiteral("Select Types, FolderID, Names From Log_Head Where Types = ? And SeqNo = ?"), {type, seqNo});
+        // Without the file's name the rows would go and the file stay behind unnamed: nothing goes.
+        if (!row.IsOpen())
+            t.Fail(row.Error());
         files = TrendFiles(row);
     }
     t.Run(QStringLiteral("Delete From Log_head Where Types = ? And SeqNo = ?"), {type, seqNo});

@@ -122,6 +122,19 @@ TEST_F(LogDeletionTest, AFailingStatementChangesNothing)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+// The trend file of a log cannot be named (its name column is gone): the log is not deleted at all.
+TEST_F(LogDeletionTest, ATrendFileThatCannotBeNamedKeepsTheLog)
+{
+    const qint32 seq = Trend(1, "05/10", "iv1");
+    ASSERT_TRUE(store.Execute("Alter Table Log_Head Rename Column Names To Titles"));
+    const LogDeletion::Outcome out = DeleteLog(1, seq);
+    EXPECT_FALSE(out.stored);
+    EXPECT_FALSE(out.error.isEmpty());
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    EXPECT_EQ(StoreRows::Count("Interval_Data", seq), 1);
+    EXPECT_TRUE(QFile::exists(Globals::DataFolder + "/10/05/iv1.Dat"));
+}
+
 TEST_F(LogDeletionTest, EverythingEmptiesTheLogTablesAndTheDataFolder)
 {
     Trend(1, "05/10", "iv1");

@@ -255,6 +255,10 @@ Result Show(Db &db, const QString &key)
         }
         PropertyHeading(t);
         DbRecordSet rs = LogRow(db, id);
+        if (!rs.IsOpen() && Numbers::parseInt32(id) && Numbers::isNumeric(id)) {
+            result.failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
+            return result;
+        }
         if (letter == u'c')
             SnapShotSummary(db, rs, t);
         else if (rs.RecordCount() > 0 && alarm)
@@ -264,7 +268,7 @@ Result Show(Db &db, const QString &key)
         return result;
     }
     if (kind)
-        ShowDetailTable(db, letter, id, t);
+        ShowDetailTable(db, letter, id, t, &result.failure);
     return result;
 }
 

@@ -23,6 +23,8 @@ struct Result {
     qint32 seqNo = 0;
     // Alarm trends: the first gas's reading at the alarm moment.
     std::optional<float> peakValue;
+    // Why the stored rows could not be read ("" when they were, or when the log has none).
+    QString failure;
 };
 
 Result Show(Db &db, const QString &key);
@@ -31,7 +33,8 @@ Result Show(Db &db, const QString &key);
 PreviewTable FolderStub();
 
 // The detail tables of event and history logs (letters H, b, V, W, P, Q), filled into a table that
-// Show has cleared to 2 columns and 2 rows.
-void ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &table);
+// Show has cleared to 2 columns and 2 rows. False, with the reason, when a query failed; a table the
+// database does not have (SensorHistory) lists nothing and is no failure.
+bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &table, QString *failure);
 
 } // namespace LogPreview

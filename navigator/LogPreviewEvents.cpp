@@ -145,11 +145,11 @@ void Alignments(QChar letter, PreviewTable &t)
 
 } // namespace
 
-void ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t)
+bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, QString *failure)
 {
     const DetailKind *kind = FindKind(letter);
     if (!kind)
-        return;
+        return true;
     t.Resize(2, kind->headings.size());
     t.SetMergeCells(true);
     t.SetRow(0, 0, false, kind->headings);
@@ -160,6 +160,10 @@ void ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t)
     DbRecordSet head;
     if (seqNo)
         head = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?"), {*seqNo});
+    if (seqNo && !head.IsOpen()) {
+        *failure = head.Error().isEmpty() ? db.LastError() : head.Error();
+        return false;
+    }
     if (head.IsOpen() && head.RecordCount() > 0) {
         head.MoveFirst();
         relNo = head.IntField(QStringLiteral("SeqNo"));
@@ -172,10 +176,18 @@ void ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t)
     }
 
     // A table the database does not have (SensorHistory) lists nothing.
+    const QString table = QLatin1String(kind->table);
+    if (table == QLatin1String("SensorHistory") && !db.HasTable(table)) {
+        Alignments(letter, t);
+        return true;
+    }
     DbRecordSet rs = db.OpenRecordset(
-        QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC, SeqNo").arg(QLatin1String(kind->table)),
-        {relNo});
-    const int n = rs.IsOpen() ? rs.RecordCount() : 0;
+        QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC, SeqNo").arg(table), {relNo});
+    if (!rs.IsOpen()) {
+        *failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
+        return false;
+    }
+    const int n = rs.RecordCount();
     rs.MoveFirst();
     if (n > 0) {
         if (letter == u'H' || letter == u'b')
@@ -184,6 +196,7 @@ void ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t)
             EventRows(letter, rs, n, t);
     }
     Alignments(letter, t);
+    return true;
 }
 
 } // namespace LogPreview

@@ -242,6 +242,19 @@ TEST_F(DetailPreview, PowerEventsAndMissingTables)
     EXPECT_EQ(r.table.Rows(), 2);
     EXPECT_EQ(r.table.Row(0), (QStringList{"DateTime", "SensorNO", "Gas", "FullScale"}));
     EXPECT_EQ(r.table.AlignmentAt(1, 3), PreviewTable::Centre);
+    EXPECT_EQ(r.failure, "") << "a table this program never makes is no failure";
+}
+
+// Rows that cannot be read are a failure to report, not an empty log.
+TEST_F(DetailPreview, AQueryThatFailsIsReportedNotShownEmpty)
+{
+    const qint32 events = EventLog(5, 2, "Alarm_Event");
+    const qint32 trend = StoreRows::AddLog({{"Types", 1}, {"Names", "iv"}});
+    ASSERT_TRUE(store.Execute("Drop Table Alarm_Event"));
+    EXPECT_NE(Show(QString::number(events) + " V").failure, "");
+    EXPECT_EQ(Show(QString::number(trend) + " G").failure, "");
+    ASSERT_TRUE(store.Execute("Alter Table Log_Head Rename To Log_Head_Gone"));
+    EXPECT_NE(Show(QString::number(trend) + " G").failure, "");
 }
 
 // Stored values no instrument writes read as values the preview cannot read: no event name, no judge.

@@ -276,16 +276,20 @@ Outcome Build(const QString &folder, bool large)
         ++day;
     }
     if (large) {
+        // The long trend with events, and the same trend without them (one table and export row per
+        // sample) under an instrument of its own.
         const Identity who{QStringLiteral("VQ3500-LONG"), QStringLiteral("PLANT"), QStringLiteral("SATO")};
-        const QString path = QDir(scratch.path()).filePath(QStringLiteral("large.DAT"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(LargeIntervalImage(who)) != TrendImageBuilder::FullSize) {
-            out.why = QStringLiteral("cannot write %1").arg(path);
-            return out;
+        for (const auto &[identity, events] : {std::pair{who, true}, std::pair{WholeTrend, false}}) {
+            const QString path = QDir(scratch.path()).filePath(identity.serial + QStringLiteral(".DAT"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(LargeIntervalImage(identity, events)) != TrendImageBuilder::FullSize) {
+                out.why = QStringLiteral("cannot write %1").arg(path);
+                return out;
+            }
+            file.close();
+            ImportAll(path, identity, out);
         }
-        file.close();
-        ImportAll(path, who, out);
         for (int first = 0; first < 10000 && out.why.isEmpty(); first += 250)
             ImportSnapShots(first, 250, out, scratch.path());
     }

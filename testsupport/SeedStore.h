@@ -14,6 +14,9 @@ struct Identity {
     QString user;
 };
 
+// The instrument of the large store's 54,000-sample trend without events.
+inline const Identity WholeTrend{QStringLiteral("BENCH-WHOLE"), QStringLiteral("BENCH"), QStringLiteral("BENCH")};
+
 // What a seeding stored.
 struct Outcome {
     bool ok = false;
@@ -24,7 +27,8 @@ struct Outcome {
 
 // Snap shots, power events, alarm and trouble events, calibration history and a bump test, interval
 // trends with and without events, a bar-hole interval trend and alarm trends of three instruments.
-// large adds an interval trend of 54,000 samples and 10,000 snap shots of 100 instruments.
+// large adds an interval trend of 54,000 samples with events, the same trend without events under
+// WholeTrend's identity, and 10,000 snap shots of 100 instruments: what every benchmark opens.
 Outcome Build(const QString &folder, bool large);
 
 // Runs the imports of all seven log kinds over the memory image, storing under the identity (the

@@ -1,6 +1,6 @@
 #pragma once
-// The store the Log Browse benchmarks run on: the seeded large store, with the same 54,000-sample
-// interval trend imported beside it without events (one table row and one export row per sample).
+// The store the Log Browse benchmarks run on: the seeded large store, which holds a 54,000-sample
+// interval trend with events and the same trend without them (one table and export row per sample).
 
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -14,26 +14,18 @@
 
 namespace Bench
 {
-inline const SeedStore::Identity Whole{QStringLiteral("BENCH-WHOLE"), QStringLiteral("BENCH"),
-                                       QStringLiteral("BENCH")};
+inline const SeedStore::Identity &Whole = SeedStore::WholeTrend;
 
-// Seeds `folder`, using `scratch` for the image of the trend without events. False, said on stderr,
-// when either step failed.
-inline bool SeedLargeStore(const QString &folder, const QString &scratch)
+// Seeds `folder` as `vq3500-seed --large` does. False, said on stderr, when it failed.
+inline bool SeedLargeStore(const QString &folder)
 {
     QElapsedTimer seeding;
     seeding.start();
     const SeedStore::Outcome out = SeedStore::Build(folder, /*large*/ true);
-    QFile image(QDir(scratch).filePath(QStringLiteral("whole.DAT")));
-    const bool saved = image.open(QIODevice::WriteOnly) &&
-                       image.write(SeedStore::LargeIntervalImage(Whole, /*withEvents*/ false)) > 0;
-    image.close();
-    const SeedStore::Outcome whole =
-        saved ? SeedStore::ImportImage(folder, image.fileName(), Whole) : SeedStore::Outcome{};
-    std::printf("seeded the large store in %.1f s%s\n", Ms(seeding) / 1000.0, out.ok && whole.ok ? "" : " (FAILED)");
-    if (!out.ok || !whole.ok)
-        std::fprintf(stderr, "%s\n", qPrintable(out.ok ? whole.why : out.why));
-    return out.ok && whole.ok;
+    std::printf("seeded the large store in %.1f s%s\n", Ms(seeding) / 1000.0, out.ok ? "" : " (FAILED)");
+    if (!out.ok)
+        std::fprintf(stderr, "%s\n", qPrintable(out.why));
+    return out.ok;
 }
 
 // The SeqNo of the interval trend with the most records (of the serial number, when given); 0 when none.

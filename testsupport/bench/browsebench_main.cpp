@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     QTemporaryDir temp;
     const QString folder = parser.isSet(reuse) ? parser.value(reuse) : temp.path();
     if (!parser.isSet(reuse)) {
-        if (!Bench::SeedLargeStore(folder, temp.path()))
+        if (!Bench::SeedLargeStore(folder))
             return 1;
     }
     Globals::WorkFolder = QDir(folder).absolutePath();
