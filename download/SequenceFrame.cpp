@@ -114,6 +114,6 @@ void DownloadSequences::EndDownloadSequence()
     SerialLine(AllDownloadFinished, DateValue::now());
     m.MarkTreeDirty();
     Upload().Unload();
-    Globals::BusyState = 0;
+    Upload().setBusyState(0);
     UnlockDownloadButtons();
 }

@@ -144,11 +144,8 @@ class frmMain : public QWidget
     LampColours LampOffColours;
     LampColours LampErrorColours;
     qint32 TimerTicks = 0;
-    bool FirstActivation = false;
     bool TreeDirty = false;
     bool ShowingStoredInstrument = false;
-    bool GridEditGuard = false;
-    bool HistorySelGuard = false;
     QString ImageFilePath;
 
     // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
@@ -229,4 +226,5 @@ class frmMain : public QWidget
     QHash<QString, QWidget *> m_controls;
     Qt::WindowStates m_startState = Qt::WindowNoState;
     bool m_unloaded = false;
+    bool m_firstActivation = false; // from the load to the first activation
 };
