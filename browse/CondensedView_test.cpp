@@ -27,9 +27,9 @@ class CondensedView : public ::testing::Test
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        // Six samples of gas 1, ten seconds apart: 5, 5, 5, 5, 7, 7.
+        // Six samples of gas 1, ten seconds apart: 5, 5, 5, 5, 7, 7; and 54,001 samples of 5.
         Trend(1, QStringLiteral("ivC"), 6, {5, 5, 5, 5, 7, 7});
-        Trend(2, QStringLiteral("ivL"), 54001, {5, 5, 5, 5});
+        Trend(2, QStringLiteral("ivL"), 54001, {5});
         ASSERT_TRUE(folders.Database().Execute(
             QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates, Last, Interval, "
                            "Sampling) Values (3, 2, 'alA', '03/24', ?, ?, 1, 0);"),
@@ -47,12 +47,14 @@ class CondensedView : public ::testing::Test
         ASSERT_TRUE(QDir().mkpath(folders.Data() + QStringLiteral("/24/03")));
         QFile file(folders.Data() + QStringLiteral("/24/03/") + name + QStringLiteral(".Dat"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        for (size_t k = 0; k < values.size(); ++k) {
-            char record[28] = {};
-            qToLittleEndian(At(10 * int(k + 1)), record);
-            qToLittleEndian(values[k], record + 8);
-            ASSERT_EQ(file.write(record, 28), 28);
+        // The file holds every sample the log counts; past the values given, the last one repeats.
+        QByteArray records(qsizetype(dcount) * 28, '\0');
+        for (int k = 0; k < dcount; ++k) {
+            char *record = records.data() + qsizetype(k) * 28;
+            qToLittleEndian(At(10 * (k + 1)), record);
+            qToLittleEndian(values[qMin(size_t(k), values.size() - 1)], record + 8);
         }
+        ASSERT_EQ(file.write(records), records.size());
     }
     bool Open(int type, int seqNo)
     {
@@ -112,7 +114,7 @@ TEST_F(CondensedView, TheBoxShowsTheFormEachOpeningGave)
     EXPECT_TRUE(box.isChecked());
     box.click();
     EXPECT_TRUE(box.isChecked());
-    EXPECT_EQ(table.Rows(), 4); // of four equal samples the 1st, the 3rd and the file's last
+    EXPECT_EQ(table.Rows(), 4); // of equal samples the 1st, the one before the last and the last
 
     // Only an interval trend has a condensed form.
     ASSERT_TRUE(Open(2, 3));

@@ -1,15 +1,15 @@
 #include "browse/LogBrowse.h"
 
-#include "browse/EventTables.h"
-#include "browse/HistoryTables.h"
+#include "browse/AlarmRowView.h"
 #include "browse/LogBrowsePage.h"
-#include "browse/SummaryTables.h"
-#include "browse/TrendSummaries.h"
-#include "browse/TrendTables.h"
+#include "core/LogKindRegistry.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
+#include "grid/TableData.h"
+#include "logview/LogTables.h"
+#include "logview/TrendFileCheck.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/MessageBoxes.h"
 #include "records/LogFields.h"
@@ -78,21 +78,21 @@ clsPowerEvent &LogBrowse::PowerEvent() { return Lazy(m_powerEvent); }
 clsLogRecord *LogBrowse::RecordOfKind()
 {
     switch (m_selectedDataType) {
-    case 1:
-    case 9:
+    case IntervalTrend:
+    case BarHole:
         return &Interval();
-    case 2:
+    case AlarmTrend:
         return &Alarm();
-    case 3:
-    case 10:
+    case CalibrationHistory:
+    case BumpTest:
         return &History();
-    case 5:
+    case AlarmEvents:
         return &AlarmEvent();
-    case 6:
+    case TroubleEvents:
         return &TroubleEvent();
-    case 7:
+    case PowerEvents:
         return &PowerEvent();
-    case 11:
+    case SnapShotData:
         return &SnapShot();
     default:
         return nullptr;
@@ -101,32 +101,13 @@ clsLogRecord *LogBrowse::RecordOfKind()
 
 QString LogBrowse::KindText() const
 {
-    switch (m_selectedDataType) {
-    case 1:
-        return modMain::LoadMessage(5624);
-    case 2:
-        // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
-        return modMain::LoadMessage(m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2 ? 5624
-                                                                                                          : 5625);
-    case 3:
-        return modMain::LoadMessage(5673);
-    case 5:
-        return modMain::LoadMessage(5627);
-    case 6:
-        return modMain::LoadMessage(5628);
-    case 7:
-        return modMain::LoadMessage(5629);
-    case 8:
-        return modMain::LoadMessage(5630);
-    case 9:
-        return modMain::LoadMessage(5677);
-    case 10:
-        return modMain::LoadMessage(5678);
-    case 11:
-        return modMain::LoadMessage(5679);
-    default:
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(m_selectedDataType);
+    if (!kind)
         return QString();
-    }
+    // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
+    if (m_selectedDataType == AlarmTrend && m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2)
+        return modMain::LoadMessage(LogKindRegistry::Find(IntervalTrend)->captionId);
+    return modMain::LoadMessage(kind->captionId);
 }
 
 void LogBrowse::EnableButtons()
@@ -134,7 +115,7 @@ void LogBrowse::EnableButtons()
     const bool known = !KindText().isEmpty();
     m_page.cmdBrowse[Print]->setEnabled(known);
     m_page.cmdBrowse[Export]->setEnabled(known);
-    m_page.cmdBrowse[Summary]->setEnabled(known && m_selectedDataType != 9);
+    m_page.cmdBrowse[Summary]->setEnabled(known && m_selectedDataType != BarHole);
     m_page.cmdBrowse[Return]->setEnabled(true);
 }
 
@@ -157,12 +138,15 @@ bool LogBrowse::OpenLogDetail()
             if (!probe.Open(Globals::DatabasePath))
                 failure = probe.LastError();
         }
+        // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
+        if (failure.isEmpty())
+            failure = TrendProblem();
     }
     AfterReload();
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
     EnableButtons();
-    if (m_selectedDataType == 9) {
+    if (m_selectedDataType == BarHole) {
         setTableView(false);
         m_page.vfgSummary->show();
     }
@@ -172,6 +156,7 @@ bool LogBrowse::OpenLogDetail()
 
     if (wasVisible)
         m_page.show();
+    m_loadFailure = failure;
     if (failure.isEmpty())
         return true;
     MessageBoxes::Show(&m_page, {MessageBoxes::AppTitle, modMain::LoadMessage(9450, failure), QMessageBox::Warning});
@@ -191,7 +176,7 @@ void LogBrowse::PrepareReload(clsLogRecord &record)
 // Only an interval trend has a condensed form; the box shows the form the trend was read in.
 void LogBrowse::AfterReload()
 {
-    const bool interval = m_selectedDataType == 1;
+    const bool interval = m_selectedDataType == IntervalTrend;
     if (interval)
         m_condensedView = Interval().CondensedView();
     const QSignalBlocker quiet(m_page.chkOutline);
@@ -202,17 +187,45 @@ void LogBrowse::AfterReload()
 void LogBrowse::CondensedClicked(bool checked)
 {
     m_condensedView = checked;
-    if (m_selectedDataType == 1)
+    if (m_selectedDataType == IntervalTrend)
         OpenLogDetail();
 }
 
 void LogBrowse::ScrollToAlarmMoment()
 {
-    if (m_selectedDataType != 2 || !TableView())
+    if (m_selectedDataType != AlarmTrend || !TableView())
         return;
     m_page.vfgBrowse->setTopRow(1);
     if (Alarm().GasBaseInfo(BaseInfoField::Sampling).toInt() != 2)
-        TrendTables::CentreAlarmRow(*m_page.vfgBrowse);
+        CentreAlarmRow(*m_page.vfgBrowse);
+}
+
+QString LogBrowse::TrendProblem() const
+{
+    if (LogKindRegistry::IsIntervalKind(m_selectedDataType) && m_interval)
+        return TrendFileCheck::Problem(*m_interval);
+    if (m_selectedDataType == AlarmTrend && m_alarm)
+        return TrendFileCheck::Problem(*m_alarm);
+    return QString();
+}
+
+LogSources LogBrowse::Sources()
+{
+    LogSources s;
+    s.kind = m_selectedDataType;
+    s.seqNo = m_selectedSeqNo;
+    s.databasePath = Globals::DatabasePath;
+    if (LogKindRegistry::IsIntervalKind(s.kind))
+        s.interval = &Interval();
+    else if (s.kind == AlarmTrend)
+        s.alarm = &Alarm();
+    else if (LogKindRegistry::IsHistoryKind(s.kind))
+        s.history = &History();
+    else if (s.kind == SnapShotData)
+        s.snapShot = &SnapShot();
+    else if (LogKindRegistry::IsEventKind(s.kind))
+        s.eventRecord = RecordOfKind();
+    return s;
 }
 
 bool LogBrowse::ShowDataTable(QString *failure)
@@ -220,69 +233,22 @@ bool LogBrowse::ShowDataTable(QString *failure)
     WaitCursor wait;
     Grid &browse = *m_page.vfgBrowse;
     Grid &summary = *m_page.vfgSummary;
-    for (int c = 0; c < browse.Cols(); ++c)
-        browse.setColHidden(c, false);
-
-    switch (m_selectedDataType) {
-    case 1:
-    case 9:
-        TrendSummaries::ShowTrendSummary(summary, Interval(), m_selectedDataType);
-        break;
-    case 2:
-        TrendSummaries::ShowAlarmSummary(summary, Alarm());
-        break;
-    case 3:
-    case 10:
-        SummaryTables::ShowLogSummary(summary, History());
-        break;
-    case 5:
-    case 6:
-    case 7:
-        SummaryTables::ShowLogSummary(summary, *RecordOfKind());
-        break;
-    case 11:
-        SummaryTables::ShowSnapShotSummary(summary, SnapShot());
-        break;
-    case 8:
-        break;
-    default:
-        SummaryTables::HideSummary(summary);
-        break;
+    const LogTable built = LogTables::Build(Sources(), TableView());
+    if (built.summary) {
+        summary.ShowTable(built.summary);
+    } else {
+        // A kind without a summary: one empty cell, hidden.
+        summary.ShowTable(std::make_shared<TextTable>(1, 1));
+        summary.setVisible(false);
     }
-
-    bool ok = true;
-    if (TableView()) {
-        browse.setRedraw(false);
-        switch (m_selectedDataType) {
-        case 1:
-            TrendTables::ShowIntervalTable(browse, summary, Interval());
-            break;
-        case 2:
-            TrendTables::ShowAlarmTable(browse, Alarm());
-            break;
-        case 3:
-        case 10:
-            HistoryTables::ShowHistoryTable(browse, History(), m_selectedDataType);
-            break;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-            ok = EventTables::ShowEventTable(browse, summary, m_selectedDataType, m_selectedSeqNo,
-                                             Globals::DatabasePath, failure);
-            break;
-        case 11:
-            HistoryTables::ShowSnapShotTable(browse, SnapShot());
-            break;
-        default:
-            break;
-        }
-    }
-    if (m_selectedDataType == 9)
+    if (built.table)
+        browse.ShowTable(built.table);
+    if (m_selectedDataType == BarHole)
         browse.Clear();
-    browse.setRedraw(true);
     browse.Refresh();
-    if (m_selectedDataType == 2 && TableView())
-        TrendTables::CentreAlarmRow(browse);
-    return ok;
+    if (m_selectedDataType == AlarmTrend && TableView())
+        CentreAlarmRow(browse);
+    if (!built.read && failure)
+        *failure = built.failure;
+    return built.read;
 }

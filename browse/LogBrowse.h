@@ -3,6 +3,8 @@
 // page's summary and data grids are built from it. The main window keeps one LogBrowse, and with it
 // one record object per record class, reused by every open of that class.
 
+#include "logview/LogSources.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -42,9 +44,11 @@ class LogBrowse : public QObject
     bool TableView() const;
     void setTableView(bool on);
 
-    // Opens the selected log on the page. False when its rows could not be read: a message box says
-    // so and the grids keep what was written before the failure.
+    // Opens the selected log on the page. False when its rows could not be read or its trend file does
+    // not hold every sample the log counts: a message box says why and the page shows what was read.
     bool OpenLogDetail();
+    // Why the log on the page did not load whole; "" when it did. Export and print refuse such a log.
+    QString LoadFailure() const { return m_loadFailure; }
     // Builds the summary grid and, in the table view, the data grid of the selected log from the
     // record object that OpenLogDetail loaded.
     bool ShowDataTable(QString *failure = nullptr);
@@ -55,6 +59,9 @@ class LogBrowse : public QObject
 
     // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
     QString KindText() const;
+
+    // What the builders of the selected log read: its kind, key and record object.
+    LogSources Sources();
 
     // The record objects, created empty on first use.
     clsInterval &Interval();
@@ -69,6 +76,8 @@ class LogBrowse : public QObject
     // The record object of the selected kind; nullptr for the sensor change history and unknown kinds.
     clsLogRecord *RecordOfKind();
     void EnableButtons();
+    // The trend file's problem of a reloaded trend kind; "" for the other kinds.
+    QString TrendProblem() const;
     // The record's reading options from the page's state before its reload, and back after it.
     void PrepareReload(clsLogRecord &record);
     void AfterReload();
@@ -77,6 +86,7 @@ class LogBrowse : public QObject
     LogBrowsePage &m_page;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
+    QString m_loadFailure;
     bool m_condensedView = false;
     bool m_exportRawData = false;
     std::unique_ptr<clsInterval> m_interval;

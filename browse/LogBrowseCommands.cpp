@@ -5,6 +5,8 @@
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
 #include "core/FileSave.h"
+#include "core/GasCaption.h"
+#include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SharedHelpers.h"
@@ -84,8 +86,8 @@ void LogBrowseCommands::cmdBrowse_Click(int index)
 bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 {
     const int kind = m_browse.SelectedDataType();
-    clsLogRecord *record = kind == 1 || kind == 9 ? static_cast<clsLogRecord *>(&m_browse.Interval())
-                           : kind == 2            ? &m_browse.Alarm()
+    clsLogRecord *record = kind == IntervalTrend || kind == BarHole ? static_cast<clsLogRecord *>(&m_browse.Interval())
+                           : kind == AlarmTrend            ? &m_browse.Alarm()
                                                   : nullptr;
     if (!record || record->SeqNo() == m_browse.SelectedSeqNo())
         return true;
@@ -99,6 +101,11 @@ bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 
 void LogBrowseCommands::PrintLog()
 {
+    if (!m_browse.LoadFailure().isEmpty()) {
+        MessageBoxes::Show(m_page.window(),
+                           {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
+        return;
+    }
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
     QString failure;
@@ -110,11 +117,11 @@ void LogBrowseCommands::PrintLog()
     engine.setPrintType(0);
     engine.setDataType(kind);
     engine.setSeqNo(m_browse.SelectedSeqNo());
-    if (kind == 1 || kind == 9)
+    if (kind == IntervalTrend || kind == BarHole)
         engine.setIntervalData(&m_browse.Interval());
-    else if (kind == 2)
+    else if (kind == AlarmTrend)
         engine.setAlarmData(&m_browse.Alarm());
-    else if (kind == 11)
+    else if (kind == SnapShotData)
         engine.setSnapData(&m_browse.SnapShot());
     engine.setTable(PrintedTableOf(*m_page.vfgBrowse));
     // A failed job says so itself, in the engine's own message box.
@@ -129,34 +136,23 @@ QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QSt
 QString LogBrowseCommands::FileTypes() const
 {
     switch (m_browse.SelectedDataType()) {
-    case 2:
+    case AlarmTrend:
         return M(5703);
-    case 1:
-        return M(m_page.vfgBrowse->TextMatrix(0, 2).contains(QLatin1String("%LEL")) ? 5703 : 5704);
+    case IntervalTrend:
+        // The first gas's caption, as the table's heading shows it.
+        return M(modGasCommon::GasCaption(&m_browse.Interval(), 0).contains(QLatin1String("%LEL")) ? 5703 : 5704);
     default:
         return M(5701);
     }
 }
 
-ExportSources LogBrowseCommands::Sources() const
-{
-    ExportSources s;
-    s.kind = m_browse.SelectedDataType();
-    s.seqNo = m_browse.SelectedSeqNo();
-    s.databasePath = Globals::DatabasePath;
-    if (s.kind == 1 || s.kind == 9)
-        s.interval = &m_browse.Interval();
-    else if (s.kind == 2)
-        s.alarm = &m_browse.Alarm();
-    else if (s.kind == 3 || s.kind == 10)
-        s.history = &m_browse.History();
-    else if (s.kind == 11)
-        s.snapShot = &m_browse.SnapShot();
-    return s;
-}
-
 bool LogBrowseCommands::ExportLog()
 {
+    if (!m_browse.LoadFailure().isEmpty()) {
+        MessageBoxes::Show(m_page.window(),
+                           {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
+        return false;
+    }
     int fileType = 1;
     const QString path = m_host.SaveFileName(ProposedPath(m_host.LastExportPath(), Globals::WorkFolder),
                                              modMain::DialogFilter(FileTypes()), &fileType);
@@ -180,7 +176,7 @@ bool LogBrowseCommands::ExportLog()
     const bool written = FileSave::Save(
         path,
         [&](QIODevice &device, QString *why) {
-            return ExportText::MakeExportText(Sources(), options, &device, nullptr, why);
+            return ExportText::MakeExportText(m_browse.Sources(), options, &device, nullptr, why);
         },
         &failure);
     m_host.EndFileWriting();
@@ -211,7 +207,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     Grid &grid = *m_page.vfgBrowse;
     const int row = grid.MouseRow();
     const int col = grid.MouseCol();
-    if (m_browse.SelectedDataType() != 1 || !AlarmTrendSearch::IsEventCell(grid, row, col))
+    if (m_browse.SelectedDataType() != IntervalTrend || !AlarmTrendSearch::IsEventCell(grid, row, col))
         return;
     grid.viewport()->setCursor(Qt::WaitCursor);
     const QString dateText = grid.TextMatrix(row, 1);
@@ -235,7 +231,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
         return;
     }
     AlarmTrendRequest request;
-    request.DetailDataType = 2;
+    request.DetailDataType = AlarmTrend;
     request.DetailSeqNo = found;
     request.DetailBaseDate = *at;
     m_host.ShowAlarmTrendDetail(request);
@@ -245,7 +241,7 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
 void LogBrowseCommands::vfgBrowse_MouseMove()
 {
     Grid &grid = *m_page.vfgBrowse;
-    if (m_browse.SelectedDataType() == 1 && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
+    if (m_browse.SelectedDataType() == IntervalTrend && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
         static const QCursor pointer = AlarmPointer();
         grid.viewport()->setCursor(pointer);
     } else {

@@ -2,7 +2,7 @@
 // The Log Browse page's buttons (Print, Export, Summary, Return) and its data grid's mouse: an event
 // cell of an interval-trend table opens the alarm trend recorded at that moment.
 
-#include "browse/ExportText.h"
+#include "logview/ExportText.h"
 
 #include <QObject>
 #include <QString>
@@ -33,8 +33,6 @@ class LogBrowseCommands : public QObject
     static QString ProposedPath(const QString &lastExportPath, const QString &workFolder);
     // The catalogue text of the save dialog's file types for the log on the page.
     QString FileTypes() const;
-    // What the export of the log on the page reads.
-    ExportSources Sources() const;
 
     void vfgBrowse_MouseDown(int button);
     void vfgBrowse_MouseMove();

@@ -15,6 +15,7 @@
 #include "testsupport/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,7 @@ class LogBrowseCommandsTest : public ::testing::Test
         Globals::Settings.TrendSearch = {-30, 45};
         boxes.clear();
     }
+    void TearDown() override { Globals::DataFolder = m_savedDataFolder; }
     void Head(int seqNo, int type, const QString &serial = QStringLiteral("SN-1"))
     {
         ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, "
@@ -103,6 +105,7 @@ class LogBrowseCommandsTest : public ::testing::Test
     }
     QString Path(const QString &name) const { return db.Folder() + u'/' + name; }
 
+    const QString m_savedDataFolder = Globals::DataFolder;
     TempDatabase db;
     LogBrowsePage page;
     LogBrowse browse{page};
@@ -125,7 +128,7 @@ TEST(LogBrowseCommandsPath, ProposedNameFollowsTheLastExport)
     EXPECT_EQ(LogBrowseCommands::ProposedPath("/d/DataList.CSV", "/work"), "/d/DataList.CSV");
 }
 
-TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheTrendTableHeading)
+TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheFirstGasOfTheIntervalTrend)
 {
     const QString three = "Comma csv (*.csv)|*.csv|Tab csv (*.csv)|*.csv|Text Comma (*.txt)|*.txt";
     browse.setSelected(9, 1);
@@ -135,12 +138,21 @@ TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheTrendTableHeading)
     browse.setSelected(2, 1);
     EXPECT_EQ(commands.FileTypes(), five);
     browse.setSelected(1, 1);
+    clsInterval &log = browse.Interval();
+    log.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
+    log.setGasListInfo(0, GasInfoField::Full, 500.0f);
+    log.setGasListInfo(0, GasInfoField::Point, 0);
+    log.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
+    EXPECT_EQ(commands.FileTypes(), three + "|As a unit is indicated with the separation output (*.csv)|*.csv");
+    log.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
+    log.setGasListInfo(0, GasInfoField::Full, 100.0f);
+    log.setGasListInfo(0, GasInfoField::Point, 1);
+    log.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("%LEL"));
+    EXPECT_EQ(commands.FileTypes(), five);
     page.vfgBrowse->setRows(1);
     page.vfgBrowse->setCols(4);
     page.vfgBrowse->setTextMatrix(0, 2, "CO(500ppm)");
-    EXPECT_EQ(commands.FileTypes(), three + "|As a unit is indicated with the separation output (*.csv)|*.csv");
-    page.vfgBrowse->setTextMatrix(0, 2, "CH4(100.0%LEL)");
-    EXPECT_EQ(commands.FileTypes(), five);
+    EXPECT_EQ(commands.FileTypes(), five) << "the grid's heading is not read back";
 }
 
 TEST_F(LogBrowseCommandsTest, ExportWritesTheChosenFileTypeAndRemembersThePath)
@@ -320,4 +332,32 @@ TEST_F(LogBrowseCommandsTest, ClickOnAnAlarmCellOpensTheNearestAlarmTrend)
     EXPECT_EQ(boxes[0].title, "Trend search");
     EXPECT_EQ(boxes[0].text, "Trend data not found");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+}
+
+TEST_F(LogBrowseCommandsTest, AnAlarmTrendWhoseFileIsAFolderSaysWhyAndIsNeitherExportedNorPrinted)
+{
+    Globals::DataFolder = Path("Data");
+    ASSERT_TRUE(QDir().mkpath(Path("Data/24/03/ALM0001.Dat")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount, Dates) "
+                                          "Values (8, 2, 'ALM0001', '03/24', 720, ?);"),
+                           {At(9)}));
+    browse.setSelected(2, 8);
+    EXPECT_FALSE(browse.OpenLogDetail());
+    const QString reason = "The trend data file " + QDir::toNativeSeparators(Path("Data/24/03/ALM0001.Dat")) +
+                           " is a folder, not a file.";
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The log could not be shown: " + reason);
+    EXPECT_EQ(browse.LoadFailure(), reason);
+
+    host.answerPath = Path("alarm.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, "The log did not load, so it cannot be exported:\r\n" + reason);
+    EXPECT_TRUE(host.proposals.isEmpty()) << "no save dialog for a log that did not load";
+    EXPECT_FALSE(QFile::exists(Path("alarm.csv")));
+
+    commands.PrintLog();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[2].title, "Print");
+    EXPECT_EQ(boxes[2].text, "The log did not load, so it cannot be printed:\r\n" + reason);
 }

@@ -14,7 +14,6 @@ inline QString DbDateFormat;      // date pattern of stored date texts
 inline int BusyState = 0;         // running sequence: 0 none, 1 memory download, 5 All, 6 automatic, 8 file
 inline bool ReplyReceived = false;   // link: a reply came since the last frame was sent
 inline QString ConnectReplyText;  // link: data of the last "RC,R" reply
-inline qint16 LastValueKind = 0;  // ValueKind of the value FormatGasValue formatted last
 inline bool DebugMode = false;    // command-line switch -DEBUG
 inline bool ModelSwitch = false;  // command-line switch -3500
 inline bool NewDataNotice = false;

@@ -108,17 +108,23 @@ const EventCodeEntry *FindEventCode(float value)
 QString FormatGasValue(float value, qint16 decimalPlaces)
 {
     for (const Marker &m : Markers) {
-        if (m.value == value) {
-            Globals::LastValueKind = MarkerKind;
+        if (m.value == value)
             return QString::fromLatin1(m.text);
-        }
     }
-    if (const EventCodeEntry *e = FindEventCode(value)) {
-        Globals::LastValueKind = e->kind;
+    if (const EventCodeEntry *e = FindEventCode(value))
         return QString::fromLatin1(e->longText);
-    }
-    Globals::LastValueKind = NumberKind;
     return Numbers::formatNumber(value, readingFormat(decimalPlaces));
+}
+
+ValueKind ValueKindOf(float value)
+{
+    for (const Marker &m : Markers) {
+        if (m.value == value)
+            return MarkerKind;
+    }
+    if (const EventCodeEntry *e = FindEventCode(value))
+        return e->kind;
+    return NumberKind;
 }
 
 QString EventCodeName(qint32 code)

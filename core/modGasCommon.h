@@ -14,7 +14,7 @@ inline constexpr float FEValue = -118.0f;     // image FE FE
 inline constexpr float NoDataValue = -121.0f; // image DD DD
 inline constexpr float NoPlotValue = -0.01f;  // graphs: nothing to draw
 
-// What FormatGasValue formatted last (Globals::LastValueKind).
+// What a value is to FormatGasValue: a number, a state, a failure, an event or a marker.
 enum ValueKind : qint16 {
     NumberKind = 0,
     AlarmStateKind = 1,
@@ -36,8 +36,10 @@ std::span<const EventCodeEntry> EventCodes();
 // The entry of an exact code; nullptr for any other value.
 const EventCodeEntry *FindEventCode(float value);
 
-// Display text of a reading or code; sets Globals::LastValueKind.
+// Display text of a reading or code.
 QString FormatGasValue(float value, qint16 decimalPlaces);
+// The kind of text FormatGasValue makes of the value.
+ValueKind ValueKindOf(float value);
 // Short text of a code: "NODATA" for -121, "*****" for -118, empty for anything else that is no state.
 QString EventCodeName(qint32 code);
 // Instrument state number (decimal text) to its code: 0 for a text that is no number, NoValue for an

@@ -41,9 +41,8 @@ TEST(FormatGasValue, TextsAndValueKinds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
-        Globals::LastValueKind = -1;
         EXPECT_EQ(FormatGasValue(c.value, c.places), QString::fromLatin1(c.text));
-        EXPECT_EQ(Globals::LastValueKind, c.kind);
+        EXPECT_EQ(ValueKindOf(c.value), c.kind);
     }
 }
 

@@ -1,6 +1,7 @@
 // The detail window's table, graph and export text built from alarm trends made in memory.
-#include "detail/DetailExport.h"
-#include "browse/TrendTables.h"
+#include "logview/ExportText.h"
+#include "logview/TrendExport.h"
+#include "logview/TrendTables.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
@@ -158,11 +159,19 @@ TEST(DetailGraph, TitlesNameTheLogAndItsTimeSpanAndASecondLoadStartsAfresh)
 
 // ---- Export text ----
 
+QString AlarmExport(const clsAlarm &record, const QString &separator, bool unitColumn)
+{
+    TrendExport::Options options;
+    options.separator = separator;
+    options.unitColumn = unitColumn;
+    return TrendExport::AlarmText(record, options);
+}
+
 TEST(DetailExport, CommaFileTypeKeepsReadingAndUnitInOneField)
 {
     clsAlarm record;
     SetUpAlarm(record, {12.5f, 120.0f, -121.0f});
-    const QString text = DetailExport::BuildDetailText(record, ",", false);
+    const QString text = AlarmExport(record, ",", false);
     EXPECT_EQ(text, "VQ-3500 Data Sample (Alarm Trend)\r\n"
                     "Property,Value\r\n"
                     "Name,AL31130000_SN1\r\n"
@@ -186,27 +195,35 @@ TEST(DetailExport, UnitFileTypesPutTheUnitInAFieldOfItsOwnAndTabTypeSeparatesByT
 {
     clsAlarm record;
     SetUpAlarm(record, {12.5f});
-    QStringList lines = DetailExport::BuildDetailText(record, ",", true).split("\r\n");
+    QStringList lines = AlarmExport(record, ",", true).split("\r\n");
     EXPECT_EQ(lines[13], "No,Date/Time,CH4(100.0ppm),,----(---)");
     EXPECT_EQ(lines[14], "1,2024/05/31 13:00:00,12.5, %LEL,-----,");
-    lines = DetailExport::BuildDetailText(record, "\t", false).split("\r\n");
+    lines = AlarmExport(record, "\t", false).split("\r\n");
     EXPECT_EQ(lines[14], "1\t2024/05/31 13:00:00\t12.5 %LEL\t-----");
 
-    EXPECT_EQ(DetailExport::SeparatorOf(2), "\t");
+    EXPECT_EQ(ExportText::OptionsOf(2).separator, "\t");
     for (int type : {1, 3, 4, 5})
-        EXPECT_EQ(DetailExport::SeparatorOf(type), ",");
-    EXPECT_FALSE(DetailExport::UnitColumnOf(3));
-    EXPECT_TRUE(DetailExport::UnitColumnOf(4));
+        EXPECT_EQ(ExportText::OptionsOf(type).separator, ",");
+    EXPECT_FALSE(ExportText::OptionsOf(3).unitColumn);
+    EXPECT_TRUE(ExportText::OptionsOf(4).unitColumn);
 }
 
-TEST(DetailExport, FieldsHoldingTheSeparatorOrAQuoteAreQuotedAndNumbersUseAPoint)
+// A German default locale for the test, the shared test main's afterwards.
+class GermanLocale : public ::testing::Test
+{
+  protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void TearDown() override { QLocale::setDefault(m_saved); }
+
+  private:
+    const QLocale m_saved;
+};
+
+TEST_F(GermanLocale, ExportFieldsHoldingTheSeparatorOrAQuoteAreQuotedAndNumbersUseAPoint)
 {
     clsAlarm record;
-    SetUpAlarm(record, {}, QStringLiteral("Tank 3, \"north\""));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     SetUpAlarm(record, {7.5f}, QStringLiteral("Tank 3, \"north\""));
-    const QStringList lines = DetailExport::BuildDetailText(record, ",", false).split("\r\n");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QStringList lines = AlarmExport(record, ",", false).split("\r\n");
     EXPECT_EQ(lines[2], "Name,\"Tank 3, \"\"north\"\"\"");
     EXPECT_EQ(lines[14], "1,2024/05/31 13:00:00,7.5 %LEL,-----");
 }
@@ -215,7 +232,7 @@ TEST(DetailExport, ATrendWithoutSamplesEndsAfterTheHeading)
 {
     clsAlarm record;
     SetUpAlarm(record, {});
-    const QStringList lines = DetailExport::BuildDetailText(record, ",", false).split("\r\n");
+    const QStringList lines = AlarmExport(record, ",", false).split("\r\n");
     ASSERT_EQ(lines.size(), 15); // 14 lines and the empty rest after the last line end
     EXPECT_EQ(lines[7], "Data Count,0");
     EXPECT_EQ(lines[13], "No,Date/Time,CH4(100.0ppm),----(---)");

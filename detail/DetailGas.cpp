@@ -1,18 +1,13 @@
 #include "detail/DetailGas.h"
 
-#include "browse/TrendGas.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/VariantValues.h"
 
 namespace DetailFields
 {
-namespace
-{
-// The %LEL range code that the unit rule is asked with.
-constexpr qint16 LelRangeCode = -173;
-} // namespace
-
 QString NumberText(const QVariant &value)
 {
     const std::optional<double> n = VariantValues::Number(value);
@@ -37,6 +32,6 @@ QString PointText(const TrendGas &gas, float point)
 
 QString UnitAfter(const TrendGas &gas, float value)
 {
-    return gas.ReadingWithUnit(value, LelRangeCode).mid(gas.ReadingText(value).size());
+    return gas.ReadingWithUnit(value, LogKindRegistry::LelRangeCode).mid(gas.ReadingText(value).size());
 }
 } // namespace DetailFields

@@ -1,7 +1,8 @@
 #include "detail/DetailTable.h"
 
-#include "browse/TrendGas.h"
-#include "browse/TrendTables.h"
+#include "logview/TrendGas.h"
+#include "browse/AlarmRowView.h"
+#include "logview/TrendTables.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "detail/DetailGas.h"
@@ -73,8 +74,8 @@ void FillSummary(Grid &summary, const clsAlarm &record)
 void FillData(Grid &browse, const clsAlarm &record)
 {
     // The same table as the Log Browse page's alarm trend.
-    TrendTables::ShowAlarmTable(browse, record);
-    TrendTables::CentreAlarmRow(browse);
+    browse.ShowTable(TrendTables::AlarmTable(record));
+    CentreAlarmRow(browse);
     browse.Refresh();
 }
 

@@ -7,7 +7,9 @@
 #include "core/Messages.h"
 #include "core/Twips.h"
 #include "core/clsInstrument.h"
-#include "detail/DetailExport.h"
+#include "logview/ExportText.h"
+#include "logview/TrendExport.h"
+#include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailGas.h"
 #include "detail/DetailIcons.h"
@@ -175,9 +177,11 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
     for (int i : {0, 2, 3})
         cmdBrowse[std::size_t(i)]->setEnabled(true);
     record.setSeqNo(DetailSeqNo);
-    if (!record.ReLoad()) {
+    // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
+    const QString failure = record.ReLoad() ? TrendFileCheck::Problem(record) : record.LastFailure();
+    if (!failure.isEmpty()) {
         fraMenu->show();
-        m_prompts.ShowBox(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, record.LastFailure()),
+        m_prompts.ShowBox(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, failure),
                                   QMessageBox::Critical, QMessageBox::Ok});
         return false;
     }
@@ -363,8 +367,7 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
     QString why;
     bool ok = false;
     if (table) {
-        const QString text = DetailExport::BuildDetailText(*m_record, DetailExport::SeparatorOf(filterIndex),
-                                                           DetailExport::UnitColumnOf(filterIndex));
+        const QString text = TrendExport::AlarmText(*m_record, ExportText::OptionsOf(filterIndex));
         ok = DetailFiles::SaveText(path, text + QStringLiteral("\r\n"), &why);
     } else {
         ok = DetailFiles::SaveBitmap(path, qlmGraph->Picture(), &why);

@@ -389,7 +389,7 @@ class DetailWindowSmall : public ::testing::Test
     const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
 };
 
-// A trend file cut to 4 records offers no graph; with 5 the graph is built at load.
+// An alarm trend of 4 samples offers no graph; with 5 the graph is built at load.
 TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 {
     Db db;
@@ -404,7 +404,9 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
     PrintFixtures::AnsweredEngine printing;
     frmIntermittence window(prompts, printing);
     for (const auto &[records, graph] : {std::pair{4, false}, std::pair{5, true}}) {
+        // A short trend stored whole: its file and its count agree.
         ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Dcount = ? Where SeqNo = ?;"), {records, seqNo}));
         window.DetailSeqNo = seqNo;
         ASSERT_TRUE(window.Form_Load(nullptr, QSize(800, 600)));
         EXPECT_EQ(window.vfgBrowse->Rows(), records + 1);
@@ -413,5 +415,29 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
         EXPECT_EQ(window.qlmGraph->SampleCount(), graph ? 5 : 0);
         EXPECT_EQ(window.vfgBrowse->CellBackColorAt(records, 1).isValid(), false);
     }
+}
+
+// A trend file cut short of the samples its log counts is named and not shown as if it were whole.
+TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
+{
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
+    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
+    clsAlarm probe;
+    probe.setSeqNo(seqNo);
+    ASSERT_TRUE(probe.ReLoad());
+    ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 100 * 28));
+
+    ScriptedPrompts prompts;
+    prompts.defaultAnswer = QMessageBox::Ok;
+    PrintFixtures::AnsweredEngine printing;
+    frmIntermittence window(prompts, printing);
+    window.DetailSeqNo = seqNo;
+    EXPECT_FALSE(window.Form_Load(nullptr, QSize(800, 600)));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].title, "Alarm Trend Detail");
+    EXPECT_EQ(prompts.boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +
+                                 QDir::toNativeSeparators(probe.TrendFilePath()) + " holds 100 of the 720 samples of this log.");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "grid/Grid.h"
 
 #include "core/Twips.h"
+#include "grid/TableData.h"
 #include "grid/ColumnFit.h"
 
 #include <QHeaderView>
@@ -313,6 +314,28 @@ void Grid::Refresh()
 void Grid::Clear()
 {
     m_model.Clear();
+    updateSpans();
+}
+
+void Grid::ShowTable(std::shared_ptr<const TableData> table)
+{
+    if (!table)
+        table = std::make_shared<TextTable>(0, 0);
+    const bool held = Redraw();
+    m_model.setRedraw(false);
+    m_model.setTable(table);
+    m_mergeRows.clear();
+    m_mergeCols.clear();
+    for (int r : table->MergedRows())
+        m_mergeRows[r] = true;
+    m_mergeCells = table->MergeCells();
+    m_row = qBound(0, m_row, qMax(0, Rows() - 1));
+    m_col = qBound(0, m_col, qMax(0, Cols() - 1));
+    m_model.setRedraw(held);
+    updateHeaderMode();
+    // After the model's reset, which shows every column again.
+    for (int c = 0; c < table->Cols(); ++c)
+        setColumnHidden(c, table->ColHidden(c));
     updateSpans();
 }
 

@@ -88,6 +88,9 @@ public:
     void Refresh();
     // Empties every cell (texts and cell formats); the size stays.
     void Clear();
+    // Shows a table built elsewhere: its cells, column alignments, hidden columns and merge marks. Its
+    // texts are made when painted; writing a cell afterwards copies them into the grid first.
+    void ShowTable(std::shared_ptr<const TableData> table);
 
     GridModel &model() { return m_model; }
 

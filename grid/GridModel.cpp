@@ -1,10 +1,47 @@
 #include "grid/GridModel.h"
 
+#include "grid/TableData.h"
+
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setTable(std::shared_ptr<const TableData> table)
+{
+    if (m_redraw)
+        beginResetModel();
+    m_text.clear();
+    m_formats.clear();
+    m_table = std::move(table);
+    m_rows = m_table ? m_table->Rows() : 0;
+    m_cols = m_table ? m_table->Cols() : 0;
+    m_colAlign.fill(-1, m_cols);
+    for (int c = 0; c < m_cols; ++c)
+        m_colAlign[c] = m_table->ColAlignment(c);
+    if (m_redraw)
+        endResetModel();
+    else
+        m_pendingReset = true;
+}
+
+void GridModel::detach()
+{
+    if (!m_table)
+        return;
+    const std::shared_ptr<const TableData> table = std::move(m_table);
+    m_text.resize(qsizetype(m_rows) * m_cols);
+    for (int r = 0; r < m_rows; ++r) {
+        for (int c = 0; c < m_cols; ++c) {
+            m_text[qsizetype(r) * m_cols + c] = table->Text(r, c);
+            const QColor back = table->BackColor(r, c);
+            const int align = table->Alignment(r, c);
+            if (back.isValid() || align >= 0)
+                m_formats.insert(key(r, c), Format{back, align});
+        }
+    }
+}
 
 void GridModel::resize(int rows, int cols)
 {
@@ -12,6 +49,7 @@ void GridModel::resize(int rows, int cols)
     cols = qMax(0, cols);
     if (rows == m_rows && cols == m_cols)
         return;
+    detach();
     QVector<QString> text(qsizetype(rows) * cols);
     const int keepRows = qMin(rows, m_rows);
     const int keepCols = qMin(cols, m_cols);
@@ -53,19 +91,24 @@ void GridModel::setFixedCols(int n)
 
 QString GridModel::TextMatrix(int row, int col) const
 {
-    return inside(row, col) ? m_text[qsizetype(row) * m_cols + col] : QString();
+    if (!inside(row, col))
+        return QString();
+    return m_table ? m_table->Text(row, col) : m_text[qsizetype(row) * m_cols + col];
 }
 
 void GridModel::setTextMatrix(int row, int col, const QString &text)
 {
     if (!inside(row, col))
         return;
+    detach();
     m_text[qsizetype(row) * m_cols + col] = text;
     cellChanged(row, col);
 }
 
 QColor GridModel::CellBackColor(int row, int col) const
 {
+    if (m_table)
+        return inside(row, col) ? m_table->BackColor(row, col) : QColor();
     const auto it = m_formats.constFind(key(row, col));
     return it == m_formats.cend() ? QColor() : it->back;
 }
@@ -74,12 +117,15 @@ void GridModel::setCellBackColor(int row, int col, const QColor &colour)
 {
     if (!inside(row, col))
         return;
+    detach();
     m_formats[key(row, col)].back = colour;
     cellChanged(row, col);
 }
 
 int GridModel::CellAlignment(int row, int col) const
 {
+    if (m_table)
+        return inside(row, col) ? m_table->Alignment(row, col) : -1;
     const auto it = m_formats.constFind(key(row, col));
     return it == m_formats.cend() ? -1 : it->align;
 }
@@ -88,6 +134,7 @@ void GridModel::setCellAlignment(int row, int col, int code)
 {
     if (!inside(row, col))
         return;
+    detach();
     m_formats[key(row, col)].align = code;
     cellChanged(row, col);
 }
@@ -114,6 +161,7 @@ int GridModel::EffectiveAlignment(int row, int col) const
 
 void GridModel::Clear()
 {
+    detach();
     for (QString &t : m_text)
         t.clear();
     m_formats.clear();
@@ -197,7 +245,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_text[qsizetype(row) * m_cols + col];
+        return TextMatrix(row, col);
     case Qt::TextAlignmentRole: {
         const int code = isFixed(row, col) && CellAlignment(row, col) < 0 ? 4 : EffectiveAlignment(row, col);
         return QVariant::fromValue(toQtAlignment(code, readsAsNumber(TextMatrix(row, col))));

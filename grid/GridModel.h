@@ -1,13 +1,18 @@
 #pragma once
 // The cells of a Grid: text, background colour and alignment per cell, stored flat so that a table
 // of some 56,000 rows costs one string per cell and no item objects. Row 0 may be presented as the
-// view's header (header mode); model rows are then the grid's rows from 1 on.
+// view's header (header mode); model rows are then the grid's rows from 1 on. A shown TableData is
+// read when painted, without a copy; the first change of a cell copies it into the grid's own cells.
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <memory>
+
+class TableData;
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -39,6 +44,10 @@ public:
     // Alignment that applies to a cell: its own, else its column's.
     int EffectiveAlignment(int row, int col) const;
 
+    // Shows the table's cells and its column alignments in place of the grid's own.
+    void setTable(std::shared_ptr<const TableData> table);
+    const TableData *table() const { return m_table.get(); }
+
     // Drops every text and cell format; geometry, column alignments and merge flags stay.
     void Clear();
 
@@ -67,6 +76,8 @@ private:
     bool inside(int row, int col) const { return row >= 0 && col >= 0 && row < m_rows && col < m_cols; }
     qint64 key(int row, int col) const { return qint64(row) << 20 | col; }
     void resize(int rows, int cols);
+    // Copies a shown table's cells into the grid's own before they change.
+    void detach();
     void cellChanged(int row, int col);
     bool isFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
 
@@ -80,4 +91,5 @@ private:
     QVector<QString> m_text;
     QHash<qint64, Format> m_formats;
     QVector<int> m_colAlign;
+    std::shared_ptr<const TableData> m_table;
 };

@@ -276,7 +276,7 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         prompts.saveAnswers << UserPrompts::FileChoice{answer, 1};
         ASSERT_TRUE(w->logBrowsePage()->cmdBrowse[2]->isEnabled());
         w->logBrowsePage()->cmdBrowse[2]->click();
-        EXPECT_EQ(w->lastExport().Path().toStdString(), answer.toStdString());
+        EXPECT_EQ(w->lastExport().Path().toStdString(), answer.toStdString()) << boxes.value(0).text.toStdString();
         QFile file(answer);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());

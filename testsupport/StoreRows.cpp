@@ -70,7 +70,8 @@ double Day(int y, int m, int d, int h = 0, int mi = 0)
     return DateValue::fromParts(y, m, d, h, mi)->value();
 }
 
-QVariantMap Head(int types, const QString &name, bool first, const QString &month)
+// dcount: the samples the log counts (a trend's file holds as many records; its events are none here).
+QVariantMap Head(int types, const QString &name, bool first, const QString &month, int dcount = 720)
 {
     QVariantMap row{{"Types", types},
                     {"Names", name},
@@ -80,7 +81,7 @@ QVariantMap Head(int types, const QString &name, bool first, const QString &mont
                     {"FolderID", month},
                     {"Dates", Day(2010, month.left(2).toInt(), 3, 9, 30)},
                     {"Last", Day(2010, month.left(2).toInt(), 3, 17, 45)},
-                    {"Dcount", 720},
+                    {"Dcount", dcount},
                     {"Interval", 10},
                     {"Sampling", 0}};
     const QList<QVariantList> gases{{"CO", 500, 0, "ppm", 12, 35, 200, 400},
@@ -109,10 +110,10 @@ QHash<int, qint32> SeedEveryKind()
             values[360] = alarm;
         WriteTrendFile(QDir(Globals::DataFolder).filePath(QStringLiteral("10/05/") + name + ".Dat"), records, values);
     };
-    seq[1] = AddLog(Head(1, "iv03093000_VQ-0001", true, "05/10"));
+    seq[1] = AddLog(Head(1, "iv03093000_VQ-0001", true, "05/10", 48));
     AddRow("Interval_Data", {{"RelNo", seq[1]}, {"Datetimes", Day(2010, 5, 3, 9, 30)}, {"Gas1Value", 12}});
     trendFile("iv03093000_VQ-0001", 48, 0);
-    seq[9] = AddLog(Head(9, "bh03100000_VQ-0001", true, "05/10"));
+    seq[9] = AddLog(Head(9, "bh03100000_VQ-0001", true, "05/10", 12));
     trendFile("bh03100000_VQ-0001", 12, 0);
     seq[2] = AddLog(Head(2, "al03113000_VQ-0001", true, "05/10"));
     AddRow("Alarm_Data", {{"RelNo", seq[2]}, {"Datetimes", Day(2010, 5, 3, 11, 30)}, {"Gas1Value", 210}});

@@ -25,7 +25,8 @@ namespace
 {
 
 struct Figures {
-    double bestOpen = 1e9, worstOpen = 0, bestScroll = 1e9, worstScroll = 0;
+    double firstOpen = 0, bestOpen = 1e9, worstOpen = 0, bestScroll = 1e9, worstScroll = 0;
+    long firstAddedKb = 0;
     long addedKb = 0;
     int rows = 0;
     bool ok = true;
@@ -53,6 +54,10 @@ Figures TimeOpens(QApplication &app, LogBrowsePage &page, LogBrowse &browse, qin
         const double scroll = Bench::Ms(t);
         f.ok = f.ok && page.vfgBrowse->BottomRow() == f.rows - 1;
         f.addedKb = qMax(f.addedKb, Bench::StatusKb("VmHWM:") - before);
+        if (run == 0) {
+            f.firstOpen = open;
+            f.firstAddedKb = f.addedKb;
+        }
         f.bestOpen = qMin(f.bestOpen, open);
         f.worstOpen = qMax(f.worstOpen, open);
         f.bestScroll = qMin(f.bestScroll, scroll);
@@ -65,10 +70,12 @@ void Print(const char *what, qint32 seqNo, const Figures &f, int runs, bool cond
 {
     std::printf("%s (SeqNo %d, %d table rows, condensed %s):\n", what, int(seqNo), f.rows - 1,
                 condensed ? "yes" : "no");
-    std::printf("  open: best %.1f ms, worst %.1f ms over %d runs (goal 500 ms)\n", f.bestOpen, f.worstOpen, runs);
+    std::printf("  first open in this process: %.1f ms (goal 150 ms)\n", f.firstOpen);
+    std::printf("  open: best %.1f ms, worst %.1f ms over %d runs (goal 150 ms)\n", f.bestOpen, f.worstOpen, runs);
     std::printf("  scroll to its last row: best %.1f ms, worst %.1f ms\n", f.bestScroll, f.worstScroll);
-    std::printf("  memory added (peak resident minus resident before the first open): %.1f MB (goal 100 MB)\n",
-                double(f.addedKb) / 1024.0);
+    std::printf("  memory added by the first open (peak resident minus resident before it): %.1f MB (goal 40 MB)\n",
+                double(f.firstAddedKb) / 1024.0);
+    std::printf("  memory added over all runs: %.1f MB\n", double(f.addedKb) / 1024.0);
     if (!f.ok)
         std::printf("  FAILED: no such trend, it could not be read, or the scroll did not reach the last row\n");
 }

@@ -4,7 +4,7 @@
 //
 //   vq3500-exportbench [--runs N] [--folder FOLDER]   (FOLDER: an existing --large store to reuse)
 
-#include "browse/ExportText.h"
+#include "logview/ExportText.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "records/clsInterval.h"
@@ -43,7 +43,7 @@ bool TimeExport(const char *what, qint32 seqNo, int runs, const QString &outPath
         t.restart();
         QSaveFile file(outPath);
         QString failure;
-        ExportSources sources;
+        LogSources sources;
         sources.kind = 1;
         sources.seqNo = seqNo;
         sources.interval = &trend;

@@ -1,6 +1,7 @@
-#include "browse/ExportText.h"
+#include "logview/ExportText.h"
 
-#include "browse/LogExport.h"
+#include "logview/LogExport.h"
+#include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
@@ -35,7 +36,7 @@ TrendExport::Options OptionsOf(int filterIndex)
     return options;
 }
 
-bool MakeExportText(const ExportSources &sources, const TrendExport::Options &options, QIODevice *file,
+bool MakeExportText(const LogSources &sources, const TrendExport::Options &options, QIODevice *file,
                     QString *text, QString *failure)
 {
     QString ignored;
@@ -45,8 +46,8 @@ bool MakeExportText(const ExportSources &sources, const TrendExport::Options &op
         text->clear();
     QString whole;
     switch (sources.kind) {
-    case 1:
-    case 9: {
+    case IntervalTrend:
+    case BarHole: {
         if (!sources.interval)
             return MissingRecord(failure);
         return TrendExport::IntervalText(*sources.interval, sources.kind, options, [&](const QString &group) {
@@ -57,25 +58,25 @@ bool MakeExportText(const ExportSources &sources, const TrendExport::Options &op
             return true;
         });
     }
-    case 2:
+    case AlarmTrend:
         if (!sources.alarm)
             return MissingRecord(failure);
         whole = TrendExport::AlarmText(*sources.alarm, options);
         break;
-    case 3:
-    case 10:
+    case CalibrationHistory:
+    case BumpTest:
         if (!sources.history)
             return MissingRecord(failure);
         whole = LogExport::HistoryText(*sources.history, sources.kind, options.separator);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 8:
+    case AlarmEvents:
+    case TroubleEvents:
+    case PowerEvents:
+    case SensorChangeHistory:
         if (!LogExport::EventText(sources.kind, sources.seqNo, sources.databasePath, options.separator, &whole, failure))
             return false;
         break;
-    case 11:
+    case SnapShotData:
         if (!sources.snapShot)
             return MissingRecord(failure);
         whole = LogExport::SnapShotText(*sources.snapShot, options.separator);

@@ -1,4 +1,4 @@
-#include "browse/ExportLines.h"
+#include "logview/ExportLines.h"
 
 QString ExportLines::Field(const QString &text) const
 {

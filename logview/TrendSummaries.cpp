@@ -1,11 +1,11 @@
-#include "browse/TrendSummaries.h"
+#include "logview/TrendSummaries.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/TrendGas.h"
+#include "logview/BrowseTexts.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
-#include "grid/Grid.h"
-#include "grid/GridRows.h"
+#include "grid/TableData.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
 #include "records/clsAlarm.h"
@@ -33,29 +33,29 @@ QString Base(const clsLogRecord &record, int field)
 }
 
 // Rows 0 to 7 but the ones a kind makes differently; each filled across the gas columns.
-void WriteHeadRows(Grid &grid, const clsLogRecord &record, const QString &dateRow, const QString &dates,
+void WriteHeadRows(TextTable &grid, const clsLogRecord &record, const QString &dateRow, const QString &dates,
                    const QStringList &countRow)
 {
-    SetGridRowTexts(grid, 0, 0, true, {M(5604), M(5605)});
-    SetGridRowTexts(grid, 1, 0, true, {M(5606), Base(record, BaseInfoField::Names)});
-    SetGridRowTexts(grid, 2, 0, true, {dateRow, dates});
-    SetGridRowTexts(grid, 3, 0, true, {M(5608), Base(record, BaseInfoField::SerialNo)});
-    SetGridRowTexts(grid, 4, 0, true, {M(5609), Base(record, BaseInfoField::StationID)});
-    SetGridRowTexts(grid, 5, 0, true, {M(5610), Base(record, BaseInfoField::UserID)});
-    SetGridRowTexts(grid, 6, 0, true, countRow);
-    SetGridRowTexts(grid, 7, 0, true, {M(5612), Base(record, BaseInfoField::Interval)});
+    grid.setRow(0, 0, true, {M(5604), M(5605)});
+    grid.setRow(1, 0, true, {M(5606), Base(record, BaseInfoField::Names)});
+    grid.setRow(2, 0, true, {dateRow, dates});
+    grid.setRow(3, 0, true, {M(5608), Base(record, BaseInfoField::SerialNo)});
+    grid.setRow(4, 0, true, {M(5609), Base(record, BaseInfoField::StationID)});
+    grid.setRow(5, 0, true, {M(5610), Base(record, BaseInfoField::UserID)});
+    grid.setRow(6, 0, true, countRow);
+    grid.setRow(7, 0, true, {M(5612), Base(record, BaseInfoField::Interval)});
 }
 
 // A caption and one text per gas column, not filled.
-void WriteGasRow(Grid &grid, int row, int caption, const Gases &gases, const std::function<QString(const TrendGas &)> &text)
+void WriteGasRow(TextTable &grid, int row, int caption, const Gases &gases, const std::function<QString(const TrendGas &)> &text)
 {
     QStringList texts{M(caption)};
     for (const TrendGas &g : gases)
         texts << text(g);
-    SetGridRowTexts(grid, row, 0, false, texts);
+    grid.setRow(row, 0, false, texts);
 }
 
-void Begin(Grid &grid, int rows)
+void Begin(TextTable &grid, int rows)
 {
     grid.Clear();
     grid.setCols(5);
@@ -66,7 +66,7 @@ void Begin(Grid &grid, int rows)
 }
 
 // Numeric texts of the value rows get the unit of their gas column.
-void AppendUnits(Grid &grid, int firstRow, const Gases &gases)
+void AppendUnits(TextTable &grid, int firstRow, const Gases &gases)
 {
     for (int r = firstRow; r < grid.Rows(); ++r)
         for (int c = 1; c <= GasColumns; ++c)
@@ -74,14 +74,14 @@ void AppendUnits(Grid &grid, int firstRow, const Gases &gases)
 }
 
 // Grey gas row, centred heading and values, left-aligned identity rows; rows 0 to 7 merge across.
-void Format(Grid &grid)
+void Format(TextTable &grid)
 {
     const int lastRow = grid.Rows() - 1;
     const int lastCol = grid.Cols() - 1;
-    grid.setCell(Grid::CellBackColorSetting, 8, 1, 8, lastCol, QColor(224, 224, 224));
-    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, lastCol, 4);
-    grid.setCell(Grid::CellAlignmentSetting, 1, 0, 7, lastCol, 1);
-    grid.setCell(Grid::CellAlignmentSetting, 8, 1, lastRow, lastCol, 4);
+    grid.setBlockBackColor(8, 1, 8, lastCol, QColor(224, 224, 224));
+    grid.setBlockAlignment(0, 0, 0, lastCol, 4);
+    grid.setBlockAlignment(1, 0, 7, lastCol, 1);
+    grid.setBlockAlignment(8, 1, lastRow, lastCol, 4);
     for (int r = 0; r <= lastRow; ++r)
         grid.setMergeRow(r, r <= 7);
 }
@@ -91,24 +91,24 @@ QString AlarmPoint(const TrendGas &g, float point)
     return g.Enabled() ? g.ValueText(point) : Dashes;
 }
 
-void WriteAlarmPoints(Grid &grid, int firstRow, const Gases &gases)
+void WriteAlarmPoints(TextTable &grid, int firstRow, const Gases &gases)
 {
     WriteGasRow(grid, firstRow, 5642, gases, [](const TrendGas &g) { return AlarmPoint(g, g.warning); });
     WriteGasRow(grid, firstRow + 1, 5643, gases, [](const TrendGas &g) { return AlarmPoint(g, g.alarm); });
 }
 
-void WriteGasCaptions(Grid &grid, const clsLogRecord &record)
+void WriteGasCaptions(TextTable &grid, const clsLogRecord &record)
 {
     QStringList captions{M(5750)};
     for (int g = 0; g < GasColumns; ++g)
         captions << modGasCommon::GasCaption(&record, g);
-    SetGridRowTexts(grid, 8, 0, false, captions);
+    grid.setRow(8, 0, false, captions);
 }
 } // namespace
 
 namespace TrendSummaries
 {
-void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
+void TrendSummary(TextTable &grid, const clsInterval &record, int kind)
 {
     Begin(grid, 16);
     const Gases gases = TrendGasesOf(record);
@@ -117,7 +117,7 @@ void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
     const bool noLast = VariantValues::Date(last).value_or(NoDate) == NoDate;
     const QString dates = BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)) + M(5676) +
                           (noLast ? QString() : lastText);
-    const QStringList count = kind == 9 ? QStringList{Dashes, Dashes}
+    const QStringList count = kind == BarHole ? QStringList{Dashes, Dashes}
                                         : QStringList{M(5611), QString::number(record.DataCount() + record.EventCount())};
     WriteHeadRows(grid, record, M(5607), dates, count);
     WriteGasCaptions(grid, record);
@@ -147,11 +147,11 @@ void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind)
 
     AppendUnits(grid, 9, gases);
     Format(grid);
-    grid.setCell(Grid::CellAlignmentSetting, 11, 0, 11, grid.Cols() - 1, 1);
-    grid.setCell(Grid::CellAlignmentSetting, 13, 0, 13, grid.Cols() - 1, 1);
+    grid.setBlockAlignment(11, 0, 11, grid.Cols() - 1, 1);
+    grid.setBlockAlignment(13, 0, 13, grid.Cols() - 1, 1);
 }
 
-void ShowAlarmSummary(Grid &grid, const clsAlarm &record)
+void AlarmSummary(TextTable &grid, const clsAlarm &record)
 {
     Begin(grid, 11);
     const Gases gases = TrendGasesOf(record);

@@ -1,9 +1,8 @@
-#include "browse/SummaryTables.h"
+#include "logview/SummaryTables.h"
 
-#include "browse/BrowseTexts.h"
+#include "logview/BrowseTexts.h"
 #include "core/Messages.h"
-#include "grid/Grid.h"
-#include "grid/GridRows.h"
+#include "grid/TableData.h"
 #include "records/LogFields.h"
 #include "records/clsSnapShot.h"
 
@@ -15,26 +14,26 @@ struct SummaryRow {
     bool isDate;
 };
 
-void FillRows(Grid &grid, const clsLogRecord &record, const QList<SummaryRow> &rows)
+void FillRows(TextTable &grid, const clsLogRecord &record, const QList<SummaryRow> &rows)
 {
     grid.Clear();
     grid.setCols(2);
     grid.setRows(int(rows.size()) + 1);
     grid.setMergeCells(2);
-    SetGridRow(grid, 0, 0, true, {modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
+    grid.setRow(0, 0, true, {modMain::LoadMessage(5604), modMain::LoadMessage(5605)});
     for (int i = 0; i < rows.size(); ++i) {
         const QVariant value = record.GasBaseInfo(rows[i].field);
         const QString text = rows[i].isDate ? BrowseTexts::GeneralDate(value) : value.toString();
-        SetGridRow(grid, i + 1, 0, true, {modMain::LoadMessage(rows[i].caption), text});
+        grid.setRow(i + 1, 0, true, {modMain::LoadMessage(rows[i].caption), text});
     }
-    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
-    grid.setCell(Grid::CellAlignmentSetting, 1, 0, 3, grid.Cols() - 1, 1);
+    grid.setBlockAlignment(0, 0, 0, grid.Cols() - 1, 4);
+    grid.setBlockAlignment(1, 0, 3, grid.Cols() - 1, 1);
 }
 } // namespace
 
 namespace SummaryTables
 {
-void ShowLogSummary(Grid &grid, const clsLogRecord &record)
+void LogSummary(TextTable &grid, const clsLogRecord &record)
 {
     FillRows(grid, record,
              {{5608, BaseInfoField::SerialNo, false},
@@ -43,7 +42,7 @@ void ShowLogSummary(Grid &grid, const clsLogRecord &record)
               {5668, BaseInfoField::Dates, true}});
 }
 
-void ShowSnapShotSummary(Grid &grid, const clsSnapShot &record)
+void SnapShotSummary(TextTable &grid, const clsSnapShot &record)
 {
     FillRows(grid, record,
              {{5606, BaseInfoField::Names, false},
@@ -53,11 +52,4 @@ void ShowSnapShotSummary(Grid &grid, const clsSnapShot &record)
               {5610, BaseInfoField::UserID, false}});
 }
 
-void HideSummary(Grid &grid)
-{
-    grid.Clear();
-    grid.setCols(1);
-    grid.setRows(1);
-    grid.setVisible(false);
-}
 } // namespace SummaryTables

@@ -1,8 +1,8 @@
 #pragma once
-// The summary grid of the trend kinds: name, dates, identity, counts and the statistics and alarm
+// The summary table of the trend kinds: name, dates, identity, counts and the statistics and alarm
 // points of the gas columns (gas slots 0 to 3; columns 3 and 4 hidden).
 
-class Grid;
+class TextTable;
 class clsAlarm;
 class clsInterval;
 
@@ -10,7 +10,7 @@ namespace TrendSummaries
 {
 // Interval trend (kind 1) or bar hole (kind 9): 16 rows. A gas column shows its minimum where the log
 // keeps one, the first gas's included.
-void ShowTrendSummary(Grid &grid, const clsInterval &record, int kind);
+void TrendSummary(TextTable &table, const clsInterval &record, int kind);
 // Alarm trend: 11 rows, the alarm points of each gas column.
-void ShowAlarmSummary(Grid &grid, const clsAlarm &record);
+void AlarmSummary(TextTable &table, const clsAlarm &record);
 } // namespace TrendSummaries

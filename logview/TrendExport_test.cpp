@@ -1,5 +1,5 @@
-#include "browse/ExportText.h"
-#include "browse/TrendExport.h"
+#include "logview/ExportText.h"
+#include "logview/TrendExport.h"
 
 #include "core/DateValue.h"
 #include "core/Globals.h"
@@ -70,7 +70,7 @@ class TrendExportTest : public ::testing::Test
     QString Interval(int kind, int fileType)
     {
         QString text;
-        ExportSources sources;
+        LogSources sources;
         sources.kind = kind;
         sources.interval = &trend;
         TrendExport::Options options = ExportText::OptionsOf(fileType);
@@ -138,7 +138,7 @@ TEST_F(TrendExportTest, BarHoleIsTheSummaryAloneEndingInTwoEmptyLines)
 {
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    ExportSources sources;
+    LogSources sources;
     sources.kind = 9;
     sources.interval = &trend;
     QString failure;
@@ -167,7 +167,7 @@ TEST_F(TrendExportTest, AFileThatRefusesTheWriteStopsTheStream)
     EXPECT_EQ(groups, 3);
 
     QBuffer closed; // never opened: every write fails
-    ExportSources sources;
+    LogSources sources;
     sources.kind = 1;
     sources.interval = &trend;
     QString failure;
@@ -203,7 +203,7 @@ TEST(AlarmTrendExport, HeaderWarningPointsAndSamplesEndingWithALineEndMore)
 
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    ExportSources sources;
+    LogSources sources;
     sources.kind = 2;
     sources.alarm = &alarm;
     QString failure;

@@ -1,4 +1,4 @@
-#include "browse/BrowseTexts.h"
+#include "logview/BrowseTexts.h"
 
 #include "core/Db.h"
 #include "core/Numbers.h"

@@ -1,6 +1,6 @@
-#include "browse/LogExport.h"
+#include "logview/LogExport.h"
 
-#include "browse/ExportLines.h"
+#include "logview/ExportLines.h"
 #include "core/DateValue.h"
 #include "core/Globals.h"
 #include "records/clsHistory.h"

@@ -17,6 +17,9 @@ struct Options {
     bool unitColumn = false;
     // Range-change events are written as rows of their own.
     bool debugMode = false;
+    // Told every 1,024 rows of an interval trend how many of its samples and events were walked; the
+    // export itself runs no event loop.
+    std::function<void(qint64 walked, qint64 total)> progress;
 };
 
 // Takes one finished group of lines; false stops the export (the file could not be written).

@@ -1,6 +1,6 @@
-#include "browse/TrendGas.h"
+#include "logview/TrendGas.h"
 
-#include "browse/BrowseTexts.h"
+#include "logview/BrowseTexts.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/LogFields.h"

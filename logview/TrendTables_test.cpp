@@ -1,11 +1,11 @@
 // The trend kinds' summary and data grids, built from records filled in place.
-#include "browse/TrendSummaries.h"
-#include "browse/TrendTables.h"
+#include "logview/TrendSummaries.h"
+#include "logview/TrendTables.h"
 
 #include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/modGasCommon.h"
-#include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
 #include "records/clsAlarm.h"
@@ -22,12 +22,14 @@ DateValue At(int minute, int second = 0)
     return *DateValue::fromParts(2024, 5, 6, 8, minute, second);
 }
 
-QStringList Row(const Grid &g, int row)
+QStringList Row(const TableData &t, int row)
 {
-    QStringList texts;
-    for (int c = 0; c < g.Cols(); ++c)
-        texts << g.TextMatrix(row, c);
-    return texts;
+    return t.RowTexts(row);
+}
+
+QStringList Row(const std::shared_ptr<const TableData> &t, int row)
+{
+    return t->RowTexts(row);
 }
 
 // Gas 0 as a methane sensor of 100 %LEL with one decimal place.
@@ -81,14 +83,15 @@ class TrendTablesTest : public ::testing::Test
     void Event(int minute, int second, int code) { log.AddEvents(0, At(minute, second), code, At(0)); }
     void Build()
     {
-        TrendSummaries::ShowTrendSummary(summary, log, 1);
-        TrendTables::ShowIntervalTable(table, summary, log);
+        summary = TextTable();
+        TrendSummaries::TrendSummary(summary, log, 1);
+        table = TrendTables::IntervalTable(log, summary);
     }
 
     TempDatabase db;
     clsInterval log;
-    Grid summary;
-    Grid table;
+    TextTable summary;
+    std::shared_ptr<const TableData> table;
 };
 } // namespace
 
@@ -102,7 +105,7 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
     set(GasInfoField::MinDate, VariantValues::FromDate(At(2, 5)));
     Sample(0, 0, 1);
     Event(0, 5, -104);
-    TrendSummaries::ShowTrendSummary(summary, log, 1);
+    TrendSummaries::TrendSummary(summary, log, 1);
 
     ASSERT_EQ(summary.Rows(), 16);
     ASSERT_EQ(summary.Cols(), 5);
@@ -124,11 +127,11 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
     EXPECT_FALSE(summary.ColHidden(2));
     EXPECT_EQ(summary.CellBackColorAt(8, 1), QColor(224, 224, 224));
     EXPECT_FALSE(summary.CellBackColorAt(8, 0).isValid());
-    EXPECT_EQ(summary.CellAlignmentAt(0, 2), 4);
-    EXPECT_EQ(summary.CellAlignmentAt(5, 1), 1);
-    EXPECT_EQ(summary.CellAlignmentAt(10, 1), 4);
-    EXPECT_EQ(summary.CellAlignmentAt(11, 1), 1);
-    EXPECT_EQ(summary.CellAlignmentAt(13, 2), 1);
+    EXPECT_EQ(summary.Alignment(0, 2), 4);
+    EXPECT_EQ(summary.Alignment(5, 1), 1);
+    EXPECT_EQ(summary.Alignment(10, 1), 4);
+    EXPECT_EQ(summary.Alignment(11, 1), 1);
+    EXPECT_EQ(summary.Alignment(13, 2), 1);
     EXPECT_TRUE(summary.MergeRow(7));
     EXPECT_FALSE(summary.MergeRow(8));
 }
@@ -137,7 +140,7 @@ TEST_F(TrendTablesTest, TrendSummaryOfADisabledGasWithoutStatistics)
 {
     StoreWithLast(At(30));
     log.setGasListInfo(0, GasInfoField::Enable, false);
-    TrendSummaries::ShowTrendSummary(summary, log, 9);
+    TrendSummaries::TrendSummary(summary, log, 9);
     EXPECT_EQ(Row(summary, 2)[1], "5/6/2024 8:00:00 AM to 5/6/2024 8:30:00 AM");
     EXPECT_EQ(Row(summary, 6), (QStringList{"-----", "-----", "-----", "-----", "-----"})) << "a bar hole";
     for (int r = 9; r <= 15; ++r)
@@ -151,7 +154,7 @@ TEST_F(TrendTablesTest, AlarmTrendSummaryShowsTheAlarmPoints)
     Methane(alarm);
     alarm.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(At(3)));
     alarm.setDataCount(720);
-    TrendSummaries::ShowAlarmSummary(summary, alarm);
+    TrendSummaries::AlarmSummary(summary, alarm);
     ASSERT_EQ(summary.Rows(), 11);
     EXPECT_EQ(Row(summary, 2), (QStringList{"Alarm Date/Time", "5/6/2024 8:03:00 AM", "5/6/2024 8:03:00 AM",
                                             "5/6/2024 8:03:00 AM", "5/6/2024 8:03:00 AM"}));
@@ -159,7 +162,7 @@ TEST_F(TrendTablesTest, AlarmTrendSummaryShowsTheAlarmPoints)
     EXPECT_EQ(Row(summary, 9), (QStringList{"Warning", "10.0 %LEL", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(summary, 10), (QStringList{"Alarm", "50.0 %LEL", "-----", "-----", "-----"}));
     EXPECT_EQ(summary.CellBackColorAt(8, 2), QColor(224, 224, 224));
-    EXPECT_EQ(summary.CellAlignmentAt(9, 1), 4);
+    EXPECT_EQ(summary.Alignment(9, 1), 4);
 }
 
 TEST_F(TrendTablesTest, SamplesAndEventsInTimeOrderWithStateColours)
@@ -171,20 +174,21 @@ TEST_F(TrendTablesTest, SamplesAndEventsInTimeOrderWithStateColours)
     Sample(0, 20, modGasCommon::NoValue);
     Build();
 
-    ASSERT_EQ(table.Rows(), 6);
+    ASSERT_EQ(table->Rows(), 6);
     EXPECT_EQ(Row(table, 0), (QStringList{"No", "Date/Time", "CH4(100.0%LEL)", "----(---)", "----(---)", "----(---)"}));
     EXPECT_EQ(Row(table, 1), (QStringList{"1", "5/6/2024 8:00:00 AM", "12.5 %LEL", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(table, 2), (QStringList{"2", "5/6/2024 8:00:10 AM", "OVER", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(table, 3), (QStringList{"3", "5/6/2024 8:00:10 AM", "ALARM", "", "", ""})) << "the sample comes first";
     EXPECT_EQ(Row(table, 4), (QStringList{"4", "5/6/2024 8:00:15 AM", "", "", "", ""}));
     EXPECT_EQ(Row(table, 5)[2], "-----");
-    EXPECT_EQ(table.CellBackColorAt(3, 2), QColor(255, 0, 0));
-    EXPECT_EQ(table.CellAlignmentAt(3, 2), 1) << "a coloured state stands at the left";
-    EXPECT_FALSE(table.CellBackColorAt(4, 2).isValid());
-    EXPECT_EQ(table.model().EffectiveAlignment(1, 2), 4);
-    EXPECT_EQ(table.ColAlignment(1), 1);
-    EXPECT_TRUE(table.ColHidden(4));
-    EXPECT_TRUE(table.ColHidden(5));
+    EXPECT_EQ(table->BackColor(3, 2), QColor(255, 0, 0));
+    EXPECT_EQ(table->Alignment(3, 2), 1) << "a coloured state stands at the left";
+    EXPECT_FALSE(table->BackColor(4, 2).isValid());
+    EXPECT_EQ(table->Alignment(1, 2), -1);
+    EXPECT_EQ(table->ColAlignment(2), 4);
+    EXPECT_EQ(table->ColAlignment(1), 1);
+    EXPECT_TRUE(table->ColHidden(4));
+    EXPECT_TRUE(table->ColHidden(5));
     EXPECT_EQ(Row(summary, 6)[1], "5");
 }
 
@@ -200,7 +204,7 @@ TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)
     Sample(0, 20, 20.0f);
     Build();
 
-    ASSERT_EQ(table.Rows(), 4) << "range changes take no row";
+    ASSERT_EQ(table->Rows(), 4) << "range changes take no row";
     EXPECT_EQ(Row(table, 1).mid(0, 3), (QStringList{"1", "5/6/2024 8:00:00 AM", "40.0 %LEL"}));
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:10 AM", "2.5 vol%"}));
     EXPECT_EQ(Row(table, 3).mid(0, 3), (QStringList{"3", "5/6/2024 8:00:20 AM", "20.0 ppm"}));
@@ -208,9 +212,9 @@ TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)
 
     Globals::DebugMode = true;
     Build();
-    ASSERT_EQ(table.Rows(), 6);
+    ASSERT_EQ(table->Rows(), 6);
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "vol"}));
-    EXPECT_FALSE(table.CellBackColorAt(2, 2).isValid());
+    EXPECT_FALSE(table->BackColor(2, 2).isValid());
     EXPECT_EQ(Row(table, 3)[2], "2.5 vol%");
 }
 
@@ -226,7 +230,7 @@ TEST_F(TrendTablesTest, AFailureAfterTheFirstSampleEndsTheTableAndTheDateRange)
     Event(0, 25, -104);
     Build();
 
-    ASSERT_EQ(table.Rows(), 8) << "every row counted, the ones after the end left empty";
+    ASSERT_EQ(table->Rows(), 8) << "every row counted, the ones after the end left empty";
     EXPECT_EQ(Row(table, 1).mid(0, 3), (QStringList{"1", "5/6/2024 8:00:00 AM", "Fail(Sen.)"}));
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "1.0 %LEL"}));
     EXPECT_EQ(Row(table, 4)[2], "Fail(Sen.)");
@@ -245,7 +249,7 @@ TEST_F(TrendTablesTest, EventTimesFarOutOfRangeAreListedAndEndNothing)
     log.AddEvents(0, DateValue(8.64e+304), -132, At(0));
     Build();
 
-    ASSERT_EQ(table.Rows(), 5);
+    ASSERT_EQ(table->Rows(), 5);
     EXPECT_EQ(Row(table, 1).mid(0, 3), (QStringList{"1", "", "Fail(Sen.)"}));
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "1.0 %LEL"}));
     EXPECT_EQ(Row(table, 3).mid(0, 3), (QStringList{"3", "5/6/2024 8:00:10 AM", "2.0 %LEL"}));
@@ -263,20 +267,20 @@ TEST_F(TrendTablesTest, AlarmTrendMarksAndCentresItsMiddleSample)
         alarm.setDateTimes(i, At(0).addSeconds(i * 5.0));
         alarm.setvalue(0, i, i == 360 ? 55.0f : 1.0f);
     }
-    TrendTables::ShowAlarmTable(table, alarm);
-    ASSERT_EQ(table.Rows(), 721);
+    table = TrendTables::AlarmTable(alarm);
+    ASSERT_EQ(table->Rows(), 721);
     EXPECT_EQ(Row(table, 361), (QStringList{"361", "5/6/2024 8:30:00 AM", "55.0 %LEL", "-----", "-----", "-----"}));
     for (int c = 1; c <= 5; ++c)
-        EXPECT_EQ(table.CellBackColorAt(361, c), QColor(255, 0, 0)) << c;
-    EXPECT_FALSE(table.CellBackColorAt(361, 0).isValid());
-    EXPECT_FALSE(table.CellBackColorAt(360, 2).isValid());
-    EXPECT_EQ(table.CellAlignmentAt(361, 2), -1) << "no pass over coloured cells";
+        EXPECT_EQ(table->BackColor(361, c), QColor(255, 0, 0)) << c;
+    EXPECT_FALSE(table->BackColor(361, 0).isValid());
+    EXPECT_FALSE(table->BackColor(360, 2).isValid());
+    EXPECT_EQ(table->Alignment(361, 2), -1) << "no pass over coloured cells";
 
     alarm.setDataCount(360);
-    TrendTables::ShowAlarmTable(table, alarm);
-    EXPECT_EQ(table.Rows(), 361);
-    for (int r = 1; r < table.Rows(); ++r)
-        EXPECT_FALSE(table.CellBackColorAt(r, 2).isValid()) << "a table of 361 rows has no red row";
+    table = TrendTables::AlarmTable(alarm);
+    EXPECT_EQ(table->Rows(), 361);
+    for (int r = 1; r < table->Rows(); ++r)
+        EXPECT_FALSE(table->BackColor(r, 2).isValid()) << "a table of 361 rows has no red row";
 }
 
 TEST(AlarmTopRow, HalfTheViewAboveTheAlarmRowHalvesToEven)

@@ -1,14 +1,14 @@
-#include "browse/HistoryTables.h"
+#include "logview/HistoryTables.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/TrendGas.h"
+#include "logview/BrowseTexts.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
-#include "grid/Grid.h"
 #include "core/GasStates.h"
-#include "grid/GridRows.h"
+#include "grid/TableData.h"
 #include "records/LogFields.h"
 #include "records/clsHistory.h"
 #include "records/clsSnapShot.h"
@@ -33,44 +33,44 @@ QString JudgeText(const clsHistory &record, int gas, int row)
 }
 
 // One row of a date group: number and date on its first row only, the label, then slots 0 to 4.
-QVariantList GroupRow(const QVariant &number, const QString &date, const QString &label,
+QStringList GroupRow(const QString &number, const QString &date, const QString &label,
                       const std::function<QString(int)> &slotText)
 {
-    QVariantList row{number, date, label};
+    QStringList row{number, date, label};
     for (int g = 0; g < Slots; ++g)
         row << slotText(g);
     return row;
 }
 
-void WriteDateGroup(Grid &grid, const clsHistory &record, int kind, int i)
+void WriteDateGroup(TextTable &grid, const clsHistory &record, int kind, int i)
 {
-    const int k = kind == 10 ? 3 : 2;
+    const int k = kind == BumpTest ? 3 : 2;
     const int first = k * i + 1;
     const QString date = record.Dates(qint16(i)).toGeneralDate();
-    const int before = kind == 10 ? 5682 : 5633;
-    const int after = kind == 10 ? 5681 : 5634;
-    SetGridRow(grid, first, 0, false, GroupRow(i + 1, date, modMain::LoadMessage(before), [&](int g) {
+    const int before = kind == BumpTest ? 5682 : 5633;
+    const int after = kind == BumpTest ? 5681 : 5634;
+    grid.setRow(first, 0, false, GroupRow(QString::number(i + 1), date, modMain::LoadMessage(before), [&](int g) {
                    return ValueText(record, g, g < HeldSlots ? record.Before(qint16(g), qint16(i)) : 0);
                }));
-    SetGridRow(grid, first + 1, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(after), [&](int g) {
+    grid.setRow(first + 1, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(after), [&](int g) {
                    return ValueText(record, g, g < HeldSlots ? record.After(qint16(g), qint16(i)) : 0);
                }));
-    if (kind == 10)
-        SetGridRow(grid, first + 2, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(5683), [&](int g) {
+    if (kind == BumpTest)
+        grid.setRow(first + 2, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(5683), [&](int g) {
                        return JudgeText(record, g, i);
                    }));
 }
 
-void FormatHistoryCells(Grid &grid, const clsHistory &record, int k)
+void FormatHistoryCells(TextTable &grid, const clsHistory &record, int k)
 {
     for (int r = 1; r < grid.Rows(); ++r) {
         const QColor shade = r % k != 0 ? QColor(240, 240, 240) : QColor();
-        grid.setCell(Grid::CellBackColorSetting, r, 1, r, grid.Cols() - 1, shade);
+        grid.setBlockBackColor(r, 1, r, grid.Cols() - 1, shade);
     }
     grid.setColAlignment(-1, 4);
     grid.setColAlignment(1, 1);
     grid.setColAlignment(2, 1);
-    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
+    grid.setBlockAlignment(0, 0, 0, grid.Cols() - 1, 4);
     QStringList units;
     for (int g = 0; g < Slots; ++g)
         units << TrendGas::Of(record, g).unit;
@@ -88,25 +88,25 @@ void FormatHistoryCells(Grid &grid, const clsHistory &record, int k)
 
 namespace HistoryTables
 {
-void ShowHistoryTable(Grid &grid, const clsHistory &record, int kind)
+void HistoryTable(TextTable &grid, const clsHistory &record, int kind)
 {
-    const int k = kind == 10 ? 3 : 2;
+    const int k = kind == BumpTest ? 3 : 2;
     const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
     grid.Clear();
     grid.setCols(3 + Slots);
     grid.setRows(1 + k * dates);
-    SetGridRow(grid, 0, 0, false, GroupRow(modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString(),
+    grid.setRow(0, 0, false, GroupRow(modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString(),
                                            [&](int g) { return modGasCommon::GasCaption(&record, g); }));
     for (int i = 0; i < dates; ++i)
         WriteDateGroup(grid, record, kind, i);
     FormatHistoryCells(grid, record, k);
-    if (kind == 3) {
+    if (kind == CalibrationHistory) {
         grid.setColHidden(5, true);
         grid.setColHidden(6, true);
     }
 }
 
-void ShowSnapShotTable(Grid &grid, const clsSnapShot &record)
+void SnapShotTable(TextTable &grid, const clsSnapShot &record)
 {
     grid.Clear();
     grid.setCols(3);
@@ -123,16 +123,16 @@ void ShowSnapShotTable(Grid &grid, const clsSnapShot &record)
     const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
     const QString stateText = modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places);
 
-    SetGridRow(grid, 0, 0, false, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
+    grid.setRow(0, 0, false, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
                                    record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
-    SetGridRow(grid, 1, 0, false, {1, BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
+    grid.setRow(1, 0, false, {QStringLiteral("1"), BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
                                    modMain::MapInstrumentGlyphs(readingText)});
-    SetGridRow(grid, 2, 0, false, {QString(), QString(), stateText});
+    grid.setRow(2, 0, false, {QString(), QString(), stateText});
     grid.setTextMatrix(1, 2, BrowseTexts::WithUnit(grid.TextMatrix(1, 2), TrendGas::Of(record, 0).unit));
     const QColor colour = reading == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
-    grid.setCell(Grid::CellBackColorSetting, 2, 2, 2, 2, colour);
+    grid.setBlockBackColor(2, 2, 2, 2, colour);
     grid.setColAlignment(-1, 4);
     grid.setColAlignment(1, 1);
-    grid.setCell(Grid::CellAlignmentSetting, 0, 0, 0, grid.Cols() - 1, 4);
+    grid.setBlockAlignment(0, 0, 0, grid.Cols() - 1, 4);
 }
 } // namespace HistoryTables

@@ -1,10 +1,11 @@
-#include "browse/LogExport.h"
+#include "logview/LogExport.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/ExportLines.h"
-#include "browse/TrendGas.h"
+#include "logview/BrowseTexts.h"
+#include "logview/ExportLines.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/modGasCommon.h"
-#include "browse/EventKinds.h"
+#include "logview/EventKinds.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -42,7 +43,7 @@ QString ResultCell(const clsHistory &record, int gas, float value)
                               : modGasCommon::OverRangeText(text, s.full);
     if (!BrowseTexts::ReadsAsNumber(shown))
         return shown;
-    return shown + modGasCommon::UnitSuffix(-173, s.ratio, value, s.full, QString(), s.unit);
+    return shown + modGasCommon::UnitSuffix(LogKindRegistry::LelRangeCode, s.ratio, value, s.full, QString(), s.unit);
 }
 
 QString JudgeCell(const clsHistory &record, int gas, int row)
@@ -74,10 +75,10 @@ namespace LogExport
 {
 QString HistoryText(const clsHistory &record, int kind, const QString &separator)
 {
-    const bool bump = kind == 10;
+    const bool bump = kind == BumpTest;
     const QList<int> gasSlots = bump ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 4};
     ExportLines out(separator);
-    out.Add({bump ? QStringLiteral("VQ-3500 Data Sample (Bump Test)") : QStringLiteral("VQ-3500 Data Sample (Cal. History)")});
+    out.Add({QLatin1String(LogKindRegistry::Find(kind)->exportTitle)});
     IdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
                   record.GasBaseInfo(BaseInfoField::StationID).toString(),
                   record.GasBaseInfo(BaseInfoField::UserID).toString(), YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
@@ -107,7 +108,7 @@ QString HistoryText(const clsHistory &record, int kind, const QString &separator
 QString SnapShotText(const clsSnapShot &record, const QString &separator)
 {
     ExportLines out(separator);
-    out.Add({QStringLiteral("VQ-3500 Data Sample (Snap Shot)")});
+    out.Add({QLatin1String(LogKindRegistry::Find(SnapShotData)->exportTitle)});
     out.Add({M(5604), M(5605)});
     out.Add({M(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
     const QString date = YmdHms(record.GasBaseInfo(BaseInfoField::Dates));
@@ -137,20 +138,20 @@ bool EventText(int kind, qint32 seqNo, const QString &databasePath, const QStrin
                QString *failure)
 {
     text->clear();
-    const EventKind *k = FindEventKind(kind);
-    if (!k)
+    const LogKindRegistry::LogKind *k = LogKindRegistry::Find(kind);
+    if (!k || !LogKindRegistry::IsEventKind(kind))
         return true;
     DbRecordSet head;
     DbRecordSet rows;
     if (!ReadEventLog(*k, seqNo, databasePath, head, rows, failure))
         return false;
     ExportLines out(separator);
-    out.Add({QLatin1String(k->title)});
+    out.Add({QLatin1String(k->exportTitle)});
     IdentityLines(out, head.TextField(QStringLiteral("SerialNo")), head.TextField(QStringLiteral("StationID")),
                   head.TextField(QStringLiteral("UserID")), DateField(head, QStringLiteral("Dates")));
-    out.Add(QStringList{M(5620), M(5621)} + k->headings);
+    out.Add(QStringList{M(5620), M(5621)} + EventHeadings(*k));
     for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
-        out.Add(QStringList{QString::number(n), DateField(rows, QStringLiteral("Dates"))} + EventFields(kind, rows));
+        out.Add(QStringList{QString::number(n), DateField(rows, QStringLiteral("Dates"))} + EventFields(*k, rows));
     *text = out.Text();
     return true;
 }

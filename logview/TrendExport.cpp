@@ -1,8 +1,9 @@
-#include "browse/TrendExport.h"
+#include "logview/TrendExport.h"
 
-#include "browse/BrowseTexts.h"
-#include "browse/ExportLines.h"
-#include "browse/TrendGas.h"
+#include "logview/BrowseTexts.h"
+#include "logview/ExportLines.h"
+#include "logview/TrendGas.h"
+#include "core/LogKindRegistry.h"
 #include "core/modGasCommon.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
@@ -12,16 +13,14 @@
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <array>
 
 namespace
 {
+// Rows between two progress reports of an interval-trend export.
+constexpr qint64 ProgressRows = 1024;
 using modGasCommon::NoValue;
 const QString Dashes = QStringLiteral("-----");
-constexpr qint16 LelRange = -173;
 constexpr int Slots = 5;
 
 QString M(int id)
@@ -33,11 +32,6 @@ QString YmdHms(const QVariant &date)
 {
     const std::optional<DateValue> d = VariantValues::Date(date);
     return d ? d->toYmdHms() : QString();
-}
-
-bool IsRangeCode(float code)
-{
-    return code == -173.0f || code == -174.0f || code == -175.0f;
 }
 
 // A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
@@ -115,44 +109,27 @@ float EventCode(const clsInterval &record, int gas, qint32 row)
 QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> &gases, int c, qint32 e, bool debug)
 {
     const float code = EventCode(record, c, e);
-    QString cell = IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
+    QString cell = LogKindRegistry::IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
     if (c != 0)
         return cell;
     const float slot4 = EventCode(record, 4, e);
     if (slot4 >= -101.0f)
         return cell;
     const QString t = modGasCommon::FormatGasValue(slot4, gases[4].fields.places);
-    const bool stateOrFailure = Globals::LastValueKind == modGasCommon::AlarmStateKind ||
-                                Globals::LastValueKind == modGasCommon::FailureKind;
+    const modGasCommon::ValueKind kind = modGasCommon::ValueKindOf(slot4);
+    const bool stateOrFailure = kind == modGasCommon::AlarmStateKind || kind == modGasCommon::FailureKind;
     if (cell == Dashes)
         return stateOrFailure ? t + u'<' + gases[4].fields.unit + u'>' : t;
     return stateOrFailure ? cell + u'/' + t : cell;
 }
 
-// Lets the window (and the progress window) repaint now and then while the rows are written. User
-// input waits: a click meanwhile could open another log into the record being written.
-class MessagePump
-{
-  public:
-    MessagePump() { m_since.start(); }
-    void Tick()
-    {
-        if (m_since.elapsed() < 50)
-            return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_since.restart();
-    }
-
-  private:
-    QElapsedTimer m_since;
-};
 } // namespace
 
 namespace TrendExport
 {
 bool IntervalText(clsInterval &record, int kind, const Options &options, const GroupSink &sink)
 {
-    const bool barHole = kind == 9;
+    const bool barHole = kind == BarHole;
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
     ExportLines out(options.separator);
 
@@ -161,7 +138,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     if (last && *last != NoDate)
         sampling += last->toYmdHms();
     PropertyLines(out, record,
-                  barHole ? QStringLiteral("VQ-3500 Data Sample (Bar Hole)") : QStringLiteral("VQ-3500 Data Sample (Interval Trend)"),
+                  QLatin1String(LogKindRegistry::Find(kind)->exportTitle),
                   5607, sampling);
     if (barHole)
         out.Add({Dashes, Dashes});
@@ -195,12 +172,14 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     if (!sink(out.Take()))
         return false;
 
-    qint16 range = LelRange;
+    qint16 range = LogKindRegistry::LelRangeCode;
     qint64 number = 0;
-    MessagePump pump;
+    qint64 walked = 0;
+    const qint64 total = qint64(record.DataCount()) + record.EventCount();
     record.setgetOrder(0);
     for (qint32 k = record.getOrder(); k != 0; k = record.getOrder()) {
-        pump.Tick();
+        if (options.progress && ++walked % ProgressRows == 0)
+            options.progress(walked, total);
         QStringList fields;
         if (k > 0) {
             const qint32 i = k - 1;
@@ -211,7 +190,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
         } else {
             const qint32 e = -k - 1;
             const float slot0 = EventCode(record, 0, e);
-            if (IsRangeCode(slot0)) {
+            if (LogKindRegistry::IsRangeCode(slot0)) {
                 range = qint16(slot0);
                 if (!options.debugMode)
                     continue;
@@ -234,7 +213,7 @@ QString AlarmText(const clsAlarm &record, const Options &options)
 {
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, true);
     ExportLines out(options.separator);
-    PropertyLines(out, record, QStringLiteral("VQ-3500 Data Sample (Alarm Trend)"), 5616,
+    PropertyLines(out, record, QLatin1String(LogKindRegistry::Find(AlarmTrend)->exportTitle), 5616,
                   YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
     out.Add({M(5611), QString::number(record.DataCount())});
     out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
@@ -250,7 +229,7 @@ QString AlarmText(const clsAlarm &record, const Options &options)
     for (qint32 i = 0; i < samples; ++i) {
         QStringList fields{QString::number(i + 1), record.DateTimes(i).toYmdHms()};
         for (int c = 0; c < 2; ++c)
-            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LelRange, options.unitColumn);
+            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LogKindRegistry::LelRangeCode, options.unitColumn);
         out.Add(fields);
     }
     return out.Text();

@@ -1,0 +1,20 @@
+#pragma once
+// The four event kinds that the Log Browse table and the export read straight from the database:
+// their headings and row texts from the log-kind table, and the reading of one log's rows, newest first.
+
+#include "core/Db.h"
+#include "core/LogKindRegistry.h"
+
+#include <QString>
+#include <QStringList>
+
+// The headings after "No" and "Date/Time".
+QStringList EventHeadings(const LogKindRegistry::LogKind &kind);
+
+// The texts of one detail row after its number and date.
+QStringList EventFields(const LogKindRegistry::LogKind &kind, const DbRecordSet &row);
+
+// The log's Log_Head row and its detail rows, newest first. The rows stay empty when the database has
+// no sensor-history table. False, with the reason, when the database could not be read.
+bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QString &databasePath,
+                  DbRecordSet &head, DbRecordSet &rows, QString *failure);
