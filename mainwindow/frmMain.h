@@ -104,6 +104,9 @@ class frmMain : public QWidget
     void ShowStatusIds();
     // The Calibration History page from the stored latest calibrations.
     void ShowCalHistory();
+    // Deletes the latest calibration on the Calibration History page's current row, behind the
+    // deletion password and a confirmation.
+    void mnuHistDel_Click();
 
     // One coloured line at the end of the information log.
     void AddInfoLog(const QString &text, const QColor &colour);
@@ -192,6 +195,7 @@ class frmMain : public QWidget
     // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
+    void WireCalHistoryPage();
     // The instrument was read: the pages that show it refresh themselves.
     void RefreshInstrumentPages();
 
