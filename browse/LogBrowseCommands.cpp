@@ -163,12 +163,10 @@ bool LogBrowseCommands::ExportLog()
                                              QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
         return false;
 
-    Globals::BusyState = 8;
     m_host.BeginFileWriting();
     QString failure;
     if (!LoadTrendRecord(&failure)) {
         m_host.EndFileWriting();
-        Globals::BusyState = 0;
         return FailedExport(modMain::LoadMessage(9475, failure));
     }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
@@ -180,7 +178,6 @@ bool LogBrowseCommands::ExportLog()
         },
         &failure);
     m_host.EndFileWriting();
-    Globals::BusyState = 0;
     if (!written)
         return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);

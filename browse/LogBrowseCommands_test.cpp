@@ -50,11 +50,7 @@ class FakeHost : public LogBrowseHost
         *fileType = answerType;
         return answerPath;
     }
-    void BeginFileWriting() override
-    {
-        ++begun;
-        busyWhileWriting = Globals::BusyState;
-    }
+    void BeginFileWriting() override { ++begun; }
     void EndFileWriting() override { ++ended; }
     QString LastExportPath() const override { return lastExport; }
     void setLastExportPath(const QString &path) override { lastExport = path; }
@@ -67,7 +63,7 @@ class FakeHost : public LogBrowseHost
     QString answerPath;
     int answerType = 1;
     QStringList proposals, filters;
-    int begun = 0, ended = 0, busyWhileWriting = -1, layouts = 0, dataPages = 0;
+    int begun = 0, ended = 0, layouts = 0, dataPages = 0;
     QString lastExport;
     QList<AlarmTrendRequest> requests;
     PrintFixtures::AnsweredEngine printing;
@@ -81,7 +77,6 @@ class LogBrowseCommandsTest : public ::testing::Test
         PrintFixtures::PinLocale();
         ASSERT_TRUE(db.IsValid());
         Globals::WorkFolder = db.Folder();
-        Globals::BusyState = 0;
         Globals::Settings.TrendSearch = {-30, 45};
         boxes.clear();
     }
@@ -173,8 +168,7 @@ TEST_F(LogBrowseCommandsTest, ExportWritesTheChosenFileTypeAndRemembersThePath)
                                                    "1\t2024/03/15 10:05:09\tBefore\t-0.4 %LEL\t-----\t-----\r\n"
                                                    "\t\tAfter\t50.0 %LEL\t-----\t-----\r\n"
                                                    "\r\n");
-    EXPECT_EQ(host.busyWhileWriting, 8);
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.begun, host.ended);
     EXPECT_EQ(host.begun, 1);
     EXPECT_EQ(host.ended, 1);
     EXPECT_EQ(host.lastExport, Path("cal.txt"));
@@ -207,7 +201,7 @@ TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
     EXPECT_TRUE(Read(Path("old.csv")).startsWith("VQ-3500 Data Sample (Cal. History)\r\n"));
 }
 
-TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBusyState)
+TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndEndsTheProgressWindow)
 {
     Head(4, 5);
     browse.setSelected(5, 4);
@@ -221,7 +215,7 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBus
     EXPECT_TRUE(boxes[1].text.startsWith(Path("events.csv") + " could not be written: ")) << boxes[1].text.toStdString();
     EXPECT_TRUE(boxes[1].text.endsWith("\r\nA file of that name that was there before is unchanged."));
     EXPECT_EQ(Read(Path("events.csv")), "earlier export");
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.begun, host.ended);
     EXPECT_EQ(host.ended, 1);
     EXPECT_EQ(host.lastExport, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -234,7 +228,7 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndRestoresTheBus
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, Path("missing/cal.csv") + " could not be written: No such file or directory\r\n"
                                                        "A file of that name that was there before is unchanged.");
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.begun, host.ended);
     EXPECT_EQ(host.ended, 2);
 }
 
@@ -256,7 +250,7 @@ TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(boxes[1].text, Path("old.csv") + " could not be written: File too large\r\n"
                                                "A file of that name that was there before is unchanged.");
     EXPECT_EQ(host.lastExport, "");
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(host.begun, host.ended);
 }
 
 TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)

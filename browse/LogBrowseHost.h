@@ -16,7 +16,7 @@ class LogBrowseHost
     // The save dialog with Qt's filter list: the chosen path ("" when cancelled) and, in *fileType,
     // the 1-based index of the chosen file type.
     virtual QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) = 0;
-    // The progress window and the hourglass while a file is written (BusyState is set before).
+    // The progress window (saying "Now Writing") and the hourglass while a file is written.
     virtual void BeginFileWriting() = 0;
     virtual void EndFileWriting() = 0;
     // The path of the last exported file, shared with the Data page's list export.

@@ -11,7 +11,6 @@ inline QString DatabasePath;      // full path of VQ3500.mdb (settings key DATAL
 inline QString DataFolder;        // the trend data folder "Data" beside the database
 inline QString SqlDateFormat;     // date pattern of database texts, set by the start-up defaults
 inline QString DbDateFormat;      // date pattern of stored date texts
-inline int BusyState = 0;         // running sequence: 0 none, 1 memory download, 5 All, 6 automatic, 8 file
 inline bool ReplyReceived = false;   // link: a reply came since the last frame was sent
 inline QString ConnectReplyText;  // link: data of the last "RC,R" reply
 inline bool DebugMode = false;    // command-line switch -DEBUG

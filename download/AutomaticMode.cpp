@@ -48,7 +48,7 @@ void DownloadSequences::RunAutomaticMode()
         // The connection handler enables them again when the run is over.
         for (int i = 0; i < OptionLinkCommands; ++i)
             m.Options().cmdOption[i]->setEnabled(false);
-        Globals::BusyState = 6;
+        Upload().setBusyState(6);
         Upload().ShowModeless();
         Info(AutoStart, InfoLogColour::AutoStart);
         DatedLine(SerialAutoStart);
@@ -78,7 +78,7 @@ void DownloadSequences::RunAutomaticMode()
         m.MarkTreeDirty();
         m.AutoLoad().EnableAfterSequence();
         Upload().Unload();
-        Globals::BusyState = 0;
+        Upload().setBusyState(0);
         endProgram = ok && mode[2];
     }
     if (endProgram)

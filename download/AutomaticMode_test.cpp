@@ -40,7 +40,7 @@ int LastIndexOf(const QList<QByteArray> &requests, const QByteArray &prefix)
 void ExpectWindowReadyForTheNext(const Rig &r)
 {
     EXPECT_FALSE(r.w->sequences().Running());
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
     EXPECT_TRUE(r.w->TreeDirty);
     const DownloadPage *page = r.w->downloadPage();
@@ -194,7 +194,7 @@ TEST(AutomaticMode, NoAnswerToTheProbeStartsNothing)
     EXPECT_EQ(lines.last().colour, DarkBlue);
     EXPECT_EQ(r.SerialCount("---Start Automatic Download---"), 0);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_EQ(r.programEnds, 0);
 }
 

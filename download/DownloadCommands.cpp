@@ -63,7 +63,7 @@ void DownloadSequences::cmdDown_Click(int index)
 void DownloadSequences::AllDownload()
 {
     LockDownloadButtons();
-    Globals::BusyState = 5;
+    Upload().setBusyState(5);
     OpenProgressWindow();
     DatedLine(AllDownloadStart);
 
@@ -87,7 +87,7 @@ void DownloadSequences::AllDownload()
         UnlockDownloadButtons();
     }
     Upload().Unload();
-    Globals::BusyState = 0;
+    Upload().setBusyState(0);
     ClockCheck();
 }
 
@@ -106,12 +106,12 @@ void DownloadSequences::Instruments()
 void DownloadSequences::LogData()
 {
     LockDownloadButtons();
-    Globals::BusyState = 1;
+    Upload().setBusyState(1);
     OpenProgressWindow();
     DownloadLogData();
     UnlockDownloadButtons();
     Upload().Unload();
-    Globals::BusyState = 0;
+    Upload().setBusyState(0);
     ClockCheck();
 }
 

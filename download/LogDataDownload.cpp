@@ -38,11 +38,11 @@ bool DownloadSequences::DownloadLogData()
     DatedLine(SerialStart);
 
     m_imageOwner.reset();
-    Globals::BusyState = 1;
+    Upload().setBusyState(1);
     OpenProgressWindow();
     const bool downloaded = DownloadImage();
     Upload().Unload();
-    Globals::BusyState = 0;
+    Upload().setBusyState(0);
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument();

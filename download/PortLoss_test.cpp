@@ -95,7 +95,7 @@ TEST_F(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
     Click(2);
     EXPECT_LT(r.RequestCount("EP,R,"), 6) << "no block is requested of a port that is gone";
     ExpectInfoInOrder(r, {{5465, Green}, {9200, Red}, {5466, Red}});
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
     ASSERT_TRUE(RunLooks(3));
     ExpectLossShown();

@@ -120,6 +120,6 @@ void DownloadSequences::EndDownloadSequence()
     DatedLine(AllDownloadFinished);
     m.MarkTreeDirty();
     Upload().Unload();
-    Globals::BusyState = 0;
+    Upload().setBusyState(0);
     UnlockDownloadButtons();
 }

@@ -90,14 +90,14 @@ TEST_F(SequenceFrame, TheEndOfACancelledAllDownload)
 {
     Set({true, true, true, false, false, true, false, true, false, false});
     r.w->sequences().LockDownloadButtons();
-    Globals::BusyState = 5;
+    r.w->sequences().Upload().setBusyState(5);
     r.w->sequences().Upload().ShowModeless();
     r.w->TreeDirty = false;
 
     r.w->sequences().EndDownloadSequence();
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished. Date ="), 1);
     EXPECT_TRUE(r.w->TreeDirty);
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
     EXPECT_EQ(States(), (std::vector<bool>{true, true, true, false, false, true, false, true, false, false}));
 }

@@ -23,7 +23,7 @@ constexpr int LabelHeightTw = 612;
 constexpr int WidthPx = 288;
 constexpr int WidthExtraTw = 240;
 
-// Caption and label message, and whether the Cancel button shows, by BusyState.
+// Caption and label message, and whether the Cancel button shows, by the busy state.
 struct BusyTexts {
     int message;
     bool cancel;
@@ -185,7 +185,7 @@ void frmUpload::applyCommonFont()
 
 void frmUpload::applyBusyStateTexts()
 {
-    const BusyTexts texts = textsFor(Globals::BusyState);
+    const BusyTexts texts = textsFor(m_busyState);
     const QString text = modMain::LoadMessage(texts.message);
     setWindowTitle(text);
     lblUpload->setText(text);

@@ -11,7 +11,7 @@ class uclTnif;
 
 // The small modeless window shown while a long sequence runs: a busy bar, one line of progress text
 // and, for the sequences that can be stopped, a Cancel button that stops the link's operation.
-// It takes its caption, text and Cancel button from BusyState when it is loaded; "loading" happens
+// It takes its caption, text and Cancel button from its busy state when it is loaded; "loading" happens
 // on the first use after Unload(), and Canceled keeps its value after Unload() until the next load.
 class frmUpload : public QDialog
 {
@@ -24,6 +24,12 @@ class frmUpload : public QDialog
     // Hides the window and stops its timer and busy bar.
     void Unload();
     bool IsLoaded() const { return m_loaded; }
+
+    // The job the window shows: 0 none, 1 memory download, 5 All Download, 6 automatic mode, 8 file
+    // writing. Whoever starts the job sets it before the window loads and clears it at the end; the
+    // window reads it once, at load.
+    void setBusyState(int state) { m_busyState = state; }
+    int BusyState() const { return m_busyState; }
 
     // Each of these loads the window first.
     void ShowModeless();
@@ -62,5 +68,6 @@ class frmUpload : public QDialog
 
     QPointer<uclTnif> m_link;
     bool m_loaded = false;
+    int m_busyState = 0;
     bool m_canceled = false;
 };

@@ -22,13 +22,11 @@ class UploadWindow : public ::testing::Test
     void SetUp() override
     {
         savedFolder = Globals::WorkFolder;
-        savedBusy = Globals::BusyState;
         Globals::WorkFolder = dir.path();
     }
     void TearDown() override
     {
         Globals::WorkFolder = savedFolder;
-        Globals::BusyState = savedBusy;
     }
     QString serialLog() const
     {
@@ -43,7 +41,6 @@ class UploadWindow : public ::testing::Test
 
     QTemporaryDir dir;
     QString savedFolder;
-    int savedBusy = 0;
     uclTnif link;
 };
 
@@ -67,8 +64,8 @@ TEST_F(UploadWindow, TextsAndCancelButtonFollowBusyStateAtLoad)
         {8, "Now Writing", false},
     };
     for (const auto &c : cases) {
-        Globals::BusyState = c.busy;
         frmUpload window(&link);
+        window.setBusyState(c.busy);
         window.ShowModeless();
         EXPECT_EQ(window.caption(), QString::fromUtf8(c.text)) << c.busy;
         EXPECT_EQ(window.labelText(), QString::fromUtf8(c.text)) << c.busy;
@@ -77,8 +74,8 @@ TEST_F(UploadWindow, TextsAndCancelButtonFollowBusyStateAtLoad)
             EXPECT_EQ(window.cmdUpload->text(), QStringLiteral("Cancel"));
         }
         EXPECT_EQ(window.amnUpload->maximum(), 0) << "the busy bar runs while loaded";
-        // BusyState is read once, at load.
-        Globals::BusyState = 8;
+        // The busy state is read once, at load.
+        window.setBusyState(8);
         window.ShowModeless();
         EXPECT_EQ(window.caption(), QString::fromUtf8(c.text));
         window.Unload();
@@ -88,8 +85,8 @@ TEST_F(UploadWindow, TextsAndCancelButtonFollowBusyStateAtLoad)
 
 TEST_F(UploadWindow, EscPressesCancelOnceAndStopsTheLink)
 {
-    Globals::BusyState = 5;
     frmUpload window(&link);
+    window.setBusyState(5);
     window.ShowModeless();
     pressEsc(window);
     EXPECT_TRUE(link.Cancel());
@@ -113,8 +110,8 @@ TEST_F(UploadWindow, EscPressesCancelOnceAndStopsTheLink)
 
 TEST_F(UploadWindow, EscWithoutCancelButtonDoesNothing)
 {
-    Globals::BusyState = 8;
     frmUpload window(&link);
+    window.setBusyState(8);
     window.ShowModeless();
     pressEsc(window);
     EXPECT_FALSE(link.Cancel());
@@ -125,8 +122,8 @@ TEST_F(UploadWindow, EscWithoutCancelButtonDoesNothing)
 
 TEST_F(UploadWindow, ProgressTextLoadsTheWindowHidden)
 {
-    Globals::BusyState = 1;
     frmUpload window(&link);
+    window.setBusyState(1);
     window.setLabelText(QStringLiteral("Get FLASH Image 0040"));
     EXPECT_TRUE(window.IsLoaded());
     EXPECT_FALSE(window.isVisible());
@@ -136,11 +133,11 @@ TEST_F(UploadWindow, ProgressTextLoadsTheWindowHidden)
 
 TEST_F(UploadWindow, WidthIsFixedHeightFollowsTheCancelButton)
 {
-    Globals::BusyState = 1;
     frmUpload withCancel(&link);
+    withCancel.setBusyState(1);
     withCancel.ShowModeless();
-    Globals::BusyState = 0;
     frmUpload without(&link);
+    without.setBusyState(0);
     without.ShowModeless();
 
     const int expectedWidth = 288 + qRound(240 * withCancel.logicalDpiX() / 1440.0);
@@ -160,8 +157,8 @@ TEST_F(UploadWindow, ControlsTakeTheCommonFontAtLoad)
 {
     const SettingsFont saved = Globals::Settings.Font;
     Globals::Settings.Font = SettingsFont{QStringLiteral("Serif"), 14.0f, true, false, true};
-    Globals::BusyState = 1;
     frmUpload window(&link);
+    window.setBusyState(1);
     window.Load();
     Globals::Settings.Font = saved;
     for (const QWidget *w :

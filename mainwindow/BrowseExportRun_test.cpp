@@ -282,7 +282,8 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
-    EXPECT_EQ(Globals::BusyState, 0);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    EXPECT_EQ(prompts.progressBegun, 10) << "one progress window per export";
 
     // Return shows the Data page again.
     w->logBrowsePage()->cmdBrowse[4]->click();

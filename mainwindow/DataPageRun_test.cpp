@@ -9,11 +9,13 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "grid/Grid.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "navigator/DataPage.h"
 #include "navigator/frmPassword.h"
+#include "settings/InstrumentsPage.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -235,6 +238,65 @@ TEST_F(DataPageRun, ViewDataHandsTheSelectedLogToTheLogBrowsePage)
     EXPECT_EQ(w->logBrowse().SelectedDataType(), 5);
     EXPECT_EQ(w->logBrowse().SelectedSeqNo(), seq[5]);
     EXPECT_EQ(w->VisiblePage(), 3);
+}
+
+// The debug-mode Instrument button: the instrument stored with the chosen log fills the Instruments
+// page, which is shown.
+TEST_F(DataPageRun, InstrumentButtonShowsTheStoredInstrumentOnTheInstrumentsPage)
+{
+    InstrumentsPage *inst = w->instrumentsPage();
+    ASSERT_EQ(inst->lblInstValue[0]->text(), "");
+    ClickNode("05/10 I");
+    ASSERT_TRUE(page->cmdLogInst->isEnabled());
+    page->cmdLogInst->click();
+    EXPECT_EQ(w->VisiblePage(), 1);
+    EXPECT_EQ(inst->lblInstValue[0]->text(), "VQ-0001");
+    EXPECT_EQ(inst->lblInstValue[1]->text(), "ROOM 1");
+    EXPECT_EQ(inst->lblInstValue[2]->text(), "ALICE");
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// The debug-mode raw-data box: once ticked, the next reload of an interval trend writes its samples
+// beside the program as CSV; before, none is written.
+TEST_F(DataPageRun, RawDataBoxMakesTheNextIntervalTrendReloadWriteItsCsv)
+{
+    const QString csv = Path("iv03093000_VQ-0001.csv");
+    ClickNode("05/10 I");
+    page->cmdDetail->click();
+    ASSERT_EQ(w->VisiblePage(), 3);
+    EXPECT_FALSE(QFile::exists(csv));
+
+    w->cmdInst(2)->click();
+    page->chkRawData->click();
+    ASSERT_TRUE(page->chkRawData->isChecked());
+    page->cmdDetail->click();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 49); // 48 samples, each ended by CR LF
+    EXPECT_EQ(lines[0], "7/6/2009,5,0,0,0,0\r");
+    EXPECT_EQ(lines[47], "8/22/2009,12,0,0,0,0\r");
+}
+
+// With the full view off in the settings, View Data opens an interval trend condensed.
+TEST_F(DataPageRun, ViewDataOpensAnIntervalTrendCondensedWhenTheFullViewIsOff)
+{
+    const bool completely = Globals::Settings.CompletelyView;
+    QCheckBox *box = w->logBrowsePage()->chkOutline;
+    ClickNode("05/10 I");
+    Globals::Settings.CompletelyView = true;
+    page->cmdDetail->click();
+    Globals::Settings.CompletelyView = completely;
+    ASSERT_EQ(w->VisiblePage(), 3);
+    EXPECT_FALSE(box->isChecked());
+
+    w->cmdInst(2)->click();
+    Globals::Settings.CompletelyView = false;
+    page->cmdDetail->click();
+    Globals::Settings.CompletelyView = completely;
+    ASSERT_EQ(w->VisiblePage(), 3);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(w->logBrowse().CondensedView());
 }
 
 // The store as the program's own decoders and stores write it: every kind listed under its folders

@@ -1,6 +1,5 @@
 #include "mainwindow/MainWindowPrompts.h"
 
-#include "core/Globals.h"
 #include "link/frmUpload.h"
 
 #include <utility>
@@ -15,16 +14,17 @@ void MainWindowPrompts::BeginProgress(QWidget *parent)
     ScreenPrompts::BeginProgress(parent);
     if (m_depth++ > 0)
         return;
-    // The window takes its texts from the busy state when it loads.
-    Globals::BusyState = 8;
-    m_progressWindow().ShowModeless();
+    frmUpload &window = m_progressWindow();
+    window.setBusyState(8); // "Now Writing", no Cancel
+    window.ShowModeless();
 }
 
 void MainWindowPrompts::EndProgress()
 {
     if (m_depth > 0 && --m_depth == 0) {
-        m_progressWindow().Unload();
-        Globals::BusyState = 0;
+        frmUpload &window = m_progressWindow();
+        window.Unload();
+        window.setBusyState(0);
     }
     ScreenPrompts::EndProgress();
 }

@@ -291,6 +291,7 @@ void frmMain::WirePages()
     m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
+    WireCalHistoryPage();
 }
 
 void frmMain::RefreshInstrumentPages()

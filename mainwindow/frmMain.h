@@ -104,6 +104,9 @@ class frmMain : public QWidget
     void ShowStatusIds();
     // The Calibration History page from the stored latest calibrations.
     void ShowCalHistory();
+    // Deletes the latest calibration on the Calibration History page's current row, behind the
+    // deletion password and a confirmation.
+    void mnuHistDel_Click();
 
     // One coloured line at the end of the information log.
     void AddInfoLog(const QString &text, const QColor &colour);
@@ -144,11 +147,8 @@ class frmMain : public QWidget
     LampColours LampOffColours;
     LampColours LampErrorColours;
     qint32 TimerTicks = 0;
-    bool FirstActivation = false;
     bool TreeDirty = false;
     bool ShowingStoredInstrument = false;
-    bool GridEditGuard = false;
-    bool HistorySelGuard = false;
     QString ImageFilePath;
 
     // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
@@ -195,6 +195,7 @@ class frmMain : public QWidget
     // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
+    void WireCalHistoryPage();
     // The instrument was read: the pages that show it refresh themselves.
     void RefreshInstrumentPages();
 
@@ -229,4 +230,5 @@ class frmMain : public QWidget
     QHash<QString, QWidget *> m_controls;
     Qt::WindowStates m_startState = Qt::WindowNoState;
     bool m_unloaded = false;
+    bool m_firstActivation = false; // from the load to the first activation
 };

@@ -77,7 +77,7 @@ bool frmMain::ResetAfterPowerOff(QString *error)
     ApplySettingsWindowValues();
     ApplyFontAndColour();
     ShowStatusIds();
-    FirstActivation = true;
+    m_firstActivation = true;
     autoLoadBoxes().EnableAfterSequence();
     FormActivate();
     OpenCommPort();

@@ -72,7 +72,7 @@ bool frmMain::FormLoad()
 {
     SettingsRecord &settings = Globals::Settings;
     setCursor(Qt::WaitCursor);
-    FirstActivation = true;
+    m_firstActivation = true;
     settings.FactAutoCal[0] = -101.0f;
     Guarded("gas table", [] { SetDefaultChgGasTable(Globals::ChgGasTable); });
     Guarded("defaults", [this] { SetDefaultSettings(); });
@@ -103,8 +103,6 @@ bool frmMain::FormLoad()
     m_option->lblOption[5]->setProperty("Tag", QDateTime::currentDateTime().toString());
     m_option->fraOption[1]->show();
     m_option->fraOption[2]->hide();
-    GridEditGuard = false;
-    HistorySelGuard = false;
 
     if (settings.SerialLogFile)
         Guarded("rotation", [] { RotateSerialLogs(Globals::WorkFolder); });
@@ -265,14 +263,14 @@ void frmMain::ShowWindow()
 
 void frmMain::FormActivate()
 {
-    if (FirstActivation) {
+    if (m_firstActivation) {
         for (PageFrame *page : m_pages) {
             m_geometry[page->objectName()].L = 0;
             page->hide();
         }
         m_download->show();
         m_link.LogWithDate(5541);
-        FirstActivation = false;
+        m_firstActivation = false;
     }
     FormResize();
 }

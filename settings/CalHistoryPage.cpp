@@ -5,7 +5,9 @@
 #include "grid/Grid.h"
 #include "settings/InstrumentSettingsTable.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -20,6 +22,24 @@ CalHistoryPage::CalHistoryPage(QWidget *parent) : PageFrame(4, parent)
         optHistory[i] = Make<QRadioButton>(this, N("optHistory", i), {120.0 + i * 2400, 360, 2300, 252});
     cmdLastCal = Make<QPushButton>(this, QStringLiteral("cmdLastCal"), {7440, 300, 1500, 372});
     vfgHistory = Make<Grid>(this, QStringLiteral("vfgHistory"), {120, 780, 10080, 7740});
+    vfgHistory->setContextMenuPolicy(Qt::CustomContextMenu);
+    mnuHistDels = new QMenu(this);
+    mnuHistDels->setObjectName(QStringLiteral("mnuHistDels"));
+    mnuHistDel = mnuHistDels->addAction(QStringLiteral("Delete"));
+    mnuHistDel->setObjectName(QStringLiteral("mnuHistDel"));
+}
+
+std::optional<qint32> CalHistoryPage::SelectedSeqNo() const
+{
+    const int index = vfgHistory->Row() - 1;
+    if (index < 0 || index >= m_seqNos.size())
+        return std::nullopt;
+    return m_seqNos.at(index);
+}
+
+QString CalHistoryPage::SelectedSerialNo() const
+{
+    return SelectedSeqNo() ? vfgHistory->TextMatrix(vfgHistory->Row(), 0) : QString();
 }
 
 bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
@@ -27,6 +47,7 @@ bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
     Grid &g = *vfgHistory;
     g.setRedraw(false);
     g.Clear();
+    m_seqNos.clear();
     g.setFixedRows(1);
     g.setRows(1);
     const QStringList headings = modMain::LoadMessage(Headings).split(QLatin1Char('|'));
@@ -57,6 +78,7 @@ bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
         for (; ok && !rs.Eof(); rs.MoveNext()) {
             const int row = g.Rows();
             g.setRows(row + 1);
+            m_seqNos << qint32(rs.IntField(QStringLiteral("SeqNo")));
             const QStringList cells = {rs.TextField(QStringLiteral("SerialNo")),
                                        rs.TextField(QStringLiteral("StationID")),
                                        rs.TextField(QStringLiteral("UserID")),

@@ -2,9 +2,14 @@
 
 #include "widgets/PageFrame.h"
 
+#include <QVector>
+
 #include <array>
+#include <optional>
 
 class Grid;
+class QAction;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 
@@ -20,7 +25,18 @@ class CalHistoryPage : public PageFrame
     // reason when the database could not be read (the grid then keeps only its heading row).
     bool ShowCalHistory(const QString &databasePath, QString *error = nullptr);
 
+    // The SeqNo of the latest calibration on the grid's current row; none on the heading row.
+    std::optional<qint32> SelectedSeqNo() const;
+    // The serial number shown on that row.
+    QString SelectedSerialNo() const;
+
     std::array<QRadioButton *, 3> optHistory{}; // Need Calibration, Calibration Date, Calibration Record
     QPushButton *cmdLastCal = nullptr;          // print
     Grid *vfgHistory = nullptr;
+    // The grid's popup menu and its delete command (the main window carries the deletion out).
+    QMenu *mnuHistDels = nullptr;
+    QAction *mnuHistDel = nullptr;
+
+  private:
+    QVector<qint32> m_seqNos; // SeqNo of each data row, in grid order
 };

@@ -29,7 +29,6 @@ void ResetProgramValues(const QString &workFolder)
     Globals::DataFolder.clear();
     Globals::SqlDateFormat.clear();
     Globals::DbDateFormat.clear();
-    Globals::BusyState = 0;
     Globals::DebugMode = false;
     Globals::ModelSwitch = false;
 }
