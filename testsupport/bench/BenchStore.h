@@ -7,9 +7,12 @@
 #include "testsupport/SeedStore.h"
 #include "testsupport/bench/BenchProbes.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace Bench
@@ -26,6 +29,29 @@ inline bool SeedLargeStore(const QString &folder)
     if (!out.ok)
         std::fprintf(stderr, "%s\n", qPrintable(out.why));
     return out.ok;
+}
+
+// The command line of a Log Browse benchmark: `--runs N` (timed runs, 5 at first) and `--folder F` (a
+// seeded large store to reuse; without it one is seeded into `temp`). Points the program's paths at the
+// store; false when the seeding failed.
+inline bool OpenLargeStore(const QCoreApplication &app, const QString &runsHelp, const QTemporaryDir &temp,
+                           int *runs)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption runsOption(QStringLiteral("runs"), runsHelp, QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption reuse(QStringLiteral("folder"), QStringLiteral("a seeded --large store to use"),
+                                   QStringLiteral("FOLDER"));
+    parser.addOptions({runsOption, reuse});
+    parser.addHelpOption();
+    parser.process(app);
+    *runs = qMax(1, parser.value(runsOption).toInt());
+    const QString folder = parser.isSet(reuse) ? parser.value(reuse) : temp.path();
+    if (!parser.isSet(reuse) && !SeedLargeStore(folder))
+        return false;
+    Globals::WorkFolder = QDir(folder).absolutePath();
+    Globals::DatabasePath = QDir(folder).absoluteFilePath(QStringLiteral("VQ3500.mdb"));
+    Globals::DataFolder = QDir(folder).absoluteFilePath(QStringLiteral("Data"));
+    return true;
 }
 
 // The SeqNo of the interval trend with the most records (of the serial number, when given); 0 when none.

@@ -84,24 +84,10 @@ void Print(const char *what, qint32 seqNo, const Figures &f, int runs, bool cond
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("opens to time"), QStringLiteral("N"),
-                                  QStringLiteral("5"));
-    const QCommandLineOption reuse(QStringLiteral("folder"), QStringLiteral("a seeded --large store to use"),
-                                   QStringLiteral("FOLDER"));
-    parser.addOptions({runs, reuse});
-    parser.addHelpOption();
-    parser.process(app);
-
     QTemporaryDir temp;
-    const QString folder = parser.isSet(reuse) ? parser.value(reuse) : temp.path();
-    if (!parser.isSet(reuse)) {
-        if (!Bench::SeedLargeStore(folder))
-            return 1;
-    }
-    Globals::WorkFolder = QDir(folder).absolutePath();
-    Globals::DatabasePath = QDir(folder).absoluteFilePath(QStringLiteral("VQ3500.mdb"));
-    Globals::DataFolder = QDir(folder).absoluteFilePath(QStringLiteral("Data"));
+    int n = 0;
+    if (!Bench::OpenLargeStore(app, QStringLiteral("opens to time"), temp, &n))
+        return 1;
     LogBrowsePage page;
     page.resize(800, 600);
     page.vfgBrowse->setGeometry(8, 40, 780, 520);
@@ -109,7 +95,6 @@ int main(int argc, char *argv[])
     LogBrowse browse(page);
     app.processEvents();
 
-    const int n = qMax(1, parser.value(runs).toInt());
     std::printf("load before: %s\n", Bench::LoadAverage().constData());
     const long before = Bench::StatusKb("VmRSS:");
     const qint32 wholeSeqNo = Bench::LargestIntervalTrend(Bench::Whole.serial);

@@ -74,26 +74,11 @@ bool TimeExport(const char *what, qint32 seqNo, int runs, const QString &outPath
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("exports to time"), QStringLiteral("N"),
-                                  QStringLiteral("5"));
-    const QCommandLineOption reuse(QStringLiteral("folder"), QStringLiteral("a seeded --large store to use"),
-                                   QStringLiteral("FOLDER"));
-    parser.addOptions({runs, reuse});
-    parser.addHelpOption();
-    parser.process(app);
-
     QTemporaryDir temp;
-    const QString folder = parser.isSet(reuse) ? parser.value(reuse) : temp.path();
-    if (!parser.isSet(reuse)) {
-        if (!Bench::SeedLargeStore(folder))
-            return 1;
-    }
-    Globals::WorkFolder = QDir(folder).absolutePath();
-    Globals::DatabasePath = QDir(folder).absoluteFilePath(QStringLiteral("VQ3500.mdb"));
-    Globals::DataFolder = QDir(folder).absoluteFilePath(QStringLiteral("Data"));
+    int n = 0;
+    if (!Bench::OpenLargeStore(app, QStringLiteral("exports to time"), temp, &n))
+        return 1;
 
-    const int n = qMax(1, parser.value(runs).toInt());
     const QString out = QDir(temp.path()).filePath(QStringLiteral("Sample.csv"));
     std::printf("load before: %s\n", Bench::LoadAverage().constData());
     const bool whole = TimeExport("the 54,000-sample interval trend without events", Bench::LargestIntervalTrend(Bench::Whole.serial), n, out);
