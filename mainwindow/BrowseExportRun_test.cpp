@@ -362,9 +362,8 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = ?", {at.addSeconds(20).value(), alarmTrend}));
     w->OpenLogDetail(1, seqNo);
     QList<AlarmTrendRequest> requests;
-    QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested, [&] {
-        requests << AlarmTrendRequest{w->DetailDataType, w->DetailSeqNo, w->DetailBaseDate};
-    });
+    QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested,
+                     [&](const AlarmTrendRequest &request) { requests << request; });
 
     Grid &grid = *w->logBrowsePage()->vfgBrowse;
     int row = -1;
