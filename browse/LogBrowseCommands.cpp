@@ -211,7 +211,8 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     const std::optional<DateValue> at = AlarmTrendSearch::EventTime(dateText);
     if (!at) {
         grid.viewport()->unsetCursor();
-        m_host.Prompts().ShowBox(m_page.window(), {M(5163), modMain::LoadMessage(9477, dateText), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(m_page.window(),
+                                 {M(5163), modMain::LoadMessage(9477, dateText), QMessageBox::Warning});
         return;
     }
     QString failure;
@@ -222,7 +223,8 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     if (found < 0) {
         grid.viewport()->unsetCursor();
         if (!failure.isEmpty())
-            m_host.Prompts().ShowBox(m_page.window(), {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
+            m_host.Prompts().ShowBox(m_page.window(),
+                                     {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
         else
             m_host.Prompts().ShowBox(m_page.window(), {M(5163), M(5162), QMessageBox::Information});
         return;

@@ -218,7 +218,8 @@ TEST_F(LogBrowseTest, AnUnreadableDatabaseIsReportedNotShownAsEmpty)
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(prompts.boxes[0].text.startsWith("The log could not be shown: ")) << prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith("The log could not be shown: "))
+        << prompts.boxes[0].text.toStdString();
 }
 
 TEST_F(LogBrowseTest, TrendKindsCaptionsButtonsAndTheBarHoleSummary)
