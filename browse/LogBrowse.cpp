@@ -160,7 +160,8 @@ bool LogBrowse::OpenLogDetail()
     m_loadFailure = failure;
     if (failure.isEmpty())
         return true;
-    m_prompts.ShowBox(&m_page, {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
+    m_prompts.ShowBox(&m_page,
+                      {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
 }
 

@@ -102,15 +102,17 @@ bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 void LogBrowseCommands::PrintLog()
 {
     if (!m_browse.LoadFailure().isEmpty()) {
-        m_host.Prompts().ShowBox(m_page.window(),
-                                 {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(
+            m_page.window(),
+            {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
         return;
     }
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
     QString failure;
     if (!LoadTrendRecord(&failure)) {
-        m_host.Prompts().ShowBox(m_page.window(), {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(m_page.window(),
+                                 {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
         return;
     }
     frmPrint engine(m_host.Prompts(), m_host.PrintingDevices(), m_page.window());
@@ -149,8 +151,9 @@ QString LogBrowseCommands::FileTypes() const
 bool LogBrowseCommands::ExportLog()
 {
     if (!m_browse.LoadFailure().isEmpty()) {
-        m_host.Prompts().ShowBox(m_page.window(),
-                                 {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(
+            m_page.window(),
+            {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
         return false;
     }
     int fileType = 1;
