@@ -44,11 +44,6 @@ class DownloadHost
     // Logs were stored: the Data page reads its tree again when shown next.
     virtual void MarkTreeDirty() = 0;
 
-    // The status lamps' colours: lit, off and in error.
-    virtual const LampColours &LampLit() const = 0;
-    virtual const LampColours &LampOff() const = 0;
-    virtual const LampColours &LampError() const = 0;
-
     // The main timer: its ticks since the last reset, and whether it runs.
     virtual void ResetTimerTicks() = 0;
     virtual int TimerTicks() const = 0;

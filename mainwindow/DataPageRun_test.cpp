@@ -121,7 +121,7 @@ class DataPageRun : public ::testing::Test
 TEST_F(DataPageRun, TreeOfEveryGroupingListAndPreviewOfEveryKind)
 {
     EXPECT_EQ(w->VisiblePage(), 2);
-    EXPECT_FALSE(w->TreeDirty);
+    EXPECT_FALSE(w->TreeDirty());
     EXPECT_EQ(Children(QModelIndex()), QStringList{"VQ-3500 Data"});
     EXPECT_EQ(Children(Root()), (QStringList{"05/10", "06/10"}));
     EXPECT_EQ(Children(Child(Root(), 0)), (QStringList{"Interval Trend", "BarHole", "SnapShot", "Alarm Trend"}));

@@ -96,7 +96,7 @@ TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
     EXPECT_EQ(w->windowTitle(), "VQ-3500  - Data Logger Management Program [P.No.40219]");
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
     EXPECT_TRUE(Content(Path("SerialLog.log")).contains("Serial Port Standby. Date = "));
-    EXPECT_EQ(w->ImageFilePath, Path("VQ3500.DAT"));
+    EXPECT_EQ(w->ImageFilePath(), Path("VQ3500.DAT"));
 
     // Lamps, buttons and the defaults the start-up leaves.
     DownloadPage *d = w->downloadPage();
@@ -400,9 +400,9 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     ASSERT_TRUE(started);
 
     w->AddInfoLog("a line", InfoLogColour::Progress);
-    SetLamp(w->downloadPage()->shpStatus[1], w->LampLitColours);
-    w->ConnectedInstrument.setCommFlags(1);
-    w->ConnectedInstrument.setSerialNo("SN-1");
+    SetLamp(w->downloadPage()->shpStatus[1], LampColour::Lit);
+    w->ConnectedInstrument().setCommFlags(1);
+    w->ConnectedInstrument().setSerialNo("SN-1");
     w->uclTN5105().setStatus(2);
     w->ShowStatusIds();
     EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "SN-1");
@@ -414,7 +414,7 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
     EXPECT_EQ(w->downloadPage()->shpStatus[1]->BackColor(), QColor(160, 160, 160));
     EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "");
-    EXPECT_EQ(w->ConnectedInstrument.CommFlags(), 0);
+    EXPECT_EQ(w->ConnectedInstrument().CommFlags(), 0);
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isChecked());

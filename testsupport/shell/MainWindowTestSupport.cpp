@@ -73,7 +73,6 @@ void WriteSettingsFile(const QString &folder, const QStringList &lines)
 }
 
 WindowPrompts::WindowPrompts(QList<QMessageBox::StandardButton> answers)
-    : m_pageBoxes([this](const MessageBoxes::Request &r) { return ShowBox(nullptr, {r.title, r.text, r.icon, r.buttons}); })
 {
     boxAnswers = std::move(answers);
 }
