@@ -9,6 +9,7 @@
 #include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/SharedHelpers.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
@@ -173,7 +174,7 @@ bool LogBrowseCommands::ExportLog()
         return FailedExport(modMain::LoadMessage(9475, failure));
     }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
-    options.debugMode = Globals::DebugMode;
+    options.debugMode = ProgramSwitches::DebugMode();
     const bool written = FileSave::Save(
         path,
         [&](QIODevice &device, QString *why) {

@@ -11,7 +11,6 @@ class QWidget;
 class UserPrompts;
 class clsInstrument;
 class uclTnif;
-struct LampColours;
 
 // What the download sequences and the link's event handlers need of the window that holds them: the
 // link, the Download and Option pages, the tool buttons, the information log, and the few parts of the

@@ -63,7 +63,7 @@ void LinkEventHandlers::OnConnect()
     if (!m.Link().Connected())
         return;
     m_sequences.ConnectionChanged();
-    m.AddInfoLog(modMain::LoadMessage(ConnectionLine, Globals::ConnectReplyText), InfoLogColour::Connected);
+    m.AddInfoLog(modMain::LoadMessage(ConnectionLine, m.Link().ConnectReplyText()), InfoLogColour::Connected);
     DownloadPage *page = &m.Page();
     SetLamp(page->shpStatus[0], LampColour::Lit);
     SetLamp(page->shpStatus[1], LampColour::Lit);

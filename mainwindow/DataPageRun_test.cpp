@@ -9,6 +9,7 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
@@ -310,7 +311,7 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
     const SeedStore::Outcome seeded = SeedStore::Build(dir.path(), false);
     ASSERT_TRUE(seeded.ok) << seeded.why.toStdString();
     ResetProgramValues(dir.path());
-    Globals::ModelSwitch = true;
+    ProgramSwitches::SetAtStart({.modelSwitch = true});
     WindowPrompts prompts;
     frmMain w(&prompts);
     w.FormInitialize();
@@ -352,7 +353,7 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
     EXPECT_EQ(listed, stored);
     for (const int type : {1, 2, 3, 5, 6, 7, 9, 10, 11})
         EXPECT_GT(listed.value(type), 0) << type;
-    Globals::ModelSwitch = false;
+    ProgramSwitches::SetAtStart({});
     qunsetenv("VQ3500_PORTS");
 }
 

@@ -9,6 +9,7 @@
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/SettingsFile.h"
 #include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
@@ -187,9 +188,9 @@ void frmMain::SetDefaultSettings()
     m_treeDirty = true;
     m_lastExport.Forget();
     m_calHistory->optHistory[0]->setChecked(true);
-    m_download->cmdInportDat->setVisible(Globals::DebugMode);
-    m_data->chkRawData->setVisible(Globals::DebugMode);
-    m_download->chkAutoLoad[2]->setVisible(Globals::ModelSwitch);
+    m_download->cmdInportDat->setVisible(ProgramSwitches::DebugMode());
+    m_data->chkRawData->setVisible(ProgramSwitches::DebugMode());
+    m_download->chkAutoLoad[2]->setVisible(ProgramSwitches::ModelSwitch());
 }
 
 void frmMain::SetCaptions()

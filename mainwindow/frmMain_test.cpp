@@ -2,6 +2,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
@@ -183,7 +184,7 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
                       {"RETRY\t5", "TIMEOUT\t7", "CALSPANONWAIT\t120", "AUTO LOAD MODE\tFalse\tTrue\tTrue",
                        "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
                        "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
-    Globals::ModelSwitch = true;
+    ProgramSwitches::SetAtStart({.modelSwitch = true});
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
@@ -316,7 +317,7 @@ TEST_F(MainWindowStart, DebugSwitchShowsTheImportButtonAndRawDataBox)
     for (bool debug : {false, true}) {
         QTemporaryDir folder;
         ResetProgramValues(folder.path());
-        Globals::DebugMode = debug;
+        ProgramSwitches::SetAtStart({.debugMode = debug});
         WindowPrompts prompts;
         frmMain w(&prompts);
         w.FormInitialize();
