@@ -296,6 +296,7 @@ class SeededBrowseRun : public ::testing::Test
     void SetUp() override
     {
         PrepareProgramRun(dir.path());
+        QLocale::setDefault(Edition());
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
         w = StartMainWindow(prompts);
@@ -308,6 +309,9 @@ class SeededBrowseRun : public ::testing::Test
         w.reset();
         qunsetenv("VQ3500_PORTS");
     }
+    // The language the window starts in.
+    virtual QLocale Edition() const { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
     QTemporaryDir dir;
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
@@ -437,9 +441,21 @@ class KeptSurface : public RecordingSurface
 };
 } // namespace
 
-// No two printed texts touch in the report of any log of any kind, on the recording surface's fixed
-// metrics (wider than a printer's font of the same size).
-TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
+// The reports of the seeded store in one edition.
+class SeededReports : public SeededBrowseRun, public ::testing::WithParamInterface<QLocale::Language>
+{
+  protected:
+    QLocale Edition() const override { return QLocale(GetParam()); }
+    void TearDown() override
+    {
+        SeededBrowseRun::TearDown();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+
+// No two printed texts touch in the report of any log of any kind, in either edition, on the
+// recording surface's fixed metrics (wider than a printer's font of the same size).
+TEST_P(SeededReports, NoTwoPrintedTextsTouchInAnyReport)
 {
     DbRecordSet logs = db.OpenRecordset("Select SeqNo, Types, Names From Log_Head Order By Types, SeqNo");
     int printed = 0;
@@ -467,7 +483,8 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
         } devices;
         devices.ops = &ops;
         if (!keep.isEmpty())
-            devices.pdf = QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo));
+            devices.pdf = QDir(keep).filePath(
+                QStringLiteral("report-%1-%2-%3.pdf").arg(QLocale().name().left(2)).arg(types).arg(seqNo));
         w->setPrintDevices(devices);
         const qsizetype boxesBefore = prompts.boxes.size();
         w->logBrowsePage()->cmdBrowse[0]->click();
@@ -484,3 +501,5 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
     }
     EXPECT_GE(printed, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SeededReports, ::testing::Values(QLocale::English, QLocale::Japanese));
