@@ -496,6 +496,13 @@ TEST_P(SeededReports, NoTwoPrintedTextsTouchInAnyReport)
                 ADD_FAILURE() << "page " << ops[a].page << ": \"" << ops[a].text.toStdString() << "\" at "
                               << ops[a].x1 << "," << ops[a].y1 << " touches \"" << ops[b].text.toStdString()
                               << "\" at " << ops[b].x1 << "," << ops[b].y1;
+            // The page has room for every trend table's row numbers and dates: none prints smaller.
+            QStringList smaller;
+            for (const RecordingSurface::Op &op : ops)
+                if ((types == 1 || types == 2) && op.kind == RecordingSurface::Kind::Text && !op.text.isEmpty() &&
+                    op.fontSize < 9)
+                    smaller << QStringLiteral("page %1: \"%2\"").arg(op.page).arg(op.text);
+            EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " texts smaller, " << smaller.value(0).toStdString();
         }
         ++printed;
     }
