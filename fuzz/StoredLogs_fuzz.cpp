@@ -17,7 +17,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "graph/GraphSetup.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
 #include "logview/AlarmTrendGraph.h"
 #include "navigator/LogKinds.h"
 #include "navigator/LogPreview.h"
@@ -298,8 +297,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     FuzzSupport::Initialize(argc, argv, true);
     Globals::DatabasePath = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.mdb"));
     DatabaseSchema::BuildDatabaseFile(Globals::DatabasePath, DatabaseSchema::CreateStatements());
-    // A failure box is answered at once; the run never waits for a user.
-    static MessageBoxes::Override boxes([](const MessageBoxes::Request &) { return QMessageBox::Ok; });
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
@@ -239,7 +240,7 @@ void DataPage::BuildLogTree()
         grouping.serialNo = chkLog[0]->isChecked();
         grouping.stationId = chkLog[1]->isChecked();
         grouping.userId = chkLog[2]->isChecked();
-        grouping.powerEvents = Globals::ModelSwitch;
+        grouping.powerEvents = ProgramSwitches::ModelSwitch();
         Db db;
         QString error;
         const bool opened = OpenDatabase(db);
