@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/Twips.h"
 #include "app/CommandLineSwitches.h"
 #include "core/LanguageCode.h"
@@ -112,8 +113,7 @@ bool frmOpen::FormLoad(RunningCopy &copy, const QString &commandLine, const QStr
     show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CommandLineSwitches switches = ReadSwitches(commandLine);
-    Globals::DebugMode = switches.debugMode;
-    Globals::ModelSwitch = switches.modelSwitch;
+    ProgramSwitches::SetAtStart({switches.debugMode, switches.modelSwitch});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/frmOpen.h"
 
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
 
@@ -47,8 +48,8 @@ TEST_F(Splash, LoadSetsTheWorkFolderSwitchesAndLabels)
     ASSERT_TRUE(splash.FormLoad(copy, "-debug x-3500y", Mark()));
     EXPECT_TRUE(prompts.boxes.isEmpty());
     EXPECT_EQ(Globals::WorkFolder, QDir::currentPath());
-    EXPECT_TRUE(Globals::DebugMode);
-    EXPECT_TRUE(Globals::ModelSwitch);
+    EXPECT_TRUE(ProgramSwitches::DebugMode());
+    EXPECT_TRUE(ProgramSwitches::ModelSwitch());
     EXPECT_EQ(splash.lblVersion->text(), "P.No.40219");
     EXPECT_EQ(splash.lblCompany->text(), "QLX Instruments, Inc.");
     EXPECT_TRUE(splash.isVisible());
@@ -79,7 +80,7 @@ TEST_F(Splash, SecondCopyIsRefusedBeforeAnythingElse)
     EXPECT_EQ(prompts.boxes[0].title, "VQ-3500  - Data Logger Management Program");
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Globals::WorkFolder.isEmpty());
-    EXPECT_FALSE(Globals::DebugMode);
+    EXPECT_FALSE(ProgramSwitches::DebugMode());
     EXPECT_FALSE(splash.isVisible());
 }
 

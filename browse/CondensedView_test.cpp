@@ -5,6 +5,7 @@
 #include "core/DateValue.h"
 #include "grid/Grid.h"
 #include "records/clsInterval.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/TrendFolders.h"
 
 #include <QCheckBox>
@@ -71,7 +72,8 @@ class CondensedView : public ::testing::Test
 
     TrendFolders folders;
     LogBrowsePage page;
-    LogBrowse browse{page};
+    ScriptedPrompts prompts;
+    LogBrowse browse{page, prompts};
     Grid &table = *page.vfgBrowse;
     Grid &summary = *page.vfgSummary;
     QCheckBox &box = *page.chkOutline;

@@ -11,7 +11,7 @@
 #include "logview/LogTables.h"
 #include "logview/TrendFileCheck.h"
 #include "widgets/WaitCursor.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
 #include "records/clsAlarmEvent.h"
@@ -39,7 +39,8 @@ template <typename T> T &Lazy(std::unique_ptr<T> &object)
 enum Button { Print = 0, Export = 2, Summary = 3, Return = 4 };
 } // namespace
 
-LogBrowse::LogBrowse(LogBrowsePage &page, QObject *parent) : QObject(parent), m_page(page)
+LogBrowse::LogBrowse(LogBrowsePage &page, UserPrompts &prompts, QObject *parent)
+    : QObject(parent), m_page(page), m_prompts(prompts)
 {
     m_page.chkOutline->setEnabled(false);
     connect(m_page.chkOutline, &QCheckBox::clicked, this, &LogBrowse::CondensedClicked);
@@ -159,7 +160,8 @@ bool LogBrowse::OpenLogDetail()
     m_loadFailure = failure;
     if (failure.isEmpty())
         return true;
-    MessageBoxes::Show(&m_page, {MessageBoxes::AppTitle, modMain::LoadMessage(9450, failure), QMessageBox::Warning});
+    m_prompts.ShowBox(&m_page,
+                      {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
 }
 

@@ -11,6 +11,7 @@
 
 class LogBrowsePage;
 class TableData;
+class UserPrompts;
 class clsAlarm;
 class clsAlarmEvent;
 class clsHistory;
@@ -24,7 +25,8 @@ class LogBrowse : public QObject
 {
     Q_OBJECT
   public:
-    explicit LogBrowse(LogBrowsePage &page, QObject *parent = nullptr);
+    // A log that does not load whole is reported through `prompts`.
+    LogBrowse(LogBrowsePage &page, UserPrompts &prompts, QObject *parent = nullptr);
     ~LogBrowse() override;
 
     // The log chosen on the Data page: its DataType and Log_Head.SeqNo (0 when none).
@@ -89,6 +91,7 @@ class LogBrowse : public QObject
     void CondensedClicked(bool checked);
 
     LogBrowsePage &m_page;
+    UserPrompts &m_prompts;
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
     QString m_loadFailure;

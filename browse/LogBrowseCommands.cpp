@@ -9,12 +9,13 @@
 #include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/SharedHelpers.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "widgets/WaitCursor.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -102,15 +103,17 @@ bool LogBrowseCommands::LoadTrendRecord(QString *failure)
 void LogBrowseCommands::PrintLog()
 {
     if (!m_browse.LoadFailure().isEmpty()) {
-        MessageBoxes::Show(m_page.window(),
-                           {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(
+            m_page.window(),
+            {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
         return;
     }
     WaitCursor wait;
     const int kind = m_browse.SelectedDataType();
     QString failure;
     if (!LoadTrendRecord(&failure)) {
-        MessageBoxes::Show(m_page.window(), {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(m_page.window(),
+                                 {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
         return;
     }
     frmPrint engine(m_host.Prompts(), m_host.PrintingDevices(), m_page.window());
@@ -149,8 +152,9 @@ QString LogBrowseCommands::FileTypes() const
 bool LogBrowseCommands::ExportLog()
 {
     if (!m_browse.LoadFailure().isEmpty()) {
-        MessageBoxes::Show(m_page.window(),
-                           {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(
+            m_page.window(),
+            {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
         return false;
     }
     int fileType = 1;
@@ -159,8 +163,8 @@ bool LogBrowseCommands::ExportLog()
     if (path.isEmpty())
         return false;
     if (QFileInfo::exists(path) &&
-        MessageBoxes::Show(m_page.window(), {M(5308), M(5307), QMessageBox::Question,
-                                             QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
+        m_host.Prompts().ShowBox(m_page.window(), {M(5308), M(5307), QMessageBox::Question,
+                                                   QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
         return false;
 
     m_host.BeginFileWriting();
@@ -170,7 +174,7 @@ bool LogBrowseCommands::ExportLog()
         return FailedExport(modMain::LoadMessage(9475, failure));
     }
     TrendExport::Options options = ExportText::OptionsOf(fileType);
-    options.debugMode = Globals::DebugMode;
+    options.debugMode = ProgramSwitches::DebugMode();
     const bool written = FileSave::Save(
         path,
         [&](QIODevice &device, QString *why) {
@@ -186,7 +190,7 @@ bool LogBrowseCommands::ExportLog()
 
 bool LogBrowseCommands::FailedExport(const QString &text)
 {
-    MessageBoxes::Show(m_page.window(), {M(5158), text, QMessageBox::Warning});
+    m_host.Prompts().ShowBox(m_page.window(), {M(5158), text, QMessageBox::Warning});
     return false;
 }
 
@@ -211,8 +215,8 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     const std::optional<DateValue> at = AlarmTrendSearch::EventTime(*table, row);
     if (!at) {
         grid.viewport()->unsetCursor();
-        MessageBoxes::Show(m_page.window(),
-                           {M(5163), modMain::LoadMessage(9477, table->Text(row, 1)), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(m_page.window(),
+                                 {M(5163), modMain::LoadMessage(9477, table->Text(row, 1)), QMessageBox::Warning});
         return;
     }
     QString failure;
@@ -223,9 +227,10 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     if (found < 0) {
         grid.viewport()->unsetCursor();
         if (!failure.isEmpty())
-            MessageBoxes::Show(m_page.window(), {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
+            m_host.Prompts().ShowBox(m_page.window(),
+                                     {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
         else
-            MessageBoxes::Show(m_page.window(), {M(5163), M(5162), QMessageBox::Information});
+            m_host.Prompts().ShowBox(m_page.window(), {M(5163), M(5162), QMessageBox::Information});
         return;
     }
     AlarmTrendRequest request;

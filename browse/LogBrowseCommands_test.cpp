@@ -7,7 +7,6 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "print/Printers.h"
 #include "records/LogFields.h"
@@ -78,7 +77,7 @@ class LogBrowseCommandsTest : public ::testing::Test
         ASSERT_TRUE(db.IsValid());
         Globals::WorkFolder = db.Folder();
         Globals::Settings.TrendSearch = {-30, 45};
-        boxes.clear();
+        prompts.defaultAnswer = QMessageBox::Yes;
     }
     void TearDown() override { Globals::DataFolder = m_savedDataFolder; }
     void Head(int seqNo, int type, const QString &serial = QStringLiteral("SN-1"))
@@ -103,15 +102,12 @@ class LogBrowseCommandsTest : public ::testing::Test
     const QString m_savedDataFolder = Globals::DataFolder;
     TempDatabase db;
     LogBrowsePage page;
-    LogBrowse browse{page};
     FakeHost host;
+    // The page, its commands and the print jobs ask through the host's prompts.
+    ScriptedPrompts &prompts = host.printing.prompts;
+    QList<UserPrompts::Box> &boxes = prompts.boxes;
+    LogBrowse browse{page, prompts};
     LogBrowseCommands commands{browse, page, host};
-    QList<MessageBoxes::Request> boxes;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    MessageBoxes::Override answered{[this](const MessageBoxes::Request &box) {
-        boxes << box;
-        return answer;
-    }};
 };
 } // namespace
 
@@ -186,7 +182,7 @@ TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
     OpenHistory();
     Write(Path("old.csv"), "old text");
     host.answerPath = Path("old.csv");
-    answer = QMessageBox::No;
+    prompts.defaultAnswer = QMessageBox::No;
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].title, "Override");
@@ -196,7 +192,7 @@ TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
     EXPECT_EQ(host.lastExport, "");
     EXPECT_EQ(host.begun, 0);
 
-    answer = QMessageBox::Yes;
+    prompts.defaultAnswer = QMessageBox::Yes;
     EXPECT_TRUE(commands.ExportLog());
     EXPECT_TRUE(Read(Path("old.csv")).startsWith("VQ-3500 Data Sample (Cal. History)\r\n"));
 }
@@ -238,7 +234,7 @@ TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
     OpenHistory();
     Write(Path("old.csv"), "old text");
     host.answerPath = Path("old.csv");
-    answer = QMessageBox::Yes;
+    prompts.defaultAnswer = QMessageBox::Yes;
     bool exported = true;
     {
         FileSizeLimit full(10);

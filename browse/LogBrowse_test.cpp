@@ -3,8 +3,8 @@
 #include "browse/LogBrowsePage.h"
 #include "core/DateValue.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/TempDatabase.h"
 
 #include <QFile>
@@ -55,7 +55,8 @@ class LogBrowseTest : public ::testing::Test
 
     TempDatabase db;
     LogBrowsePage page;
-    LogBrowse browse{page};
+    ScriptedPrompts prompts;
+    LogBrowse browse{page, prompts};
     Grid &table = *page.vfgBrowse;
     Grid &summary = *page.vfgSummary;
 };
@@ -212,14 +213,13 @@ TEST_F(LogBrowseTest, AnUnreadableDatabaseIsReportedNotShownAsEmpty)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("this is no database");
     file.close();
-    QStringList boxes;
-    MessageBoxes::Override answer([&](const MessageBoxes::Request &r) {
-        boxes << r.text;
-        return QMessageBox::Ok;
-    });
+    prompts.defaultAnswer = QMessageBox::Ok;
     EXPECT_FALSE(Open(5, 4));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("The log could not be shown: ")) << boxes[0].toStdString();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith("The log could not be shown: "))
+        << prompts.boxes[0].text.toStdString();
 }
 
 TEST_F(LogBrowseTest, TrendKindsCaptionsButtonsAndTheBarHoleSummary)

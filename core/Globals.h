@@ -11,9 +11,4 @@ inline QString DatabasePath;      // full path of VQ3500.mdb (settings key DATAL
 inline QString DataFolder;        // the trend data folder "Data" beside the database
 inline QString SqlDateFormat;     // date pattern of database texts, set by the start-up defaults
 inline QString DbDateFormat;      // date pattern of stored date texts
-inline bool ReplyReceived = false;   // link: a reply came since the last frame was sent
-inline QString ConnectReplyText;  // link: data of the last "RC,R" reply
-inline bool DebugMode = false;    // command-line switch -DEBUG
-inline bool ModelSwitch = false;  // command-line switch -3500
-inline bool NewDataNotice = false;
 } // namespace Globals

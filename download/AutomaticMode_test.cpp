@@ -42,7 +42,7 @@ void ExpectWindowReadyForTheNext(const Rig &r)
     EXPECT_FALSE(r.w->sequences().Running());
     EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
-    EXPECT_TRUE(r.w->TreeDirty);
+    EXPECT_TRUE(r.w->TreeDirty());
     const DownloadPage *page = r.w->downloadPage();
     EXPECT_TRUE(page->chkAutoLoad[0]->isEnabled());
     EXPECT_TRUE(page->chkAutoLoad[1]->isEnabled());

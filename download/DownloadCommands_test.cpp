@@ -100,9 +100,9 @@ TEST_F(DownloadCommands, AllDownloadReadsDownloadsStoresAndEnablesEveryButton)
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, true));
     EXPECT_TRUE(r.w->cmdInst(4)->isEnabled());
     EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
-    EXPECT_TRUE(r.w->TreeDirty);
+    EXPECT_TRUE(r.w->TreeDirty());
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
-    EXPECT_EQ(r.w->ConnectedInstrument.CommFlags(), -1);
+    EXPECT_EQ(r.w->ConnectedInstrument().CommFlags(), -1);
     EXPECT_EQ(Page()->lblStatus[5]->text(), r.sim.serialNo);
 }
 
@@ -139,7 +139,7 @@ TEST_F(DownloadCommands, InstrumentsThenLogDataThenClearThenPowerOff)
     EXPECT_EQ(Page()->shpStatus[1]->BackColor(), QColor(160, 160, 160));
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, false));
     EXPECT_TRUE(r.w->cmdInst(5)->isEnabled());
-    EXPECT_EQ(r.w->ConnectedInstrument.CommFlags(), 0);
+    EXPECT_EQ(r.w->ConnectedInstrument().CommFlags(), 0);
     EXPECT_TRUE(QFile::exists(QDir(r.dir.path()).filePath("VQ3500.ini")));
 }
 
@@ -147,7 +147,7 @@ TEST_F(DownloadCommands, InstrumentsThenLogDataThenClearThenPowerOff)
 // earlier must not lend its predecessor's identity to the power events.
 TEST_F(DownloadCommands, PowerEventsOfALogDataDownloadBelongToTheConnectedInstrument)
 {
-    clsInstrument &previous = r.w->ConnectedInstrument;
+    clsInstrument &previous = r.w->ConnectedInstrument();
     previous.setUserID("EARLIER-USER");
     previous.setStationID("EARLIER-STATION");
     previous.setSerialNo("EARLIER-SERIAL");

@@ -91,7 +91,7 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
     Globals::Settings.CompletelyRead = c.completelyRead;
-    const QString image = r.w->ImageFilePath;
+    const QString image = r.w->ImageFilePath();
     const QByteArray stale = OtherInstrumentsImage();
     ASSERT_TRUE(WriteFile(image, stale));
 
@@ -191,7 +191,7 @@ TEST(FileModes, TheDatabaseFollowsTheUmaskLikeEveryOtherFile)
     r.w->downloadPage()->cmdDown[0]->click();
     ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
     EXPECT_EQ(FileMode(Globals::DatabasePath), mode_t(0640));
-    EXPECT_EQ(FileMode(r.w->ImageFilePath), mode_t(0640));
+    EXPECT_EQ(FileMode(r.w->ImageFilePath()), mode_t(0640));
     EXPECT_EQ(FileMode(uclTnif::SerialLogPath()), mode_t(0640));
 }
 

@@ -11,7 +11,6 @@ class QWidget;
 class UserPrompts;
 class clsInstrument;
 class uclTnif;
-struct LampColours;
 
 // What the download sequences and the link's event handlers need of the window that holds them: the
 // link, the Download and Option pages, the tool buttons, the information log, and the few parts of the
@@ -43,11 +42,6 @@ class DownloadHost
     virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
     // Logs were stored: the Data page reads its tree again when shown next.
     virtual void MarkTreeDirty() = 0;
-
-    // The status lamps' colours: lit, off and in error.
-    virtual const LampColours &LampLit() const = 0;
-    virtual const LampColours &LampOff() const = 0;
-    virtual const LampColours &LampError() const = 0;
 
     // The main timer: its ticks since the last reset, and whether it runs.
     virtual void ResetTimerTicks() = 0;

@@ -29,6 +29,14 @@ struct LampColours {
     QColor border;
 };
 
+// The status lamps' colours: lit, off and in error.
+namespace LampColour
+{
+inline const LampColours Lit{QColor(0, 255, 0), QColor(0, 192, 0)};
+inline const LampColours Off{QColor(160, 160, 160), QColor(128, 128, 128)};
+inline const LampColours Error{QColor(254, 0, 0), QColor(192, 0, 0)};
+} // namespace LampColour
+
 inline void SetLamp(Lamp *lamp, const LampColours &colours)
 {
     lamp->setBackColor(colours.fill);

@@ -63,10 +63,10 @@ void LinkEventHandlers::OnConnect()
     if (!m.Link().Connected())
         return;
     m_sequences.ConnectionChanged();
-    m.AddInfoLog(modMain::LoadMessage(ConnectionLine, Globals::ConnectReplyText), InfoLogColour::Connected);
+    m.AddInfoLog(modMain::LoadMessage(ConnectionLine, m.Link().ConnectReplyText()), InfoLogColour::Connected);
     DownloadPage *page = &m.Page();
-    SetLamp(page->shpStatus[0], m.LampLit());
-    SetLamp(page->shpStatus[1], m.LampLit());
+    SetLamp(page->shpStatus[0], LampColour::Lit);
+    SetLamp(page->shpStatus[1], LampColour::Lit);
     if (Globals::Settings.AutoLoadMode[0]) {
         m_sequences.RunAutomaticMode();
     } else {
@@ -115,8 +115,8 @@ void LinkEventHandlers::DumpMessage(const QString &MessageString)
 void LinkEventHandlers::OnDisconnect()
 {
     DownloadPage *page = &m.Page();
-    SetLamp(page->shpStatus[0], m.LampLit());
-    SetLamp(page->shpStatus[1], m.LampOff());
+    SetLamp(page->shpStatus[0], LampColour::Lit);
+    SetLamp(page->shpStatus[1], LampColour::Off);
     for (QPushButton *button : page->cmdDown)
         button->setEnabled(false);
     m.Options().cmdOption[0]->setEnabled(false);
@@ -134,8 +134,8 @@ void LinkEventHandlers::IrDAError(qint16 ErrorNumber)
         return;
     const QString text = modMain::LoadMessage(PortError);
     m.AddInfoLog(text, InfoLogColour::Failure);
-    SetLamp(m.Page().shpStatus[0], m.LampError());
-    SetLamp(m.Page().shpStatus[1], m.LampOff());
+    SetLamp(m.Page().shpStatus[0], LampColour::Error);
+    SetLamp(m.Page().shpStatus[1], LampColour::Off);
     m.Prompts().ShowBox(&m.Window(), {modMain::LoadMessage(PortErrorTitle), text, QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
@@ -143,8 +143,8 @@ void LinkEventHandlers::PortLost()
 {
     DownloadPage *page = &m.Page();
     m.AddInfoLog(modMain::LoadMessage(PortGone), InfoLogColour::Failure);
-    SetLamp(page->shpStatus[0], m.LampError());
-    SetLamp(page->shpStatus[1], m.LampOff());
+    SetLamp(page->shpStatus[0], LampColour::Error);
+    SetLamp(page->shpStatus[1], LampColour::Off);
     // A sequence that runs gives back the states it kept when it ends: they are off as well.
     for (QPushButton *button : page->cmdDown) {
         button->setProperty("Tag", QStringLiteral("False"));
@@ -159,5 +159,5 @@ void LinkEventHandlers::LookForPort()
     if (!m.ReopenLostPort())
         return;
     m.AddInfoLog(modMain::LoadMessage(PortBack), InfoLogColour::Progress);
-    SetLamp(m.Page().shpStatus[0], m.LampLit());
+    SetLamp(m.Page().shpStatus[0], LampColour::Lit);
 }

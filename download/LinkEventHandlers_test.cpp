@@ -127,7 +127,7 @@ TEST_F(LinkEvents, TheLiveReadingOfGasZeroOnly)
         float expected;
     };
     for (const Case c : {Case{true, 12.5f}, Case{false, -101.0f}}) {
-        r.w->ConnectedInstrument.setGasEnabled(0, c.gasEnabled);
+        r.w->ConnectedInstrument().setGasEnabled(0, c.gasEnabled);
         events.ReadingsUpdated = false;
         float v[5] = {12.5f, 1.0f, 2.0f, 3.0f, 4.0f};
         emit Link().Densty(v[0], v[1], v[2], v[3], v[4]);

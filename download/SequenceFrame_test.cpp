@@ -92,11 +92,11 @@ TEST_F(SequenceFrame, TheEndOfACancelledAllDownload)
     r.w->sequences().LockDownloadButtons();
     r.w->sequences().Upload().setBusyState(5);
     r.w->sequences().Upload().ShowModeless();
-    r.w->TreeDirty = false;
+    r.w->setTreeDirty(false);
 
     r.w->sequences().EndDownloadSequence();
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished. Date ="), 1);
-    EXPECT_TRUE(r.w->TreeDirty);
+    EXPECT_TRUE(r.w->TreeDirty());
     EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
     EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
     EXPECT_EQ(States(), (std::vector<bool>{true, true, true, false, false, true, false, true, false, false}));

@@ -34,7 +34,7 @@ class UncalledImports : public ::testing::Test
     void SetUp() override { ASSERT_TRUE(r.started); }
     void WriteImage(const QByteArray &bytes)
     {
-        QFile file(r.w->ImageFilePath);
+        QFile file(r.w->ImageFilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
@@ -53,10 +53,10 @@ TEST_F(UncalledImports, EveryKindOfTheImageIsStoredOnceWithItsLines)
 {
     WriteImage(SeedStore::EveryKindImage(
         {QStringLiteral("SN-IMPORT"), QStringLiteral("ST"), QStringLiteral("US")}, 3));
-    r.w->TreeDirty = false;
+    r.w->setTreeDirty(false);
     UncalledImportsAccess::All(r.w->sequences());
     UncalledImportsAccess::All(r.w->sequences());
-    EXPECT_TRUE(r.w->TreeDirty);
+    EXPECT_TRUE(r.w->TreeDirty());
     EXPECT_EQ(Logs(1), 3); // the bar-hole trend is not kept
     EXPECT_EQ(Logs(9), 1);
     EXPECT_EQ(Logs(2), 2);

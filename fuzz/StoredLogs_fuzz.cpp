@@ -18,7 +18,6 @@
 #include "navigator/LogPreview.h"
 #include "print/PrintDevices.h"
 #include "print/frmPrint.h"
-#include "widgets/MessageBoxes.h"
 #include "records/LogNames.h"
 #include "records/clsAlarm.h"
 #include "records/clsAlarmEvent.h"
@@ -272,8 +271,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     FuzzSupport::Initialize(argc, argv, true);
     Globals::DatabasePath = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.mdb"));
     DatabaseSchema::BuildDatabaseFile(Globals::DatabasePath, DatabaseSchema::CreateStatements());
-    // A failure box is answered at once; the run never waits for a user.
-    static MessageBoxes::Override boxes([](const MessageBoxes::Request &) { return QMessageBox::Ok; });
     return 0;
 }
 

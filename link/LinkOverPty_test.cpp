@@ -67,7 +67,7 @@ TEST_F(LinkOverPty, ConnectsReadsAndReceivesABlock)
 {
     // A pseudo-terminal has no modem lines: they count as on, so probing starts by itself.
     ASSERT_TRUE(waitFor([&] { return link.Connected(); }));
-    EXPECT_EQ(Globals::ConnectReplyText, sim.connectText);
+    EXPECT_EQ(link.ConnectReplyText(), sim.connectText);
 
     EXPECT_EQ(link.SendAndWait("IN,R,", LinkStatus::ReadWait), LinkStatus::Done);
     EXPECT_EQ(rec.SerialNo(), sim.serialNo);

@@ -4,7 +4,6 @@
 
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/SimLink.h"
 
@@ -72,7 +71,7 @@ TEST_F(LinkWithSim, ConnectsOnceAndKeepsTheConnectText)
 {
     EXPECT_EQ(connects, 1);
     EXPECT_TRUE(s.link.Connected());
-    EXPECT_EQ(Globals::ConnectReplyText, s.sim.connectText);
+    EXPECT_EQ(s.link.ConnectReplyText(), s.sim.connectText);
     EXPECT_EQ(s.logCount(QStringLiteral("---StartUp Connect Sequence Finished---")), 1);
 }
 

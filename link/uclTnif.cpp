@@ -265,7 +265,7 @@ bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
         return false;
     }
     emit StsTransmit();
-    Globals::ReplyReceived = false;
+    m_replyReceived = false;
     m_answerReceived = false;
     m_lastFrame = Datas;
     m_replyCountdown = m_timeoutTicks;

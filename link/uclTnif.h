@@ -165,6 +165,10 @@ class uclTnif : public QObject
     bool setFactCal(int index, qint32 value);
     void setSystemBlock(qint32) {}
     bool Connected() const { return m_linkState == LinkState::Connected; }
+    // The data of the last "RC,R" reply: the instrument's connection text.
+    QString ConnectReplyText() const { return m_connectReplyText; }
+    // Bytes came from the port since the last frame was sent.
+    bool ReplyReceived() const { return m_replyReceived; }
     void setConnected(bool) {}
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);
@@ -375,6 +379,8 @@ class uclTnif : public QObject
     bool m_operationCompleted = false;
     // A good last frame of a reply arrived since the last frame was sent.
     bool m_answerReceived = false;
+    bool m_replyReceived = false;
+    QString m_connectReplyText;
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;

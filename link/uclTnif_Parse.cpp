@@ -2,7 +2,6 @@
 
 #include "core/DateValue.h"
 #include "core/GasCaption.h"
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
@@ -277,7 +276,7 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
 
         // ---- Connection and live readings ----
         t.insert("RC,R", [](uclTnif &link, const Reply &r) {
-            Globals::ConnectReplyText = r.data;
+            link.m_connectReplyText = r.data;
             if (link.m_linkState != LinkState::Connected) {
                 link.m_linkState = LinkState::Connected;
                 emit link.OnConnect();

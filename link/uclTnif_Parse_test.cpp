@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/SimLink.h"
 
@@ -361,11 +360,11 @@ TEST_F(ReplyParser, ConnectReplyRaisesOnConnectOnlyOnTheWayIntoConnected)
     EXPECT_EQ(connects, 1);
     EXPECT_FALSE(loggedBeforeHandler);
     EXPECT_EQ(s.logCount(QStringLiteral("---StartUp Connect Sequence Finished---")), 1);
-    EXPECT_EQ(Globals::ConnectReplyText, QStringLiteral("VQ-3500,V1"));
+    EXPECT_EQ(s.link.ConnectReplyText(), QStringLiteral("VQ-3500,V1"));
 
     EXPECT_TRUE(parse("RC,R,VQ-3500 B"));
     EXPECT_EQ(connects, 1);
-    EXPECT_EQ(Globals::ConnectReplyText, QStringLiteral("VQ-3500 B"));
+    EXPECT_EQ(s.link.ConnectReplyText(), QStringLiteral("VQ-3500 B"));
 }
 
 TEST_F(ReplyParser, DumpLinesFillPagesOfSixteen)

@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/TextCodec.h"
 #include "link/LogClock.h"
@@ -82,7 +81,7 @@ void uclTnif::ReceiveSerialData()
     if (bytes.isEmpty())
         return;
     emit StsTransmit();
-    Globals::ReplyReceived = true;
+    m_replyReceived = true;
     m_receivedBytes = bytes;
     if (m_status != LinkStatus::BlockWait)
         m_receiveBuffer += TakeReceivedBytes();
@@ -198,7 +197,7 @@ void uclTnif::OnInfraredEvent(int code)
 void uclTnif::ReceiveInfraredData()
 {
     emit StsTransmit();
-    Globals::ReplyReceived = true;
+    m_replyReceived = true;
     if (m_status == LinkStatus::BlockWait) {
         const bool written = m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;

@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/SimLink.h"
 
@@ -57,7 +56,7 @@ TEST_F(Reception, TwoFramesInOneArrivalAreBothCutLoggedAndParsedInOrder)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("IN,R,SERIAL-1")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("XZ,R,USER-1")));
-    EXPECT_TRUE(Globals::ReplyReceived);
+    EXPECT_TRUE(s.link.ReplyReceived());
 }
 
 TEST_F(Reception, AFrameInPiecesIsCutWhenItsEndArrives)

@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/Messages.h"
 
 namespace
@@ -76,7 +75,7 @@ void uclTnif::TickConnected()
             m_status = LinkStatus::ConnectedIdle;
         } else if (m_status != LinkStatus::ConnectedIdle && m_status != LinkStatus::Done) {
             m_status = LinkStatus::Failed;
-            Globals::ReplyReceived = false;
+            m_replyReceived = false;
         }
         return;
     }

@@ -1,6 +1,5 @@
 #include "link/uclTnif.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/SimLink.h"
 
@@ -128,7 +127,7 @@ TEST_F(ReplyTimeout, AReadIsResentEveryThirtyOneTicksThenFails)
     EXPECT_EQ(failedAt(LinkStatus::ReadWait, 130, &resends), 124);
     EXPECT_EQ(resends, (QList<int>{31, 62, 93}));
     EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
-    EXPECT_FALSE(Globals::ReplyReceived);
+    EXPECT_FALSE(s.link.ReplyReceived());
 }
 
 TEST_F(ReplyTimeout, WritesThatStartAnOperationFailWithoutResend)

@@ -2,7 +2,7 @@
 #include "logview/TrendExport.h"
 
 #include "core/DateValue.h"
-#include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
 #include "records/clsAlarm.h"
@@ -27,13 +27,13 @@ class TrendExportTest : public ::testing::Test
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        Globals::DebugMode = false;
+        ProgramSwitches::SetAtStart({});
         BuildInterval();
     }
     void TearDown() override
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Globals::DebugMode = false;
+        ProgramSwitches::SetAtStart({});
     }
 
     // Four samples of a %LEL gas, an alarm after the second, a switch to ppm, an event row with a
@@ -74,7 +74,7 @@ class TrendExportTest : public ::testing::Test
         sources.kind = kind;
         sources.interval = &trend;
         TrendExport::Options options = ExportText::OptionsOf(fileType);
-        options.debugMode = Globals::DebugMode;
+        options.debugMode = ProgramSwitches::DebugMode();
         EXPECT_TRUE(ExportText::MakeExportText(sources, options, nullptr, &text, nullptr));
         return text;
     }
@@ -128,7 +128,7 @@ TEST_F(TrendExportTest, UnitColumnAndTabsMoveEventCellsBehindAnEmptyField)
 
 TEST_F(TrendExportTest, DebugModeWritesTheRangeChangeRow)
 {
-    Globals::DebugMode = true;
+    ProgramSwitches::SetAtStart({.debugMode = true});
     EXPECT_TRUE(Interval(1, 1).contains("3,2024/03/15 09:00:10,ALARM,-----\r\n"
                                         "4,2024/03/15 09:00:15,ppm,-----\r\n"
                                         "5,2024/03/15 09:00:20,12.5 ppm,-----\r\n"));

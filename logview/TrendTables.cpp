@@ -1,9 +1,9 @@
 #include "logview/TrendTables.h"
 
 #include "core/GasCaption.h"
-#include "core/Globals.h"
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/modGasCommon.h"
 #include "core/GasStates.h"
 #include "core/Numbers.h"
@@ -199,7 +199,7 @@ class IntervalBuild
         const float code = data.Code[0];
         if (LogKindRegistry::IsRangeCode(code)) {
             m_range = qint16(code); // one of the three range codes, exactly
-            if (!Globals::DebugMode) {
+            if (!ProgramSwitches::DebugMode()) {
                 ++m_skipped;
                 return true;
             }

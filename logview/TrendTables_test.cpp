@@ -3,7 +3,7 @@
 #include "logview/TrendTables.h"
 
 #include "core/DateValue.h"
-#include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/modGasCommon.h"
 #include "grid/TableData.h"
 #include "records/LogFields.h"
@@ -77,7 +77,7 @@ class TrendTablesTest : public ::testing::Test
     void TearDown() override
     {
         QLocale::setDefault(QLocale::system());
-        Globals::DebugMode = false;
+        ProgramSwitches::SetAtStart({});
     }
     void Sample(int minute, int second, float value) { log.AddValue(0, At(minute, second), value); }
     void Event(int minute, int second, int code) { log.AddEvents(0, At(minute, second), code, At(0)); }
@@ -214,7 +214,7 @@ TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)
     EXPECT_EQ(Row(table, 3).mid(0, 3), (QStringList{"3", "5/6/2024 8:00:20 AM", "20.0 ppm"}));
     EXPECT_EQ(Row(summary, 6)[1], "3");
 
-    Globals::DebugMode = true;
+    ProgramSwitches::SetAtStart({.debugMode = true});
     Build();
     ASSERT_EQ(table->Rows(), 6);
     EXPECT_EQ(Row(table, 2).mid(0, 3), (QStringList{"2", "5/6/2024 8:00:05 AM", "vol"}));

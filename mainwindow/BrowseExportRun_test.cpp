@@ -16,7 +16,6 @@
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
-#include "widgets/MessageBoxes.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
@@ -263,11 +262,9 @@ class BrowseExportRun : public ::testing::Test
 
 TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
 {
-    QList<MessageBoxes::Request> boxes;
-    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
-        boxes << box;
-        return QMessageBox::Yes;
-    });
+    prompts.boxes.clear();
+    prompts.defaultAnswer = QMessageBox::Yes;
+    const QList<UserPrompts::Box> &boxes = prompts.boxes;
     for (int kind : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11}) {
         SCOPED_TRACE(kind);
         w->OpenLogDetail(kind, seq[kind]);
@@ -365,9 +362,8 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = ?", {at.addSeconds(20).value(), alarmTrend}));
     w->OpenLogDetail(1, seqNo);
     QList<AlarmTrendRequest> requests;
-    QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested, [&] {
-        requests << AlarmTrendRequest{w->DetailDataType, w->DetailSeqNo, w->DetailBaseDate};
-    });
+    QObject::connect(w.get(), &frmMain::AlarmTrendDetailRequested,
+                     [&](const AlarmTrendRequest &request) { requests << request; });
 
     Grid &grid = *w->logBrowsePage()->vfgBrowse;
     int row = -1;
@@ -378,11 +374,9 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     ASSERT_GT(row, 0);
     const QModelIndex cell = grid.model().index(grid.model().modelRow(row), 2);
     grid.scrollTo(cell);
-    QList<MessageBoxes::Request> boxes;
-    MessageBoxes::Override answered([&](const MessageBoxes::Request &box) {
-        boxes << box;
-        return QMessageBox::Ok;
-    });
+    prompts.boxes.clear();
+    prompts.defaultAnswer = QMessageBox::Ok;
+    const QList<UserPrompts::Box> &boxes = prompts.boxes;
     // The detail window opens modally with the request; its Return closes it.
     qint32 shownSeqNo = 0;
     QTimer::singleShot(0, [&] {

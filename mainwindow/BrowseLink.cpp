@@ -47,10 +47,7 @@ void BrowseLink::ShowDataPage()
 
 void BrowseLink::ShowAlarmTrendDetail(const AlarmTrendRequest &request)
 {
-    m.DetailDataType = request.DetailDataType;
-    m.DetailSeqNo = request.DetailSeqNo;
-    m.DetailBaseDate = request.DetailBaseDate;
-    emit m.AlarmTrendDetailRequested();
+    emit m.AlarmTrendDetailRequested(request);
     m.ShowAlarmTrendDetail(request.DetailSeqNo, request.DetailBaseDate);
 }
 

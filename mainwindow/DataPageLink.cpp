@@ -3,18 +3,17 @@
 #include "mainwindow/frmMain.h"
 #include "widgets/UserPrompts.h"
 #include "core/Messages.h"
-#include "settings/InstrumentsPage.h"
 
 #include <QToolButton>
 
 bool DataPageLink::TreeDirty() const
 {
-    return m.TreeDirty;
+    return m.TreeDirty();
 }
 
 void DataPageLink::setTreeDirty(bool dirty)
 {
-    m.TreeDirty = dirty;
+    m.setTreeDirty(dirty);
 }
 
 QVector<bool> DataPageLink::DisableToolButtons()
@@ -46,14 +45,11 @@ void DataPageLink::OpenLogDetail(qint32 dataType, qint32 seqNo)
 void DataPageLink::ShowStoredInstrument(qint32 seqNo)
 {
     QString error;
-    if (!m.StoredInstrument.LoadDatabase(seqNo, &error)) {
+    if (!m_storedInstrument.LoadDatabase(seqNo, &error)) {
         m.prompts().Tell(&m, modMain::LoadMessage(5360), modMain::LoadMessage(9450, error), QMessageBox::Warning);
         return;
     }
-    m.ShowingStoredInstrument = true;
-    m.instrumentsPage()->ShowInstrumentPage(m.StoredInstrument);
-    m.ShowPage(1);
-    m.ShowingStoredInstrument = false;
+    m.ShowStoredInstrument(m_storedInstrument);
 }
 
 bool DataPageLink::SaveSettings(QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clsInstrument.h"
 #include "navigator/DataPageHost.h"
 
 class frmMain;
@@ -21,4 +22,6 @@ class DataPageLink : public DataPageHost
 
   private:
     frmMain &m;
+    // The instrument of the stored log last shown; a log without a head row leaves it as it was.
+    clsInstrument m_storedInstrument;
 };

@@ -9,6 +9,7 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
@@ -121,7 +122,7 @@ class DataPageRun : public ::testing::Test
 TEST_F(DataPageRun, TreeOfEveryGroupingListAndPreviewOfEveryKind)
 {
     EXPECT_EQ(w->VisiblePage(), 2);
-    EXPECT_FALSE(w->TreeDirty);
+    EXPECT_FALSE(w->TreeDirty());
     EXPECT_EQ(Children(QModelIndex()), QStringList{"VQ-3500 Data"});
     EXPECT_EQ(Children(Root()), (QStringList{"05/10", "06/10"}));
     EXPECT_EQ(Children(Child(Root(), 0)), (QStringList{"Interval Trend", "BarHole", "SnapShot", "Alarm Trend"}));
@@ -310,7 +311,7 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
     const SeedStore::Outcome seeded = SeedStore::Build(dir.path(), false);
     ASSERT_TRUE(seeded.ok) << seeded.why.toStdString();
     ResetProgramValues(dir.path());
-    Globals::ModelSwitch = true;
+    ProgramSwitches::SetAtStart({.modelSwitch = true});
     WindowPrompts prompts;
     frmMain w(&prompts);
     w.FormInitialize();
@@ -352,7 +353,7 @@ TEST(DataPageOnTheProgramsStore, EveryKindListedAndPreviewed)
     EXPECT_EQ(listed, stored);
     for (const int type : {1, 2, 3, 5, 6, 7, 9, 10, 11})
         EXPECT_GT(listed.value(type), 0) << type;
-    Globals::ModelSwitch = false;
+    ProgramSwitches::SetAtStart({});
     qunsetenv("VQ3500_PORTS");
 }
 

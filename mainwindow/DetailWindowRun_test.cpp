@@ -185,5 +185,5 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
     });
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
     EXPECT_TRUE(inspected);
-    EXPECT_EQ(w->DetailSeqNo, expected);
+    EXPECT_EQ(w->detailWindow().DetailSeqNo, expected) << "the window keeps the request it showed";
 }

@@ -58,12 +58,12 @@ void DownloadLink::ShowStatusIds()
 
 clsInstrument &DownloadLink::ConnectedInstrument()
 {
-    return m.ConnectedInstrument;
+    return m.ConnectedInstrument();
 }
 
 QString DownloadLink::ImageFilePath() const
 {
-    return m.ImageFilePath;
+    return m.ImageFilePath();
 }
 
 void DownloadLink::AddInfoLog(const QString &text, const QColor &colour)
@@ -73,32 +73,17 @@ void DownloadLink::AddInfoLog(const QString &text, const QColor &colour)
 
 void DownloadLink::MarkTreeDirty()
 {
-    m.TreeDirty = true;
-}
-
-const LampColours &DownloadLink::LampLit() const
-{
-    return m.LampLitColours;
-}
-
-const LampColours &DownloadLink::LampOff() const
-{
-    return m.LampOffColours;
-}
-
-const LampColours &DownloadLink::LampError() const
-{
-    return m.LampErrorColours;
+    m.setTreeDirty(true);
 }
 
 void DownloadLink::ResetTimerTicks()
 {
-    m.TimerTicks = 0;
+    m.ResetTimerTicks();
 }
 
 int DownloadLink::TimerTicks() const
 {
-    return m.TimerTicks;
+    return m.TimerTicks();
 }
 
 bool DownloadLink::TimerRunning() const

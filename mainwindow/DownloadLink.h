@@ -23,9 +23,6 @@ class DownloadLink : public DownloadHost
     QString ImageFilePath() const override;
     void AddInfoLog(const QString &text, const QColor &colour) override;
     void MarkTreeDirty() override;
-    const LampColours &LampLit() const override;
-    const LampColours &LampOff() const override;
-    const LampColours &LampError() const override;
     void ResetTimerTicks() override;
     int TimerTicks() const override;
     bool TimerRunning() const override;

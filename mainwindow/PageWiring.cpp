@@ -1,7 +1,6 @@
 #include "mainwindow/PageWiring.h"
 
 #include "download/DownloadSequences.h"
-#include "widgets/MessageBoxes.h"
 #include "mainwindow/frmMain.h"
 
 void PageWiring::AddInfoLog(const QString &text, const QColor &colour)

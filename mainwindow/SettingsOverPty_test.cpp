@@ -73,7 +73,7 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
 
         // Read the instrument and open the Option page.
         w.downloadPage()->cmdDown[1]->click();
-        ASSERT_EQ(w.ConnectedInstrument.CommFlags(), -1);
+        ASSERT_EQ(w.ConnectedInstrument().CommFlags(), -1);
         w.cmdInst_Click(4);
         OptionPage *page = w.optionPage();
         EXPECT_EQ(page->txtOption[2]->text(), "OPERATOR-1");
@@ -129,8 +129,8 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
         };
         page->cmdOptionDisp_Click(5);
         EXPECT_EQ(prompts.openDialogs.size(), 1);
-        EXPECT_EQ(w.ConnectedInstrument.Change_StationList(10), -1);
-        EXPECT_EQ(w.ConnectedInstrument.StationList(10), "LEVEL-11     ") << "as the file holds it";
+        EXPECT_EQ(w.ConnectedInstrument().Change_StationList(10), -1);
+        EXPECT_EQ(w.ConnectedInstrument().StationList(10), "LEVEL-11     ") << "as the file holds it";
         sim.clearLog();
         page->cmdOption[0]->click();
         const QList<QByteArray> writes = Writes(sim);
@@ -142,8 +142,8 @@ TEST(SettingsOverPty, ReadChangeUpdateSetTheClockAndMoveTheStationList)
 
         // Read back: the record holds what the instrument now holds.
         w.downloadPage()->cmdDown[1]->click();
-        EXPECT_EQ(w.ConnectedInstrument.UserID(), "PTY-USER");
-        EXPECT_EQ(w.ConnectedInstrument.StationList(10).trimmed(), "LEVEL-11");
+        EXPECT_EQ(w.ConnectedInstrument().UserID(), "PTY-USER");
+        EXPECT_EQ(w.ConnectedInstrument().StationList(10).trimmed(), "LEVEL-11");
         w.tmrInter().stop();
         w.FormUnload();
     }

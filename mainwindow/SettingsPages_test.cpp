@@ -105,8 +105,8 @@ TEST_F(SettingsPages, AnUpdateSendsExactlyWhatTheUserChangedAndTheInstrumentKeep
 
     // Read again: the instrument holds the new settings.
     r.w->downloadPage()->cmdDown[1]->click();
-    EXPECT_EQ(r.w->ConnectedInstrument.UserID(), "NEW-OP");
-    EXPECT_EQ(r.w->ConnectedInstrument.StationList(5).trimmed(), "GATE 6");
+    EXPECT_EQ(r.w->ConnectedInstrument().UserID(), "NEW-OP");
+    EXPECT_EQ(r.w->ConnectedInstrument().StationList(5).trimmed(), "GATE 6");
     EXPECT_EQ(r.w->downloadPage()->lblStatus[7]->text(), "NEW-OP");
 }
 
@@ -117,7 +117,7 @@ TEST_F(SettingsPages, DateTimeSetPutsThePcClockIntoTheInstrument)
     r.prompts.boxAnswers << QMessageBox::Yes;
     Page()->cmdOption[1]->click();
     EXPECT_EQ(Writes(), QList<QByteArray>{"HC,W,260305140709"});
-    EXPECT_EQ(r.w->ConnectedInstrument.SysDateOffset().value(), 0.0);
+    EXPECT_EQ(r.w->ConnectedInstrument().SysDateOffset().value(), 0.0);
     EXPECT_LE(
         qAbs(r.sim.clock().secsTo(QDateTime::currentDateTime()) - at.secsTo(QDateTime::currentDateTime())),
         2);

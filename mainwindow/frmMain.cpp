@@ -55,7 +55,7 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
     m_dataLink = std::make_unique<DataPageLink>(*this);
     m_data->Attach(*m_dataLink, *m_prompts, m_lastExport);
     m_browse = new LogBrowsePage(this);
-    m_logBrowse = new LogBrowse(*m_browse, this);
+    m_logBrowse = new LogBrowse(*m_browse, *m_prompts, this);
     // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples.
     connect(m_data->chkRawData, &QCheckBox::clicked, m_logBrowse, &LogBrowse::setExportRawData);
     m_browseLink = std::make_unique<BrowseLink>(*this);
@@ -288,7 +288,7 @@ void frmMain::cmdInst_Click(int index)
 void frmMain::WirePages()
 {
     m_pageWiring = std::make_unique<PageWiring>(*this);
-    m_option->Attach(&ConnectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
+    m_option->Attach(&m_connectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
     connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
     WireCalHistoryPage();
@@ -296,9 +296,17 @@ void frmMain::WirePages()
 
 void frmMain::RefreshInstrumentPages()
 {
-    m_instruments->ShowInstrumentPage(ConnectedInstrument);
+    m_instruments->ShowInstrumentPage(m_connectedInstrument);
     m_option->setInstrumentClockKnown(true);
     m_option->ShowOptionPage();
+}
+
+void frmMain::ShowStoredInstrument(const clsInstrument &stored)
+{
+    m_instruments->ShowInstrumentPage(stored);
+    m_showingStoredInstrument = true;
+    ShowPage(1);
+    m_showingStoredInstrument = false;
 }
 
 void frmMain::ShowCalHistory()
@@ -326,10 +334,10 @@ void frmMain::ShowStatusIds()
     m_download->hide();
     const qint32 status = m_link.Status();
     const bool read =
-        (status != 0 && status != 1 && ConnectedInstrument.CommFlags() != 0) || ShowingStoredInstrument;
-    m_download->lblStatus[5]->setText(read ? ConnectedInstrument.SerialNo() : QString());
-    m_download->lblStatus[6]->setText(read ? ConnectedInstrument.StationID() : QString());
-    m_download->lblStatus[7]->setText(read ? ConnectedInstrument.UserID() : QString());
+        (status != 0 && status != 1 && m_connectedInstrument.CommFlags() != 0) || m_showingStoredInstrument;
+    m_download->lblStatus[5]->setText(read ? m_connectedInstrument.SerialNo() : QString());
+    m_download->lblStatus[6]->setText(read ? m_connectedInstrument.StationID() : QString());
+    m_download->lblStatus[7]->setText(read ? m_connectedInstrument.UserID() : QString());
     m_download->txtSuffix->setText(Globals::Settings.FactoryRecordSuffix);
     m_download->setHidden(wasHidden);
 }
@@ -351,7 +359,7 @@ void frmMain::AddInfoLog(const QString &text, const QColor &colour)
 
 void frmMain::tmrInter_Timer()
 {
-    ++TimerTicks;
+    ++m_timerTicks;
     emit InterTick();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/AlarmTrendSearch.h"
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
 #include "core/DatabaseLock.h"
@@ -138,28 +139,26 @@ class frmMain : public QWidget
     // The file last exported from the Data page's list or the Log Browse page.
     LastExportPath &lastExport() { return m_lastExport; }
 
-    // The record of the connected instrument and of the instrument of a stored log.
-    clsInstrument ConnectedInstrument;
-    clsInstrument StoredInstrument;
-
-    // Main-window state shared with the sequences and pages.
-    LampColours LampLitColours;
-    LampColours LampOffColours;
-    LampColours LampErrorColours;
-    qint32 TimerTicks = 0;
-    bool TreeDirty = false;
-    bool ShowingStoredInstrument = false;
-    QString ImageFilePath;
+    // The record of the connected instrument: read and written by the download sequences and the
+    // Option page.
+    clsInstrument &ConnectedInstrument() { return m_connectedInstrument; }
+    // The Instruments page showing the record of a stored log's instrument; the status line then shows
+    // the instrument identity as if one had been read.
+    void ShowStoredInstrument(const clsInstrument &stored);
+    // Logs were stored or deleted: the Data page builds its tree again when it is shown next.
+    bool TreeDirty() const { return m_treeDirty; }
+    void setTreeDirty(bool dirty) { m_treeDirty = dirty; }
+    // Ticks of the main timer since the last reset (the automatic mode's pauses count them).
+    qint32 TimerTicks() const { return m_timerTicks; }
+    void ResetTimerTicks() { m_timerTicks = 0; }
+    // The memory image file a download writes: VQ3500.DAT in the work folder.
+    QString ImageFilePath() const { return m_imageFilePath; }
 
     // "View Data" of the Data page: the log is opened on the Log Browse page, which is shown.
     void OpenLogDetail(qint32 dataType, qint32 seqNo);
 
     // The page's commands.
     LogBrowseCommands &browseCommands() { return *m_browseCommands; }
-    // The request of the alarm-trend detail window, set before AlarmTrendDetailRequested.
-    qint32 DetailDataType = 0;
-    qint32 DetailSeqNo = 0;
-    DateValue DetailBaseDate;
 
     // The alarm-trend detail window for the alarm trend seqNo, found for the event at baseDate: shown
     // modally with the Log Browse page's view settings; returns when it is closed.
@@ -173,8 +172,8 @@ class frmMain : public QWidget
 
   signals:
     // An event cell of an interval-trend table found its alarm trend: the detail window shows the
-    // Detail request modally.
-    void AlarmTrendDetailRequested();
+    // request modally.
+    void AlarmTrendDetailRequested(const AlarmTrendRequest &request);
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
 
@@ -229,6 +228,11 @@ class frmMain : public QWidget
     FormGeometry m_geometry;
     QHash<QString, QWidget *> m_controls;
     Qt::WindowStates m_startState = Qt::WindowNoState;
+    clsInstrument m_connectedInstrument;
+    bool m_showingStoredInstrument = false;
+    bool m_treeDirty = false;
+    qint32 m_timerTicks = 0;
+    QString m_imageFilePath;
     bool m_unloaded = false;
     bool m_firstActivation = false; // from the load to the first activation
 };

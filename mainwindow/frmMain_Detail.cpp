@@ -22,9 +22,6 @@ PrintDevices &frmMain::printDevices()
 
 void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
 {
-    DetailDataType = 2;
-    DetailSeqNo = seqNo;
-    DetailBaseDate = baseDate;
     frmIntermittence &detail = detailWindow();
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;

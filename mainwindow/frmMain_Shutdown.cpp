@@ -69,7 +69,7 @@ bool frmMain::SaveSettings(QString *error)
 bool frmMain::ResetAfterPowerOff(QString *error)
 {
     AddInfoLog(modMain::LoadMessage(5407), InfoLogColour::Progress);
-    ConnectedInstrument.setCommFlags(0);
+    m_connectedInstrument.setCommFlags(0);
     if (!SaveSettings(error))
         return false;
     SetDefaultSettings();

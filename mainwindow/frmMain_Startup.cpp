@@ -9,6 +9,7 @@
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/SettingsFile.h"
 #include "core/SharedHelpers.h"
 #include "link/modAddLib.h"
@@ -109,7 +110,7 @@ bool frmMain::FormLoad()
     // A log that cannot be deleted is given up at once, so the start-up never waits on it.
     DeleteCurrentSerialLog(Globals::WorkFolder);
     m_download->txtSuffix->setText(settings.FactoryRecordSuffix);
-    ImageFilePath = QDir(Globals::WorkFolder).filePath(QStringLiteral("VQ3500.DAT"));
+    m_imageFilePath = QDir(Globals::WorkFolder).filePath(QStringLiteral("VQ3500.DAT"));
     return true;
 }
 
@@ -174,12 +175,9 @@ void frmMain::SetDefaultSettings()
     SetBackColour(m_option->cmdOptionDisp[1], Colour::fromColourInt(s.GraphColor[0]));
     m_tmrInter.start(100);
 
-    LampLitColours = {QColor(0, 255, 0), QColor(0, 192, 0)};
-    LampOffColours = {QColor(160, 160, 160), QColor(128, 128, 128)};
-    LampErrorColours = {QColor(254, 0, 0), QColor(192, 0, 0)};
-    SetLamp(m_download->shpStatus[0], LampLitColours);
+    SetLamp(m_download->shpStatus[0], LampColour::Lit);
     for (int i = 1; i < 4; ++i)
-        SetLamp(m_download->shpStatus[i], LampOffColours);
+        SetLamp(m_download->shpStatus[i], LampColour::Off);
 
     m_download->rtbLog->clear();
     m_option->cmdOption[0]->setEnabled(false);
@@ -187,13 +185,12 @@ void frmMain::SetDefaultSettings()
          {static_cast<QWidget *>(m_download->shpStatus[2]), static_cast<QWidget *>(m_download->shpStatus[3]),
           static_cast<QWidget *>(m_download->lblStatus[8]), static_cast<QWidget *>(m_download->lblStatus[9])})
         w->hide();
-    TreeDirty = true;
+    m_treeDirty = true;
     m_lastExport.Forget();
     m_calHistory->optHistory[0]->setChecked(true);
-    ShowingStoredInstrument = false;
-    m_download->cmdInportDat->setVisible(Globals::DebugMode);
-    m_data->chkRawData->setVisible(Globals::DebugMode);
-    m_download->chkAutoLoad[2]->setVisible(Globals::ModelSwitch);
+    m_download->cmdInportDat->setVisible(ProgramSwitches::DebugMode());
+    m_data->chkRawData->setVisible(ProgramSwitches::DebugMode());
+    m_download->chkAutoLoad[2]->setVisible(ProgramSwitches::ModelSwitch());
 }
 
 void frmMain::SetCaptions()

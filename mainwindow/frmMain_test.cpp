@@ -2,6 +2,7 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "download/AutoLoadBoxes.h"
 #include "navigator/DataPage.h"
@@ -96,7 +97,7 @@ TEST_F(MainWindowStart, FirstStartInAnEmptyFolderThenCloseWithYes)
     EXPECT_EQ(w->windowTitle(), "VQ-3500  - Data Logger Management Program [P.No.40219]");
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
     EXPECT_TRUE(Content(Path("SerialLog.log")).contains("Serial Port Standby. Date = "));
-    EXPECT_EQ(w->ImageFilePath, Path("VQ3500.DAT"));
+    EXPECT_EQ(w->ImageFilePath(), Path("VQ3500.DAT"));
 
     // Lamps, buttons and the defaults the start-up leaves.
     DownloadPage *d = w->downloadPage();
@@ -183,7 +184,7 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
                       {"RETRY\t5", "TIMEOUT\t7", "CALSPANONWAIT\t120", "AUTO LOAD MODE\tFalse\tTrue\tTrue",
                        "GAS INST\t1\tHC \tTrue\tFalse\t0\t%LEL\t10\t50\t-1\t-1\t1\t100\t50\t50\t65280",
                        "TREND SEARCH\t-10\t20", "FACTORY RECORD SUFFIX\tAB"});
-    Globals::ModelSwitch = true;
+    ProgramSwitches::SetAtStart({.modelSwitch = true});
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w = Start(prompts);
     ASSERT_TRUE(started);
@@ -316,7 +317,7 @@ TEST_F(MainWindowStart, DebugSwitchShowsTheImportButtonAndRawDataBox)
     for (bool debug : {false, true}) {
         QTemporaryDir folder;
         ResetProgramValues(folder.path());
-        Globals::DebugMode = debug;
+        ProgramSwitches::SetAtStart({.debugMode = debug});
         WindowPrompts prompts;
         frmMain w(&prompts);
         w.FormInitialize();
@@ -400,9 +401,9 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     ASSERT_TRUE(started);
 
     w->AddInfoLog("a line", InfoLogColour::Progress);
-    SetLamp(w->downloadPage()->shpStatus[1], w->LampLitColours);
-    w->ConnectedInstrument.setCommFlags(1);
-    w->ConnectedInstrument.setSerialNo("SN-1");
+    SetLamp(w->downloadPage()->shpStatus[1], LampColour::Lit);
+    w->ConnectedInstrument().setCommFlags(1);
+    w->ConnectedInstrument().setSerialNo("SN-1");
     w->uclTN5105().setStatus(2);
     w->ShowStatusIds();
     EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "SN-1");
@@ -414,7 +415,7 @@ TEST_F(MainWindowStart, ResetAfterPowerOffReturnsToTheStartState)
     EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
     EXPECT_EQ(w->downloadPage()->shpStatus[1]->BackColor(), QColor(160, 160, 160));
     EXPECT_EQ(w->downloadPage()->lblStatus[5]->text(), "");
-    EXPECT_EQ(w->ConnectedInstrument.CommFlags(), 0);
+    EXPECT_EQ(w->ConnectedInstrument().CommFlags(), 0);
     EXPECT_EQ(VisiblePages(*w), QList<int>{0});
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
     EXPECT_TRUE(w->downloadPage()->chkAutoLoad[0]->isChecked());

@@ -4,9 +4,11 @@
 #include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
+#include "grid/ColumnFit.h"
 #include "grid/Grid.h"
 #include "navigator/DataPageHost.h"
 #include "navigator/ListExport.h"
@@ -221,9 +223,22 @@ void DataPage::SetListColumnWidths()
 {
     static const QList<double> folder{0.3, 0.25, 0.44};
     static const QList<double> log{0.25, 0.16, 0.16, 0.15, 0.27, 0.2, 0.2};
-    const QList<double> &widths = List().CurrentLayout() == LogList::Layout::Log ? log : folder;
-    for (int c = 0; c < widths.size() && c < m_listModel.columnCount(); ++c)
-        lvwLog->header()->resizeSection(c, qRound(widths.at(c) * lvwLog->width()));
+    const QList<double> &fractions = List().CurrentLayout() == LogList::Layout::Log ? log : folder;
+    const int columns = qMin(int(fractions.size()), m_listModel.columnCount());
+    QList<double> shares;
+    QList<int> needs;
+    double total = 0;
+    const QAbstractItemView &view = *lvwLog; // the tree view keeps its column hint protected
+    for (int c = 0; c < columns; ++c) {
+        shares << fractions.at(c) * lvwLog->width();
+        total += shares.last();
+        needs << qMax(view.sizeHintForColumn(c), lvwLog->header()->sectionSizeHint(c));
+    }
+    // The list keeps the layout's total width and scrolls sideways; a column whose text would be cut
+    // takes what the text needs and the others give up the room.
+    const QList<int> widths = ColumnFit::Widths(shares, needs, qRound(total));
+    for (int c = 0; c < columns; ++c)
+        lvwLog->header()->resizeSection(c, widths.at(c));
 }
 
 // ---- Tree -------------------------------------------------------------------------------------------
@@ -239,7 +254,7 @@ void DataPage::BuildLogTree()
         grouping.serialNo = chkLog[0]->isChecked();
         grouping.stationId = chkLog[1]->isChecked();
         grouping.userId = chkLog[2]->isChecked();
-        grouping.powerEvents = Globals::ModelSwitch;
+        grouping.powerEvents = ProgramSwitches::ModelSwitch();
         Db db;
         QString error;
         const bool opened = OpenDatabase(db);

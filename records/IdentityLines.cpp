@@ -1,6 +1,5 @@
 #include "records/IdentityLines.h"
 
-#include "core/Globals.h"
 #include "core/Messages.h"
 #include "records/ImageValues.h"
 
@@ -49,7 +48,7 @@ void IdentityLines::Clear()
 
 QString IdentityLines::NewDataNotice(const QString &line, const QString &kindText)
 {
-    if (HasMessageLine(line) || !Globals::NewDataNotice)
+    if (HasMessageLine(line) || !m_noticeOn)
         return QString();
     AddMessageLine(line);
     return modMain::LoadMessage(2001, kindText);

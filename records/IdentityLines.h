@@ -22,10 +22,14 @@ class IdentityLines
     void Clear();
     QString Slot(int index) const { return index >= 0 && index < SlotCount ? m_slots[index] : QString(); }
 
-    // The notice "New Data! ..." for the kind when the line is new and the program-wide notice switch
-    // is on (the line is then remembered); "" otherwise.
+    // The new-data notice is off unless the collection turns it on (nothing in the program does).
+    bool NoticeOn() const { return m_noticeOn; }
+    void setNoticeOn(bool on) { m_noticeOn = on; }
+    // The notice "New Data! ..." for the kind when the line is new and the notice is on (the line is
+    // then remembered); "" otherwise.
     QString NewDataNotice(const QString &line, const QString &kindText);
 
   private:
     std::array<QString, SlotCount> m_slots;
+    bool m_noticeOn = false;
 };

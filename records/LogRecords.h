@@ -147,6 +147,8 @@ class LogRecordCollection : public clsLogRecords
     ItemPtr SelectedItem() const { return m_selectedKey.isEmpty() ? nullptr : Item(m_selectedKey); }
 
     const IdentityLines &MessageList() const { return m_messages; }
+    // Whether the image readers announce an instrument not met before in MessageString; off at first.
+    void setNewDataNotice(bool on) { m_messages.setNoticeOn(on); }
 
   protected:
     // The item under the key, made with Add(key, 0) when the key is new: the image readers' way to
@@ -159,7 +161,7 @@ class LogRecordCollection : public clsLogRecords
     }
 
     // After a block was decoded into the item: announces an instrument not met before, while the
-    // program-wide new-data notice is on.
+    // collection's new-data notice is on.
     void NoteNewData(const RecordT &item, const QString &kindText)
     {
         if constexpr (WithMessageList) {

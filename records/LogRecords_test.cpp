@@ -1,6 +1,5 @@
 #include "records/LogRecords.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "records/clsPowerEvents.h"
 #include "records/clsSnapShots.h"
@@ -105,11 +104,13 @@ TEST(IdentityLines, LookupAndFullList)
 TEST(IdentityLines, NoticeOnceForEachInstrument)
 {
     IdentityLines lines;
-    Globals::NewDataNotice = true;
+    EXPECT_EQ(lines.NewDataNotice(QStringLiteral("SN"), QStringLiteral("Power Events")), QString());
+    EXPECT_EQ(lines.Slot(0), QString()) << "nothing is remembered while the notice is off";
+    lines.setNoticeOn(true);
     const QString notice = lines.NewDataNotice(QStringLiteral("SN"), QStringLiteral("Power Events"));
     const QString again = lines.NewDataNotice(QStringLiteral("SN"), QStringLiteral("Power Events"));
-    Globals::NewDataNotice = false;
-    EXPECT_TRUE(notice.contains(QStringLiteral("Power Events")));
+    EXPECT_EQ(notice, QStringLiteral("New Data! Name - Power Events"));
     EXPECT_EQ(again, QString());
+    EXPECT_EQ(lines.Slot(0), QStringLiteral("SN"));
     EXPECT_EQ(lines.Slot(1), QString());
 }

@@ -1,6 +1,5 @@
 #include "records/clsAlarmEvents.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
 #include "testsupport/ImageFolder.h"
@@ -178,11 +177,9 @@ TEST_F(AlarmEventWalk, NewDataNoticeNamesTheKindOnlyWhileSwitchedOn)
     ASSERT_TRUE(events.ReadBinaryLog(path));
     EXPECT_EQ(events.MessageString(), QString());
 
-    Globals::NewDataNotice = true;
     clsAlarmEvents noticed;
-    const bool read = noticed.ReadBinaryLog(path);
-    Globals::NewDataNotice = false;
-    ASSERT_TRUE(read);
+    noticed.setNewDataNotice(true);
+    ASSERT_TRUE(noticed.ReadBinaryLog(path));
     EXPECT_TRUE(noticed.MessageString().contains(QStringLiteral("Alarm Events")));
     EXPECT_EQ(noticed.MessageList().Slot(0).left(12), QStringLiteral("SN0001      "));
     EXPECT_EQ(noticed.MessageList().Slot(1).left(12), QStringLiteral("OTHER       "));

@@ -1,6 +1,5 @@
 #include "records/clsSnapShots.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/LogImageBuilder.h"
 
@@ -148,11 +147,9 @@ TEST_F(SnapShotWalk, NewDataNoticeOnlyWhileSwitchedOn)
     EXPECT_EQ(shots.MessageString(), QString());
     EXPECT_EQ(shots.MessageList().Slot(0), QString());
 
-    Globals::NewDataNotice = true;
     clsSnapShots noticed;
-    const bool read = noticed.ReadBinaryLog(path);
-    Globals::NewDataNotice = false;
-    ASSERT_TRUE(read);
+    noticed.setNewDataNotice(true);
+    ASSERT_TRUE(noticed.ReadBinaryLog(path));
     EXPECT_TRUE(noticed.MessageString().contains(QStringLiteral("SnapShot")));
     EXPECT_EQ(noticed.MessageList().Slot(0).left(12), QStringLiteral("SN0001      "));
     EXPECT_EQ(noticed.MessageList().Slot(1).left(12), QStringLiteral("OTHER       "));

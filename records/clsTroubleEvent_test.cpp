@@ -1,7 +1,6 @@
 #include "records/clsTroubleEvent.h"
 #include "records/clsTroubleEvents.h"
 
-#include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "testsupport/EventImageBuilder.h"
 #include "testsupport/QtPrinters.h"
@@ -30,11 +29,12 @@ QByteArray Entries(std::initializer_list<std::pair<quint8, quint8>> entries)
 
 // Reads an image holding the blocks (block number, header, entries) into a new collection.
 std::unique_ptr<clsTroubleEvents> Read(const EventImageBuilder &image, QTemporaryDir &dir,
-                                       bool expected = true)
+                                       bool expected = true, bool newDataNotice = false)
 {
     const QString path = dir.filePath(QStringLiteral("BIN.DAT"));
     EXPECT_TRUE(image.SaveTo(path));
     auto events = std::make_unique<clsTroubleEvents>();
+    events->setNewDataNotice(newDataNotice);
     EXPECT_EQ(events->ReadBinaryLog(path), expected);
     return events;
 }
@@ -68,9 +68,7 @@ TEST(TroubleEventArea, BlocksOfTheTroubleAreaBecomeTroubleRecords)
     image.PutBlock(Area, 0, Header{}, Entries({{0x7F, 16}, {0x70, 2}}));
     image.PutBlock(Area, 255, Header{}, {});
     image.PutBlock(EventImageBuilder::AlarmEventArea, 1, Header{}, Entries({{0x70, 2}})); // not this kind's
-    Globals::NewDataNotice = true;
-    const auto events = Read(image, dir);
-    Globals::NewDataNotice = false;
+    const auto events = Read(image, dir, true, true);
     EXPECT_TRUE(events->MessageString().contains(QStringLiteral("Trouble Events")));
     ASSERT_EQ(events->Count(), 2);
     EXPECT_EQ(events->Item(1)->Key(), QStringLiteral("393216 L"));

@@ -12,6 +12,7 @@
 #include "grid/Grid.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/bench/BenchStore.h"
+#include "widgets/ScreenPrompts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,7 +93,8 @@ int main(int argc, char *argv[])
     page.resize(800, 600);
     page.vfgBrowse->setGeometry(8, 40, 780, 520);
     page.show();
-    LogBrowse browse(page);
+    ScreenPrompts prompts;
+    LogBrowse browse(page, prompts);
     app.processEvents();
 
     std::printf("load before: %s\n", Bench::LoadAverage().constData());

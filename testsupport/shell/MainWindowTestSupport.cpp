@@ -3,6 +3,7 @@
 
 #include "core/DeletionPassword.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "core/Settings.h"
 #include "core/clsInstrument.h"
 #include "core/DatabaseSchema.h"
@@ -29,8 +30,7 @@ void ResetProgramValues(const QString &workFolder)
     Globals::DataFolder.clear();
     Globals::SqlDateFormat.clear();
     Globals::DbDateFormat.clear();
-    Globals::DebugMode = false;
-    Globals::ModelSwitch = false;
+    ProgramSwitches::SetAtStart({});
 }
 
 void PrepareProgramRun(const QString &workFolder)
@@ -73,7 +73,6 @@ void WriteSettingsFile(const QString &folder, const QStringList &lines)
 }
 
 WindowPrompts::WindowPrompts(QList<QMessageBox::StandardButton> answers)
-    : m_pageBoxes([this](const MessageBoxes::Request &r) { return ShowBox(nullptr, {r.title, r.text, r.icon, r.buttons}); })
 {
     boxAnswers = std::move(answers);
 }

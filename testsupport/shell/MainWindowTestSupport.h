@@ -3,7 +3,6 @@
 // Support for the main window's tests: fresh program values in a temporary work folder, and the
 // window's prompts answered from a script and recorded.
 
-#include "widgets/MessageBoxes.h"
 #include "testsupport/ScriptedPrompts.h"
 
 #include <QHash>
@@ -33,16 +32,12 @@ std::unique_ptr<frmMain> StartMainWindow(UserPrompts &prompts);
 // Writes lines into VQ3500.ini of the folder (CR LF ends each line).
 void WriteSettingsFile(const QString &folder, const QStringList &lines);
 
-// The prompts of a whole-window test: the script of testsupport/ScriptedPrompts.h, which also answers
-// and records, in the same order, the boxes the Log Browse page, the detail window and the print
-// window still show through MessageBoxes.
+// The prompts of a whole-window test: the script of testsupport/ScriptedPrompts.h with the answers
+// of its boxes given at once.
 class WindowPrompts : public ScriptedPrompts
 {
   public:
     explicit WindowPrompts(QList<QMessageBox::StandardButton> answers = {});
-
-  private:
-    MessageBoxes::Override m_pageBoxes;
 };
 
 } // namespace MainWindowTestSupport

@@ -3,7 +3,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/UserPrompts.h"
 #include "mainwindow/frmMain.h"
 #include "navigator/DataPage.h"
 #include "navigator/LogKinds.h"
@@ -108,7 +108,7 @@ void Tour(frmMain &window)
     }
     window.ShowPage(0);
     // A question box as the program asks it at exit: its standard buttons follow the edition.
-    QMessageBox box(QMessageBox::Question, MessageBoxes::AppTitle, modMain::LoadMessage(5373),
+    QMessageBox box(QMessageBox::Question, UserPrompts::AppTitle(), modMain::LoadMessage(5373),
                     QMessageBox::Yes | QMessageBox::No, &window);
     box.show();
     Grab(&box, QStringLiteral("messagebox-question"));

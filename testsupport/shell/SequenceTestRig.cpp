@@ -208,7 +208,7 @@ int Rig::RequestCount(const QByteArray &prefix) const
 
 QByteArray Rig::Image() const
 {
-    QFile file(w->ImageFilePath);
+    QFile file(w->ImageFilePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
