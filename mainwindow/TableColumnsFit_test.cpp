@@ -10,6 +10,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Db.h"
 #include "core/Globals.h"
+#include "core/ProgramSwitches.h"
 #include "detail/frmIntermittence.h"
 #include "grid/Grid.h"
 #include "navigator/DataPage.h"
@@ -165,12 +166,11 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
     void SetUp() override
     {
         QLocale::setDefault(QLocale(GetParam().edition));
-        Globals::ModelSwitch = true; // power events have their folder only with -3500
     }
     void TearDown() override
     {
         w.reset();
-        Globals::ModelSwitch = false;
+        ProgramSwitches::SetAtStart({});
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         qunsetenv("VQ3500_PORTS");
     }
@@ -205,7 +205,7 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
         PrepareProgramRun(dir.path());
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
-        Globals::ModelSwitch = true;
+        ProgramSwitches::SetAtStart({.modelSwitch = true}); // power events have their folder only with -3500
         w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
     }
