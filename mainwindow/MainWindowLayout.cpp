@@ -145,7 +145,28 @@ void Pass::browsePage()
         const TwipsRect prev = at(row[i - 1]);
         move(row[i], prev.L + prev.W + 120, 240);
     }
-    const TwipsRect opt = at(N("optBrowse", 0));
+    TwipsRect opt = at(N("optBrowse", 0));
+    double boxesRight = 0; // where the boxes' captions end
+    for (int i = 0; i < 4; ++i) {
+        if (s.browseBoxWidths[size_t(i)] > 0)
+            boxesRight = qMax(boxesRight, at(row[i]).L + s.browseBoxWidths[size_t(i)]);
+    }
+
+    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
+    const double tableWidth = PW - 240;
+    const double buttonWidth = qMax(0.12 * tableWidth, s.browseButtonMinWidth);
+    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240;
+    // Where a large font leaves the buttons no room beside the boxes, they take a row of their own.
+    const double buttonsTop = buttonsLeft < boxesRight + 120 ? opt.T + opt.H + 60 : 240;
+    place(N("cmdBrowse", 4), 120 + tableWidth - buttonWidth, buttonsTop, buttonWidth, at(QStringLiteral("chkEvent")).H);
+    const int order[] = {4, 3, 2, 0};
+    for (int i = 1; i < 4; ++i) {
+        const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
+        const double gap = order[i] == 3 ? 240 : 0; // space between OK and the three that touch
+        place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, buttonsTop, prev.W, prev.H);
+    }
+    if (buttonsTop > 240)
+        opt = at(N("cmdBrowse", 4)); // what follows starts below the buttons' row
 
     const QString summary = QStringLiteral("vfgSummary");
     const QString table = QStringLiteral("vfgBrowse");
@@ -158,16 +179,6 @@ void Pass::browsePage()
         place(table, 120, opt.T + opt.H + 120, PW - 240, PH - opt.T - opt.H - 240);
     }
     const TwipsRect tb = at(table);
-
-    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
-    const double buttonWidth = qMax(0.12 * tb.W, s.browseButtonMinWidth);
-    place(N("cmdBrowse", 4), tb.L + tb.W - buttonWidth, 240, buttonWidth, at(QStringLiteral("chkEvent")).H);
-    const int order[] = {4, 3, 2, 0};
-    for (int i = 1; i < 4; ++i) {
-        const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
-        const double gap = order[i] == 3 ? 240 : 0; // space between OK and the three that touch
-        place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, 240, prev.W, prev.H);
-    }
 
     r.columnWidths.insert(table, BrowseColumnWidths(s.browseColumns, tb.W));
     if (s.summaryVisible)
