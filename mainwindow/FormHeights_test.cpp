@@ -30,7 +30,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,12 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         w->ShowPage(pages.value(form()));
         Look(w->fraMenu(pages.value(form())));
         Look(w.get()); // the tool bar beside it
+        // The tool bar is as wide as its captions need (the Japanese "Download" is the widest).
+        for (int i : {0, 2, 4, 5}) {
+            QToolButton *b = w->cmdInst(i);
+            const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + room, b->width()) << b->text().toStdString();
+        }
         break;
     }
     case Form::LogBrowse:

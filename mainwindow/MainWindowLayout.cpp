@@ -18,6 +18,14 @@ double WholeTwips(double value)
     return std::nearbyint(value);
 }
 
+constexpr double AutoBox2Width = 2412; // the form's width of the third automatic-mode box
+
+// The tool bar is 0.12 of the window wide, or as wide as its buttons' captions need when that is more.
+double ToolBarWidth(const State &s)
+{
+    return qMax(0.12 * s.clientWidth, s.toolButtonMinWidth);
+}
+
 struct Pass {
     FormGeometry &g;
     const State &s;
@@ -75,6 +83,8 @@ void Pass::downloadPage()
     place(N("chkAutoLoad", 0), 120, 240, af.W - 240, af.H / 5);
     const TwipsRect box0 = at(N("chkAutoLoad", 0));
     place(N("chkAutoLoad", 1), 120, box0.T + box0.H + 60, af.W - 240, af.H / 5);
+    // Box 2 keeps its place from the form, and is as wide as the others where its caption needs it.
+    at(N("chkAutoLoad", 2)).W = qMax(AutoBox2Width, af.W - 240);
 
     const QString commands = N("fraDown", 2);
     place(commands, log.L + log.W + 60, af.T + af.H, PW - log.W - 240, PH - af.T - af.H - 120);
@@ -212,7 +222,7 @@ void Pass::toolBar()
 {
     const double W = s.clientWidth;
     const double H = s.clientHeight;
-    const double T = 0.12 * W;
+    const double T = ToolBarWidth(s);
     place(N("cmdInst", 0), W - T - 120, 180, T, (H - 840) / 4);
     int prev = 0;
     for (int index : {2, 4, 5}) {
@@ -252,7 +262,7 @@ Result Layout(FormGeometry &geometry, const State &state)
     }
 
     Pass pass{geometry, s, r};
-    const double T = 0.12 * s.clientWidth;
+    const double T = ToolBarWidth(s);
     for (int i = 0; i < PageCount; ++i)
         pass.place(PageName(i), 0, 120, s.clientWidth - T - 240, s.clientHeight - 180);
     pass.PW = s.clientWidth - T - 240;

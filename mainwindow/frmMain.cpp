@@ -167,6 +167,8 @@ void frmMain::FormResize()
     s.browseColumns = columns(m_browse->vfgBrowse);
     s.summaryColumns = columns(m_browse->vfgSummary);
     s.browseButtonMinWidth = ButtonCaptionWidth(m_browse->cmdBrowse) * tx;
+    for (const QToolButton *b : m_cmdInst)
+        s.toolButtonMinWidth = qMax(s.toolButtonMinWidth, b->isHidden() ? 0.0 : b->sizeHint().width() * tx);
     const QWidget *boxes[4] = {m_browse->optBrowse[0], m_browse->optBrowse[1], m_browse->chkEvent, m_browse->chkOutline};
     for (int i = 0; i < 4; ++i)
         s.browseBoxWidths[size_t(i)] = boxes[i]->isHidden() ? 0 : boxes[i]->sizeHint().width() * tx;
