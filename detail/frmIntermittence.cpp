@@ -12,7 +12,6 @@
 #include "logview/TrendExport.h"
 #include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
-#include "detail/DetailGas.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
 #include "logview/AlarmTrendGraph.h"
@@ -22,8 +21,8 @@
 #include "print/PrintDevices.h"
 #include "widgets/UserPrompts.h"
 #include "widgets/CommonFont.h"
-#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
+#include "records/LogFields.h"
 #include "records/clsAlarm.h"
 
 #include <QApplication>
@@ -35,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -202,7 +202,7 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
 
 bool frmIntermittence::Sampled2() const
 {
-    return m_record && m_record->GasBaseInfo(DetailFields::Sampling).toInt() == 2;
+    return m_record && m_record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
 }
 
 bool frmIntermittence::TableSelected() const
@@ -214,7 +214,7 @@ void frmIntermittence::FillDetailTable()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DetailTable::FillSummary(*vfgSummary, *m_record);
-    DetailTable::FillData(*vfgBrowse, *m_record);
+    m_table = DetailTable::FillData(*vfgBrowse, *m_record);
     QApplication::restoreOverrideCursor();
 }
 
@@ -324,7 +324,7 @@ bool frmIntermittence::Print()
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
     engine.setAlarmData(m_record.get());
-    engine.setTable(PrintedTableOf(*vfgBrowse));
+    engine.setTable(m_table);
     // The engine reports a failed job in a message box of its own.
     engine.GoPrinter();
     return engine.LastFailure().isEmpty();
@@ -410,6 +410,12 @@ void frmIntermittence::LayOut()
     in.summaryVisible = m_summaryShown;
     in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
     in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
+    for (const QPushButton *b : cmdBrowse) {
+        if (b) // the text clear of the button's frame by 2 pixels each side
+            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(
+                b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
+                2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2)));
+    }
     in.tableCols = vfgBrowse->Cols();
     in.summaryCols = vfgSummary->Cols();
     const DetailLayout::Result r = DetailLayout::Compute(in);
