@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Twips.h"
+#include "widgets/TwipsPlacement.h"
 #include "core/clsInstrument.h"
 #include "logview/ExportText.h"
 #include "logview/TrendExport.h"
@@ -419,17 +420,16 @@ void frmIntermittence::LayOut()
     lblTitle1->setVisible(graphView);
     cmbBrowse->setVisible(graphView);
 
-    for (auto it = r.places.begin(); it != r.places.end(); ++it) {
-        QWidget *w = it.key() == QLatin1String("fraMenu") ? fraMenu : fraMenu->findChild<QWidget *>(it.key());
-        if (!w)
-            continue;
-        const TwipsRect &t = it.value();
-        int width = Twips::toScreenPixelsX(t.W);
+    const QHash<QString, QWidget *> controls = TwipsPlacement::NamedControls(this);
+    const double tx = Twips::perPixel(Twips::screenDpiX());
+    FormGeometry places = r.places;
+    for (auto it = places.begin(); it != places.end(); ++it) {
+        QWidget *w = controls.value(it.key());
         // A box or caption is never narrower than its text (the Japanese edition's are longer).
         if (qobject_cast<QAbstractButton *>(w) && !qobject_cast<QPushButton *>(w))
-            width = std::max(width, w->sizeHint().width());
-        w->setGeometry(Twips::toScreenPixelsX(t.L), Twips::toScreenPixelsY(t.T), width, Twips::toScreenPixelsY(t.H));
+            it->W = std::max(it->W, w->sizeHint().width() * tx);
     }
+    TwipsPlacement::Place(controls, places, tx, Twips::perPixel(Twips::screenDpiY()));
     vfgBrowse->FitColumns(r.tableWidths);
     if (!r.summaryWidths.isEmpty())
         vfgSummary->FitColumns(r.summaryWidths);

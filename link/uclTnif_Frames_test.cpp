@@ -134,20 +134,28 @@ TEST(SerialLog, ALinesLeadingTimeAndItsDateAreOneReading)
               QStringLiteral("14:07:09 Serial Port Standby. Date = 3/5/2026 2:07:09 PM\r\n14:07:10 plain\r\n"));
 }
 
-TEST(SerialLog, WorkFolderWithOrWithoutFinalSeparatorGivesTheSameFile)
+// Tests that point the work folder elsewhere; the folder is put back whatever the test did.
+class SerialLogFolder : public ::testing::Test
+{
+  protected:
+    void TearDown() override { Globals::WorkFolder = m_saved; }
+
+  private:
+    QString m_saved = Globals::WorkFolder;
+};
+
+TEST_F(SerialLogFolder, WithOrWithoutFinalSeparatorGivesTheSameFile)
 {
     QTemporaryDir dir;
-    const QString saved = Globals::WorkFolder;
     Globals::WorkFolder = dir.path();
     const QString plain = uclTnif::SerialLogPath();
     Globals::WorkFolder = dir.path() + QLatin1Char('/');
     const QString withSeparator = uclTnif::SerialLogPath();
-    Globals::WorkFolder = saved;
     EXPECT_EQ(plain, withSeparator);
     EXPECT_EQ(plain, QDir(dir.path()).filePath(QStringLiteral("SerialLog.log")));
 }
 
-TEST(SerialLog, AnUnwritableLogDoesNotStopTheLink)
+TEST_F(SerialLogFolder, AnUnwritableLogDoesNotStopTheLink)
 {
     SimLink s;
     Globals::WorkFolder = s.folder.filePath(QStringLiteral("missing/folder"));

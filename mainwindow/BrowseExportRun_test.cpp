@@ -296,6 +296,7 @@ class SeededBrowseRun : public ::testing::Test
     void SetUp() override
     {
         PrepareProgramRun(dir.path());
+        QLocale::setDefault(Edition());
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
         w = StartMainWindow(prompts);
@@ -308,6 +309,9 @@ class SeededBrowseRun : public ::testing::Test
         w.reset();
         qunsetenv("VQ3500_PORTS");
     }
+    // The language the window starts in.
+    virtual QLocale Edition() const { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
     QTemporaryDir dir;
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
@@ -437,9 +441,21 @@ class KeptSurface : public RecordingSurface
 };
 } // namespace
 
-// No two printed texts touch in the report of any log of any kind, on the recording surface's fixed
-// metrics (wider than a printer's font of the same size).
-TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
+// The reports of the seeded store in one edition.
+class SeededReports : public SeededBrowseRun, public ::testing::WithParamInterface<QLocale::Language>
+{
+  protected:
+    QLocale Edition() const override { return QLocale(GetParam()); }
+    void TearDown() override
+    {
+        SeededBrowseRun::TearDown();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+
+// No two printed texts touch in the report of any log of any kind, in either edition, on the
+// recording surface's fixed metrics (wider than a printer's font of the same size).
+TEST_P(SeededReports, NoTwoPrintedTextsTouchInAnyReport)
 {
     DbRecordSet logs = db.OpenRecordset("Select SeqNo, Types, Names From Log_Head Order By Types, SeqNo");
     int printed = 0;
@@ -467,7 +483,8 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
         } devices;
         devices.ops = &ops;
         if (!keep.isEmpty())
-            devices.pdf = QDir(keep).filePath(QStringLiteral("report-%1-%2.pdf").arg(types).arg(seqNo));
+            devices.pdf = QDir(keep).filePath(
+                QStringLiteral("report-%1-%2-%3.pdf").arg(QLocale().name().left(2)).arg(types).arg(seqNo));
         w->setPrintDevices(devices);
         const qsizetype boxesBefore = prompts.boxes.size();
         w->logBrowsePage()->cmdBrowse[0]->click();
@@ -479,8 +496,17 @@ TEST_F(SeededBrowseRun, NoTwoPrintedTextsTouchInAnyReport)
                 ADD_FAILURE() << "page " << ops[a].page << ": \"" << ops[a].text.toStdString() << "\" at "
                               << ops[a].x1 << "," << ops[a].y1 << " touches \"" << ops[b].text.toStdString()
                               << "\" at " << ops[b].x1 << "," << ops[b].y1;
+            // The page has room for every trend table's row numbers and dates: none prints smaller.
+            QStringList smaller;
+            for (const RecordingSurface::Op &op : ops)
+                if ((types == 1 || types == 2) && op.kind == RecordingSurface::Kind::Text && !op.text.isEmpty() &&
+                    op.fontSize < 9)
+                    smaller << QStringLiteral("page %1: \"%2\"").arg(op.page).arg(op.text);
+            EXPECT_TRUE(smaller.isEmpty()) << smaller.size() << " texts smaller, " << smaller.value(0).toStdString();
         }
         ++printed;
     }
     EXPECT_GE(printed, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, SeededReports, ::testing::Values(QLocale::English, QLocale::Japanese));

@@ -18,6 +18,14 @@ double WholeTwips(double value)
     return std::nearbyint(value);
 }
 
+constexpr double AutoBox2Width = 2412; // the form's width of the third automatic-mode box
+
+// The tool bar is 0.12 of the window wide, or as wide as its buttons' captions need when that is more.
+double ToolBarWidth(const State &s)
+{
+    return qMax(0.12 * s.clientWidth, s.toolButtonMinWidth);
+}
+
 struct Pass {
     FormGeometry &g;
     const State &s;
@@ -75,6 +83,8 @@ void Pass::downloadPage()
     place(N("chkAutoLoad", 0), 120, 240, af.W - 240, af.H / 5);
     const TwipsRect box0 = at(N("chkAutoLoad", 0));
     place(N("chkAutoLoad", 1), 120, box0.T + box0.H + 60, af.W - 240, af.H / 5);
+    // Box 2 keeps its place from the form, and is as wide as the others where its caption needs it.
+    at(N("chkAutoLoad", 2)).W = qMax(AutoBox2Width, af.W - 240);
 
     const QString commands = N("fraDown", 2);
     place(commands, log.L + log.W + 60, af.T + af.H, PW - log.W - 240, PH - af.T - af.H - 120);
@@ -145,7 +155,28 @@ void Pass::browsePage()
         const TwipsRect prev = at(row[i - 1]);
         move(row[i], prev.L + prev.W + 120, 240);
     }
-    const TwipsRect opt = at(N("optBrowse", 0));
+    TwipsRect opt = at(N("optBrowse", 0));
+    double boxesRight = 0; // where the boxes' captions end
+    for (int i = 0; i < 4; ++i) {
+        if (s.browseBoxWidths[size_t(i)] > 0)
+            boxesRight = qMax(boxesRight, at(row[i]).L + s.browseBoxWidths[size_t(i)]);
+    }
+
+    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
+    const double tableWidth = PW - 240;
+    const double buttonWidth = qMax(0.12 * tableWidth, s.browseButtonMinWidth);
+    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240;
+    // Where a large font leaves the buttons no room beside the boxes, they take a row of their own.
+    const double buttonsTop = buttonsLeft < boxesRight + 120 ? opt.T + opt.H + 60 : 240;
+    place(N("cmdBrowse", 4), 120 + tableWidth - buttonWidth, buttonsTop, buttonWidth, at(QStringLiteral("chkEvent")).H);
+    const int order[] = {4, 3, 2, 0};
+    for (int i = 1; i < 4; ++i) {
+        const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
+        const double gap = order[i] == 3 ? 240 : 0; // space between OK and the three that touch
+        place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, buttonsTop, prev.W, prev.H);
+    }
+    if (buttonsTop > 240)
+        opt = at(N("cmdBrowse", 4)); // what follows starts below the buttons' row
 
     const QString summary = QStringLiteral("vfgSummary");
     const QString table = QStringLiteral("vfgBrowse");
@@ -158,16 +189,6 @@ void Pass::browsePage()
         place(table, 120, opt.T + opt.H + 120, PW - 240, PH - opt.T - opt.H - 240);
     }
     const TwipsRect tb = at(table);
-
-    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
-    const double buttonWidth = qMax(0.12 * tb.W, s.browseButtonMinWidth);
-    place(N("cmdBrowse", 4), tb.L + tb.W - buttonWidth, 240, buttonWidth, at(QStringLiteral("chkEvent")).H);
-    const int order[] = {4, 3, 2, 0};
-    for (int i = 1; i < 4; ++i) {
-        const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
-        const double gap = order[i] == 3 ? 240 : 0; // space between OK and the three that touch
-        place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, 240, prev.W, prev.H);
-    }
 
     r.columnWidths.insert(table, BrowseColumnWidths(s.browseColumns, tb.W));
     if (s.summaryVisible)
@@ -201,7 +222,7 @@ void Pass::toolBar()
 {
     const double W = s.clientWidth;
     const double H = s.clientHeight;
-    const double T = 0.12 * W;
+    const double T = ToolBarWidth(s);
     place(N("cmdInst", 0), W - T - 120, 180, T, (H - 840) / 4);
     int prev = 0;
     for (int index : {2, 4, 5}) {
@@ -241,7 +262,7 @@ Result Layout(FormGeometry &geometry, const State &state)
     }
 
     Pass pass{geometry, s, r};
-    const double T = 0.12 * s.clientWidth;
+    const double T = ToolBarWidth(s);
     for (int i = 0; i < PageCount; ++i)
         pass.place(PageName(i), 0, 120, s.clientWidth - T - 240, s.clientHeight - 180);
     pass.PW = s.clientWidth - T - 240;

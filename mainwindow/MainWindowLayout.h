@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <array>
+
 // The main window's layout, computed in twips over the places of grid/FormGeometry.h. The pass reads
 // and writes one geometry table, so a later step sees what an earlier step of the same pass set.
 
@@ -34,6 +36,10 @@ struct State {
     int browseColumns = 0;           // vfgBrowse
     int summaryColumns = 0;          // vfgSummary
     double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
+    double toolButtonMinWidth = 0;   // what the widest caption of the tool bar needs
+    // How far the option buttons and boxes before the buttons draw (0 for one hidden): optBrowse(0),
+    // optBrowse(1), chkEvent, chkOutline.
+    std::array<double, 4> browseBoxWidths{};
 };
 
 struct Result {

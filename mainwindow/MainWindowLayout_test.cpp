@@ -102,7 +102,8 @@ TEST(MainWindowLayout, DownloadPageInnerPlaces)
 
     ExpectRect(g, "chkAutoLoad(0)", {120, 240, 3648, 195});
     ExpectRect(g, "chkAutoLoad(1)", {120, 495, 3648, 195});
-    ExpectRect(g, "chkAutoLoad(2)", {120, 720, 2412, 204}); // keeps its place from the form
+    // Keeps its place from the form, as wide as the boxes above it so that a larger font shows its caption.
+    ExpectRect(g, "chkAutoLoad(2)", {120, 720, 3648, 204});
 
     // Equal slots of (7485 - 900) / 9 = 731.67, 120 apart.
     const double slot = (8820.0 - 1215 - 120 - 900) / 9;

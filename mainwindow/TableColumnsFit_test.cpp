@@ -10,6 +10,7 @@
 #include "browse/LogBrowsePage.h"
 #include "core/Db.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/ProgramSwitches.h"
 #include "detail/frmIntermittence.h"
 #include "grid/Grid.h"
@@ -163,10 +164,6 @@ void ExpectListTextsFit(const QTreeView &list, const std::string &where)
 class TableColumnsFit : public ::testing::TestWithParam<FitCase>
 {
   protected:
-    void SetUp() override
-    {
-        QLocale::setDefault(QLocale(GetParam().edition));
-    }
     void TearDown() override
     {
         w.reset();
@@ -203,6 +200,7 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
     void StartOnSeededStore()
     {
         PrepareProgramRun(dir.path());
+        QLocale::setDefault(QLocale(GetParam().edition));
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
         ResetProgramValues(dir.path());
         ProgramSwitches::SetAtStart({.modelSwitch = true}); // power events have their folder only with -3500
@@ -243,6 +241,7 @@ TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
         return;
     StartOnSeededStore();
     ASSERT_TRUE(w);
+    ASSERT_EQ(MessageCatalogue::CurrentEdition(), GetParam().edition == QLocale::Japanese ? "ja" : "en");
     const int kind = GetParam().kind;
     const QList<qint32> logs = LogsOfTheKind();
     ASSERT_FALSE(logs.isEmpty());

@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "core/Twips.h"
 #include "grid/Grid.h"
+#include "widgets/TwipsPlacement.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -166,6 +167,11 @@ void frmMain::FormResize()
     s.browseColumns = columns(m_browse->vfgBrowse);
     s.summaryColumns = columns(m_browse->vfgSummary);
     s.browseButtonMinWidth = ButtonCaptionWidth(m_browse->cmdBrowse) * tx;
+    for (const QToolButton *b : m_cmdInst)
+        s.toolButtonMinWidth = qMax(s.toolButtonMinWidth, b->isHidden() ? 0.0 : b->sizeHint().width() * tx);
+    const QWidget *boxes[4] = {m_browse->optBrowse[0], m_browse->optBrowse[1], m_browse->chkEvent, m_browse->chkOutline};
+    for (int i = 0; i < 4; ++i)
+        s.browseBoxWidths[size_t(i)] = boxes[i]->isHidden() ? 0 : boxes[i]->sizeHint().width() * tx;
 
     // The platform keeps the window from getting smaller than the minimum, too.
     setMinimumSize(qMax(0, qCeil(MainLayout::MinOuterWidth / tx) - frame.width()),
@@ -184,18 +190,7 @@ void frmMain::FormResize()
 
 void frmMain::ApplyGeometry()
 {
-    const double tx = TwipsPerPixelX();
-    const double ty = TwipsPerPixelY();
-    for (auto it = m_geometry.begin(); it != m_geometry.end(); ++it) {
-        QWidget *w = m_controls.value(it.key());
-        if (!w)
-            continue;
-        const TwipsRect &t = it.value();
-        const int left = qRound(t.L / tx);
-        const int top = qRound(t.T / ty);
-        w->setGeometry(left, top, qMax(0, qRound((t.L + t.W) / tx) - left),
-                       qMax(0, qRound((t.T + t.H) / ty) - top));
-    }
+    TwipsPlacement::Place(m_controls, m_geometry, TwipsPerPixelX(), TwipsPerPixelY());
 }
 
 void frmMain::ApplyColumnWidths(const QHash<QString, ColumnWidths> &widths)

@@ -198,6 +198,12 @@ class frmMain : public QWidget
     // The instrument was read: the pages that show it refresh themselves.
     void RefreshInstrumentPages();
 
+    // First of the members, so that it is destroyed after every member that may still reach it.
+    clsInstrument m_connectedInstrument;
+    bool m_showingStoredInstrument = false;
+    bool m_treeDirty = false;
+    qint32 m_timerTicks = 0;
+    QString m_imageFilePath;
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
     DataPage *m_data = nullptr;
@@ -228,11 +234,6 @@ class frmMain : public QWidget
     FormGeometry m_geometry;
     QHash<QString, QWidget *> m_controls;
     Qt::WindowStates m_startState = Qt::WindowNoState;
-    clsInstrument m_connectedInstrument;
-    bool m_showingStoredInstrument = false;
-    bool m_treeDirty = false;
-    qint32 m_timerTicks = 0;
-    QString m_imageFilePath;
     bool m_unloaded = false;
     bool m_firstActivation = false; // from the load to the first activation
 };

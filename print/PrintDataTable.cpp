@@ -12,6 +12,19 @@ namespace
 // Row of the alarm moment in an alarm trend's table.
 constexpr int AlarmMomentRow = 361;
 
+// The longest text of each of the first columns of the table's data rows and of the heading.
+QStringList WidestTexts(const PrintedTable &table, QStringList heading)
+{
+    for (int r = 1; r < table.Rows(); ++r) {
+        for (int c = 0; c < heading.size() && c < table.Cols(); ++c) {
+            const QString text = table.TextMatrix(r, c);
+            if (text.size() > heading.at(c).size())
+                heading[c] = text;
+        }
+    }
+    return heading;
+}
+
 QStringList Cells(const PrintedTable &table, int row, int count)
 {
     QStringList cells;
@@ -59,6 +72,10 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
         return true;
     }
 
+    // Row numbers of 100 and more and long dates get the room of their columns where the page has it.
+    WidenColumnsToTexts(surface, WidestTexts(*table, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
+                                                      modGasCommon::GasCaption(record, 0),
+                                                      modGasCommon::GasCaption(record, 1)}));
     const int n = table->Rows() - 1;
     PrintTrendHeading(surface, *record);
     for (int r = 1; r <= n; ++r) {

@@ -77,8 +77,6 @@ double CellOffset(int code, const QString &text, double columnWidth, double text
 }
 } // namespace
 
-// Space kept between two texts of a row.
-constexpr double TextGap = 60;
 // A text that does not fit its room is printed up to this many points smaller, never below MinPoints.
 constexpr double MaxSteps = 3;
 constexpr double MinPoints = 6;
@@ -120,6 +118,22 @@ void frmPrint::PrintRow(PrintSurface &surface, const QStringList &row)
             surface.setFontSize(points);
     }
     surface.setCurrentY(surface.CurrentY() + rowHeight);
+}
+
+void frmPrint::WidenColumnsToTexts(const PrintSurface &surface, const QStringList &widest)
+{
+    const auto count = static_cast<size_t>(std::min<qsizetype>(widest.size(), Columns - 1));
+    const double lastEdge = m_columnEdges[count];
+    double shift = 0; // how far the columns right of the one in hand have moved
+    for (size_t c = 0; c < count; ++c) {
+        m_columnEdges[c + 1] += shift;
+        const double width = m_columnEdges[c + 1] - m_columnEdges[c];
+        const double lack = surface.TextWidth(widest.at(qsizetype(c))) + 2 * TextGap - width;
+        const double room = surface.ScaleWidth() - (lastEdge + shift);
+        const double wider = std::clamp(lack, 0.0, std::max(room, 0.0));
+        m_columnEdges[c + 1] += wider;
+        shift += wider;
+    }
 }
 
 void frmPrint::PrintRule(PrintSurface &surface, int drawWidth)

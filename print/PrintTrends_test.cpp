@@ -221,10 +221,15 @@ TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
     EXPECT_NE(surface.FindText(QStringLiteral("----(---)")), nullptr);
     const auto *alarm = surface.FindText(QStringLiteral("ALARM"));
     ASSERT_TRUE(alarm);
-    EXPECT_DOUBLE_EQ(alarm->x1, 2500);
+    // The numbers ("No", 240 wide) and dates (2280) with 60 each side do not fit their 300 and 2000:
+    // the number column widens by 60 and the date column by 400, so the gas columns start 460 later.
+    EXPECT_DOUBLE_EQ(alarm->x1, 2960);
     EXPECT_DOUBLE_EQ(alarm->y1, 1072 + 2 * 264);
     EXPECT_EQ(alarm->colour, QColor(Qt::black));
-    EXPECT_DOUBLE_EQ(surface.FindText(QStringLiteral("12.5"))->x1, 3010);
+    EXPECT_DOUBLE_EQ(surface.FindText(QStringLiteral("12.5"))->x1, 3470);
+    const auto *date = surface.FindText(QStringLiteral("2024/03/01 08:01:00"));
+    ASSERT_TRUE(date);
+    EXPECT_DOUBLE_EQ(date->x2 - date->x1, 2280); // printed in the table's own size
     // 18 rows on the first page; the 19th under the repeated heading of the second.
     const auto *row18 = surface.FindText(QStringLiteral("18"));
     const auto *row19 = surface.FindText(QStringLiteral("19"));

@@ -68,6 +68,13 @@ class frmPrint : public QWidget
     // A new page with its header; the table continues a tenth of the printable width from the top.
     bool BreakPage(PrintSurface &surface);
 
+    // Space kept between two texts of a row.
+    static constexpr double TextGap = 60;
+    // Widens each of the first columns whose widest text (with a gap each side) it cannot hold, moving
+    // the columns to its right over, as far as the printable width allows; what the page cannot give
+    // is left to PrintRow's smaller steps.
+    void WidenColumnsToTexts(const PrintSurface &surface, const QStringList &widest);
+
     std::array<double, Columns> &ColumnEdges() { return m_columnEdges; }
     std::array<int, Columns> &ColumnAlign() { return m_columnAlign; }
 

@@ -111,6 +111,45 @@ TEST(PrintRow, NoTextRunsIntoItsNeighbour)
     EXPECT_DOUBLE_EQ(surface.Font().pointSizeF(), 9); // the row gives the size back
 }
 
+// A column too narrow for its widest text widens while the page has room, the columns to its right
+// moving over; where the page has no room left the columns stay and the row prints a step smaller.
+TEST(ColumnWidening, NumbersAndDatesTakeThePagesRoomBeforeAnyTextShrinks)
+{
+    RecordingSurface surface(10000, 15000);
+    surface.setFontSize(9);
+    AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
+    engine.ColumnEdges() = {200, 500, 2500, 4000, 5500};
+    // "361" needs 360 + 2 x 60 = 480 of its 300, the date 2040 + 120 = 2160 of its 2000, the caption
+    // 1680 + 120 = 1800 of its 1500; "----(---)" (1200) fits.
+    engine.WidenColumnsToTexts(surface, {"361", "5/31/2024 1:05 PM", "CH4(100.0%LEL)", "----(---)"});
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[1], 680);
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[2], 2840);
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[3], 4640);
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[4], 6140);
+    engine.ColumnAlign().fill(1);
+    engine.PrintRow(surface, {"361", "5/31/2024 1:05 PM", "46.0 %LEL", "-----"});
+    for (const auto &text : surface.OpsOf(Kind::Text))
+        EXPECT_DOUBLE_EQ(text.fontSize, 9) << text.text.toStdString();
+    EXPECT_TRUE(RecordingSurface::OverlappingTexts(surface.Ops()).isEmpty());
+
+    // A page 5700 wide leaves 200 right of the last column: the number column takes 180, the date the
+    // last 20, and the date prints a step smaller.
+    RecordingSurface narrow(5700, 15000);
+    narrow.setFontSize(9);
+    engine.ColumnEdges() = {200, 500, 2500, 4000, 5500};
+    engine.WidenColumnsToTexts(narrow, {"361", "5/31/2024 1:05 PM", "CH4(100.0%LEL)", "----(---)"});
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[1], 680);
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[2], 2700);
+    EXPECT_DOUBLE_EQ(engine.ColumnEdges()[4], 5700);
+    engine.PrintRow(narrow, {"361", "5/31/2024 1:05 PM", "46.0 %LEL", "-----"});
+    const auto texts = narrow.OpsOf(Kind::Text);
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_DOUBLE_EQ(texts[0].fontSize, 9);
+    EXPECT_DOUBLE_EQ(texts[1].fontSize, 8);
+    EXPECT_TRUE(RecordingSurface::OverlappingTexts(narrow.Ops()).isEmpty());
+}
+
 TEST(PageHeader, TitleAtTheLeftAndDateEndingThreeHundredTwipsFromTheRightEdge)
 {
     PinLocale();

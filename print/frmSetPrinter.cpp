@@ -2,6 +2,7 @@
 
 #include "core/Twips.h"
 #include "widgets/CommonFont.h"
+#include "widgets/TwipsPlacement.h"
 #include "print/Printers.h"
 
 #include <QComboBox>
@@ -15,12 +16,6 @@ qint16 &ChosenIndex()
     static qint16 selNo = 0;
     return selNo;
 }
-
-void Place(QWidget *control, double left, double top, double width, double height)
-{
-    control->setGeometry(Twips::toScreenPixelsX(left), Twips::toScreenPixelsY(top),
-                         Twips::toScreenPixelsX(width), Twips::toScreenPixelsY(height));
-}
 } // namespace
 
 frmSetPrinter::frmSetPrinter(QWidget *parent)
@@ -30,21 +25,26 @@ frmSetPrinter::frmSetPrinter(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSetPrinter"));
     setWindowTitle(QStringLiteral("Printer List"));
-    setFixedSize(Twips::toScreenPixelsX(4200), Twips::toScreenPixelsY(870));
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     cmbList->setObjectName(QStringLiteral("cmbList"));
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdCan->setObjectName(QStringLiteral("cmdCan"));
-    Place(lblTitle, 0, 120, 972, 252);
     lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(cmbList, 1080, 120, 3012, 276);
-    Place(cmdOk, 360, 480, 1452, 372);
-    Place(cmdCan, 1920, 480, 1452, 372);
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCan, &QPushButton::clicked, this, &QDialog::reject);
 
     ApplyCommonFont(this);
+    // Heights follow the font; the window grows by what its contents grew.
+    const FormGeometry places = {{QStringLiteral("lblTitle"), {0, 120, 972, 252}},
+                                 {QStringLiteral("cmbList"), {1080, 120, 3012, 276}},
+                                 {QStringLiteral("cmdOk"), {360, 480, 1452, 372}},
+                                 {QStringLiteral("cmdCan"), {1920, 480, 1452, 372}}};
+    const FormGeometry fitted = TwipsPlacement::Place(TwipsPlacement::NamedControls(this), places,
+                                                      Twips::perPixel(Twips::screenDpiX()),
+                                                      Twips::perPixel(Twips::screenDpiY()));
+    const double grown = fitted.value(QStringLiteral("cmdOk")).T + fitted.value(QStringLiteral("cmdOk")).H - (480 + 372);
+    setFixedSize(Twips::toScreenPixelsX(4200), Twips::toScreenPixelsY(870 + grown));
     // The list: every printer of the collection; the current one selected (the last of equal names).
     const QStringList names = Printers::DeviceNames();
     const QString current = Printers::CurrentDeviceName();

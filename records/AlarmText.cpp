@@ -1,12 +1,8 @@
 // The text-line form of an alarm trend.
 #include "core/modGasCommon.h"
-#include "core/modTrendFile.h"
 #include "records/SerialLogLine.h"
-#include "records/TrendFiles.h"
 #include "records/TrendText.h"
 #include "records/clsAlarm.h"
-
-#include <QFile>
 
 using TrendText::Mid;
 
@@ -55,29 +51,19 @@ bool clsAlarm::SetDataB0(const QString &vData, bool TestFlag, bool compress)
 
 void clsAlarm::WriteSampleLine(int slot, const QString &line)
 {
-    QFile file(TrendFilePath());
-    if (!TrendText::OpenForSamples(file, QStringLiteral("SetDataB0"))) {
-        setError(true);
-        return;
-    }
     const int entry = slot - 1;
     qint32 &counter = m_sampleCounters[static_cast<size_t>(entry)];
     const bool shortLog = m_header.Sampling == 2;
-    for (const QString &word : TrendText::SampleWords(line)) {
+    const auto next = [&]() -> std::optional<TrendText::SamplePlace> {
         ++counter;
         if (shortLog && (counter < 361 || counter > 540))
-            continue;
-        const qint32 record = shortLog ? counter - 360 : counter;
-        const DateValue time = m_header.Dates.addSeconds(double(counter - 361) * m_header.Interval);
-        if (!modTrendFile::PutTrendValue(record, file, static_cast<qint16>(slot),
-                                         TrendText::WordValue(word, &m_gas[static_cast<size_t>(entry)]),
-                                         time)) {
-            TrendText::NoteSampleFailure(file, QStringLiteral("SetDataB0"));
-            setError(true);
-            return;
-        }
-    }
-    TrendFiles::CompleteLastRecord(file);
+            return std::nullopt;
+        return TrendText::SamplePlace{shortLog ? counter - 360 : counter,
+                                      m_header.Dates.addSeconds(double(counter - 361) * m_header.Interval)};
+    };
+    if (!TrendText::WriteSampleWords(TrendFilePath(), QStringLiteral("SetDataB0"), static_cast<qint16>(slot), line,
+                                     &m_gas[static_cast<size_t>(entry)], next))
+        setError(true);
 }
 
 bool clsAlarm::SetData96(const QString &vData, bool)

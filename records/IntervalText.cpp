@@ -1,13 +1,9 @@
 // The text-line form of an interval trend: start, gas definition, statistics and data records.
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
-#include "core/modTrendFile.h"
 #include "records/SerialLogLine.h"
-#include "records/TrendFiles.h"
 #include "records/TrendText.h"
 #include "records/clsInterval.h"
-
-#include <QFile>
 
 using TrendText::Mid;
 
@@ -105,25 +101,16 @@ bool clsInterval::SetDataA0(const QString &vData, bool TestFlag, bool compress)
 // The words of a continuation line into the trend file, column `slot`, after the slot's samples so far.
 void clsInterval::WriteSampleLine(int slot, const QString &line)
 {
-    QFile file(TrendFilePath());
-    if (!TrendText::OpenForSamples(file, QStringLiteral("SetDataA0"))) {
-        setError(true);
-        return;
-    }
     const int entry = slot - 1;
     const GasListEntry *gas = entry < GasEntries ? &m_gas[static_cast<size_t>(entry)] : nullptr;
     qint32 &counter = m_sampleCounters[static_cast<size_t>(entry)];
-    for (const QString &word : TrendText::SampleWords(line)) {
+    const auto next = [&]() -> std::optional<TrendText::SamplePlace> {
         ++counter;
-        const DateValue time = m_header.Dates.addSeconds(double(counter) * m_header.Interval);
-        if (!modTrendFile::PutTrendValue(counter, file, static_cast<qint16>(slot),
-                                         TrendText::WordValue(word, gas), time)) {
-            TrendText::NoteSampleFailure(file, QStringLiteral("SetDataA0"));
-            setError(true);
-            return;
-        }
-    }
-    TrendFiles::CompleteLastRecord(file);
+        return TrendText::SamplePlace{counter, m_header.Dates.addSeconds(double(counter) * m_header.Interval)};
+    };
+    if (!TrendText::WriteSampleWords(TrendFilePath(), QStringLiteral("SetDataA0"), static_cast<qint16>(slot), line,
+                                     gas, next))
+        setError(true);
 }
 
 float clsInterval::TextToValue(qint16 gas, const QString &text) const

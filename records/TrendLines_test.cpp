@@ -4,10 +4,12 @@
 
 #include "core/clsInstrument.h"
 #include "core/modTrendFile.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TrendFolders.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -245,4 +247,25 @@ TEST_F(TrendLines, SamplesWithoutAStartLineEndTheLogWithError)
     EXPECT_TRUE(orphan->Error());
     EXPECT_TRUE(SerialLog(folders).startsWith("<<< error catch in SetDataA0() >>> "));
     EXPECT_TRUE(QDir(folders.Data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// A disk that fills during a sample line: the log ends with Error, the serial log says where, and the
+// samples written before stay in the file.
+TEST_F(TrendLines, AFullDiskDuringASampleLineSetsErrorAndKeepsWhatWasWritten)
+{
+    ASSERT_TRUE(alarms.SetDatas(Line(QStringLiteral("03BB"), QStringLiteral("ABC123       0001 0"), 24), false));
+    ASSERT_TRUE(alarms.SetDatas(Line(QStringLiteral("03BD"), QStringLiteral("2405311305090002"), 23), false));
+    const auto log = alarms.Item(QStringLiteral("03 L"));
+    ASSERT_NE(log, nullptr);
+    log->setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
+    ASSERT_TRUE(alarms.SetDatas(Line(QStringLiteral("03B1"), QString()), false));
+    {
+        FileSizeLimit limit(2800);
+        alarms.SetDatas(QStringLiteral("KP0005"), false); // 720 samples
+    }
+    EXPECT_TRUE(log->Error());
+    EXPECT_TRUE(SerialLog(folders).startsWith("<<< error catch in SetDataB0() >>> ")) << SerialLog(folders).toStdString();
+    const QFileInfo trend(log->TrendFilePath());
+    EXPECT_GT(trend.size(), 0);
+    EXPECT_LE(trend.size(), 2800);
 }

@@ -1,9 +1,11 @@
 #include "records/TrendText.h"
 
 #include "core/Numbers.h"
+#include "core/TrendFileWriter.h"
 #include "core/modGasCommon.h"
 #include "core/modRunLength.h"
 #include "records/SerialLogLine.h"
+#include "records/TrendFiles.h"
 #include "records/TrendSamples.h"
 
 namespace TrendText
@@ -103,6 +105,31 @@ void NoteSampleFailure(const QFile &file, const QString &routine)
             .arg(routine)
             .arg(int(file.error()))
             .arg(file.fileName().isEmpty() ? QStringLiteral("no trend file named") : file.errorString()));
+}
+
+bool WriteSampleWords(const QString &path, const QString &routine, qint16 slot, const QString &line,
+                      const GasListEntry *gas, const std::function<std::optional<SamplePlace>()> &next)
+{
+    QFile file(path);
+    if (!OpenForSamples(file, routine))
+        return false;
+    bool written = true;
+    {
+        TrendFileWriter writer(file);
+        for (const QString &word : SampleWords(line)) {
+            const std::optional<SamplePlace> place = next();
+            if (place && !writer.Put(place->record, slot, WordValue(word, gas), place->time)) {
+                written = false;
+                break;
+            }
+        }
+        written = writer.Flush() && written;
+    }
+    if (!written || !TrendFiles::CompleteLastRecord(file)) {
+        NoteSampleFailure(file, routine);
+        return false;
+    }
+    return true;
 }
 
 QString LogLine(const QString &text, const QString &line)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The text-line form of trend logs: a line of fixed columns (counted from 1), record lines naming a
@@ -40,6 +41,18 @@ float WordValue(const QString &word, const GasListEntry *gas);
 bool OpenForSamples(QFile &file, const QString &routine);
 // The serial-log line of a sample that could not be written: "<<< error catch in routine() >>> n:text".
 void NoteSampleFailure(const QFile &file, const QString &routine);
+
+// Where the next sample word of a continuation line goes: its record (from 1) and its time.
+struct SamplePlace {
+    qint32 record = 0;
+    DateValue time;
+};
+// Writes the sample words of a continuation line into gas slot `slot` of the trend file at `path`
+// through a buffer, then completes the file's last record. `next` is asked once per word, in order,
+// for the word's place; nothing passes the word over. False, with the serial-log line of a failure of
+// the routine written, when the file cannot be opened or written; the words before a failure stay.
+bool WriteSampleWords(const QString &path, const QString &routine, qint16 slot, const QString &line,
+                      const GasListEntry *gas, const std::function<std::optional<SamplePlace>()> &next);
 
 // A serial-log line made of a fixed text and an outside line: the line filtered first, so it cannot
 // add lines of its own.

@@ -1,6 +1,7 @@
 #include "records/clsAlarm.h"
 
-#include "core/modTrendFile.h"
+#include "core/TrendFileWriter.h"
+#include "core/modGasCommon.h"
 #include "records/ImageValues.h"
 #include "records/LogBlockHeader.h"
 #include "records/LogNames.h"
@@ -68,7 +69,7 @@ bool clsAlarm::SetHeader(const QByteArray &block, qint16 &st)
     return NameTrendLog(QStringLiteral("al"));
 }
 
-bool clsAlarm::SetData(const QByteArray &block, qint16 &st, QIODevice &trendFile, qint32 position)
+bool clsAlarm::SetData(const QByteArray &block, qint16 &st, TrendFileWriter &trendFile, qint32 position)
 {
     const qsizetype at = st;
     st = static_cast<qint16>(st + SampleRecordSize);
@@ -84,8 +85,8 @@ bool clsAlarm::SetData(const QByteArray &block, qint16 &st, QIODevice &trendFile
         if (present & (1 << s))
             v = TrendSamples::FieldValue(*ImageValues::BE16(block, at + 2 + 2 * s),
                                          m_gas[static_cast<size_t>(s)].Point);
-        if (!modTrendFile::PutTrendValue(counter, trendFile, static_cast<qint16>(s + 1), v, time))
-            return DecodeFailure(QStringLiteral("the trend file cannot be written"));
+        if (!trendFile.Put(counter, static_cast<qint16>(s + 1), v, time))
+            return DecodeFailure(QStringLiteral("the trend file cannot be written: %1").arg(trendFile.Why()));
     }
     return true;
 }

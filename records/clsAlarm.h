@@ -3,8 +3,9 @@
 #include "records/LogRecord.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <array>
+
+class TrendFileWriter;
 
 // One loaded sample of an alarm trend: its index, time and the values of gases 0 and 1.
 struct AlarmSample {
@@ -52,8 +53,9 @@ class clsAlarm : public clsLogRecord
     bool SetHeader(const QByteArray &block, qint16 &st);
     // The sample record at st, `position` intervals from the alarm time (-360 to 359), into slots 1
     // and 2 of the trend file; st += 16. A reading of a gas without decimal places from a gas block
-    // reads as NoValue. False when the record runs past the block or the file cannot be written.
-    bool SetData(const QByteArray &block, qint16 &st, QIODevice &trendFile, qint32 position);
+    // reads as NoValue. False when the record runs past the block or the writer fails; the caller flushes
+    // the writer.
+    bool SetData(const QByteArray &block, qint16 &st, TrendFileWriter &trendFile, qint32 position);
 
     // ---- Text lines of the log (AlarmText.cpp) ----
     // Each takes the line with its log number and type in columns 1-4 (a continuation line as it

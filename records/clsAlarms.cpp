@@ -1,5 +1,6 @@
 #include "records/clsAlarms.h"
 
+#include "core/TrendFileWriter.h"
 #include "core/modBinaryDump.h"
 #include "records/ImageAreas.h"
 #include "records/ImageValues.h"
@@ -83,11 +84,17 @@ bool clsAlarms::ReadBlock(QFile &image, qint32 offset, const QByteArray &block)
         return false;
     }
     st = clsAlarm::SamplesAt;
+    TrendFileWriter writer(trend);
     for (qint32 position = -360; position < 360; ++position) {
-        if (!log->SetData(samples, st, trend, position)) {
+        if (!log->SetData(samples, st, writer, position)) {
             m_why = log->LastFailure();
+            writer.Flush(); // the samples decoded before the failure stay
             return false;
         }
+    }
+    if (!writer.Flush()) {
+        m_why = QStringLiteral("trend file %1: %2").arg(path, writer.Why());
+        return false;
     }
     if (!TrendFiles::CompleteLastRecord(trend)) {
         m_why = QStringLiteral("trend file %1: %2").arg(path, trend.errorString());

@@ -4,11 +4,13 @@
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "core/modTrendFile.h"
+#include "testsupport/FileSizeLimit.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -77,6 +79,44 @@ TEST_F(AlarmTrends, ABlockGivesItsRecordAndSevenHundredTwentySamples)
     EXPECT_FLOAT_EQ(records[2].values[0], -101.0f);
     EXPECT_FLOAT_EQ(records[3].values[0], 0.0f);
     EXPECT_FLOAT_EQ(records[0].values[2], -101.0f); // slots 3 to 5 are not written
+}
+
+// The file holds 720 whole records of 28 bytes: the time, then slots 1 and 2; slots 3 to 5 stay zero.
+TEST_F(AlarmTrends, TheTrendFileIsWrittenByteForByte)
+{
+    TrendImageBuilder image;
+    image.PutAlarmTrend(3, Header(3), TrendImageBuilder::AlarmRamp(0x01F4, 0));
+    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    QFile file(logs.Item(1)->TrendFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 20160);
+    // 2024-05-31 12:53:09 is day 45443.5369097222; 50.0 in gas 1, NoValue (-101) in gas 2.
+    EXPECT_EQ(bytes.left(28).toHex(), "3b4c5d2e7130e640"
+                                      "00004842"
+                                      "0000cac2"
+                                      "00000000"
+                                      "00000000"
+                                      "00000000");
+}
+
+// A disk that fills mid-decode: the failure names the trend file and what was decoded before stays.
+TEST_F(AlarmTrends, AFullDiskFailsTheDecodeAndKeepsWhatWasWritten)
+{
+    TrendImageBuilder image;
+    image.PutAlarmTrend(3, Header(3), TrendImageBuilder::AlarmRamp(0x01F4, 0));
+    const QString path = folders.Save(image.Bytes());
+    bool decoded = true;
+    {
+        FileSizeLimit limit(2800);
+        decoded = logs.ReadBinaryLog(path);
+    }
+    EXPECT_FALSE(decoded);
+    ASSERT_EQ(logs.Count(), 1);
+    const QFileInfo trend(logs.Item(1)->TrendFilePath());
+    EXPECT_TRUE(logs.FailLine().contains(trend.fileName())) << logs.FailLine().toStdString();
+    EXPECT_GT(trend.size(), 0);
+    EXPECT_LE(trend.size(), 2800);
 }
 
 TEST_F(AlarmTrends, AnAreaWhoseTenBlocksAllHoldDataGivesTenLogsThatClearRemoves)

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
+#include "widgets/TwipsPlacement.h"
 #include "grid/Grid.h"
 #include "widgets/CommonFont.h"
 #include "settings/CopyInstrument.h"
@@ -86,9 +87,11 @@ frmFsDialog::frmFsDialog(UserPrompts &prompts, QWidget *parent)
     // 6285 x 7110 twips, taken as the inner size: the OK and Cancel row ends at 6972 twips.
     setFixedSize(Twips::toPixels(6285 - 120, dpiX), Twips::toPixels(7110, dpiY));
 
+    FormGeometry places;
     const auto make = [&](auto *w, const char *name, double l, double t, double width, double height) {
         w->setObjectName(QLatin1String(name));
         place(w, l, t, width, height);
+        places.insert(QLatin1String(name), {l, t, width, height});
         return w;
     };
     Label3_1 = make(new QLabel(this), "Label3(1)", 1560, 480, 3015, 315);
@@ -123,6 +126,13 @@ frmFsDialog::frmFsDialog(UserPrompts &prompts, QWidget *parent)
     SetTwoLineCaption(cmdStationExport, modMain::LoadMessage(ExportText));
     SetTwoLineCaption(cmdStationImport, modMain::LoadMessage(ImportText));
     Label3_1->setText(modMain::LoadMessage(ListHeading));
+    // Heights follow the font; the window grows by what its contents grew below the OK row.
+    const FormGeometry fitted =
+        TwipsPlacement::Place(TwipsPlacement::NamedControls(this), places, Twips::perPixel(dpiX), Twips::perPixel(dpiY));
+    double lowest = 0;
+    for (const TwipsRect &r : fitted)
+        lowest = qMax(lowest, r.T + r.H);
+    setFixedSize(width(), Twips::toPixels(qMax(7110.0, lowest + 7110 - 6972), dpiY));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFsDialog::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmFsDialog::cmdCancel_Click);

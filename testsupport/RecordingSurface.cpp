@@ -4,6 +4,17 @@
 
 namespace {
 constexpr double CharWidthAt9pt = 120;
+constexpr double FullWidthCharAt9pt = 180;
+
+// Characters a Japanese font draws a full em wide: kana, kanji, the CJK symbols and the full-width
+// forms (the half-width katakana of the instrument's texts stay narrow).
+bool IsFullWidth(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+           (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+           (u >= 0xFFE0 && u <= 0xFFE6);
+}
 constexpr double LineHeightAt9pt = 240;
 } // namespace
 
@@ -24,7 +35,10 @@ double RecordingSurface::FontScale() const
 
 double RecordingSurface::TextWidth(const QString& text) const
 {
-    return text.size() * CharWidthAt9pt * FontScale();
+    double width = 0;
+    for (QChar c : text)
+        width += IsFullWidth(c) ? FullWidthCharAt9pt : CharWidthAt9pt;
+    return width * FontScale();
 }
 
 double RecordingSurface::TextHeight(const QString&) const

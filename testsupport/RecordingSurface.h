@@ -1,8 +1,9 @@
 #pragma once
 // A drawing surface for tests: it records every operation with the pen, fill and font it was drawn
 // in, and measures text with fixed metrics so placements come out as exact numbers:
-// a character is 120 twips wide at 9 pt (width scales with the point size), a line of text is
-// 240 twips high at 9 pt (height scales with the point size); bold changes nothing.
+// a character is 120 twips wide at 9 pt, a full-width one (kana, kanji, full-width forms) 180 twips,
+// as wide as the font is high (width scales with the point size), a line of text is 240 twips high
+// at 9 pt (height scales with the point size); bold changes nothing.
 
 #include "graph/PrintSurface.h"
 

@@ -42,7 +42,9 @@ QRect FrameCaptionStyle::subControlRect(ComplexControl control, const QStyleOpti
     QRect caption;
     if (!box->text.isEmpty()) {
         const QSize text = box->fontMetrics.size(Qt::TextShowMnemonic, box->text);
-        caption = QRect(all.left() + CaptionIndent, all.top(), text.width() + 2, box->fontMetrics.height());
+        // A Japanese caption in a Latin face draws with a taller stand-in face: the text's own height.
+        caption = QRect(all.left() + CaptionIndent, all.top(), text.width() + 2,
+                        qMax(text.height(), box->fontMetrics.height()));
     }
     QRect frame = all;
     if (caption.isValid())

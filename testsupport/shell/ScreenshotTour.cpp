@@ -2,6 +2,7 @@
 
 #include "browse/LogBrowsePage.h"
 #include "core/Messages.h"
+#include "detail/frmIntermittence.h"
 #include "grid/Grid.h"
 #include "widgets/UserPrompts.h"
 #include "mainwindow/frmMain.h"
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace ScreenshotTour
@@ -66,6 +68,21 @@ void SaveLogBrowseTexts(const LogBrowsePage &page, const QString &name)
         file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
+// The alarm trend open on the Log Browse page in the detail window, as its table and as its graph.
+void TourDetailWindow(frmMain &window, qint32 seqNo, const QString &name)
+{
+    frmIntermittence &detail = window.detailWindow();
+    detail.DetailDataType = 2;
+    detail.DetailSeqNo = seqNo;
+    if (!detail.Form_Load(window.logBrowsePage(), window.size()))
+        return;
+    detail.show();
+    Grab(&detail, name + QStringLiteral("-table"));
+    detail.optBrowse[1]->click();
+    Grab(&detail, name + QStringLiteral("-graph"));
+    detail.hide();
+}
+
 // Each type folder of the Data page clicked in turn: its list and the preview of its first log; the
 // first log is then opened on the Log Browse page, saved with its texts, and the Data page shown again.
 void TourDataPage(frmMain &window)
@@ -85,6 +102,8 @@ void TourDataPage(frmMain &window)
         const QString name = QStringLiteral("page3-log-%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(node.type);
         Grab(&window, name);
         SaveLogBrowseTexts(*window.logBrowsePage(), name);
+        if (node.type == 2)
+            TourDetailWindow(window, page->SelectedSeqNo, QStringLiteral("detail-%1").arg(i, 3, 10, QLatin1Char('0')));
         window.ShowPage(2);
     }
 }
