@@ -1,31 +1,27 @@
 #include "browse/AlarmTrendSearch.h"
 
 #include "core/Db.h"
-#include "grid/Grid.h"
+#include "grid/TableData.h"
 
 #include <cmath>
 
 namespace AlarmTrendSearch
 {
-bool IsEventCell(const Grid &grid, int row, int col)
+bool IsEventCell(const TableData &table, int row, int col)
 {
-    if (row <= 0 || col <= 0 || row >= grid.Rows() || col >= grid.Cols())
+    if (row <= 0 || col <= 0 || row >= table.Rows() || col >= table.Cols())
         return false;
-    const QColor colour = grid.CellBackColorAt(row, col);
+    const QColor colour = table.BackColor(row, col);
     if (!colour.isValid() || (colour.rgb() & 0xFFFFFF) == 0)
         return false;
-    const QString prefix = grid.TextMatrix(row, col).left(4);
+    const QString prefix = table.Text(row, col).left(4);
     return prefix == QLatin1String("WARN") || prefix == QLatin1String("ALAR") || prefix == QLatin1String("OVER");
 }
 
-std::optional<DateValue> EventTime(const QString &dateText)
+std::optional<DateValue> EventTime(const TableData &table, int row)
 {
-    QString text = dateText;
-    const qsizetype open = text.indexOf(u'(');
-    const qsizetype close = text.indexOf(u')', open + 1);
-    if (open >= 0 && close > open)
-        text = text.left(open) + text.mid(close + 1);
-    return DateValue::fromGeneralDate(text.simplified());
+    const std::optional<DateValue> at = table.RowTime(row);
+    return at && at->isValid() ? at : std::nullopt;
 }
 
 qint32 FindAlarmTrend(const QString &databasePath, qint32 excludeSeqNo, const QString &serialNo,

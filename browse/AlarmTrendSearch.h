@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-class Grid;
+class TableData;
 
 // What the alarm-trend detail window is handed: the log to show and the moment it was found for.
 struct AlarmTrendRequest {
@@ -21,11 +21,11 @@ namespace AlarmTrendSearch
 {
 // A cell below the header row and right of column 0 with a colour of its own and a text that begins
 // "WARN", "ALAR" or "OVER" (not the end of a state, "-WARNING").
-bool IsEventCell(const Grid &grid, int row, int col);
+bool IsEventCell(const TableData &table, int row, int col);
 
-// The moment of a row's date text (the "General Date" form of the locale); a remark in parentheses
-// is left out. Nothing when the text is no date.
-std::optional<DateValue> EventTime(const QString &dateText);
+// The moment a row of the table stands for, as the table holds it (never read back from its text);
+// nothing for a row without a valid time.
+std::optional<DateValue> EventTime(const TableData &table, int row);
 
 // The SeqNo of the alarm trend (Log_Head Types 2) of this serial number, other than excludeSeqNo,
 // dated within window[0] to window[1] seconds of the event and nearest to it (of equal distances in

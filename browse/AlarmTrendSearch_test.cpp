@@ -1,4 +1,5 @@
 #include "browse/AlarmTrendSearch.h"
+#include "grid/TableData.h"
 
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -97,9 +98,7 @@ TEST(AlarmTrendSearch, UnreadableDatabaseIsAFailureNotAnEmptyResult)
 
 TEST(AlarmTrendSearch, EventCellsAreColouredStateStartsBelowTheHeader)
 {
-    Grid grid;
-    grid.setRows(3);
-    grid.setCols(4);
+    TextTable table(3, 4);
     const struct {
         int row, col;
         const char *text;
@@ -109,26 +108,22 @@ TEST(AlarmTrendSearch, EventCellsAreColouredStateStartsBelowTheHeader)
                  {2, 3, "OVER", true, true},     {1, 1, "ALARM", false, false},   {0, 2, "ALARM", true, false},
                  {2, 0, "ALARM", true, false},   {2, 1, "STEL", true, false}};
     for (const auto &c : cases) {
-        grid.setTextMatrix(c.row, c.col, QString::fromLatin1(c.text));
+        table.setTextMatrix(c.row, c.col, QString::fromLatin1(c.text));
         if (c.coloured)
-            grid.setCellBackColorAt(c.row, c.col, QColor(255, 0, 0));
+            table.setCellBackColorAt(c.row, c.col, QColor(255, 0, 0));
     }
     for (const auto &c : cases)
-        EXPECT_EQ(AlarmTrendSearch::IsEventCell(grid, c.row, c.col), c.event) << c.row << "," << c.col << " " << c.text;
-    grid.setTextMatrix(1, 1, QStringLiteral("ALARM"));
-    grid.setCellBackColorAt(1, 1, QColor(0, 0, 0));
-    EXPECT_FALSE(AlarmTrendSearch::IsEventCell(grid, 1, 1));
+        EXPECT_EQ(AlarmTrendSearch::IsEventCell(table, c.row, c.col), c.event) << c.row << "," << c.col << " " << c.text;
+    table.setTextMatrix(1, 1, QStringLiteral("ALARM"));
+    table.setCellBackColorAt(1, 1, QColor(0, 0, 0));
+    EXPECT_FALSE(AlarmTrendSearch::IsEventCell(table, 1, 1));
 }
 
-TEST(AlarmTrendSearch, RowDateWithARemarkInParentheses)
+TEST(AlarmTrendSearch, ATableWithoutRowTimesGivesNoMomentWhateverItsTextSays)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(AlarmTrendSearch::EventTime("3/15/2024 10:00:05 AM (CAL ON)")->toYmdHms(), "2024/03/15 10:00:05");
-    EXPECT_EQ(AlarmTrendSearch::EventTime("3/15/2024 10:00:05 AM")->toYmdHms(), "2024/03/15 10:00:05");
-    EXPECT_FALSE(AlarmTrendSearch::EventTime("ALARM").has_value());
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    EXPECT_EQ(AlarmTrendSearch::EventTime("2024/03/15 10:00:05(x)")->toYmdHms(), "2024/03/15 10:00:05");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TextTable table(2, 3);
+    table.setRow(1, 0, false, {QStringLiteral("1"), QStringLiteral("3/15/2024 10:00:05 AM"), QStringLiteral("ALARM")});
+    EXPECT_FALSE(AlarmTrendSearch::EventTime(table, 1).has_value());
 }
 
 TEST(AlarmTrendSearchOnTheSeededStore, AnIntervalTrendsAlarmEventReachesTheAlarmTrendBesideIt)

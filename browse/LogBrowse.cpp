@@ -211,6 +211,11 @@ QString LogBrowse::TrendProblem() const
     return QString();
 }
 
+std::shared_ptr<const TableData> LogBrowse::Table() const
+{
+    return m_table ? m_table : std::make_shared<TextTable>();
+}
+
 LogSources LogBrowse::Sources()
 {
     LogSources s;
@@ -245,8 +250,11 @@ bool LogBrowse::ShowDataTable(QString *failure)
     }
     if (built.table)
         browse.ShowTable(built.table);
-    if (m_selectedDataType == BarHole)
+    m_table = built.table;
+    if (m_selectedDataType == BarHole) {
         browse.Clear();
+        m_table.reset();
+    }
     browse.Refresh();
     if (m_selectedDataType == AlarmTrend && TableView())
         CentreAlarmRow(browse);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class LogBrowsePage;
+class TableData;
 class UserPrompts;
 class clsAlarm;
 class clsAlarmEvent;
@@ -55,6 +56,10 @@ class LogBrowse : public QObject
     // record object that OpenLogDetail loaded.
     bool ShowDataTable(QString *failure = nullptr);
 
+    // The data table the page shows, as the builders made it (an empty table when none is shown): what
+    // print prints and the alarm-trend search reads.
+    std::shared_ptr<const TableData> Table() const;
+
     // After the page is shown and laid out: an alarm trend's table scrolls to its top and, unless the
     // trend was sampled as an interval trend, on so that its alarm moment stands in the middle.
     void ScrollToAlarmMoment();
@@ -90,6 +95,7 @@ class LogBrowse : public QObject
     qint32 m_selectedDataType = 0;
     qint32 m_selectedSeqNo = 0;
     QString m_loadFailure;
+    std::shared_ptr<const TableData> m_table;
     bool m_condensedView = false;
     bool m_exportRawData = false;
     std::unique_ptr<clsInterval> m_interval;

@@ -13,9 +13,9 @@
 #include "core/SharedHelpers.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/UserPrompts.h"
-#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
@@ -126,7 +126,7 @@ void LogBrowseCommands::PrintLog()
         engine.setAlarmData(&m_browse.Alarm());
     else if (kind == SnapShotData)
         engine.setSnapData(&m_browse.SnapShot());
-    engine.setTable(PrintedTableOf(*m_page.vfgBrowse));
+    engine.setTable(m_browse.Table());
     // A failed job says so itself, in the engine's own message box.
     engine.GoPrinter();
 }
@@ -208,15 +208,15 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     Grid &grid = *m_page.vfgBrowse;
     const int row = grid.MouseRow();
     const int col = grid.MouseCol();
-    if (m_browse.SelectedDataType() != IntervalTrend || !AlarmTrendSearch::IsEventCell(grid, row, col))
+    const std::shared_ptr<const TableData> table = m_browse.Table();
+    if (m_browse.SelectedDataType() != IntervalTrend || !AlarmTrendSearch::IsEventCell(*table, row, col))
         return;
     grid.viewport()->setCursor(Qt::WaitCursor);
-    const QString dateText = grid.TextMatrix(row, 1);
-    const std::optional<DateValue> at = AlarmTrendSearch::EventTime(dateText);
+    const std::optional<DateValue> at = AlarmTrendSearch::EventTime(*table, row);
     if (!at) {
         grid.viewport()->unsetCursor();
         m_host.Prompts().ShowBox(m_page.window(),
-                                 {M(5163), modMain::LoadMessage(9477, dateText), QMessageBox::Warning});
+                                 {M(5163), modMain::LoadMessage(9477, table->Text(row, 1)), QMessageBox::Warning});
         return;
     }
     QString failure;
@@ -244,7 +244,8 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
 void LogBrowseCommands::vfgBrowse_MouseMove()
 {
     Grid &grid = *m_page.vfgBrowse;
-    if (m_browse.SelectedDataType() == IntervalTrend && AlarmTrendSearch::IsEventCell(grid, grid.MouseRow(), grid.MouseCol())) {
+    if (m_browse.SelectedDataType() == IntervalTrend &&
+        AlarmTrendSearch::IsEventCell(*m_browse.Table(), grid.MouseRow(), grid.MouseCol())) {
         static const QCursor pointer = AlarmPointer();
         grid.viewport()->setCursor(pointer);
     } else {

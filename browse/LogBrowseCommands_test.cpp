@@ -290,15 +290,15 @@ TEST_F(LogBrowseCommandsTest, ClickOnAnAlarmCellOpensTheNearestAlarmTrend)
     Head(11, 2, "SN-7");
     ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = 11;", {At(10, 20)}));
 
+    // The moment of a row comes from the trend, not from its cell's text.
+    const auto at = [](int hour) { return *DateValue::fromParts(2024, 3, 15, hour, 5, 0); };
+    browse.Interval().setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
+    browse.Interval().AddEvents(0, at(10), -104, at(10));
+    browse.Interval().AddEvents(0, at(11), -103, at(10));
+    ASSERT_TRUE(browse.ShowDataTable());
     Grid &grid = *page.vfgBrowse;
-    grid.setRows(3);
-    grid.setCols(4);
-    grid.setTextMatrix(1, 1, "3/15/2024 10:05:00 AM");
-    grid.setTextMatrix(1, 2, "ALARM");
-    grid.setCellBackColorAt(1, 2, QColor(255, 0, 0));
-    grid.setTextMatrix(2, 1, "3/15/2024 11:05:00 AM");
-    grid.setTextMatrix(2, 2, "WARNING");
-    grid.setCellBackColorAt(2, 2, QColor(255, 255, 0));
+    ASSERT_EQ(grid.TextMatrix(1, 2), "ALARM");
+    ASSERT_EQ(grid.TextMatrix(2, 2), "WARNING");
     page.resize(900, 600);
     grid.setGeometry(0, 0, 800, 400);
     page.show();

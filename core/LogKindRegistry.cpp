@@ -72,6 +72,12 @@ std::optional<qint32> StoredInt32(const DbRecordSet &row, const char *field)
         return std::nullopt;
     return qint32(v);
 }
+// The stored date; NULL and a value that is no number give an invalid date, which reads as "".
+DateValue StoredDate(const DbRecordSet &row, const char *field)
+{
+    const QString name = QLatin1String(field);
+    return row.IsNull(name) ? DateValue(qQNaN()) : row.DateField(name, DateValue(qQNaN()));
+}
 } // namespace
 
 std::span<const LogKind> All()
@@ -112,8 +118,12 @@ bool IsHistoryKind(qint32 type)
 
 QString StoredDateText(const DbRecordSet &row, const char *field)
 {
-    const QString name = QLatin1String(field);
-    return row.IsNull(name) ? QString() : row.DateField(name, DateValue(qQNaN())).toGeneralDate();
+    return StoredDate(row, field).toGeneralDate();
+}
+
+QString StoredYmdText(const DbRecordSet &row, const char *field)
+{
+    return StoredDate(row, field).toYmdHms();
 }
 
 QString StoredText(const DbRecordSet &row, const char *field)

@@ -70,7 +70,9 @@ bool IsHistoryKind(qint32 type);
 
 // The cell texts of the stored values every event reader shares. A NULL, a value that is no number or
 // does not fit its column's type reads as an empty cell: nothing stored is never shown as a state.
+// Dates in the "General Date" form of the screen and paper, and in the export's "yyyy/mm/dd hh:nn:ss".
 QString StoredDateText(const DbRecordSet &row, const char *field);
+QString StoredYmdText(const DbRecordSet &row, const char *field);
 QString StoredText(const DbRecordSet &row, const char *field);
 // "ON" for a non-zero flag, "OFF" for zero.
 QString PowerText(const DbRecordSet &row, const char *field);

@@ -1,19 +1,16 @@
 #pragma once
-// The detail window's summary grid (properties, gas captions and points) and its data grid (one row
-// per sample, the alarm moment in red and in the middle of the view).
+// The detail window's two grids shown from the Log Browse page's builders: the alarm-trend summary
+// and the alarm-trend table, the alarm moment in red and in the middle of the view.
 
-#include <QColor>
+#include <memory>
 
 class Grid;
+class TableData;
 class clsAlarm;
 
 namespace DetailTable
 {
-inline constexpr int SummaryRows = 11;
-inline constexpr int SummaryCols = 5;
-inline const QColor CaptionRowColour{224, 224, 224};
-
 void FillSummary(Grid &summary, const clsAlarm &record);
-// The Log Browse page's alarm-trend table, scrolled so that the alarm moment stands in the middle.
-void FillData(Grid &browse, const clsAlarm &record);
+// Shows the table and hands back its data (what the window prints).
+std::shared_ptr<const TableData> FillData(Grid &browse, const clsAlarm &record);
 } // namespace DetailTable

@@ -12,7 +12,6 @@
 #include "logview/TrendExport.h"
 #include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
-#include "detail/DetailGas.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
 #include "logview/AlarmTrendGraph.h"
@@ -22,8 +21,8 @@
 #include "print/PrintDevices.h"
 #include "widgets/UserPrompts.h"
 #include "widgets/CommonFont.h"
-#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
+#include "records/LogFields.h"
 #include "records/clsAlarm.h"
 
 #include <QApplication>
@@ -202,7 +201,7 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
 
 bool frmIntermittence::Sampled2() const
 {
-    return m_record && m_record->GasBaseInfo(DetailFields::Sampling).toInt() == 2;
+    return m_record && m_record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
 }
 
 bool frmIntermittence::TableSelected() const
@@ -214,7 +213,7 @@ void frmIntermittence::FillDetailTable()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     DetailTable::FillSummary(*vfgSummary, *m_record);
-    DetailTable::FillData(*vfgBrowse, *m_record);
+    m_table = DetailTable::FillData(*vfgBrowse, *m_record);
     QApplication::restoreOverrideCursor();
 }
 
@@ -324,7 +323,7 @@ bool frmIntermittence::Print()
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
     engine.setAlarmData(m_record.get());
-    engine.setTable(PrintedTableOf(*vfgBrowse));
+    engine.setTable(m_table);
     // The engine reports a failed job in a message box of its own.
     engine.GoPrinter();
     return engine.LastFailure().isEmpty();

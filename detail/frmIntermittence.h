@@ -12,6 +12,7 @@
 #include <memory>
 
 class Grid;
+class TableData;
 class LogBrowsePage;
 class PrintDevices;
 class UserPrompts;
@@ -93,6 +94,7 @@ class frmIntermittence : public QDialog
     PrintDevices &m_printers;
     qint32 m_recordType = 0;
     std::unique_ptr<clsAlarm> m_record;
+    std::shared_ptr<const TableData> m_table; // the table view's data, as printed
     QString m_exportPath;
     // Whether the graph loader shows each box (the Graph view shows these, the Table view none).
     std::array<bool, 7> m_boxShown{};

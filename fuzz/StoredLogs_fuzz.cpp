@@ -4,24 +4,19 @@
 // of the viewers runs over it: the Data page's preview, the Log Browse tables and summaries, the
 // export texts, the detail window's table, summary and export, the graph set up and drawn, and the
 // printed reports.
-#include "browse/EventTables.h"
-#include "browse/ExportText.h"
-#include "browse/HistoryTables.h"
-#include "browse/SummaryTables.h"
-#include "browse/TrendTables.h"
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
-#include "detail/DetailExport.h"
-#include "detail/DetailTable.h"
+#include "core/LogKindRegistry.h"
 #include "fuzz/FuzzSupport.h"
 #include "graph/GraphSetup.h"
-#include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "logview/AlarmTrendGraph.h"
-#include "navigator/LogKinds.h"
+#include "logview/ExportText.h"
+#include "logview/LogTables.h"
+#include "logview/TrendExport.h"
 #include "navigator/LogPreview.h"
 #include "print/PrintDevices.h"
-#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/LogNames.h"
 #include "records/clsAlarm.h"
@@ -161,10 +156,8 @@ void Store(int kind, Input &in, const QHash<QString, QList<Column>> &columns)
     }
 }
 
-void Export(ExportSources sources)
+void Export(const LogSources &sources)
 {
-    sources.seqNo = 1;
-    sources.databasePath = Globals::DatabasePath;
     // Comma separated with the unit in the value's field, tab separated with a unit field of its own.
     for (int type : {1, 5}) {
         QByteArray bytes;
@@ -182,38 +175,55 @@ struct NoDevices : PrintDevices {
     DateValue Now() const override { return DateValue(45000.5); }
 };
 
-// The print engine's report bodies on a recording surface; the data table prints the browse grid.
-void Print(int kind, clsLogRecord *record, const Grid &browse)
+// The print engine's report bodies on a recording surface; the data table prints the built table.
+void Print(const LogSources &sources, std::shared_ptr<const TableData> table)
 {
     ScriptedPrompts prompts;
     prompts.defaultAnswer = QMessageBox::Ok;
     NoDevices devices;
     frmPrint engine(prompts, devices);
-    engine.setDataType(kind);
+    engine.setDataType(sources.kind);
     engine.setSeqNo(1);
-    engine.setTable(PrintedTableOf(browse));
-    if (kind == 1 || kind == 9)
-        engine.setIntervalData(static_cast<clsInterval *>(record));
-    if (kind == 2)
-        engine.setAlarmData(static_cast<clsAlarm *>(record));
-    if (kind == 11)
-        engine.setSnapData(static_cast<clsSnapShot *>(record));
+    engine.setTable(table ? table : std::make_shared<TextTable>());
+    engine.setIntervalData(sources.interval);
+    engine.setAlarmData(sources.alarm);
+    engine.setSnapData(const_cast<clsSnapShot *>(sources.snapShot));
     RecordingSurface surface(10000, 14000);
     engine.PrintPageHeader(surface);
-    switch (kind) {
-    case 1: case 2: case 9: case 11:
+    const int kind = sources.kind;
+    if (LogKindRegistry::IsHistoryKind(kind)) {
+        engine.PrintHistory(surface);
+    } else if (LogKindRegistry::IsEventKind(kind)) {
+        engine.PrintEventReport(surface);
+    } else {
         engine.PrintSummary(surface);
         engine.PrintDataTable(surface);
-        if (kind == 2 && engine.BuildTrendGraph())
+        if (kind == AlarmTrend && engine.BuildTrendGraph())
             engine.PrintTrendGraph(surface);
-        break;
-    case 3: case 10:
-        engine.PrintHistory(surface);
-        break;
-    default:
-        engine.PrintEventReport(surface);
-        break;
     }
+}
+
+// The alarm trend's graph, set up and drawn, and its export text as the detail window writes it.
+void AlarmViews(const clsAlarm &alarm)
+{
+    for (int type : {1, 5})
+        TrendExport::AlarmText(alarm, ExportText::OptionsOf(type));
+    Graph::Model model;
+    Graph::Load(model, AlarmTrendGraph::Build(alarm, {true, true}));
+    model.SetDrawWidth = 9000;
+    model.SetDrawHeight = 5000;
+    RecordingSurface surface(10000, 6000);
+    Graph::DrawOnSurface(model, surface, Graph::ScreenUnits{});
+}
+
+template <typename Record> Record *Reloaded(std::unique_ptr<clsLogRecord> &keep)
+{
+    auto record = std::make_unique<Record>();
+    record->setSeqNo(1);
+    record->ReLoad();
+    Record *raw = record.get();
+    keep = std::move(record);
+    return raw;
 }
 
 void RunViewers(int kind)
@@ -221,74 +231,38 @@ void RunViewers(int kind)
     Db db;
     if (!db.Open())
         return;
-    if (const LogKinds::Kind *k = LogKinds::ByType(kind))
+    if (const LogKindRegistry::LogKind *k = LogKindRegistry::Find(kind))
         LogPreview::Show(db, QStringLiteral("1 ") + k->itemLetter);
 
-    auto browse = std::make_unique<Grid>();
-    Grid summary;
     std::unique_ptr<clsLogRecord> record;
-    ExportSources sources;
+    LogSources sources;
     sources.kind = kind;
-    switch (kind) {
-    case 1: case 9: {
-        auto interval = std::make_unique<clsInterval>();
-        interval->setSeqNo(1);
-        interval->ReLoad();
-        SummaryTables::ShowLogSummary(summary, *interval);
-        TrendTables::ShowIntervalTable(*browse, summary, *interval);
-        sources.interval = interval.get();
-        record = std::move(interval);
-        break;
-    }
-    case 2: {
-        auto alarm = std::make_unique<clsAlarm>();
-        alarm->setSeqNo(1);
-        alarm->ReLoad();
-        SummaryTables::ShowLogSummary(summary, *alarm);
-        TrendTables::ShowAlarmTable(*browse, *alarm);
-        Grid detailBrowse, detailSummary;
-        DetailTable::FillSummary(detailSummary, *alarm);
-        DetailTable::FillData(detailBrowse, *alarm);
-        for (int type : {1, 5})
-            DetailExport::BuildDetailText(*alarm, DetailExport::SeparatorOf(type), DetailExport::UnitColumnOf(type));
-        Graph::Model model;
-        Graph::Load(model, AlarmTrendGraph::Build(*alarm, {true, true}));
-        model.SetDrawWidth = 9000;
-        model.SetDrawHeight = 5000;
-        RecordingSurface surface(10000, 6000);
-        Graph::DrawOnSurface(model, surface, Graph::ScreenUnits{});
-        sources.alarm = alarm.get();
-        record = std::move(alarm);
-        break;
-    }
-    case 3: case 10: {
-        auto history = std::make_unique<clsHistory>();
-        history->setSeqNo(1);
-        history->ReLoad();
-        SummaryTables::ShowLogSummary(summary, *history);
-        HistoryTables::ShowHistoryTable(*browse, *history, kind);
-        sources.history = history.get();
-        record = std::move(history);
-        break;
-    }
-    case 11: {
-        auto snap = std::make_unique<clsSnapShot>();
-        snap->setSeqNo(1);
-        snap->ReLoad();
-        SummaryTables::ShowSnapShotSummary(summary, *snap);
-        HistoryTables::ShowSnapShotTable(*browse, *snap);
-        sources.snapShot = snap.get();
-        record = std::move(snap);
-        break;
-    }
-    default: {
-        QString failure;
-        EventTables::ShowEventTable(*browse, summary, kind, 1, Globals::DatabasePath, &failure);
-        break;
-    }
-    }
+    sources.seqNo = 1;
+    sources.databasePath = Globals::DatabasePath;
+    if (LogKindRegistry::IsIntervalKind(kind))
+        sources.interval = Reloaded<clsInterval>(record);
+    else if (kind == AlarmTrend)
+        sources.alarm = Reloaded<clsAlarm>(record);
+    else if (LogKindRegistry::IsHistoryKind(kind))
+        sources.history = Reloaded<clsHistory>(record);
+    else if (kind == SnapShotData)
+        sources.snapShot = Reloaded<clsSnapShot>(record);
+    else if (kind == AlarmEvents)
+        sources.eventRecord = Reloaded<clsAlarmEvent>(record);
+    else if (kind == TroubleEvents)
+        sources.eventRecord = Reloaded<clsTroubleEvent>(record);
+    else if (kind == PowerEvents)
+        sources.eventRecord = Reloaded<clsPowerEvent>(record);
+
+    const LogTable built = LogTables::Build(sources, true);
+    // Every cell of the table is made, as the grid and the paper make them.
+    if (built.table)
+        for (int r = 0; r < built.table->Rows(); ++r)
+            built.table->RowTexts(r);
+    if (sources.alarm)
+        AlarmViews(*sources.alarm);
     Export(sources);
-    Print(kind, record.get(), *browse);
+    Print(sources, built.table);
 }
 } // namespace
 

@@ -12,6 +12,11 @@ int TableData::Alignment(int, int) const
     return -1;
 }
 
+std::optional<DateValue> TableData::RowTime(int) const
+{
+    return std::nullopt;
+}
+
 void TableData::setColAlignment(int col, int code)
 {
     if (col >= 0) {

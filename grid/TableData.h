@@ -4,12 +4,16 @@
 // a Grid shows it, the print engine prints it and tests read it. A large table makes a cell's text
 // only when the cell is asked for, so a 54,000-row trend costs its compact rows and no strings.
 
+#include "core/DateValue.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 class TableData
 {
@@ -24,6 +28,8 @@ class TableData
     virtual QColor BackColor(int row, int col) const;
     // The cell's own alignment code (as Grid's), -1 for its column's.
     virtual int Alignment(int row, int col) const;
+    // The moment a row stands for, in a table whose rows are times (a trend); nothing otherwise.
+    virtual std::optional<DateValue> RowTime(int row) const;
 
     // Column alignment codes (-1 general), hidden columns and merging, as Grid takes them.
     int ColAlignment(int col) const { return m_colAlign.value(col, -1); }

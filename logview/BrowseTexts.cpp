@@ -1,6 +1,7 @@
 #include "logview/BrowseTexts.h"
 
 #include "core/Db.h"
+#include "core/LogKindRegistry.h"
 #include "core/Numbers.h"
 #include "records/VariantValues.h"
 
@@ -14,7 +15,7 @@ QString GeneralDate(const QVariant &date)
 
 QString GeneralDate(const DbRecordSet &row, const QString &column)
 {
-    return row.IsNull(column) ? QString() : row.DateField(column).toGeneralDate();
+    return LogKindRegistry::StoredDateText(row, column.toLatin1().constData());
 }
 
 bool ReadsAsNumber(const QString &text)

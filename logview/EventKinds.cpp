@@ -26,6 +26,16 @@ QStringList EventFields(const LogKindRegistry::LogKind &kind, const DbRecordSet 
     return fields;
 }
 
+DbRecordSet OpenDetailRows(Db &db, const LogKindRegistry::LogKind &kind, qint64 relNo)
+{
+    // The table name comes from the fixed kind table, never from stored or outside text. rowid is the
+    // SeqNo of the tables this program creates and the stored order of a sensor-history table made
+    // elsewhere, which has no SeqNo.
+    return db.OpenRecordset(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC, rowid;")
+                                .arg(QLatin1String(kind.detailTables[0])),
+                            {relNo});
+}
+
 bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QString &databasePath,
                   DbRecordSet &head, DbRecordSet &rows, QString *failure)
 {
@@ -41,8 +51,6 @@ bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QStr
         rows = DbRecordSet();
         return true;
     }
-    // The table name comes from the fixed kind table, never from stored or outside text.
-    rows = db.OpenRecordset(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC;").arg(table),
-                            {key});
+    rows = OpenDetailRows(db, kind, key);
     return rows.IsOpen() || Fail(failure, rows.Error());
 }

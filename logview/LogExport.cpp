@@ -66,7 +66,7 @@ void IdentityLines(ExportLines &out, const QString &serial, const QString &stati
 
 QString DateField(const DbRecordSet &row, const QString &column)
 {
-    return row.IsNull(column) ? QString() : row.DateField(column).toYmdHms();
+    return LogKindRegistry::StoredYmdText(row, column.toLatin1().constData());
 }
 
 } // namespace

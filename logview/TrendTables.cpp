@@ -94,6 +94,12 @@ class IntervalRows : public TableData
                                                                  : QColor();
     }
 
+    std::optional<DateValue> RowTime(int row) const override
+    {
+        const Row *r = At(row);
+        return r ? std::optional<DateValue>(r->date) : std::nullopt;
+    }
+
     int Alignment(int row, int col) const override
     {
         if (row == 0)

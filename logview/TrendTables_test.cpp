@@ -190,6 +190,10 @@ TEST_F(TrendTablesTest, SamplesAndEventsInTimeOrderWithStateColours)
     EXPECT_TRUE(table->ColHidden(4));
     EXPECT_TRUE(table->ColHidden(5));
     EXPECT_EQ(Row(summary, 6)[1], "5");
+    // Each row's moment as the trend holds it (what the alarm-trend search starts from); none for the heading.
+    EXPECT_EQ(table->RowTime(3)->toYmdHms(), "2024/05/06 08:00:10");
+    EXPECT_EQ(table->RowTime(4)->toYmdHms(), "2024/05/06 08:00:15");
+    EXPECT_FALSE(table->RowTime(0).has_value());
 }
 
 TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)

@@ -6,10 +6,12 @@
 #include "core/Globals.h"
 #include "detail/frmIntermittence.h"
 #include "browse/AlarmTrendSearch.h"
+#include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Settings.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
@@ -152,7 +154,7 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
     int col = -1;
     for (int r = 1; r < grid.Rows() && row < 0; ++r)
         for (int c = 2; c < grid.Cols() && row < 0; ++c)
-            if (!grid.ColHidden(c) && AlarmTrendSearch::IsEventCell(grid, r, c)) {
+            if (!grid.ColHidden(c) && AlarmTrendSearch::IsEventCell(*w->logBrowse().Table(), r, c)) {
                 row = r;
                 col = c;
             }

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
+#include "core/LogKindRegistry.h"
 #include "core/Globals.h"
 #include "core/modTrendFile.h"
 #include "navigator/StoredTrendFile.h"
@@ -16,42 +17,33 @@ namespace
 
 bool HasTrendFile(qint64 type)
 {
-    return type == IntervalTrend || type == AlarmTrend || type == BarHole;
+    const LogKindRegistry::LogKind *kind = type >= 0 && type <= 0xFFFF ? LogKindRegistry::Find(qint32(type)) : nullptr;
+    return kind && kind->trendFile;
 }
 
 // Detail tables that a deletion of one log of the kind clears, in order.
 QStringList DetailTables(qint32 type)
 {
-    switch (type) {
-    case IntervalTrend:
-    case BarHole:
-        return {QStringLiteral("Interval_Data"), QStringLiteral("Interval_Event")};
-    case AlarmTrend:
-        return {QStringLiteral("Alarm_Data")};
-    case CalibrationHistory:
-        return {QStringLiteral("cHistory")};
-    case AlarmEvents:
-        return {QStringLiteral("Alarm_Event")};
-    case TroubleEvents:
-        return {QStringLiteral("Trouble_Event")};
-    case PowerEvents:
-        return {QStringLiteral("Power_Event")};
-    case SensorChangeHistory:
-        return {QStringLiteral("SensorHistory")};
-    case BumpTest:
-        return {QStringLiteral("Bump")};
-    case SnapShotData:
-        return {QStringLiteral("SnapShot")};
-    default:
-        return {};
-    }
+    QStringList tables;
+    if (const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(type))
+        for (const char *table : kind->detailTables)
+            if (table)
+                tables << QLatin1String(table);
+    return tables;
 }
 
-// The detail tables a folder deletion clears for every log, whatever its kind.
-const QStringList FolderDetailTables = {
-    QStringLiteral("Interval_Data"), QStringLiteral("Alarm_Data"),    QStringLiteral("cHistory"),
-    QStringLiteral("Interval_Event"), QStringLiteral("Alarm_Event"),  QStringLiteral("Trouble_Event"),
-    QStringLiteral("Power_Event"),    QStringLiteral("Bump"),         QStringLiteral("SnapShot")};
+// The detail tables a folder deletion clears for every log, whatever its kind: those of every kind but
+// the sensor change history, whose table this program never creates.
+QStringList FolderDetailTables()
+{
+    QStringList tables;
+    for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All())
+        if (kind.type != SensorChangeHistory)
+            for (const QString &table : DetailTables(kind.type))
+                if (!tables.contains(table))
+                    tables << table;
+    return tables;
+}
 
 // Runs the statements in one transaction; false (rolled back) with the reason at the first failure.
 class Transaction
@@ -126,9 +118,8 @@ QStringList TrendFiles(DbRecordSet &rs)
 Outcome DeleteAll(Db &db)
 {
     Transaction t(db);
-    for (const char *table : {"Log_head", "Interval_Data", "Interval_Event", "Alarm_Data", "cHistory", "Alarm_Event",
-                              "Trouble_Event", "Power_Event", "Bump", "SnapShot"})
-        t.Run(QStringLiteral("Delete From %1").arg(QLatin1String(table)));
+    for (const QString &table : QStringList{QStringLiteral("Log_head")} + FolderDetailTables())
+        t.Run(QStringLiteral("Delete From %1").arg(table));
     Outcome out = t.Commit();
     if (!out.stored || Globals::DataFolder.isEmpty())
         return out;
@@ -151,7 +142,7 @@ Outcome DeleteFolder(Db &db, const NodeCondition &condition)
     if (!rows.IsOpen())
         t.Fail(rows.Error());
     const QStringList files = TrendFiles(rows);
-    for (const QString &table : FolderDetailTables)
+    for (const QString &table : FolderDetailTables())
         t.Run(QStringLiteral("Delete From %1 Where RelNo In (Select SeqNo From Log_Head%2)").arg(table, where),
               condition.values);
     t.Run(QStringLiteral("Delete From Log_head%1").arg(where), condition.values);
@@ -176,7 +167,7 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
     t.Run(QStringLiteral("Delete From Log_head Where Types = ? And SeqNo = ?"), {type, seqNo});
     for (const QString &table : DetailTables(type)) {
         // The sensor-change table exists only in databases made elsewhere.
-        if (table == QLatin1String("SensorHistory") && !db.HasTable(table))
+        if (type == SensorChangeHistory && !db.HasTable(table))
             continue;
         t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
     }

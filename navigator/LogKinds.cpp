@@ -2,52 +2,55 @@
 
 #include "core/SharedHelpers.h"
 
-#include <array>
 
 namespace LogKinds
 {
-namespace
-{
-constexpr std::array<Kind, 10> Kinds = {{
-    {u'I', IntervalTrend, 5624, u'G', "Interval0"},
-    {u'J', BarHole, 5677, u'a', "Barhole"},
-    {u'N', BumpTest, 5678, u'b', "BumpTest"},
-    {u'O', SnapShotData, 5679, u'c', "SnapShot"},
-    {u'A', AlarmTrend, 5625, u'K', "Alarm0"},
-    {u'D', CalibrationHistory, 5673, u'H', "History"},
-    {u'E', AlarmEvents, 5627, u'V', "AEvent"},
-    {u'B', TroubleEvents, 5628, u'W', "TEvent"},
-    {u'R', PowerEvents, 5629, u'P', "PEvent"},
-    {u'X', SensorChangeHistory, 5630, u'Q', "Change"},
-}};
-
-template <typename Match> const Kind *Find(Match match)
-{
-    for (const Kind &k : Kinds)
-        if (match(k))
-            return &k;
-    return nullptr;
-}
-} // namespace
-
 std::span<const Kind> TypeFolders()
 {
-    return Kinds;
+    return LogKindRegistry::All();
 }
 
 const Kind *ByFolderLetter(QChar letter)
 {
-    return Find([letter](const Kind &k) { return k.folderLetter == letter; });
+    return LogKindRegistry::ByFolderLetter(letter);
 }
 
 const Kind *ByItemLetter(QChar letter)
 {
-    return Find([letter](const Kind &k) { return k.itemLetter == letter; });
+    return LogKindRegistry::ByItemLetter(letter);
 }
 
 const Kind *ByType(qint32 type)
 {
-    return Find([type](const Kind &k) { return k.type == type; });
+    return LogKindRegistry::Find(type);
+}
+
+QString IconKey(const Kind &kind)
+{
+    switch (kind.type) {
+    case IntervalTrend:
+        return QStringLiteral("Interval0");
+    case BarHole:
+        return QStringLiteral("Barhole");
+    case BumpTest:
+        return QStringLiteral("BumpTest");
+    case SnapShotData:
+        return QStringLiteral("SnapShot");
+    case AlarmTrend:
+        return QStringLiteral("Alarm0");
+    case CalibrationHistory:
+        return QStringLiteral("History");
+    case AlarmEvents:
+        return QStringLiteral("AEvent");
+    case TroubleEvents:
+        return QStringLiteral("TEvent");
+    case PowerEvents:
+        return QStringLiteral("PEvent");
+    case SensorChangeHistory:
+        return QStringLiteral("Change");
+    default:
+        return QString();
+    }
 }
 
 bool IsGroupLetter(QChar letter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DatabaseSchema.h"
+#include "core/LogKindRegistry.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,14 +13,8 @@
 namespace LogKinds
 {
 
-// A kind's type folder and list entry: folder letter, stored Types, caption id, entry letter, icon.
-struct Kind {
-    QChar folderLetter;
-    DataType type;
-    int captionId;
-    QChar itemLetter;
-    const char *icon; // image key of the kind's list icon (interval trends: by sampling)
-};
+// A kind's type folder and list entry, from the one table of log kinds.
+using Kind = LogKindRegistry::LogKind;
 
 // The type folders in tree order; power events appear only with the -3500 switch.
 std::span<const Kind> TypeFolders();
@@ -28,6 +23,9 @@ std::span<const Kind> TypeFolders();
 const Kind *ByFolderLetter(QChar letter);
 const Kind *ByItemLetter(QChar letter);
 const Kind *ByType(qint32 type);
+
+// The image key of the kind's list icon (interval trends are keyed by sampling where they are listed).
+QString IconKey(const Kind &kind);
 
 // Group and month folder letters, root included.
 bool IsGroupLetter(QChar letter); // # S T U M

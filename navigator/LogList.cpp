@@ -151,11 +151,11 @@ LogList::Outcome LogList::ListLogs(Db &db, const LogTree &tree, int node, QChar 
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const bool noSampling = rs.IsNull(QStringLiteral("Sampling"));
         const qint64 sampling = rs.IntField(QStringLiteral("Sampling"));
-        QString icon = QLatin1String(kind->icon);
-        if (letter == u'A' && (noSampling || sampling == 2))
+        QString icon = LogKinds::IconKey(*kind);
+        if (kind->type == AlarmTrend && (noSampling || sampling == 2))
             continue;
         // Interval trends of an unknown sampling are listed too, with the plain interval-trend icon.
-        if (letter == u'I' && !noSampling && sampling >= 0 && sampling <= 2)
+        if (kind->type == IntervalTrend && !noSampling && sampling >= 0 && sampling <= 2)
             icon = QStringLiteral("Interval%1").arg(sampling);
         const qint64 seqNo = rs.IntField(QStringLiteral("SeqNo"));
         Entry e;

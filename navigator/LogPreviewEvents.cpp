@@ -5,6 +5,8 @@
 #include "core/Numbers.h"
 #include "core/GasCaption.h"
 #include "core/modGasCommon.h"
+#include "core/LogKindRegistry.h"
+#include "logview/EventKinds.h"
 #include "navigator/StoredLogRow.h"
 
 #include <array>
@@ -18,26 +20,17 @@ constexpr int PreviewMaxRows = 10;
 constexpr int PreviewHeadRows = 8;
 const QString Dashes = QStringLiteral("-----");
 
-struct DetailKind {
-    QChar letter;
-    const char *table;
-    QStringList headings;
-};
-
-const DetailKind *FindKind(QChar letter)
+// The preview's headings: the date, then the event columns of the kind, or the result columns of a
+// calibration history or bump test.
+QStringList Headings(const LogKindRegistry::LogKind &kind)
 {
-    static const std::array<DetailKind, 6> kinds = {{
-        {u'V', "Alarm_Event", {"DateTime", "Gas", "Event"}},
-        {u'W', "Trouble_Event", {"DateTime", "Gas/Body", "Event"}},
-        {u'P', "Power_Event", {"DateTime", "Power"}},
-        {u'Q', "SensorHistory", {"DateTime", "SensorNO", "Gas", "FullScale"}},
-        {u'H', "cHistory", {"DateTime", "Gas", "Before", "After"}},
-        {u'b', "Bump", {"DateTime", "Gas", "Test Result", "Concentration", "Judge"}},
-    }};
-    for (const DetailKind &k : kinds)
-        if (k.letter == letter)
-            return &k;
-    return nullptr;
+    const QString date = QStringLiteral("DateTime");
+    if (kind.type == CalibrationHistory)
+        return {date, QStringLiteral("Gas"), QStringLiteral("Before"), QStringLiteral("After")};
+    if (kind.type == BumpTest)
+        return {date, QStringLiteral("Gas"), QStringLiteral("Test Result"), QStringLiteral("Concentration"),
+                QStringLiteral("Judge")};
+    return QStringList{date} + EventHeadings(kind);
 }
 
 // Captions and decimal places of gases 1 to 5 of the log (index 0 unused).
@@ -47,44 +40,22 @@ struct GasList {
     std::array<qint16, 6> places{};
 };
 
-// The short name of a stored event code; a value no code has (infinity, 1e30) has no name.
-QString EventName(float stored)
+// One row of an event log: the same cell texts as the Log Browse table, the export and the paper.
+QStringList EventCells(const LogKindRegistry::LogKind &kind, const DbRecordSet &row)
 {
-    const std::optional<qint32> code = Numbers::toInt32(std::trunc(stored));
-    return code ? modGasCommon::EventCodeName(*code) : QString();
+    return QStringList{LogKindRegistry::StoredDateText(row, "Dates")} + EventFields(kind, row);
 }
 
-// One row of an event log.
-QStringList EventCells(QChar letter, const StoredLogRow &row)
-{
-    const QString date = row.GeneralDate(QStringLiteral("Dates"));
-    switch (letter.unicode()) {
-    case u'P':
-        return {date, row.IsNull(QStringLiteral("Power_Type"))
-                          ? QString()
-                          : (row.Value(QStringLiteral("Power_Type")) != 0 ? QStringLiteral("ON")
-                                                                          : QStringLiteral("OFF"))};
-    case u'Q':
-        return {date, row.Text(QStringLiteral("SensorNo")), row.Text(QStringLiteral("GasName")),
-                row.Text(QStringLiteral("FullScale"))};
-    default:
-        return {date, row.Text(QStringLiteral("GasName")),
-                row.IsNull(QStringLiteral("Alarm_Type"))
-                    ? QString()
-                    : EventName(row.Value(QStringLiteral("Alarm_Type")))};
-    }
-}
-
-void EventRows(QChar letter, DbRecordSet &rs, int n, PreviewTable &t)
+void EventRows(const LogKindRegistry::LogKind &kind, DbRecordSet &rs, int n, PreviewTable &t)
 {
     const bool summary = n > PreviewMaxRows;
     t.Resize(summary ? PreviewMaxRows + 1 : n + 1, t.Cols());
     const int shown = summary ? PreviewHeadRows : n;
     for (int i = 0; i < shown && !rs.Eof(); ++i, rs.MoveNext())
-        t.SetRow(i + 1, 0, false, EventCells(letter, StoredLogRow(rs)));
+        t.SetRow(i + 1, 0, false, EventCells(kind, rs));
     if (!summary)
         return;
-    if (letter == u'V' || letter == u'W')
+    if (kind.type == AlarmEvents || kind.type == TroubleEvents)
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total"), QStringLiteral("%1 Datas").arg(n)});
     else
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total %1 Datas").arg(n)});
@@ -130,12 +101,12 @@ void ResultRows(bool bump, DbRecordSet &rs, int n, const GasList &gases, Preview
         t.SetRow(13, 0, false, {QStringLiteral("..."), QStringLiteral("Total"), QString::number(n), QStringLiteral("Datas")});
 }
 
-void Alignments(QChar letter, PreviewTable &t)
+void Alignments(qint32 type, PreviewTable &t)
 {
     t.SetColAlignment(-1, PreviewTable::Left);
-    if (letter == u'Q')
+    if (type == SensorChangeHistory)
         t.SetColAlignment(3, PreviewTable::Centre);
-    if (letter == u'H' || letter == u'b')
+    if (LogKindRegistry::IsHistoryKind(type))
         for (int c = 2; c < t.Cols(); ++c)
             t.SetColAlignment(c, PreviewTable::Centre);
     t.SetCellAlignment(0, 0, 0, t.Cols() - 1, PreviewTable::Centre);
@@ -147,12 +118,13 @@ void Alignments(QChar letter, PreviewTable &t)
 
 bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, QString *failure)
 {
-    const DetailKind *kind = FindKind(letter);
-    if (!kind)
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(letter);
+    if (!kind || !(LogKindRegistry::IsEventKind(kind->type) || LogKindRegistry::IsHistoryKind(kind->type)))
         return true;
-    t.Resize(2, kind->headings.size());
+    const QStringList headings = Headings(*kind);
+    t.Resize(2, int(headings.size()));
     t.SetMergeCells(true);
-    t.SetRow(0, 0, false, kind->headings);
+    t.SetRow(0, 0, false, headings);
 
     qint64 relNo = 0;
     GasList gases;
@@ -176,13 +148,11 @@ bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, Q
     }
 
     // A table the database does not have (SensorHistory) lists nothing.
-    const QString table = QLatin1String(kind->table);
-    if (table == QLatin1String("SensorHistory") && !db.HasTable(table)) {
-        Alignments(letter, t);
+    if (kind->type == SensorChangeHistory && !db.HasTable(QLatin1String(kind->detailTables[0]))) {
+        Alignments(kind->type, t);
         return true;
     }
-    DbRecordSet rs = db.OpenRecordset(
-        QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates DESC, SeqNo").arg(table), {relNo});
+    DbRecordSet rs = OpenDetailRows(db, *kind, relNo);
     if (!rs.IsOpen()) {
         *failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
         return false;
@@ -190,12 +160,12 @@ bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, Q
     const int n = rs.RecordCount();
     rs.MoveFirst();
     if (n > 0) {
-        if (letter == u'H' || letter == u'b')
-            ResultRows(letter == u'b', rs, n, gases, t);
+        if (LogKindRegistry::IsHistoryKind(kind->type))
+            ResultRows(kind->type == BumpTest, rs, n, gases, t);
         else
-            EventRows(letter, rs, n, t);
+            EventRows(*kind, rs, n, t);
     }
-    Alignments(letter, t);
+    Alignments(kind->type, t);
     return true;
 }
 

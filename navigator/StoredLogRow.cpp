@@ -1,5 +1,7 @@
 #include "navigator/StoredLogRow.h"
 
+#include "core/LogKindRegistry.h"
+
 #include "core/GasCaption.h"
 #include "core/modGasCommon.h"
 
@@ -10,7 +12,7 @@ float StoredLogRow::Value(const QString &column) const
 
 QString StoredLogRow::GeneralDate(const QString &column) const
 {
-    return m_rs.IsNull(column) ? QString() : Date(column).toGeneralDate();
+    return LogKindRegistry::StoredDateText(m_rs, column.toLatin1().constData());
 }
 
 QString StoredLogRow::Number(const QString &column) const

@@ -3,21 +3,19 @@
 #include "core/GasCaption.h"
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
-#include "print/PrintedTable.h"
+#include "core/LogKindRegistry.h"
+#include "grid/TableData.h"
 #include "print/frmPrint.h"
 #include "records/LogRecord.h"
 
 namespace
 {
-// Row of the alarm moment in an alarm trend's table.
-constexpr int AlarmMomentRow = 361;
-
 // The longest text of each of the first columns of the table's data rows and of the heading.
-QStringList WidestTexts(const PrintedTable &table, QStringList heading)
+QStringList WidestTexts(const TableData &table, QStringList heading)
 {
     for (int r = 1; r < table.Rows(); ++r) {
         for (int c = 0; c < heading.size() && c < table.Cols(); ++c) {
-            const QString text = table.TextMatrix(r, c);
+            const QString text = table.Text(r, c);
             if (text.size() > heading.at(c).size())
                 heading[c] = text;
         }
@@ -25,12 +23,19 @@ QStringList WidestTexts(const PrintedTable &table, QStringList heading)
     return heading;
 }
 
-QStringList Cells(const PrintedTable &table, int row, int count)
+QStringList Cells(const TableData &table, int row, int count)
 {
     QStringList cells;
     for (int c = 0; c < count; ++c)
-        cells << (c < table.Cols() ? table.TextMatrix(row, c) : QString());
+        cells << (c < table.Cols() ? table.Text(row, c) : QString());
     return cells;
+}
+
+// A state cell: a back colour of its own (black counts as none, as on the screen).
+bool Coloured(const TableData &table, int row, int col)
+{
+    const QColor colour = table.BackColor(row, col);
+    return colour.isValid() && (colour.rgb() & 0xFFFFFF) != 0;
 }
 } // namespace
 
@@ -40,7 +45,7 @@ void frmPrint::PrintTrendHeading(PrintSurface &surface, const clsLogRecord &reco
     PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621), modGasCommon::GasCaption(&record, 0),
                        modGasCommon::GasCaption(&record, 1)});
     PrintRule(surface);
-    if (m_dataType != 1)
+    if (m_dataType != IntervalTrend)
         m_columnAlign[1] = 0;
 }
 
@@ -60,9 +65,9 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
         return Fail(modMain::LoadMessage(9429));
     if (!m_table)
         return Fail(modMain::LoadMessage(9426));
-    const PrintedTable *table = m_table.get();
+    const TableData *table = m_table.get();
 
-    if (m_dataType == 11) {
+    if (m_dataType == SnapShotData) {
         PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
                            record->GasListInfo(0, GasInfoField::Name).toString().trimmed()});
         PrintRule(surface);
@@ -79,13 +84,13 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
     const int n = table->Rows() - 1;
     PrintTrendHeading(surface, *record);
     for (int r = 1; r <= n; ++r) {
-        if (m_dataType == 1) {
+        if (m_dataType == IntervalTrend) {
             // Coloured state cells at the left edge, everything else centred.
             for (int c = 0; c < table->Cols() && c < Columns; ++c)
-                m_columnAlign[static_cast<size_t>(c)] = table->HasCellBackColor(r, c) ? 0 : 1;
+                m_columnAlign[static_cast<size_t>(c)] = Coloured(*table, r, c) ? 0 : 1;
         }
         PrintRow(surface, Cells(*table, r, 4));
-        if (m_dataType != 1 && r == AlarmMomentRow) {
+        if (m_dataType != IntervalTrend && r == LogKindRegistry::AlarmMomentRow) {
             surface.setCurrentX(0);
             surface.Line(0, surface.CurrentY(), surface.ScaleWidth(), surface.CurrentY(), Qt::black);
             surface.setCurrentX(surface.ScaleWidth());

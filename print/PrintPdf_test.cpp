@@ -210,7 +210,7 @@ TEST_F(PdfReport, IntervalTrendTableAndBarHoleSummary)
     ASSERT_TRUE(trend.ReLoad()) << trend.LastFailure().toStdString();
 
     // The table as the page shows it: the samples, then the event row with its coloured state cell.
-    auto table = std::make_unique<TextTable>(trend.DataCount() + 2, 6);
+    auto table = std::make_unique<PrintedCells>(trend.DataCount() + 2, 6);
     for (int i = 0; i < trend.DataCount(); ++i) {
         table->setText(i + 1, 0, QString::number(i + 1));
         table->setText(i + 1, 1, trend.DateTimes(i).toYmdHms());

@@ -227,7 +227,7 @@ TEST_F(ReportLayout, SnapShotSummaryAndTable)
     shot.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("Snap 1"));
     shot.setGasBaseInfo(BaseInfoField::Dates, QVariant::fromValue(*DateValue::fromParts(2024, 5, 6, 7, 8, 9)));
     shot.setGasListInfo(0, GasInfoField::Name, QStringLiteral("  CH4 "));
-    auto table = std::make_unique<TextTable>(3, 3);
+    auto table = std::make_unique<PrintedCells>(3, 3);
     const QStringList cells{"No", "Date", "CH4", "1", "2024/05/06 07:08:09", "12.5 %LEL", "2", "", "NORMAL"};
     for (int i = 0; i < cells.size(); ++i)
         table->setText(i / 3, i % 3, cells[i]);

@@ -195,7 +195,7 @@ TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
     trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
     trend.setGasListInfo(0, GasInfoField::Full, 500.0f);
     trend.setGasListInfo(0, GasInfoField::Unit, QStringLiteral("ppm"));
-    auto table = std::make_unique<TextTable>(41, 6);
+    auto table = std::make_unique<PrintedCells>(41, 6);
     for (int r = 1; r <= 40; ++r) {
         table->setText(r, 0, QString::number(r));
         table->setText(r, 1, QStringLiteral("2024/03/01 08:%1:00").arg(r, 2, 10, QLatin1Char('0')));
@@ -248,7 +248,7 @@ TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
         SCOPED_TRACE(rows);
         clsAlarm trend;
         trend.ClearDatas();
-        auto table = std::make_unique<TextTable>(rows, 4);
+        auto table = std::make_unique<PrintedCells>(rows, 4);
         for (int r = 1; r < rows; ++r)
             table->setText(r, 0, QString::number(r));
         frmPrint engine(answers.prompts, answers);

@@ -7,7 +7,7 @@
 #include "print/PrintDevices.h"
 #include "widgets/UserPrompts.h"
 #include "widgets/CommonFont.h"
-#include "print/PrintedTable.h"
+#include "grid/TableData.h"
 #include "print/Printers.h"
 
 #include <QMessageBox>
@@ -25,7 +25,7 @@ frmPrint::~frmPrint()
     Unload();
 }
 
-void frmPrint::setTable(std::unique_ptr<PrintedTable> table)
+void frmPrint::setTable(std::shared_ptr<const TableData> table)
 {
     m_table = std::move(table);
 }

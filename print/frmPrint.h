@@ -12,7 +12,7 @@
 class PrintDevices;
 class PrintSurface;
 class UserPrompts;
-class PrintedTable;
+class TableData;
 class clsAlarm;
 class clsInterval;
 class clsLogRecord;
@@ -48,8 +48,9 @@ class frmPrint : public QWidget
     void setAlarmData(clsAlarm *record) { m_alarmData = record; }
     clsSnapShot *SnapData() const { return m_snapData; }
     void setSnapData(clsSnapShot *record) { m_snapData = record; }
-    // The table the data table report prints: the one the caller shows.
-    void setTable(std::unique_ptr<PrintedTable> table);
+    // The table the data table report prints: the table data the caller's view shows (row 0 its
+    // heading row).
+    void setTable(std::shared_ptr<const TableData> table);
 
     // Runs the job of the request; returns when it is over and the engine has unloaded.
     void GoPrinter();
@@ -128,7 +129,7 @@ class frmPrint : public QWidget
     clsInterval *m_intervalData = nullptr;
     clsAlarm *m_alarmData = nullptr;
     clsSnapShot *m_snapData = nullptr;
-    std::unique_ptr<PrintedTable> m_table;
+    std::shared_ptr<const TableData> m_table;
 
     bool m_loaded = true;
     qint16 m_savedPrinterIndex = -1;

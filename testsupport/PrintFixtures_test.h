@@ -7,7 +7,7 @@
 #include "graph/PrintSurface.h"
 #include "print/PrintDevices.h"
 #include "print/PrintTargets.h"
-#include "print/PrintedTable.h"
+#include "grid/TableData.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarmEvents.h"
 #include "records/clsHistorys.h"
@@ -87,21 +87,12 @@ inline qint64 StoreHistory(int count, bool bump)
 }
 
 // A table handed to the engine as data: the cells' texts and the cells with a back colour of their own.
-class TextTable : public PrintedTable
+class PrintedCells : public TextTable
 {
   public:
-    TextTable(int rows, int cols) : m_rows(rows, QStringList(cols)), m_cols(cols) {}
-    void setText(int row, int col, const QString &text) { m_rows[row][col] = text; }
-    void setColoured(int row, int col) { m_coloured.insert({row, col}); }
-    int Rows() const override { return int(m_rows.size()); }
-    int Cols() const override { return m_cols; }
-    QString TextMatrix(int row, int col) const override { return m_rows.value(row).value(col); }
-    bool HasCellBackColor(int row, int col) const override { return m_coloured.contains({row, col}); }
-
-  private:
-    QList<QStringList> m_rows;
-    int m_cols;
-    QSet<std::pair<int, int>> m_coloured;
+    PrintedCells(int rows, int cols) : TextTable(rows, cols) {}
+    void setText(int row, int col, const QString &text) { setTextMatrix(row, col, text); }
+    void setColoured(int row, int col) { setCellBackColorAt(row, col, QColor(255, 0, 0)); }
 };
 
 // A recording surface that leaves its record with the test when the engine drops it.

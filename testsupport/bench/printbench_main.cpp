@@ -1,10 +1,9 @@
 // Prints a 54,000-row interval-trend data table to a PDF file and reports the time taken and the
 // peak memory of the process. Usage: vq3500-printbench [rows] [output.pdf]
-#include "grid/Grid.h"
+#include "grid/TableData.h"
 #include "graph/PrintSurface.h"
 #include "print/PrintDevices.h"
 #include "print/PrintTargets.h"
-#include "print/PrintedTable.h"
 #include "print/frmPrint.h"
 #include "records/clsInterval.h"
 #include "testsupport/ScriptedPrompts.h"
@@ -28,9 +27,8 @@ long PeakMegabytes()
 
 // The interval-trend table as the Log Browse page fills it: number, time, two gas columns and the
 // two hidden ones; every 50th row an event row with a coloured state cell.
-void FillTable(Grid &grid, int rows)
+void FillTable(TextTable &grid, int rows)
 {
-    grid.setRedraw(false);
     grid.setRows(rows + 1);
     grid.setCols(6);
     for (int r = 1; r <= rows; ++r) {
@@ -49,7 +47,6 @@ void FillTable(Grid &grid, int rows)
         }
         grid.setTextMatrix(r, 3, QStringLiteral("-----"));
     }
-    grid.setRedraw(true);
 }
 } // namespace
 
@@ -61,8 +58,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 54000;
     const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("printbench.pdf"));
 
-    Grid grid;
-    FillTable(grid, rows);
+    auto grid = std::make_shared<TextTable>();
+    FillTable(*grid, rows);
     clsInterval trend;
     trend.ClearDatas();
     trend.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CO"));
@@ -89,7 +86,7 @@ int main(int argc, char **argv)
         frmPrint engine(prompts, devices);
         engine.setDataType(1);
         engine.setIntervalData(&trend);
-        engine.setTable(PrintedTableOf(grid));
+        engine.setTable(grid);
         engine.GoPrinter();
     }
     const qint64 ms = timer.elapsed();
