@@ -1,5 +1,6 @@
 #include "detail/DetailLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,7 +88,8 @@ Result Compute(const Input &in)
     p.insert(QStringLiteral("chkBrowse(5)"), {FW / 2, y2, 855, BoxHeight});
     p.insert(QStringLiteral("chkBrowse(6)"), {FW * 3 / 4, y2, 1035, BoxHeight});
 
-    const double B = 0.12 * W;
+    // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
+    const double B = std::max(0.12 * W, in.buttonMinWidth);
     const double ret = table.L + W - B;
     const double summaryLeft = ret - B - 240;
     const double exportLeft = summaryLeft - B;

@@ -16,6 +16,7 @@ struct Input {
     bool summaryVisible = false;
     double zoomLabelWidth = 0;  // the Zoom label is sized to its text
     double zoomListHeight = 300; // follows the font
+    double buttonMinWidth = 0;   // what the widest caption of the row of buttons needs
     int tableCols = 0;
     int summaryCols = 0;
 };

@@ -46,6 +46,20 @@ TEST(DetailLayout, WithoutSummaryTheTableFillsTheFrameAndTheGraphLeavesTwoRowsBe
     EXPECT_DOUBLE_EQ(r.places["cmdBrowse(0)"].W, 1209.6);
 }
 
+// Captions wider than 0.12 W (a large font) widen the buttons; Return keeps its right edge at 10200.
+TEST(DetailLayout, ButtonsAreAsWideAsTheirCaptionsNeed)
+{
+    DetailLayout::Input in;
+    in.clientWidth = 12000;
+    in.clientHeight = 9000;
+    in.buttonMinWidth = 1500;
+    const DetailLayout::Result r = DetailLayout::Compute(in);
+    EXPECT_EQ(r.places["cmdBrowse(4)"], (TwipsRect{8700, 240, 1500, 252}));
+    EXPECT_EQ(r.places["cmdBrowse(3)"], (TwipsRect{6960, 240, 1500, 252}));
+    EXPECT_EQ(r.places["cmdBrowse(2)"], (TwipsRect{5460, 240, 1500, 252}));
+    EXPECT_EQ(r.places["cmdBrowse(0)"], (TwipsRect{3960, 240, 1500, 252}));
+}
+
 TEST(DetailLayout, WithSummaryTheGridsShareTheFrameAndTheBoxesFollowTheFormula)
 {
     const DetailLayout::Result r = Lay(true);

@@ -34,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -409,6 +410,12 @@ void frmIntermittence::LayOut()
     in.summaryVisible = m_summaryShown;
     in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
     in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
+    for (const QPushButton *b : cmdBrowse) {
+        if (b) // the text clear of the button's frame by 2 pixels each side
+            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(
+                b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
+                2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2)));
+    }
     in.tableCols = vfgBrowse->Cols();
     in.summaryCols = vfgSummary->Cols();
     const DetailLayout::Result r = DetailLayout::Compute(in);

@@ -222,6 +222,16 @@ void TrendWalkerSeeds()
 }
 } // namespace
 
+// An interval trend and an alarm trend as text lines: identity, start, a gas event and samples.
+void TrendLineSeeds()
+{
+    Seed(QStringLiteral("fuzz_trend_lines"), QStringLiteral("interval"),
+         "/01AAUSER-A    STATION-A    \n/01ABSN-TEXT-0001      0     \n/01AD1003151230450060        \n"
+         "/01A102                     0007\nC01?4''\"\"00\n0000\n");
+    Seed(QStringLiteral("fuzz_trend_lines"), QStringLiteral("alarm"),
+         "/03BBABC123       0001 0     \n/03BD2405311305090002       \n/03B1\nKP0005\n");
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -236,6 +246,7 @@ int main(int argc, char **argv)
     TrendSeeds();
     WalkerSeeds();
     TrendWalkerSeeds();
+    TrendLineSeeds();
     StoredLogSeeds();
     return 0;
 }

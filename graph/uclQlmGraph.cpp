@@ -40,6 +40,8 @@ uclQlmGraph::uclQlmGraph(QWidget* parent)
 {
     m_units = ScreenUnits{Twips::perPixel(Twips::screenDpiX()), Twips::perPixel(Twips::screenDpiY())};
     m_measure = QPixmap(1, 1);
+    // The graph takes the room its window leaves it, and gives room up to captions above it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pic->installEventFilter(this);
     m_scroll->hide();
     connect(m_scroll, &QScrollBar::valueChanged, this, &uclQlmGraph::OnScroll);

@@ -121,6 +121,13 @@ QRect Drawn(const QWidget *c)
     return r;
 }
 
+// The width a button's caption needs: its text, 2 pixels and the frame each side.
+int TextWidth(const QAbstractButton *b)
+{
+    const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+    return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + room;
+}
+
 // The station list lies over the station ID box, which it stands for.
 bool LiesOverByDesign(const QWidget *a, const QWidget *b)
 {
@@ -152,6 +159,8 @@ void ExpectHeightsFit(QWidget *form)
         for (int i = 0; i < shown.size(); ++i) {
             EXPECT_GE(shown[i]->y(), captionBottom)
                 << shown[i]->objectName().toStdString() << " stands on the caption of " << name;
+            EXPECT_LE(shown[i]->geometry().bottom(), w->rect().bottom())
+                << shown[i]->objectName().toStdString() << " reaches below the bottom of " << name;
             for (int j = 0; j < i; ++j) {
                 if (LiesOverByDesign(shown[i], shown[j]))
                     continue;
@@ -240,11 +249,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         Look(w->fraMenu(pages.value(form())));
         Look(w.get()); // the tool bar beside it
         // The tool bar is as wide as its captions need (the Japanese "Download" is the widest).
-        for (int i : {0, 2, 4, 5}) {
-            QToolButton *b = w->cmdInst(i);
-            const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
-            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + room, b->width()) << b->text().toStdString();
-        }
+        for (int i : {0, 2, 4, 5})
+            EXPECT_LE(TextWidth(w->cmdInst(i)), w->cmdInst(i)->width()) << w->cmdInst(i)->text().toStdString();
         break;
     }
     case Form::LogBrowse:
@@ -289,6 +295,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
             auto *window = qobject_cast<frmIntermittence *>(modal);
             ASSERT_NE(window, nullptr);
             Look(window, QStringLiteral("table"));
+            for (int i : {0, 2, 3, 4}) // the buttons are as wide as their captions need
+                EXPECT_LE(TextWidth(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
             window->optBrowse[1]->setChecked(true);
             Look(window, QStringLiteral("graph"));
             looked = true;

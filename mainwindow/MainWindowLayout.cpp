@@ -46,6 +46,7 @@ struct Pass {
     void dataPage();
     void browsePage();
     void optionPage();
+    void calHistoryPage();
     void toolBar();
 };
 
@@ -218,6 +219,13 @@ void Pass::optionPage()
     move(QStringLiteral("fraOptionCenter1"), st.W / 2 - c1.W / 2, st.H / 2 - c1.H / 2);
 }
 
+// The list fills the page below its options and button.
+void Pass::calHistoryPage()
+{
+    const QString list = QStringLiteral("vfgHistory");
+    place(list, 120, at(list).T, PW - 240, PH - at(list).T - 120);
+}
+
 void Pass::toolBar()
 {
     const double W = s.clientWidth;
@@ -277,6 +285,9 @@ Result Layout(FormGeometry &geometry, const State &state)
         break;
     case 3:
         pass.browsePage();
+        break;
+    case 4:
+        pass.calHistoryPage();
         break;
     case 5:
         pass.optionPage();

@@ -2,7 +2,8 @@
 // Heights that follow the fonts. The places of a form are given in twips for the font the form was
 // drawn with; a larger font (the common font at 12 points, a Japanese face, a screen of 120 or 144
 // dpi) needs taller lines. A captioned control is given at least the height its caption needs, what
-// stands below it in its container moves down by what it grew, and a frame whose caption grew starts
+// stands below it in its container moves down as far as it grew into their space (which keeps up to
+// 120 twips; a wider space takes the growth first), and a frame whose caption grew starts
 // its contents lower. Frames, lists and text areas that are pushed down give up height to keep their
 // bottoms where the layout put them, as far as their contents allow; a container that still cannot
 // hold its contents grows. Where everything already fits, nothing moves.

@@ -9,7 +9,7 @@ namespace
 // "lbl" + "txt" and a second row "lbl2" + "txt2".
 struct Window {
     FormGeometry places = {
-        {"fra", {120, 240, 6000, 1200}},  {"lst", {120, 1560, 6000, 3000}}, {"btn", {6240, 240, 1500, 372}},
+        {"fra", {120, 240, 6000, 1020}},  {"lst", {120, 1320, 6000, 3000}}, {"btn", {6240, 240, 1500, 372}},
         {"lbl", {120, 270, 2000, 252}},   {"txt", {2280, 240, 3000, 330}},  {"lbl2", {120, 630, 2000, 252}},
         {"txt2", {2280, 600, 3000, 330}},
     };
@@ -41,16 +41,16 @@ TEST(HeightFit, ABoxThatGrowsMovesTheRowBelowAndTheFrameAndListGiveWay)
     // The second row moves down by what the box grew, caption and box alike.
     EXPECT_EQ(fit.value("txt2"), (TwipsRect{2280, 690, 3000, 330}));
     EXPECT_EQ(fit.value("lbl2"), (TwipsRect{120, 720, 2000, 252}));
-    // The frame had 270 twips below its contents: enough, it keeps its height; so the list stays.
-    EXPECT_EQ(fit.value("fra"), (TwipsRect{120, 240, 6000, 1200}));
-    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 1560, 6000, 3000}));
+    // The frame keeps its 90 twips below its contents and grows by 90; the list, 60 below it, moves
+    // down as much and keeps its bottom.
+    EXPECT_EQ(fit.value("fra"), (TwipsRect{120, 240, 6000, 1110}));
+    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 1410, 6000, 2910}));
     EXPECT_EQ(fit.value("btn"), (TwipsRect{6240, 240, 1500, 372}));
 }
 
 TEST(HeightFit, ATallerFrameCaptionMovesTheContentsAndWhatIsBelowTheFrame)
 {
     Window w;
-    w.places["fra"].H = 1020;           // 90 twips below the second row
     w.form.contentsTop.insert("fra", 400); // the contents begin 160 lower than the form's 240
     const FormGeometry fit = w.Fit();
     EXPECT_EQ(fit.value("txt"), (TwipsRect{2280, 400, 3000, 330}));
@@ -58,18 +58,27 @@ TEST(HeightFit, ATallerFrameCaptionMovesTheContentsAndWhatIsBelowTheFrame)
     EXPECT_EQ(fit.value("txt2"), (TwipsRect{2280, 760, 3000, 330}));
     // The frame keeps its 90 twips below the contents: 760 + 330 + 90.
     EXPECT_EQ(fit.value("fra"), (TwipsRect{120, 240, 6000, 1180}));
-    // The list below moves by the 160 the frame grew and keeps its bottom at 4560.
-    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 1720, 6000, 2840}));
+    // The list below moves by the 160 the frame grew and keeps its bottom at 4320.
+    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 1480, 6000, 2840}));
 }
 
 TEST(HeightFit, AListGivesUpNoMoreThanHalfItsHeight)
 {
     Window w;
-    w.places["fra"].H = 1020;
     w.form.contentsTop.insert("fra", 2000); // 1760 lower: the frame grows 1760
     const FormGeometry fit = w.Fit();
     EXPECT_DOUBLE_EQ(fit.value("fra").H, 2780);
-    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 3320, 6000, 1500}));
+    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 3080, 6000, 1500}));
+}
+
+TEST(HeightFit, AControlFarBelowKeepsItsPlaceWhileTheSpaceTakesTheGrowth)
+{
+    Window w;
+    w.places["lst"].T = 1560; // 300 below the frame, which grows 90
+    w.form.need = {{"txt", 420}};
+    const FormGeometry fit = w.Fit();
+    EXPECT_DOUBLE_EQ(fit.value("fra").H, 1110);
+    EXPECT_EQ(fit.value("lst"), (TwipsRect{120, 1560, 6000, 3000}));
 }
 
 TEST(HeightFit, ControlsThatStoodOnEachOtherAreSetApart)
@@ -92,5 +101,25 @@ TEST(HeightFit, AHiddenControlMovesWithTheOthersButPushesNothing)
     // Only the shown caption pushes: it ends at 670 instead of 522, 148 lower.
     EXPECT_DOUBLE_EQ(fit.value("lbl2").T, 778);
     EXPECT_DOUBLE_EQ(fit.value("txt2").T, 748);
+}
+} // namespace
+
+namespace
+{
+// A page sized by its window keeps its height: a list above a control that grew gives up the room.
+TEST(HeightFit, APageKeepsItsHeightAndTheListAboveGivesWay)
+{
+    const FormGeometry places = {{"page", {0, 120, 2200, 3000}},
+                                 {"tree", {120, 0, 2000, 2000}},
+                                 {"box", {120, 2000, 2000, 880}}};
+    HeightFit::Form form;
+    form.children.insert(QString(), {"page"});
+    form.children.insert("page", {"tree", "box"});
+    form.elastic.insert("tree");
+    form.need.insert("box", 1200); // 320 more; the page keeps 120 below it
+    const FormGeometry fit = HeightFit::Fit(places, form);
+    EXPECT_EQ(fit.value("page"), (TwipsRect{0, 120, 2200, 3000}));
+    EXPECT_EQ(fit.value("tree"), (TwipsRect{120, 0, 2000, 1680}));
+    EXPECT_EQ(fit.value("box"), (TwipsRect{120, 1680, 2000, 1200}));
 }
 } // namespace
