@@ -135,8 +135,9 @@ bool LiesOverByDesign(const QWidget *a, const QWidget *b)
     return pair == QSet<QString>{QStringLiteral("cmbStation"), QStringLiteral("txtOption(1)")};
 }
 
-// Every shown captioned control of `form` is at least as high as its caption's lines, the controls of
-// a captioned frame stand below its caption, and no two shown controls of one frame stand on each other.
+// Every shown captioned control of `form` is at least as high as its caption's lines (a label as wide as
+// its text, too), the controls of a captioned frame stand below its caption and within its bottom, and
+// no two shown controls of one frame stand on each other.
 void ExpectHeightsFit(QWidget *form)
 {
     QList<QWidget *> all = form->findChildren<QWidget *>();
@@ -149,6 +150,9 @@ void ExpectHeightsFit(QWidget *form)
         if (room >= 0)
             EXPECT_GE(room, LineHeight(w->fontMetrics(), CaptionOf(w)))
                 << name << " \"" << CaptionOf(w).toStdString() << "\" is cut at " << w->logicalDpiY() << " dpi";
+        if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->wordWrap())
+            EXPECT_LE(label->fontMetrics().size(0, label->text()).width() + qMax(0, label->indent()), label->contentsRect().width())
+                << name << " \"" << label->text().toStdString() << "\" is cut short";
         QList<QWidget *> shown;
         for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!c->isHidden() && !c->isWindow() && Named(c))

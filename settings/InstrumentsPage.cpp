@@ -39,6 +39,17 @@ InstrumentsPage::InstrumentsPage(QWidget *parent) : PageFrame(1, parent)
     vfgInstCal = Make<Grid>(this, QStringLiteral("vfgInstCal"), {120, 2760, 6000, 700});
 }
 
+void InstrumentsPage::FitToCaptions(FormGeometry &geometry, const std::function<double(const QString &)> &captionWidth)
+{
+    QStringList captions;
+    QStringList values;
+    for (int k : {0, 1, 2, 6, 8})
+        captions << N("lblInst", k);
+    for (int k = 0; k < 5; ++k)
+        values << N("lblInstValue", k);
+    FitRows(geometry, captions, values, captionWidth);
+}
+
 void InstrumentsPage::ShowInstrumentPage(const clsInstrument &r)
 {
     const QString identity[5] = {r.SerialNo(), r.StationID(), r.UserID(), QString::number(r.RomNumber()),

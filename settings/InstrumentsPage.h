@@ -16,6 +16,8 @@ class InstrumentsPage : public PageFrame
   public:
     explicit InstrumentsPage(QWidget *parent = nullptr);
 
+    void FitToCaptions(FormGeometry &geometry, const std::function<double(const QString &)> &captionWidth) override;
+
     // Fills the identity labels and the settings and calibration tables from the record.
     void ShowInstrumentPage(const clsInstrument &record);
 
