@@ -13,6 +13,10 @@ frmIrCommSelect::frmIrCommSelect(QWidget *parent)
       Label1(new QLabel(QStringLiteral("Select IrCOMM"), this)), cmbIrComm(new QComboBox(this)),
       cmdOK(new QPushButton(QStringLiteral("OK"), this))
 {
+    setObjectName(QStringLiteral("frmIrCommSelect"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmbIrComm->setObjectName(QStringLiteral("cmbIrComm"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     setWindowTitle(QStringLiteral("IrCOMM"));
     setModal(true);
     cmbIrComm->setEditable(false);

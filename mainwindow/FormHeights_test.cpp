@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "detail/frmIntermittence.h"
+#include "link/frmIrCommSelect.h"
 #include "link/frmUpload.h"
 #include "navigator/DataPageHost.h"
 #include "navigator/frmPassword.h"
@@ -40,7 +41,7 @@ using namespace MainWindowTestSupport;
 
 namespace
 {
-enum class Form { Download, Instruments, Data, LogBrowse, CalHistory, Option, StationList, Password, Printers, Progress, Detail };
+enum class Form { Download, Instruments, Data, LogBrowse, CalHistory, Option, StationList, Password, Printers, Progress, Detail, PortChoice };
 
 const char *NameOf(Form form)
 {
@@ -56,6 +57,7 @@ const char *NameOf(Form form)
     case Form::Printers: return "Printers";
     case Form::Progress: return "Progress";
     case Form::Detail: return "Detail";
+    case Form::PortChoice: return "PortChoice";
     }
     return "";
 }
@@ -288,6 +290,13 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         window.Unload();
         break;
     }
+    case Form::PortChoice: { // keeps the platform's font, as the splash window does
+        frmIrCommSelect window(w.get());
+        window.SetPorts({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")});
+        window.show();
+        Look(&window);
+        break;
+    }
     case Form::Detail: {
         bool looked = false;
         QTimer::singleShot(0, [&] {
@@ -316,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
     TwelvePoints, FormHeights,
     ::testing::Combine(::testing::Values(Form::Download, Form::Instruments, Form::Data, Form::LogBrowse, Form::CalHistory,
                                          Form::Option, Form::StationList, Form::Password, Form::Printers,
-                                         Form::Progress, Form::Detail),
+                                         Form::Progress, Form::Detail, Form::PortChoice),
                        ::testing::Values(QLocale::English, QLocale::Japanese), ::testing::Values(96, 120, 144)),
     [](const ::testing::TestParamInfo<Case> &info) {
         return std::string(NameOf(std::get<0>(info.param))) +
