@@ -15,6 +15,7 @@
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "widgets/WaitCursor.h"
+#include "logview/ExportText.h"
 #include "widgets/UserPrompts.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
@@ -131,11 +132,6 @@ void LogBrowseCommands::PrintLog()
     engine.GoPrinter();
 }
 
-QString LogBrowseCommands::ProposedPath(const QString &lastExportPath, const QString &workFolder)
-{
-    return FileSave::ProposedPath(lastExportPath, workFolder, QStringLiteral("Sample.csv"));
-}
-
 QString LogBrowseCommands::FileTypes() const
 {
     switch (m_browse.SelectedDataType()) {
@@ -157,31 +153,34 @@ bool LogBrowseCommands::ExportLog()
             {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
         return false;
     }
-    int fileType = 1;
-    const QString path = m_host.SaveFileName(ProposedPath(m_host.LastExportPath(), Globals::WorkFolder),
-                                             modMain::DialogFilter(FileTypes()), &fileType);
-    if (path.isEmpty())
+    UserPrompts &prompts = m_host.Prompts();
+    UserPrompts::FileDialog dialog;
+    dialog.proposed = ExportText::ProposedPath(m_host.LastExportPath(), Globals::WorkFolder, QStringLiteral("csv"));
+    dialog.filter = modMain::DialogFilter(FileTypes());
+    const UserPrompts::FileChoice choice = prompts.AskExportFile(m_page.window(), dialog);
+    if (!choice.Chosen())
         return false;
-    if (QFileInfo::exists(path) &&
-        m_host.Prompts().ShowBox(m_page.window(), {M(5308), M(5307), QMessageBox::Question,
-                                                   QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
-        return false;
+    const QString path = choice.path;
 
-    m_host.BeginFileWriting();
+    // The progress window is down again before any failure box.
     QString failure;
-    if (!LoadTrendRecord(&failure)) {
-        m_host.EndFileWriting();
-        return FailedExport(modMain::LoadMessage(9475, failure));
+    bool loaded = false;
+    bool written = false;
+    {
+        ProgressScope progress(prompts, m_page.window());
+        loaded = LoadTrendRecord(&failure);
+        TrendExport::Options options = ExportText::OptionsOf(qMax(1, choice.fileType));
+        options.debugMode = ProgramSwitches::DebugMode();
+        options.progress = [&prompts](qint64 walked, qint64 total) { prompts.ShowProgress(walked, total); };
+        written = loaded && FileSave::Save(
+            path,
+            [&](QIODevice &device, QString *why) {
+                return ExportText::MakeExportText(m_browse.Sources(), options, &device, nullptr, why);
+            },
+            &failure);
     }
-    TrendExport::Options options = ExportText::OptionsOf(fileType);
-    options.debugMode = ProgramSwitches::DebugMode();
-    const bool written = FileSave::Save(
-        path,
-        [&](QIODevice &device, QString *why) {
-            return ExportText::MakeExportText(m_browse.Sources(), options, &device, nullptr, why);
-        },
-        &failure);
-    m_host.EndFileWriting();
+    if (!loaded)
+        return FailedExport(modMain::LoadMessage(9475, failure));
     if (!written)
         return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);

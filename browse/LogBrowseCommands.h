@@ -28,9 +28,6 @@ class LogBrowseCommands : public QObject
     bool ExportLog();
     void ToggleSummary();
 
-    // The name the save dialog proposes: Sample.csv in the work folder at first, then the last
-    // exported path with its extension made "csv".
-    static QString ProposedPath(const QString &lastExportPath, const QString &workFolder);
     // The catalogue text of the save dialog's file types for the log on the page.
     QString FileTypes() const;
 

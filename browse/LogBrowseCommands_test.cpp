@@ -42,15 +42,6 @@ void Write(const QString &path, const QByteArray &bytes)
 class FakeHost : public LogBrowseHost
 {
   public:
-    QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) override
-    {
-        proposals << proposed;
-        filters << filter;
-        *fileType = answerType;
-        return answerPath;
-    }
-    void BeginFileWriting() override { ++begun; }
-    void EndFileWriting() override { ++ended; }
     QString LastExportPath() const override { return lastExport; }
     void setLastExportPath(const QString &path) override { lastExport = path; }
     void LayOut() override { ++layouts; }
@@ -59,10 +50,7 @@ class FakeHost : public LogBrowseHost
     UserPrompts &Prompts() override { return printing.prompts; }
     PrintDevices &PrintingDevices() override { return printing; }
 
-    QString answerPath;
-    int answerType = 1;
-    QStringList proposals, filters;
-    int begun = 0, ended = 0, layouts = 0, dataPages = 0;
+    int layouts = 0, dataPages = 0;
     QString lastExport;
     QList<AlarmTrendRequest> requests;
     PrintFixtures::AnsweredEngine printing;
@@ -98,6 +86,19 @@ class LogBrowseCommandsTest : public ::testing::Test
         ASSERT_TRUE(browse.OpenLogDetail());
     }
     QString Path(const QString &name) const { return db.Folder() + u'/' + name; }
+    // The save dialog's next answers: the file and its type.
+    void Answer(const QString &name, int fileType = 1, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            prompts.saveAnswers << UserPrompts::FileChoice{Path(name), fileType};
+    }
+    QStringList Proposals() const
+    {
+        QStringList proposed;
+        for (const UserPrompts::FileDialog &d : prompts.saveDialogs)
+            proposed << d.proposed;
+        return proposed;
+    }
 
     const QString m_savedDataFolder = Globals::DataFolder;
     TempDatabase db;
@@ -110,14 +111,6 @@ class LogBrowseCommandsTest : public ::testing::Test
     LogBrowseCommands commands{browse, page, host};
 };
 } // namespace
-
-TEST(LogBrowseCommandsPath, ProposedNameFollowsTheLastExport)
-{
-    EXPECT_EQ(LogBrowseCommands::ProposedPath("", "/work/vq"), "/work/vq/Sample.csv");
-    EXPECT_EQ(LogBrowseCommands::ProposedPath("", "/work/vq/"), "/work/vq/Sample.csv");
-    EXPECT_EQ(LogBrowseCommands::ProposedPath("/d/out.txt", "/work"), "/d/out.csv");
-    EXPECT_EQ(LogBrowseCommands::ProposedPath("/d/DataList.CSV", "/work"), "/d/DataList.CSV");
-}
 
 TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheFirstGasOfTheIntervalTrend)
 {
@@ -149,11 +142,12 @@ TEST_F(LogBrowseCommandsTest, FileTypesByKindAndTheFirstGasOfTheIntervalTrend)
 TEST_F(LogBrowseCommandsTest, ExportWritesTheChosenFileTypeAndRemembersThePath)
 {
     OpenHistory();
-    host.answerPath = Path("cal.txt");
-    host.answerType = 2;
+    Answer("cal.txt", 2);
     page.cmdBrowse[LogBrowseCommands::Export]->click();
-    EXPECT_EQ(host.proposals, QStringList{Path("Sample.csv")});
-    EXPECT_EQ(host.filters, QStringList{"Comma csv (*.csv);;Tab csv (*.csv);;Text Comma (*.txt)"});
+    EXPECT_EQ(Proposals(), QStringList{Path("Sample.csv")});
+    ASSERT_EQ(prompts.saveDialogs.size(), 1);
+    EXPECT_EQ(prompts.saveDialogs[0].filter, "Comma csv (*.csv);;Tab csv (*.csv);;Text Comma (*.txt)");
+    EXPECT_FALSE(prompts.saveDialogs[0].confirmOverwrite) << "the page asks in its own words";
     EXPECT_EQ(Read(Path("cal.txt")).toStdString(), "VQ-3500 Data Sample (Cal. History)\r\n"
                                                    "Serial No.\tSN-1\r\n"
                                                    "Station ID\tST\r\n"
@@ -164,24 +158,22 @@ TEST_F(LogBrowseCommandsTest, ExportWritesTheChosenFileTypeAndRemembersThePath)
                                                    "1\t2024/03/15 10:05:09\tBefore\t-0.4 %LEL\t-----\t-----\r\n"
                                                    "\t\tAfter\t50.0 %LEL\t-----\t-----\r\n"
                                                    "\r\n");
-    EXPECT_EQ(host.begun, host.ended);
-    EXPECT_EQ(host.begun, 1);
-    EXPECT_EQ(host.ended, 1);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    EXPECT_EQ(prompts.progressBegun, 1);
     EXPECT_EQ(host.lastExport, Path("cal.txt"));
     EXPECT_TRUE(boxes.isEmpty());
 
     // The next export proposes the same name as csv.
-    host.answerPath.clear();
-    page.cmdBrowse[LogBrowseCommands::Export]->click();
-    EXPECT_EQ(host.proposals.last(), Path("cal.csv"));
-    EXPECT_EQ(host.begun, 1);
+    page.cmdBrowse[LogBrowseCommands::Export]->click(); // cancelled
+    EXPECT_EQ(Proposals().last(), Path("cal.csv"));
+    EXPECT_EQ(prompts.progressBegun, 1);
 }
 
 TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
 {
     OpenHistory();
     Write(Path("old.csv"), "old text");
-    host.answerPath = Path("old.csv");
+    Answer("old.csv", 1, 2);
     prompts.defaultAnswer = QMessageBox::No;
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 1);
@@ -190,7 +182,7 @@ TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(Read(Path("old.csv")), "old text");
     EXPECT_EQ(host.lastExport, "");
-    EXPECT_EQ(host.begun, 0);
+    EXPECT_EQ(prompts.progressBegun, 0);
 
     prompts.defaultAnswer = QMessageBox::Yes;
     EXPECT_TRUE(commands.ExportLog());
@@ -203,7 +195,7 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndEndsTheProgres
     browse.setSelected(5, 4);
     ASSERT_TRUE(db.Execute(QStringLiteral("Drop Table Alarm_Event;")));
     Write(Path("events.csv"), "earlier export");
-    host.answerPath = Path("events.csv");
+    Answer("events.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1].title, "Export");
@@ -211,21 +203,21 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndEndsTheProgres
     EXPECT_TRUE(boxes[1].text.startsWith(Path("events.csv") + " could not be written: ")) << boxes[1].text.toStdString();
     EXPECT_TRUE(boxes[1].text.endsWith("\r\nA file of that name that was there before is unchanged."));
     EXPECT_EQ(Read(Path("events.csv")), "earlier export");
-    EXPECT_EQ(host.begun, host.ended);
-    EXPECT_EQ(host.ended, 1);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    EXPECT_EQ(prompts.progressBegun, 1);
     EXPECT_EQ(host.lastExport, "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // A folder that does not exist: nothing is written, and the box says so.
     boxes.clear();
     OpenHistory();
-    host.answerPath = Path("missing/cal.csv");
+    Answer("missing/cal.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, Path("missing/cal.csv") + " could not be written: No such file or directory\r\n"
                                                        "A file of that name that was there before is unchanged.");
-    EXPECT_EQ(host.begun, host.ended);
-    EXPECT_EQ(host.ended, 2);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    EXPECT_EQ(prompts.progressBegun, 2);
 }
 
 // A small export sits in the file's buffer until the end, where a full disk shows.
@@ -233,7 +225,7 @@ TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
 {
     OpenHistory();
     Write(Path("old.csv"), "old text");
-    host.answerPath = Path("old.csv");
+    Answer("old.csv");
     prompts.defaultAnswer = QMessageBox::Yes;
     bool exported = true;
     {
@@ -246,7 +238,7 @@ TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
     EXPECT_EQ(boxes[1].text, Path("old.csv") + " could not be written: File too large\r\n"
                                                "A file of that name that was there before is unchanged.");
     EXPECT_EQ(host.lastExport, "");
-    EXPECT_EQ(host.begun, host.ended);
+    EXPECT_EQ(prompts.progressDepth, 0);
 }
 
 TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)
@@ -339,15 +331,33 @@ TEST_F(LogBrowseCommandsTest, AnAlarmTrendWhoseFileIsAFolderSaysWhyAndIsNeitherE
     EXPECT_EQ(boxes[0].text, "The log could not be shown: " + reason);
     EXPECT_EQ(browse.LoadFailure(), reason);
 
-    host.answerPath = Path("alarm.csv");
+    Answer("alarm.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1].text, "The log did not load, so it cannot be exported:\r\n" + reason);
-    EXPECT_TRUE(host.proposals.isEmpty()) << "no save dialog for a log that did not load";
+    EXPECT_TRUE(prompts.saveDialogs.isEmpty()) << "no save dialog for a log that did not load";
     EXPECT_FALSE(QFile::exists(Path("alarm.csv")));
 
     commands.PrintLog();
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[2].title, "Print");
     EXPECT_EQ(boxes[2].text, "The log did not load, so it cannot be printed:\r\n" + reason);
+}
+
+TEST_F(LogBrowseCommandsTest, ALongTrendExportShowsHowFarItHasComeInTheProgressWindow)
+{
+    browse.setSelected(1, 12);
+    clsInterval &log = browse.Interval();
+    log.ClearDatas();
+    log.setSeqNo(12); // the record on the page is the selected log: no reload
+    log.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
+    const double start = At(10, 0);
+    for (int i = 0; i < 2100; ++i)
+        log.AddValue(0, DateValue(start + i / 86400.0), 1.0f);
+    Answer("trend.csv");
+    ASSERT_TRUE(commands.ExportLog());
+    EXPECT_EQ(prompts.progressSteps, (QList<std::pair<qint64, qint64>>{{1024, 2100}, {2048, 2100}}));
+    EXPECT_EQ(prompts.progressBegun, 1);
+    EXPECT_EQ(prompts.progressDepth, 0);
+    EXPECT_TRUE(Read(Path("trend.csv")).contains("2100,2024/03/15 10:39:59,"));
 }

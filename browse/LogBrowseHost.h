@@ -13,12 +13,6 @@ class LogBrowseHost
   public:
     virtual ~LogBrowseHost() = default;
 
-    // The save dialog with Qt's filter list: the chosen path ("" when cancelled) and, in *fileType,
-    // the 1-based index of the chosen file type.
-    virtual QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) = 0;
-    // The progress window (saying "Now Writing") and the hourglass while a file is written.
-    virtual void BeginFileWriting() = 0;
-    virtual void EndFileWriting() = 0;
     // The path of the last exported file, shared with the Data page's list export.
     virtual QString LastExportPath() const = 0;
     virtual void setLastExportPath(const QString &path) = 0;
@@ -28,7 +22,8 @@ class LogBrowseHost
     virtual void ShowDataPage() = 0;
     // The alarm-trend detail window for the request, shown modally; returns when it is closed.
     virtual void ShowAlarmTrendDetail(const AlarmTrendRequest &request) = 0;
-    // How a print job asks the user, and the printers, surfaces and clock it uses.
+    // How the page asks the user (the save dialog, the progress window while a file is written, the
+    // print job's questions), and the printers, surfaces and clock a print job uses.
     virtual UserPrompts &Prompts() = 0;
     virtual PrintDevices &PrintingDevices() = 0;
 };

@@ -7,16 +7,6 @@
 namespace DetailFiles
 {
 
-QStringList QtFilters(const QString &catalogueFilter)
-{
-    const QStringList parts = catalogueFilter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].trimmed().isEmpty())
-            filters << parts[i];
-    return filters;
-}
-
 bool SaveText(const QString &path, const QString &text, QString *why)
 {
     return FileSave::Save(path, text.toLocal8Bit(), why);

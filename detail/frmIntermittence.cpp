@@ -4,6 +4,7 @@
 #include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
+#include "core/SharedHelpers.h"
 #include "core/Messages.h"
 #include "core/Twips.h"
 #include "widgets/TwipsPlacement.h"
@@ -330,36 +331,21 @@ bool frmIntermittence::Print()
     return engine.LastFailure().isEmpty();
 }
 
-QString frmIntermittence::ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext)
-{
-    return FileSave::ProposedPath(lastPath, workFolder, QStringLiteral("Sample.") + ext);
-}
-
 bool frmIntermittence::Export()
 {
     const bool table = TableSelected();
-    const QString ext = table ? QStringLiteral("csv") : QStringLiteral("bmp");
-    // The dialog asks nothing itself: the window asks before it replaces a file.
     UserPrompts::FileDialog dialog;
-    dialog.proposed = ProposedPath(m_exportPath, Globals::WorkFolder, ext);
-    dialog.filter = DetailFiles::QtFilters(modMain::LoadMessage(table ? 5703 : 5712)).join(QStringLiteral(";;"));
-    dialog.confirmOverwrite = false;
-    const UserPrompts::FileChoice choice = m_prompts.SaveFile(this, dialog);
-    if (!choice.Chosen())
+    dialog.proposed = ExportText::ProposedPath(m_exportPath, Globals::WorkFolder,
+                                               table ? QStringLiteral("csv") : QStringLiteral("bmp"));
+    dialog.filter = modMain::DialogFilter(modMain::LoadMessage(table ? 5703 : 5712));
+    const UserPrompts::FileChoice choice = m_prompts.AskExportFile(this, dialog);
+    if (!choice.Chosen()) {
+        RefreshGraph();
         return false;
-    const QString path = choice.path;
-    const int filterIndex = qMax(1, choice.fileType);
-    if (QFileInfo::exists(path)) {
-        const auto answer = m_prompts.ShowBox(this, {modMain::LoadMessage(5308), modMain::LoadMessage(5307),
-                                                     QMessageBox::Question, QMessageBox::Yes | QMessageBox::No});
-        if (answer != QMessageBox::Yes) {
-            RefreshGraph();
-            return false;
-        }
     }
-    if (!WriteExport(path, table, filterIndex))
+    if (!WriteExport(choice.path, table, qMax(1, choice.fileType)))
         return false;
-    m_exportPath = path;
+    m_exportPath = choice.path;
     return true;
 }
 
@@ -367,11 +353,18 @@ bool frmIntermittence::WriteExport(const QString &path, bool table, int filterIn
 {
     QString why;
     bool ok = false;
-    if (table) {
-        const QString text = TrendExport::AlarmText(*m_record, ExportText::OptionsOf(filterIndex));
-        ok = DetailFiles::SaveText(path, text + QStringLiteral("\r\n"), &why);
-    } else {
-        ok = DetailFiles::SaveBitmap(path, qlmGraph->Picture(), &why);
+    {
+        // The progress window while the file is written; it is down again before a failure box.
+        ProgressScope progress(m_prompts, this);
+        const qint64 samples = m_record->DataCount();
+        m_prompts.ShowProgress(0, samples);
+        if (table) {
+            const QString text = TrendExport::AlarmText(*m_record, ExportText::OptionsOf(filterIndex));
+            ok = DetailFiles::SaveText(path, text + QStringLiteral("\r\n"), &why);
+        } else {
+            ok = DetailFiles::SaveBitmap(path, qlmGraph->Picture(), &why);
+        }
+        m_prompts.ShowProgress(samples, samples);
     }
     return ok || ExportFailed(path, why);
 }

@@ -58,9 +58,6 @@ class frmIntermittence : public QDialog
     qint32 RecordType() const { return m_recordType; }
     clsAlarm &AlarmRecord();
     QString DetailExportPath() const { return m_exportPath; }
-    // The name the save dialog proposes: Sample.<ext> in the work folder at first, then the last
-    // exported path with its last three characters made `ext`.
-    static QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext);
 
     // Controls, by their specified names.
     QGroupBox *fraMenu = nullptr;

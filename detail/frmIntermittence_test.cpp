@@ -340,16 +340,6 @@ TEST_F(DetailWindowJapanese, TheJapaneseEditionNamesItsOwnPartNumber)
     EXPECT_TRUE(window.windowTitle().endsWith(" [P.No.40218]")) << window.windowTitle().toStdString();
 }
 
-TEST(DetailWindowPaths, TheProposedNameFollowsTheLastExport)
-{
-    EXPECT_EQ(frmIntermittence::ProposedPath("", "/work/site", "csv"), "/work/site/Sample.csv");
-    EXPECT_EQ(frmIntermittence::ProposedPath("", "/", "csv"), "/Sample.csv");
-    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.CSV", "/w", "csv"), "/d/trend.CSV");
-    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.txt", "/w", "csv"), "/d/trend.csv");
-    EXPECT_EQ(frmIntermittence::ProposedPath("/d/trend.csv", "/w", "bmp"), "/d/trend.bmp");
-    EXPECT_EQ(frmIntermittence::ProposedPath("/d/graph.Bmp", "/w", "bmp"), "/d/graph.Bmp");
-}
-
 TEST_F(DetailWindow, PrintsTheTableItShowsAndTheGraph)
 {
     ASSERT_TRUE(Open(AlarmTrends()[0]));

@@ -1,6 +1,7 @@
 #include "logview/ExportText.h"
 
 #include "logview/LogExport.h"
+#include "core/FileSave.h"
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "records/clsAlarm.h"
@@ -34,6 +35,11 @@ TrendExport::Options OptionsOf(int filterIndex)
     options.separator = filterIndex == 2 ? QStringLiteral("\t") : QStringLiteral(",");
     options.unitColumn = filterIndex > 3;
     return options;
+}
+
+QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext)
+{
+    return FileSave::ProposedPath(lastPath, workFolder, QStringLiteral("Sample.") + ext);
 }
 
 bool MakeExportText(const LogSources &sources, const TrendExport::Options &options, QIODevice *file,

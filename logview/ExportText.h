@@ -15,6 +15,10 @@ namespace ExportText
 // the unit column for types above 3.
 TrendExport::Options OptionsOf(int filterIndex);
 
+// The name the save dialog of a log's export proposes: Sample.<ext> in the work folder at first, then
+// the last exported path with its extension made `ext`.
+QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &ext);
+
 // With a file: writes the whole export into it, an interval trend or bar hole as a stream, a text of
 // another kind followed by one line end more. Without one: the text (an interval trend or bar hole
 // as its groups would be written). A kind without a format gives an empty text. False, with the

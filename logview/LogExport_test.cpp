@@ -1,6 +1,7 @@
 #include "logview/LogExport.h"
 
 #include "logview/ExportLines.h"
+#include "logview/ExportText.h"
 #include "core/DateValue.h"
 #include "core/Globals.h"
 #include "records/clsHistory.h"
@@ -40,6 +41,16 @@ class LogExportTest : public ::testing::Test
     TempDatabase db;
 };
 } // namespace
+
+TEST(ExportText, TheProposedNameFollowsTheLastExportWithTheViewsExtension)
+{
+    EXPECT_EQ(ExportText::ProposedPath("", "/work/site", "csv"), "/work/site/Sample.csv");
+    EXPECT_EQ(ExportText::ProposedPath("", "/work/vq/", "csv"), "/work/vq/Sample.csv");
+    EXPECT_EQ(ExportText::ProposedPath("", "/", "bmp"), "/Sample.bmp");
+    EXPECT_EQ(ExportText::ProposedPath("/d/trend.CSV", "/w", "csv"), "/d/trend.CSV");
+    EXPECT_EQ(ExportText::ProposedPath("/d/trend.txt", "/w", "csv"), "/d/trend.csv");
+    EXPECT_EQ(ExportText::ProposedPath("/d/trend.csv", "/w", "bmp"), "/d/trend.bmp");
+}
 
 TEST(ExportLines, QuotesOnlyFieldsThatNeedIt)
 {

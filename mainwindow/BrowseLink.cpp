@@ -4,27 +4,6 @@
 #include "mainwindow/frmMain.h"
 #include "widgets/UserPrompts.h"
 
-QString BrowseLink::SaveFileName(const QString &proposed, const QString &filter, int *fileType)
-{
-    UserPrompts::FileDialog dialog;
-    dialog.proposed = proposed;
-    dialog.filter = filter;
-    dialog.confirmOverwrite = false; // the page asks before it replaces a file, in its own words
-    const UserPrompts::FileChoice choice = m.prompts().SaveFile(&m, dialog);
-    *fileType = choice.fileType;
-    return choice.path;
-}
-
-void BrowseLink::BeginFileWriting()
-{
-    m.prompts().BeginProgress(&m);
-}
-
-void BrowseLink::EndFileWriting()
-{
-    m.prompts().EndProgress();
-}
-
 QString BrowseLink::LastExportPath() const
 {
     return m.lastExport().Path();

@@ -12,9 +12,6 @@ class BrowseLink : public LogBrowseHost
   public:
     explicit BrowseLink(frmMain &main) : m(main) {}
 
-    QString SaveFileName(const QString &proposed, const QString &filter, int *fileType) override;
-    void BeginFileWriting() override;
-    void EndFileWriting() override;
     QString LastExportPath() const override;
     void setLastExportPath(const QString &path) override;
     void LayOut() override;

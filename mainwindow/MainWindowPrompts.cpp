@@ -2,6 +2,8 @@
 
 #include "link/frmUpload.h"
 
+#include <QProgressBar>
+
 #include <utility>
 
 MainWindowPrompts::MainWindowPrompts(std::function<frmUpload &()> progressWindow)
@@ -27,4 +29,15 @@ void MainWindowPrompts::EndProgress()
         window.setBusyState(0);
     }
     ScreenPrompts::EndProgress();
+}
+
+void MainWindowPrompts::ShowProgress(qint64 done, qint64 total)
+{
+    if (m_depth == 0 || total <= 0)
+        return;
+    // The bar counts in thousandths, so any total fits its int range; it repaints itself at once.
+    constexpr int Steps = 1000;
+    QProgressBar *bar = m_progressWindow().amnUpload;
+    bar->setRange(0, Steps);
+    bar->setValue(int(qBound<qint64>(0, done, total) * Steps / total));
 }

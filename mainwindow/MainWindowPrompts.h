@@ -17,6 +17,7 @@ class MainWindowPrompts : public ScreenPrompts
 
     void BeginProgress(QWidget *parent) override;
     void EndProgress() override;
+    void ShowProgress(qint64 done, qint64 total) override;
 
   private:
     std::function<frmUpload &()> m_progressWindow;

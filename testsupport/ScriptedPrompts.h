@@ -25,6 +25,7 @@ class ScriptedPrompts : public UserPrompts
     int beeps = 0;
     int progressBegun = 0;
     int progressDepth = 0;
+    QList<std::pair<qint64, qint64>> progressSteps; // (done, total) as reported
 
     // Answers, taken from the front.
     QList<QMessageBox::StandardButton> boxAnswers;
@@ -46,6 +47,7 @@ class ScriptedPrompts : public UserPrompts
         ++progressDepth;
     }
     void EndProgress() override { --progressDepth; }
+    void ShowProgress(qint64 done, qint64 total) override { progressSteps.append({done, total}); }
     int RunDialog(QDialog &dialog) override;
     void PopUpMenu(QMenu &, const QPoint &) override { ++menusShown; }
 

@@ -53,6 +53,9 @@ class UserPrompts
     // in pairs.
     virtual void BeginProgress(QWidget *parent) = 0;
     virtual void EndProgress() = 0;
+    // How far the job under the progress window has come (done of total). The window shows it at once,
+    // without running the event loop; prompts without such a window let it pass.
+    virtual void ShowProgress(qint64 done, qint64 total);
     // One of the program's own modal windows (the password window, the station list): runs it and
     // answers its result (QDialog::Accepted or Rejected).
     virtual int RunDialog(QDialog &dialog) = 0;
@@ -61,6 +64,9 @@ class UserPrompts
 
     // A question with Yes and No (title "VQ-3500" when empty); true on Yes.
     bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+    // The save dialog of an export, which asks nothing itself, then the program's own question before
+    // a file that exists is replaced. Nothing chosen when the dialog was cancelled or the answer is No.
+    FileChoice AskExportFile(QWidget *parent, FileDialog dialog);
     // An information or failure box with OK alone.
     void Tell(QWidget *parent, const QString &title, const QString &text,
               QMessageBox::Icon icon = QMessageBox::Information);
