@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need, only those that are missing,
 # and generates the locales the suite runs under.
 set -euo pipefail
-packages=(cmake g++ ccache qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev googletest
+packages=(cmake g++ ccache lld qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev googletest
           xvfb xauth fonts-noto-cjk poppler-utils qt6-translations-l10n locales)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
