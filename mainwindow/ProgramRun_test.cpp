@@ -21,6 +21,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,9 +92,13 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends.
+    // The loop sleeps until an event comes (the instrument's line, the program's end) instead of
+    // spinning for the whole run; the timer wakes it now and then to look at the deadline.
     const QDeadlineTimer deadline(120000);
+    QTimer wake;
+    wake.start(5);
     while (run.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (run.state() != QProcess::NotRunning) {
         run.kill();
         run.waitForFinished(5000);
