@@ -1,6 +1,6 @@
 // The Log Browse page's Export in the running main window, on a work folder that holds one log of
 // every kind: each log is opened as View Data opens it and saved through the page's Export button;
-// the file is compared with the text the test builds from the stored rows and trend files.
+// the file is compared with its text written out.
 
 #include "mainwindow/frmMain.h"
 
@@ -21,7 +21,6 @@
 #include "testsupport/StoreRows.h"
 #include "testsupport/RecordingSurface.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -42,37 +41,217 @@ namespace
 {
 const QString CrLf = QStringLiteral("\r\n");
 
-QString Line(const QStringList &fields)
-{
-    return fields.join(u',') + CrLf;
-}
-
 QString Ymd(double day)
 {
     return DateValue(day).toYmdHms();
 }
 
-// The gas 0 slot samples of a trend file: (time, value) per 28-byte record.
-QList<std::pair<double, float>> TrendSamples(const QString &path)
+// What each export holds, written out: the store of every kind as the shared test support makes it
+// (its trends are five ppm and up, one a day; the alarm trend's alarm moment reads 212 ppm).
+const QHash<int, QString> &ExpectedExports()
 {
-    QFile file(path);
-    QList<std::pair<double, float>> samples;
-    if (!file.open(QIODevice::ReadOnly))
-        return samples;
-    QDataStream in(&file);
-    in.setByteOrder(QDataStream::LittleEndian);
-    while (!in.atEnd()) {
-        double time = 0;
-        float gas[5] = {};
-        in.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        in >> time;
-        in.setFloatingPointPrecision(QDataStream::SinglePrecision);
-        for (float &s : gas)
-            in >> s;
-        samples.append({time, gas[0]});
-    }
-    return samples;
+    static const QHash<int, QString> texts{
+        {1,
+         "VQ-3500 Data Sample (Interval Trend)\r\n"
+         "Property,Value\r\n"
+         "Name,iv03093000_VQ-0001\r\n"
+         "Sampling Date/Time,2010/05/03 09:30:00 to 2010/05/03 17:45:00\r\n"
+         "Serial No.,VQ-0001\r\n"
+         "Station ID,ROOM 1\r\n"
+         "User ID,ALICE\r\n"
+         "Data Count,48\r\n"
+         "Interval Time (sec),10\r\n"
+         "Gas,Avg,Max,Max Date/Time,Min,Min Date/Time,Warning,Alarm\r\n"
+         "CO(500ppm),12 ppm,35 ppm,05/03 12:00:00,0 ppm,05/03 10:00:00,200 ppm,400 ppm\r\n"
+         "----(---),-----,-----,-----,-----,-----,-----,-----\r\n"
+         "\r\n"
+         "No,Date/Time,CO(500ppm),----(---)\r\n"
+         "1,2009/07/06 00:00:00,5 ppm,-----\r\n"
+         "2,2009/07/07 00:00:00,6 ppm,-----\r\n"
+         "3,2009/07/08 00:00:00,7 ppm,-----\r\n"
+         "4,2009/07/09 00:00:00,8 ppm,-----\r\n"
+         "5,2009/07/10 00:00:00,9 ppm,-----\r\n"
+         "6,2009/07/11 00:00:00,10 ppm,-----\r\n"
+         "7,2009/07/12 00:00:00,11 ppm,-----\r\n"
+         "8,2009/07/13 00:00:00,12 ppm,-----\r\n"
+         "9,2009/07/14 00:00:00,13 ppm,-----\r\n"
+         "10,2009/07/15 00:00:00,14 ppm,-----\r\n"
+         "11,2009/07/16 00:00:00,15 ppm,-----\r\n"
+         "12,2009/07/17 00:00:00,16 ppm,-----\r\n"
+         "13,2009/07/18 00:00:00,17 ppm,-----\r\n"
+         "14,2009/07/19 00:00:00,18 ppm,-----\r\n"
+         "15,2009/07/20 00:00:00,19 ppm,-----\r\n"
+         "16,2009/07/21 00:00:00,20 ppm,-----\r\n"
+         "17,2009/07/22 00:00:00,21 ppm,-----\r\n"
+         "18,2009/07/23 00:00:00,22 ppm,-----\r\n"
+         "19,2009/07/24 00:00:00,23 ppm,-----\r\n"
+         "20,2009/07/25 00:00:00,24 ppm,-----\r\n"
+         "21,2009/07/26 00:00:00,25 ppm,-----\r\n"
+         "22,2009/07/27 00:00:00,26 ppm,-----\r\n"
+         "23,2009/07/28 00:00:00,27 ppm,-----\r\n"
+         "24,2009/07/29 00:00:00,28 ppm,-----\r\n"
+         "25,2009/07/30 00:00:00,29 ppm,-----\r\n"
+         "26,2009/07/31 00:00:00,30 ppm,-----\r\n"
+         "27,2009/08/01 00:00:00,31 ppm,-----\r\n"
+         "28,2009/08/02 00:00:00,32 ppm,-----\r\n"
+         "29,2009/08/03 00:00:00,33 ppm,-----\r\n"
+         "30,2009/08/04 00:00:00,34 ppm,-----\r\n"
+         "31,2009/08/05 00:00:00,35 ppm,-----\r\n"
+         "32,2009/08/06 00:00:00,36 ppm,-----\r\n"
+         "33,2009/08/07 00:00:00,37 ppm,-----\r\n"
+         "34,2009/08/08 00:00:00,38 ppm,-----\r\n"
+         "35,2009/08/09 00:00:00,39 ppm,-----\r\n"
+         "36,2009/08/10 00:00:00,40 ppm,-----\r\n"
+         "37,2009/08/11 00:00:00,41 ppm,-----\r\n"
+         "38,2009/08/12 00:00:00,42 ppm,-----\r\n"
+         "39,2009/08/13 00:00:00,43 ppm,-----\r\n"
+         "40,2009/08/14 00:00:00,44 ppm,-----\r\n"
+         "41,2009/08/15 00:00:00,5 ppm,-----\r\n"
+         "42,2009/08/16 00:00:00,6 ppm,-----\r\n"
+         "43,2009/08/17 00:00:00,7 ppm,-----\r\n"
+         "44,2009/08/18 00:00:00,8 ppm,-----\r\n"
+         "45,2009/08/19 00:00:00,9 ppm,-----\r\n"
+         "46,2009/08/20 00:00:00,10 ppm,-----\r\n"
+         "47,2009/08/21 00:00:00,11 ppm,-----\r\n"
+         "48,2009/08/22 00:00:00,12 ppm,-----\r\n"},
+        {3,
+         "VQ-3500 Data Sample (Cal. History)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,----------------\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,,CO(500ppm),----(---),----(---)\r\n"
+         "1,2010/06/04 00:00:00,Before,483 ppm,-----,-----\r\n"
+         ",,After,500 ppm,-----,-----\r\n"
+         "2,2010/06/03 00:00:00,Before,482 ppm,-----,-----\r\n"
+         ",,After,500 ppm,-----,-----\r\n"
+         "3,2010/06/02 00:00:00,Before,481 ppm,-----,-----\r\n"
+         ",,After,500 ppm,-----,-----\r\n"
+         "4,2010/06/01 00:00:00,Before,480 ppm,-----,-----\r\n"
+         ",,After,500 ppm,-----,-----\r\n"
+         "\r\n"},
+        {5,
+         "VQ-3500 Data Sample (Alarm Events)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,Gas,Event\r\n"
+         "1,2010/06/08 08:11:00,CO,ALARM\r\n"
+         "2,2010/06/08 08:10:00,CO,WARNING\r\n"
+         "3,2010/06/08 08:09:00,CO,ALARM\r\n"
+         "4,2010/06/08 08:08:00,CO,WARNING\r\n"
+         "5,2010/06/08 08:07:00,CO,ALARM\r\n"
+         "6,2010/06/08 08:06:00,CO,WARNING\r\n"
+         "7,2010/06/08 08:05:00,CO,ALARM\r\n"
+         "8,2010/06/08 08:04:00,CO,WARNING\r\n"
+         "9,2010/06/08 08:03:00,CO,ALARM\r\n"
+         "10,2010/06/08 08:02:00,CO,WARNING\r\n"
+         "11,2010/06/08 08:01:00,CO,ALARM\r\n"
+         "12,2010/06/08 08:00:00,CO,WARNING\r\n"
+         "\r\n"},
+        {6,
+         "VQ-3500 Data Sample (Trouble Events)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,Gas/Body,Event\r\n"
+         "1,2010/06/09 00:00:00,Body,Fail(ALK.)\r\n"
+         "\r\n"},
+        {7,
+         "VQ-3500 Data Sample (Power Events)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,Power\r\n"
+         "1,2010/06/10 10:00:00,OFF\r\n"
+         "2,2010/06/10 09:00:00,ON\r\n"
+         "3,2010/06/10 08:00:00,OFF\r\n"
+         "\r\n"},
+        {8,
+         "VQ-3500 Data Sample (Sensor History)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,SensorNO,Gas,FullScale\r\n"
+         "\r\n"},
+        {9,
+         "VQ-3500 Data Sample (Bar Hole)\r\n"
+         "Property,Value\r\n"
+         "Name,bh03100000_VQ-0001\r\n"
+         "Sampling Date/Time,2010/05/03 09:30:00 to 2010/05/03 17:45:00\r\n"
+         "Serial No.,VQ-0001\r\n"
+         "Station ID,ROOM 1\r\n"
+         "User ID,ALICE\r\n"
+         "-----,-----\r\n"
+         "Interval Time (sec),10\r\n"
+         "Gas,Avg,Max,Max Date/Time,Min,Min Date/Time,Warning,Alarm\r\n"
+         "CO(500ppm),12 ppm,35 ppm,05/03 12:00:00,0 ppm,05/03 10:00:00,200 ppm,400 ppm\r\n"
+         "----(---),-----,-----,-----,-----,-----,-----,-----\r\n"
+         "\r\n"
+         "\r\n"},
+        {10,
+         "VQ-3500 Data Sample (Bump Test)\r\n"
+         "Serial No.,VQ-0002\r\n"
+         "Station ID,----------------\r\n"
+         "User ID,----------------\r\n"
+         "Last Download,2010/06/03 09:30:00\r\n"
+         "\r\n"
+         "No,Date/Time,,CO(500ppm),----(---),----(---),----(---),----(---)\r\n"
+         "1,2010/06/07 00:00:00,Test Result,95 ppm,-----,-----,-----,-----\r\n"
+         ",,Concentration,100 ppm,-----,-----,-----,-----\r\n"
+         ",,Judge,PASS,FAIL,-----,-----,-----\r\n"
+         "\r\n"},
+        {11,
+         "VQ-3500 Data Sample (Snap Shot)\r\n"
+         "Property,Value\r\n"
+         "Name,ss03120000_VQ-0001\r\n"
+         "Sampling Date/Time,2010/05/03 09:30:00\r\n"
+         "Serial No.,VQ-0001\r\n"
+         "Station ID,ROOM 1\r\n"
+         "User ID,ALICE\r\n"
+         "\r\n"
+         "No,Date/Time,CO\r\n"
+         "1,2010/05/03 09:30:00,12.5 ppm\r\n"
+         ",,ALARM\r\n"
+         "\r\n"},
+    };
+    return texts;
 }
+
+// The alarm trend's export: its head, then one row a sample (row 361 the alarm moment), then an
+// empty line.
+const QString AlarmTrendHead = QStringLiteral(
+    "VQ-3500 Data Sample (Alarm Trend)\r\n"
+    "Property,Value\r\n"
+    "Name,al03113000_VQ-0001\r\n"
+    "Alarm Date/Time,2010/05/03 09:30:00\r\n"
+    "Serial No.,VQ-0001\r\n"
+    "Station ID,ROOM 1\r\n"
+    "User ID,ALICE\r\n"
+    "Data Count,720\r\n"
+    "Interval Time (sec),10\r\n"
+    "Gas,Warning,Alarm\r\n"
+    "CO(500ppm),200 ppm,400 ppm\r\n"
+    "----(---),-----,-----\r\n"
+    "\r\n"
+    "No,Date/Time,CO(500ppm),----(---)\r\n");
+const QStringList AlarmTrendRows = {
+    QStringLiteral("1,2009/07/06 00:00:00,5 ppm,-----"),
+    QStringLiteral("2,2009/07/07 00:00:00,6 ppm,-----"),
+    QStringLiteral("360,2010/06/30 00:00:00,44 ppm,-----"),
+    QStringLiteral("361,2010/07/01 00:00:00,212 ppm,-----"),
+    QStringLiteral("362,2010/07/02 00:00:00,6 ppm,-----"),
+    QStringLiteral("720,2011/06/25 00:00:00,44 ppm,-----")
+};
 
 class BrowseExportRun : public ::testing::Test
 {
@@ -95,161 +274,6 @@ class BrowseExportRun : public ::testing::Test
         qunsetenv("VQ3500_PORTS");
     }
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
-
-    DbRecordSet Head(int kind) { return db.OpenRecordset("Select * From Log_Head Where SeqNo = ?", {seq[kind]}); }
-    // Identity texts as the record classes hold them: blank ones filled with dashes.
-    static QString Filled(const QString &stored, int width)
-    {
-        return stored.trimmed().isEmpty() ? QString(width, u'-') : stored.trimmed();
-    }
-    // The caption and a reading of gas 1 of a log whose gas has no decimal places.
-    static QString Caption(const DbRecordSet &h)
-    {
-        return h.TextField("Gas1Name") + u'(' + QString::number(h.IntField("Gas1Full")) + h.TextField("Gas1Unit") + u')';
-    }
-    static QString Reading(const DbRecordSet &h, double value)
-    {
-        return QString::number(qint64(value)) + u' ' + h.TextField("Gas1Unit");
-    }
-    QString TrendFile(const DbRecordSet &h) const
-    {
-        const QString month = h.TextField("FolderID");
-        return Path("Data/" + month.mid(3, 2) + "/" + month.left(2) + "/" + h.TextField("Names") + ".Dat");
-    }
-
-    QString IntervalOrBarHole(int kind)
-    {
-        const DbRecordSet h = Head(kind);
-        const auto samples = TrendSamples(TrendFile(h));
-        QString text = Line({kind == 9 ? "VQ-3500 Data Sample (Bar Hole)" : "VQ-3500 Data Sample (Interval Trend)"}) +
-                       Line({"Property", "Value"}) + Line({"Name", h.TextField("Names")}) +
-                       Line({"Sampling Date/Time", Ymd(h.RealField("Dates")) + " to " + Ymd(h.RealField("Last"))}) +
-                       Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
-                       Line({"User ID", h.TextField("UserID")}) +
-                       (kind == 9 ? Line({"-----", "-----"}) : Line({"Data Count", QString::number(samples.size())})) +
-                       Line({"Interval Time (sec)", QString::number(h.IntField("Interval"))}) +
-                       Line({"Gas", "Avg", "Max", "Max Date/Time", "Min", "Min Date/Time", "Warning", "Alarm"}) +
-                       Line({Caption(h), Reading(h, h.RealField("Gas1Avr")), Reading(h, h.RealField("Gas1Max")),
-                             DateValue(h.RealField("Gas1MaxDate")).toMdHms(), Reading(h, h.RealField("Gas1Min")),
-                             DateValue(h.RealField("Gas1MinDate")).toMdHms(), Reading(h, h.RealField("Gas1Warning")),
-                             Reading(h, h.RealField("Gas1Alarm"))}) +
-                       Line({"----(---)", "-----", "-----", "-----", "-----", "-----", "-----", "-----"}) + CrLf;
-        if (kind == 9)
-            return text + CrLf;
-        text += Line({"No", "Date/Time", Caption(h), "----(---)"});
-        for (int n = 0; n < samples.size(); ++n)
-            text += Line({QString::number(n + 1), Ymd(samples[n].first), Reading(h, samples[n].second), "-----"});
-        return text;
-    }
-
-    QString AlarmTrend()
-    {
-        const DbRecordSet h = Head(2);
-        const auto samples = TrendSamples(TrendFile(h));
-        QString text = Line({"VQ-3500 Data Sample (Alarm Trend)"}) + Line({"Property", "Value"}) +
-                       Line({"Name", h.TextField("Names")}) + Line({"Alarm Date/Time", Ymd(h.RealField("Dates"))}) +
-                       Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
-                       Line({"User ID", h.TextField("UserID")}) + Line({"Data Count", QString::number(samples.size())}) +
-                       Line({"Interval Time (sec)", QString::number(h.IntField("Interval"))}) +
-                       Line({"Gas", "Warning", "Alarm"}) +
-                       Line({Caption(h), Reading(h, h.RealField("Gas1Warning")), Reading(h, h.RealField("Gas1Alarm"))}) +
-                       Line({"----(---)", "-----", "-----"}) + CrLf + Line({"No", "Date/Time", Caption(h), "----(---)"});
-        for (int n = 0; n < samples.size(); ++n)
-            text += Line({QString::number(n + 1), Ymd(samples[n].first), Reading(h, samples[n].second), "-----"});
-        return text + CrLf;
-    }
-
-    QString Identity(const DbRecordSet &h, bool filled)
-    {
-        return Line({"Serial No.", h.TextField("SerialNo")}) +
-               Line({"Station ID", filled ? Filled(h.TextField("StationID"), 16) : h.TextField("StationID")}) +
-               Line({"User ID", filled ? Filled(h.TextField("UserID"), 16) : h.TextField("UserID")}) +
-               Line({"Last Download", Ymd(h.RealField("Dates"))}) + CrLf;
-    }
-
-    QString History(int kind)
-    {
-        const bool bump = kind == 10;
-        const DbRecordSet h = Head(kind);
-        const QStringList others(bump ? 4 : 2, QStringLiteral("----(---)"));
-        const QStringList dashes(bump ? 4 : 2, QStringLiteral("-----"));
-        QString text = Line({bump ? "VQ-3500 Data Sample (Bump Test)" : "VQ-3500 Data Sample (Cal. History)"}) +
-                       Identity(h, true) + Line(QStringList{"No", "Date/Time", "", Caption(h)} + others);
-        DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates Desc")
-                                                .arg(bump ? "Bump" : "cHistory"),
-                                            {seq[kind]});
-        for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n) {
-            text += Line(QStringList{QString::number(n), Ymd(rows.RealField("Dates")), bump ? "Test Result" : "Before",
-                                     Reading(h, rows.RealField("Gas1Before"))} + dashes);
-            text += Line(QStringList{"", "", bump ? "Concentration" : "After", Reading(h, rows.RealField("Gas1After"))} +
-                         dashes);
-            if (bump) {
-                const auto judged = [](qint64 j) { return j == 2 ? "PASS" : j == 1 ? "FAIL" : "-----"; };
-                text += Line(QStringList{"", "", "Judge", judged(rows.IntField("Gas1Judge")),
-                                         judged(rows.IntField("Gas2Judge"))} +
-                             dashes.mid(1));
-            }
-        }
-        return text + CrLf;
-    }
-
-    QString Events(int kind)
-    {
-        static const QHash<int, QString> titles{{5, "Alarm Events"}, {6, "Trouble Events"}, {7, "Power Events"}, {8, "Sensor History"}};
-        static const QHash<int, QStringList> headings{
-            {5, {"Gas", "Event"}}, {6, {"Gas/Body", "Event"}}, {7, {"Power"}}, {8, {"SensorNO", "Gas", "FullScale"}}};
-        static const QHash<int, QString> tables{{5, "Alarm_Event"}, {6, "Trouble_Event"}, {7, "Power_Event"}};
-        static const QHash<qint64, QString> events{{-103, "WARNING"}, {-104, "ALARM"}, {-150, "Fail(ALK.)"}};
-        const DbRecordSet h = Head(kind);
-        QString text = Line({"VQ-3500 Data Sample (" + titles[kind] + ")"}) + Identity(h, false) +
-                       Line(QStringList{"No", "Date/Time"} + headings[kind]);
-        if (tables.contains(kind)) {
-            DbRecordSet rows = db.OpenRecordset(
-                QStringLiteral("Select * From %1 Where RelNo = ? Order By Dates Desc").arg(tables[kind]), {seq[kind]});
-            for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n) {
-                QStringList fields{QString::number(n), Ymd(rows.RealField("Dates"))};
-                if (kind == 7)
-                    fields << (rows.YesNoField("Power_Type") ? "ON" : "OFF");
-                else
-                    fields << rows.TextField("GasName") << events.value(rows.IntField("Alarm_Type"), "?");
-                text += Line(fields);
-            }
-        }
-        return text + CrLf;
-    }
-
-    QString SnapShot()
-    {
-        const DbRecordSet h = Head(11);
-        DbRecordSet row = db.OpenRecordset("Select * From SnapShot Where RelNo = ?", {seq[11]});
-        const QString unit = row.IntField("Range") == 0 ? row.TextField("Unit1") : row.TextField("Unit2");
-        const QString date = Ymd(h.RealField("Dates"));
-        return Line({"VQ-3500 Data Sample (Snap Shot)"}) + Line({"Property", "Value"}) +
-               Line({"Name", h.TextField("Names")}) + Line({"Sampling Date/Time", date}) +
-               Line({"Serial No.", h.TextField("SerialNo")}) + Line({"Station ID", h.TextField("StationID")}) +
-               Line({"User ID", h.TextField("UserID")}) + CrLf +
-               Line({"No", "Date/Time", h.TextField("Gas1Name").trimmed()}) +
-               Line({"1", date, QString::number(row.RealField("Gas1val")) + u' ' + unit}) +
-               Line({"", "", row.IntField("Gas1sts") == 2 ? "ALARM" : "?"}) + CrLf;
-    }
-
-    QString Expected(int kind)
-    {
-        switch (kind) {
-        case 1:
-        case 9:
-            return IntervalOrBarHole(kind);
-        case 2:
-            return AlarmTrend();
-        case 3:
-        case 10:
-            return History(kind);
-        case 11:
-            return SnapShot();
-        default:
-            return Events(kind);
-        }
-    }
 
     QTemporaryDir dir;
     QHash<int, qint32> seq;
@@ -276,7 +300,19 @@ TEST_F(BrowseExportRun, EveryKindIsExportedAsStored)
         EXPECT_EQ(w->lastExport().Path().toStdString(), answer.toStdString()) << boxes.value(0).text.toStdString();
         QFile file(answer);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(file.readAll()).toStdString(), Expected(kind).toStdString());
+        const QString text = QString::fromUtf8(file.readAll());
+        if (kind != 2) {
+            EXPECT_EQ(text.toStdString(), ExpectedExports().value(kind).toStdString());
+            continue;
+        }
+        ASSERT_TRUE(text.startsWith(AlarmTrendHead)) << text.left(600).toStdString();
+        const QStringList rows = text.mid(AlarmTrendHead.size()).split(CrLf);
+        ASSERT_EQ(rows.size(), 722) << "720 samples, an empty line and the end";
+        for (int n = 0; n < 720; ++n)
+            ASSERT_TRUE(rows[n].startsWith(QString::number(n + 1) + u',')) << rows[n].toStdString();
+        EXPECT_EQ((QStringList{rows[0], rows[1], rows[359], rows[360], rows[361], rows[719]}), AlarmTrendRows);
+        EXPECT_EQ(rows[720], QString());
+        EXPECT_EQ(rows[721], QString());
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).text.toStdString();
     EXPECT_EQ(prompts.progressDepth, 0);

@@ -1,3 +1,4 @@
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "grid/Grid.h"
 #include "testsupport/PrintFixtures_test.h"
@@ -152,12 +153,37 @@ TEST_F(ReportLayout, KeysAbove32767Print)
     EXPECT_NE(Find(BodyTexts(1), QStringLiteral("2")), nullptr);
 }
 
-TEST_F(ReportLayout, OtherKindsPrintTwoBlankRowsAndOpenNoDatabase)
+// The database path names a folder: a report that opened it would fail.
+class OtherKinds : public ReportLayout, public ::testing::WithParamInterface<int>
 {
-    Print(4, 1, &frmPrint::PrintEventReport);
-    EXPECT_TRUE(ok);
-    EXPECT_TRUE(BodyTexts(1).isEmpty() || BodyTexts(1).front().text.isEmpty());
+  protected:
+    void SetUp() override
+    {
+        ReportLayout::SetUp();
+        Globals::DatabasePath = db.Folder();
+    }
+    void TearDown() override { Globals::DatabasePath = m_savedPath; }
+
+    const QString m_savedPath = Globals::DatabasePath;
+};
+
+TEST_P(OtherKinds, PrintTwoBlankRowsAndOpenNoDatabase)
+{
+    Print(GetParam(), 1, &frmPrint::PrintEventReport);
+    EXPECT_TRUE(ok) << engine.LastFailure().toStdString();
+    EXPECT_TRUE(engine.LastFailure().isEmpty());
+    for (const auto &op : BodyTexts(1))
+        EXPECT_EQ(op.text, QString());
     EXPECT_DOUBLE_EQ(surface.CurrentY(), 778);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotEventKinds, OtherKinds, ::testing::Values(0, 1, 2, 3, 4, 9, 10, 11, 12));
+
+TEST_F(OtherKinds, AnEventKindDoesOpenTheDatabaseAndSaysItCannot)
+{
+    Print(5, 1, &frmPrint::PrintEventReport);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(engine.LastFailure().startsWith("The database could not be read: ")) << engine.LastFailure().toStdString();
 }
 
 TEST_F(ReportLayout, CalibrationHistoryTwoRowsPerEntryBreaksBetweenEntries)
