@@ -237,15 +237,21 @@ QList<int> Grid::TextNeeds() const
     for (auto it = spans.cbegin(); it != spans.cend(); ++it) {
         const auto [from, to] = it.key();
         const int need = CellNeed(it.value().row, from);
+        // Hidden columns of the run show nothing of it.
+        QList<int> shown;
         int have = 0;
-        for (int c = from; c <= to; ++c)
+        for (int c = from; c <= to; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            shown << c;
             have += needs[c];
-        if (have >= need)
+        }
+        if (have >= need || shown.isEmpty())
             continue;
-        // The missing room goes to the spanned columns evenly.
-        const int columns = to - from + 1;
+        // The missing room goes to the spanned columns shown, evenly.
+        const int columns = int(shown.size());
         const int extra = (need - have + columns - 1) / columns;
-        for (int c = from; c <= to; ++c)
+        for (int c : shown)
             needs[c] += extra;
     }
     return needs;

@@ -61,7 +61,7 @@ public:
     // needs and the others give up the room. Columns the layout leaves out share what is left.
     void FitColumns(const QList<QPair<int, double>> &twips);
     // The width in pixels the longest text of a column needs (the heading included); a text merged
-    // across columns adds what the spanned columns lack to each of them evenly.
+    // across columns adds what the spanned columns lack to each of those shown, evenly.
     QList<int> TextNeeds() const;
 
     // Merging: with MergeCells not 0, equal neighbouring cells of a row marked by MergeRow show as one.

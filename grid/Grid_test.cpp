@@ -259,3 +259,26 @@ TEST(GridFit, AMergedHeadingSitsOverItsColumnsInsideTheGrid)
     EXPECT_GT(TableWidth(g) - g.columnWidth(0), fm.horizontalAdvance(name[1]));
     EXPECT_LE(TableWidth(g), g.maximumViewportSize().width());
 }
+
+// A text merged across columns of which some are hidden gets its room from the columns shown.
+TEST(GridFit, AMergedTextOverHiddenColumnsFitsTheColumnsShown)
+{
+    Grid g;
+    g.resize(300, 200);
+    g.setRows(2);
+    g.setCols(5);
+    g.setMergeCells(2);
+    const QString span = QStringLiteral("5/10/2024 8:00:00 AM to 5/10/2024 8:22:00 AM");
+    g.setTextMatrix(0, 0, QStringLiteral("Sampling Date/Time"));
+    g.setTextMatrix(1, 0, QStringLiteral("Gas"));
+    for (int c = 1; c < 5; ++c) {
+        g.setTextMatrix(0, c, span);
+        g.setTextMatrix(1, c, QStringLiteral("CH4"));
+    }
+    g.setMergeRow(0, true);
+    g.setColHidden(3, true);
+    g.setColHidden(4, true);
+    g.FitColumns({{0, 1000}, {1, 1000}, {2, 1000}});
+    const QFontMetrics fm = g.fontMetrics();
+    EXPECT_GE(g.columnWidth(1) + g.columnWidth(2), fm.horizontalAdvance(span) + 6);
+}

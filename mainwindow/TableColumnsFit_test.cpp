@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeView>
@@ -269,8 +270,17 @@ TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
     for (qint32 seqNo : logs) {
         const std::string log = "log " + std::to_string(seqNo);
         w->OpenLogDetail(kind, seqNo);
-        ExpectGridTextsFit(*w->logBrowsePage()->vfgSummary, log);
-        ExpectGridTextsFit(*w->logBrowsePage()->vfgBrowse, log);
+        LogBrowsePage &browse = *w->logBrowsePage();
+        ExpectGridTextsFit(*browse.vfgBrowse, log);
+        // The summary as the Summary button shows it beside the table.
+        const bool summaryHidden = browse.vfgSummary->isHidden();
+        if (summaryHidden)
+            browse.cmdBrowse[3]->click();
+        EXPECT_TRUE(browse.vfgSummary->isVisible() || kind == 8);
+        ExpectGridTextsFit(*browse.vfgSummary, log + " summary");
+        ExpectGridTextsFit(*browse.vfgBrowse, log + " under its summary");
+        if (summaryHidden)
+            browse.cmdBrowse[3]->click();
         if (kind != 2)
             continue;
         frmIntermittence &detail = w->detailWindow();
