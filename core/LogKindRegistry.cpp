@@ -33,21 +33,21 @@ constexpr EventColumn SensorColumns[] = {
 // In the Data page's tree order; power events appear there only with the -3500 switch.
 constexpr std::array<LogKind, 10> Kinds = {{
     {IntervalTrend, 5624, u'I', u'G', {"Interval_Data", "Interval_Event"}, true,
-     "VQ-3500 Data Sample (Interval Trend)", {}},
-    {BarHole, 5677, u'J', u'a', {"Interval_Data", "Interval_Event"}, true, "VQ-3500 Data Sample (Bar Hole)", {}},
-    {BumpTest, 5678, u'N', u'b', {"Bump", nullptr}, false, "VQ-3500 Data Sample (Bump Test)", {}},
-    {SnapShotData, 5679, u'O', u'c', {"SnapShot", nullptr}, false, "VQ-3500 Data Sample (Snap Shot)", {}},
-    {AlarmTrend, 5625, u'A', u'K', {"Alarm_Data", nullptr}, true, "VQ-3500 Data Sample (Alarm Trend)", {}},
+     "VQ-3500 Data Sample (Interval Trend)", {}, "  (Interval Trend)"},
+    {BarHole, 5677, u'J', u'a', {"Interval_Data", "Interval_Event"}, true, "VQ-3500 Data Sample (Bar Hole)", {}, "  (Bar Hole)"},
+    {BumpTest, 5678, u'N', u'b', {"Bump", nullptr}, false, "VQ-3500 Data Sample (Bump Test)", {}, "  (Bump Test)"},
+    {SnapShotData, 5679, u'O', u'c', {"SnapShot", nullptr}, false, "VQ-3500 Data Sample (Snap Shot)", {}, "  (Snap Shot)"},
+    {AlarmTrend, 5625, u'A', u'K', {"Alarm_Data", nullptr}, true, "VQ-3500 Data Sample (Alarm Trend)", {}, "  (Alarm Trend)"},
     {CalibrationHistory, 5673, u'D', u'H', {"cHistory", nullptr}, false, "VQ-3500 Data Sample (Cal. History)",
-     {}},
+     {}, "  (Calibration History)"},
     {AlarmEvents, 5627, u'E', u'V', {"Alarm_Event", nullptr}, false, "VQ-3500 Data Sample (Alarm Events)",
-     AlarmColumns},
+     AlarmColumns, "  (Alarm Event)"},
     {TroubleEvents, 5628, u'B', u'W', {"Trouble_Event", nullptr}, false, "VQ-3500 Data Sample (Trouble Events)",
-     TroubleColumns},
+     TroubleColumns, "  (Trouble Event)"},
     {PowerEvents, 5629, u'R', u'P', {"Power_Event", nullptr}, false, "VQ-3500 Data Sample (Power Events)",
-     PowerColumns},
+     PowerColumns, "  (Power Event)"},
     {SensorChangeHistory, 5630, u'X', u'Q', {"SensorHistory", nullptr}, false,
-     "VQ-3500 Data Sample (Sensor History)", SensorColumns},
+     "VQ-3500 Data Sample (Sensor History)", SensorColumns, "  (Sensor History)"},
 }};
 
 template <typename Match> const LogKind *FindBy(Match match)

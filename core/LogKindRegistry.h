@@ -51,6 +51,7 @@ struct LogKind {
     bool trendFile;            // samples in a trend data file under Data/
     const char *exportTitle;   // first line of the export text
     std::span<const EventColumn> eventColumns; // read straight from the database; empty otherwise
+    const char *reportTitle;   // after "VQ-3500 Data Logger" on every printed page
 };
 
 // Every stored kind, in the Data page's tree order.

@@ -1,5 +1,7 @@
 #include "navigator/LogPreview.h"
 
+#include "core/LogKindRegistry.h"
+
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -81,7 +83,7 @@ void TrendFormats(PreviewTable &t, int lastRow)
         t.SetMergeRow(r, r <= 7);
 }
 
-void TrendSummary(const DbRecordSet &rs, QChar letter, PreviewTable &t)
+void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
 {
     const StoredLogRow row(rs);
     const GasCells g(row);
@@ -91,7 +93,7 @@ void TrendSummary(const DbRecordSet &rs, QChar letter, PreviewTable &t)
              {M(5607), row.GeneralDate(QStringLiteral("Dates")) + M(5676) +
                            (last == NoDate ? QString() : last.toGeneralDate())});
     IdentityRows(t, row);
-    if (letter == u'G')
+    if (type == IntervalTrend)
         t.SetRow(6, 0, true, {M(5611), row.Number(QStringLiteral("Dcount"))});
     else
         t.SetRow(6, 0, true, {Dashes, Dashes});
@@ -227,7 +229,7 @@ Result Show(Db &db, const QString &key)
     const QChar letter = LogKinds::LetterOf(key);
     const QString id = LogKinds::IdOf(key);
     const LogKinds::Kind *kind = LogKinds::ByItemLetter(letter);
-    if (kind && letter != u'Q') {
+    if (kind && kind->type != SensorChangeHistory) {
         result.setsSelection = true;
         result.dataType = kind->type;
         result.seqNo = Numbers::parseInt32(id).value_or(0);
@@ -236,20 +238,25 @@ Result Show(Db &db, const QString &key)
     t.SetRow(0, 0, false, {M(5105), M(5106)});
 
     // The type folders of bar holes, bump tests and snap shots get no stub: the heading row alone.
-    if (QStringLiteral("#SUTMIADEBRX").contains(letter) && !letter.isNull()) {
+    const LogKinds::Kind *folder = LogKinds::ByFolderLetter(letter);
+    const bool stub = LogKinds::IsGroupLetter(letter) ||
+                      (folder && folder->type != BarHole && folder->type != BumpTest && folder->type != SnapShotData);
+    if (stub) {
         t = FolderStub();
         t.SetColAlignment(-1, PreviewTable::Left);
         t.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
         result.buttonsEnabled = false;
         return result;
     }
-    if (letter == u'G' || letter == u'a' || letter == u'K' || letter == u'c') {
-        const bool alarm = letter == u'K';
+    if (kind && (LogKindRegistry::IsIntervalKind(kind->type) || kind->type == AlarmTrend ||
+                 kind->type == SnapShotData)) {
+        const bool alarm = kind->type == AlarmTrend;
+        const bool snapShot = kind->type == SnapShotData;
         if (alarm && Numbers::isNumeric(id))
             result.peakValue = PeakValue::LoadLogPeakFlags(db, Numbers::parseInt32(id).value_or(0));
-        t.Resize(letter == u'c' ? 8 : (alarm ? 12 : 16), letter == u'c' ? 2 : 5);
+        t.Resize(snapShot ? 8 : (alarm ? 12 : 16), snapShot ? 2 : 5);
         t.SetMergeCells(true);
-        if (letter != u'c') {
+        if (!snapShot) {
             t.SetMergeCol(3, true);
             t.SetMergeCol(4, true);
         }
@@ -259,12 +266,12 @@ Result Show(Db &db, const QString &key)
             result.failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
             return result;
         }
-        if (letter == u'c')
+        if (snapShot)
             SnapShotSummary(db, rs, t);
         else if (rs.RecordCount() > 0 && alarm)
             AlarmSummary(rs, result.peakValue.value_or(modGasCommon::NoValue), t);
         else if (rs.RecordCount() > 0)
-            TrendSummary(rs, letter, t);
+            TrendSummary(rs, kind->type, t);
         return result;
     }
     if (kind)

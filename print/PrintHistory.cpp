@@ -88,7 +88,7 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     PrintRule(surface);
     PrintRow(surface, {QString()});
 
-    const bool calibration = m_dataType == 3;
+    const bool calibration = m_dataType == CalibrationHistory;
     const QString labelA = modMain::LoadMessage(calibration ? 5633 : 5682);
     const QString labelB = modMain::LoadMessage(calibration ? 5634 : 5681);
     const qint32 count = record.DataCount();
@@ -104,7 +104,7 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
         }
         PrintRow(surface, before);
         PrintRow(surface, after);
-        if (m_dataType == 10)
+        if (m_dataType == BumpTest)
             PrintRow(surface, judge);
         // Breaks fall between entries only.
         if (PageBreakDue(surface, i == count - 1)) {

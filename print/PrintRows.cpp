@@ -1,4 +1,5 @@
 // The layout operations every report shares: page header, table rows, rules and page breaks.
+#include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "graph/PrintSurface.h"
@@ -6,30 +7,10 @@
 
 QString frmPrint::ReportTitleSuffix() const
 {
-    switch (m_dataType) {
-    case 1:
-        return QStringLiteral("  (Interval Trend)");
-    case 2:
-        return AlarmSampledAsInterval() ? QStringLiteral("  (Interval Trend)") : QStringLiteral("  (Alarm Trend)");
-    case 3:
-        return QStringLiteral("  (Calibration History)");
-    case 5:
-        return QStringLiteral("  (Alarm Event)");
-    case 6:
-        return QStringLiteral("  (Trouble Event)");
-    case 7:
-        return QStringLiteral("  (Power Event)");
-    case 8:
-        return QStringLiteral("  (Sensor History)");
-    case 9:
-        return QStringLiteral("  (Bar Hole)");
-    case 10:
-        return QStringLiteral("  (Bump Test)");
-    case 11:
-        return QStringLiteral("  (Snap Shot)");
-    default:
-        return QString();
-    }
+    // An alarm trend the instrument sampled as an interval trend is titled as one.
+    const qint32 titled = m_dataType == AlarmTrend && AlarmSampledAsInterval() ? IntervalTrend : m_dataType;
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(titled);
+    return kind ? QLatin1String(kind->reportTitle) : QString();
 }
 
 void frmPrint::PrintPageHeader(PrintSurface &surface)

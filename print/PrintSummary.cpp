@@ -103,22 +103,22 @@ void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qi
     PrintRule(surface);
     PrintRow(surface, {QString()});
     PrintRow(surface, {LoadMessage(5606), PlainText(record->GasBaseInfo(BaseInfoField::Names))});
-    if (m_dataType == 1 || m_dataType == 9) {
+    if (m_dataType == IntervalTrend || m_dataType == BarHole) {
         PrintRow(surface, {LoadMessage(5607), TimeSpan(*record)});
     } else {
         const bool sampledAsInterval = record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
-        const int caption = m_dataType == 2 && !sampledAsInterval ? 5616 : 5607;
+        const int caption = m_dataType == AlarmTrend && !sampledAsInterval ? 5616 : 5607;
         PrintRow(surface, {LoadMessage(caption), GeneralDate(record->GasBaseInfo(BaseInfoField::Dates))});
     }
     PrintRow(surface, {LoadMessage(5608), PlainText(record->GasBaseInfo(BaseInfoField::SerialNo))});
     PrintRow(surface, {LoadMessage(5609), PlainText(record->GasBaseInfo(BaseInfoField::StationID))});
     PrintRow(surface, {LoadMessage(5610), PlainText(record->GasBaseInfo(BaseInfoField::UserID))});
-    if (m_dataType == 11) {
+    if (m_dataType == SnapShotData) {
         PrintRule(surface);
         PrintRule(surface, 4);
         return;
     }
-    if (m_dataType == 9)
+    if (m_dataType == BarHole)
         PrintRow(surface, {QStringLiteral("-----"), QStringLiteral("-----")});
     else
         PrintRow(surface, {LoadMessage(5611), QString::number(dataCount)});
@@ -138,7 +138,7 @@ void frmPrint::PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &re
         PrintRow(surface, {LoadMessage(caption), cell(gases[0]), cell(gases[1])});
     };
     row(5750, [&](const GasOfLog &g) { return modGasCommon::GasCaption(&record, g.gas); });
-    if (m_dataType != 2) {
+    if (m_dataType != AlarmTrend) {
         row(5613, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Avr); });
         row(5614, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Max); });
         row(5663, [](const GasOfLog &g) { return g.MaxDateText(); });

@@ -7,12 +7,12 @@
 const clsLogRecord *frmPrint::RecordOfKind() const
 {
     switch (m_dataType) {
-    case 1:
-    case 9:
+    case IntervalTrend:
+    case BarHole:
         return m_intervalData;
-    case 2:
+    case AlarmTrend:
         return m_alarmData;
-    case 11:
+    case SnapShotData:
         return m_snapData;
     default:
         return nullptr;
@@ -22,15 +22,15 @@ const clsLogRecord *frmPrint::RecordOfKind() const
 // An interval trend counts its data rows and its event rows.
 qint64 frmPrint::SummaryDataCount() const
 {
-    if ((m_dataType == 1 || m_dataType == 9) && m_intervalData)
+    if ((m_dataType == IntervalTrend || m_dataType == BarHole) && m_intervalData)
         return qint64(m_intervalData->DataCount()) + m_intervalData->EventCount();
-    if (m_dataType == 2 && m_alarmData)
+    if (m_dataType == AlarmTrend && m_alarmData)
         return m_alarmData->DataCount();
     return 0;
 }
 
 bool frmPrint::AlarmSampledAsInterval() const
 {
-    const clsLogRecord *record = m_dataType == 2 ? RecordOfKind() : nullptr;
+    const clsLogRecord *record = m_dataType == AlarmTrend ? RecordOfKind() : nullptr;
     return record && record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
 }

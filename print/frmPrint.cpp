@@ -104,16 +104,16 @@ bool frmPrint::PrintJob(PrintSurface &surface)
 bool frmPrint::PrintBody(PrintSurface &surface)
 {
     switch (m_dataType) {
-    case 1:
-    case 2:
-    case 11:
+    case IntervalTrend:
+    case AlarmTrend:
+    case SnapShotData:
         if (IsGraphReport())
             return PrintSummary(surface) && PrintTrendGraph(surface);
         return PrintSummary(surface) && PrintDataTable(surface);
-    case 9:
+    case BarHole:
         return PrintSummary(surface);
-    case 3:
-    case 10:
+    case CalibrationHistory:
+    case BumpTest:
         return PrintHistory(surface);
     default:
         return PrintEventReport(surface);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DatabaseSchema.h"
 #include "core/DateValue.h"
 #include "graph/GraphData.h"
 
@@ -103,7 +104,7 @@ class frmPrint : public QWidget
     // The job after the choice: header, body, end of the document; false with LastFailure set.
     bool PrintJob(PrintSurface &surface);
     bool PrintBody(PrintSurface &surface);
-    bool IsGraphReport() const { return m_printType != 0 && m_dataType == 2; }
+    bool IsGraphReport() const { return m_printType != 0 && m_dataType == AlarmTrend; }
     void ReportFailure(const QString &why);
     // The present time of the page headers.
     DateValue Now() const;
