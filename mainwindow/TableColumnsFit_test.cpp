@@ -255,6 +255,11 @@ TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
         const QString key = page.Tree().At(n).key;
         if (!key.endsWith(QLatin1Char(' ') + TypeLetter(kind)))
             continue;
+        // The month folder above lists its kinds' folders, then the kind's folder its logs.
+        const QString month = key.chopped(1) + QLatin1Char('M');
+        ASSERT_GE(page.Tree().Find(month), 0) << month.toStdString();
+        page.tvwLog_NodeClick(month);
+        ExpectListTextsFit(*page.lvwLog, "Data page folder " + month.toStdString());
         page.tvwLog_NodeClick(key);
         ExpectListTextsFit(*page.lvwLog, "Data page folder " + key.toStdString());
         for (int e = 0; e < page.List().Count(); ++e) {
