@@ -139,3 +139,61 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"DateOutOfRange", 6, "Trouble_Event", "Dates", "1e300", "", "", {"Body", "Fail(ALK.)"}}),
     [](const ::testing::TestParamInfo<StoredValue> &info) { return std::string(info.param.name); });
 } // namespace
+
+namespace
+{
+// Rows of one moment are listed in the order they were stored, by every view alike.
+TEST(StoredOrderEverywhere, RowsOfOneMomentKeepTheirStoredOrderOnEveryView)
+{
+    PrintFixtures::PinLocale();
+    TempDatabase db;
+    ASSERT_TRUE(db.IsValid());
+    const QHash<int, qint32> seq = StoreRows::SeedEveryKind();
+    const qint32 log = seq.value(TroubleEvents);
+    ASSERT_TRUE(db.Execute(QStringLiteral("Delete From Trouble_Event Where RelNo = ?;"), {log}));
+    const double at = DateValue::fromParts(2010, 6, 9, 12, 0, 0)->value();
+    for (const char *gas : {"Zeta", "Alpha", "Mid"})
+        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Trouble_Event (RelNo, Dates, GasName, Alarm_Type) "
+                                              "Values (?, ?, ?, -150);"),
+                               {log, at, QString::fromLatin1(gas)}));
+    const QStringList stored{"Zeta", "Alpha", "Mid"};
+
+    LogSources sources;
+    sources.kind = TroubleEvents;
+    sources.seqNo = log;
+    sources.databasePath = Globals::DatabasePath;
+    const LogTable built = LogTables::Build(sources, true);
+    ASSERT_TRUE(built.table);
+    QStringList table;
+    for (int r = 1; r <= 3; ++r)
+        table << built.table->Text(r, 2);
+    EXPECT_EQ(table, stored) << "Log Browse table";
+
+    Db store;
+    ASSERT_TRUE(store.Open(Globals::DatabasePath));
+    const LogPreview::Result preview = LogPreview::Show(store, QString::number(log) + QStringLiteral(" W"));
+    QStringList previewed;
+    for (int r = 1; r <= 3; ++r)
+        previewed << preview.table.Text(r, 1);
+    EXPECT_EQ(previewed, stored) << "Data page preview";
+
+    QString text, failure;
+    ASSERT_TRUE(ExportText::MakeExportText(sources, ExportText::OptionsOf(1), nullptr, &text, &failure));
+    EXPECT_TRUE(text.contains(QStringLiteral("1,2010/06/09 12:00:00,Zeta,Fail(ALK.)\r\n"
+                                             "2,2010/06/09 12:00:00,Alpha,Fail(ALK.)\r\n"
+                                             "3,2010/06/09 12:00:00,Mid,Fail(ALK.)\r\n")))
+        << text.toStdString();
+
+    PrintFixtures::AnsweredEngine answers;
+    frmPrint engine(answers.prompts, answers);
+    engine.setDataType(TroubleEvents);
+    engine.setSeqNo(log);
+    RecordingSurface paper(10000, 6000);
+    ASSERT_TRUE(engine.PrintEventReport(paper)) << engine.LastFailure().toStdString();
+    QStringList printed;
+    for (const QString &t : paper.Texts())
+        if (stored.contains(t))
+            printed << t;
+    EXPECT_EQ(printed, stored) << "paper";
+}
+} // namespace
