@@ -180,12 +180,18 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
         const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
         if (dpi == GetParam().dpi)
             return true;
+        // A process started for the row that still draws at another resolution runs nothing more.
+        if (qEnvironmentVariableIsSet("VQ3500_ROW_AT_DPI")) {
+            ADD_FAILURE() << "started at " << GetParam().dpi << " dpi, drawing at " << dpi;
+            return false;
+        }
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(GetParam().dpi));
+        env.insert(QStringLiteral("VQ3500_ROW_AT_DPI"), QString::number(GetParam().dpi));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
