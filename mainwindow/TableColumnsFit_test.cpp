@@ -16,9 +16,11 @@
 #include "grid/Grid.h"
 #include "navigator/DataPage.h"
 #include "testsupport/SeedStore.h"
+#include "testsupport/StoreRows.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLocale>
 #include <QProcess>
@@ -209,10 +211,37 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
         PrepareProgramRun(dir.path());
         QLocale::setDefault(QLocale(GetParam().edition));
         ASSERT_TRUE(SeedStore::Build(dir.path(), false).ok);
+        if (GetParam().kind == 8)
+            AddSensorHistory();
         ResetProgramValues(dir.path());
         ProgramSwitches::SetAtStart({.modelSwitch = true}); // power events have their folder only with -3500
         w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
+    }
+
+    // The program never makes the sensor-history table; a store written elsewhere may hold one: a log
+    // of three sensor changes with the widest texts such a table shows.
+    void AddSensorHistory()
+    {
+        Globals::DatabasePath = QDir(dir.path()).filePath(QStringLiteral("VQ3500.mdb"));
+        const qint32 log = StoreRows::AddLog({{"Types", 8},
+                                              {"Names", "Sensor History"},
+                                              {"SerialNo", "VQ3500-0001"},
+                                              {"StationID", "NORTH GATE"},
+                                              {"UserID", "TANAKA"},
+                                              {"FolderID", "-----"},
+                                              {"Dates", 46370.8}});
+        ASSERT_GT(log, 0);
+        Db db;
+        ASSERT_TRUE(db.Open(Globals::DatabasePath));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Create Table SensorHistory (RelNo INTEGER, Dates REAL, "
+                                              "SensorNo INTEGER, GasName TEXT, FullScale REAL);")));
+        const QList<QVariantList> changes{{46360.25, 1, "CH4", 100.0}, {46365.5, 2, "H2S", 200.0},
+                                          {46369.75, 12, "CO", 2000.0}};
+        for (const QVariantList &c : changes)
+            ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into SensorHistory Values (?, ?, ?, ?, ?);"),
+                                   {log, c[0], c[1], c[2], c[3]}));
+        db.Close();
     }
 
     QList<qint32> LogsOfTheKind()
@@ -238,7 +267,7 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
 QChar TypeLetter(int kind)
 {
     static const QHash<int, QChar> letters{{1, 'I'}, {2, 'A'}, {3, 'D'}, {5, 'E'},  {6, 'B'},
-                                           {7, 'R'}, {9, 'J'}, {10, 'N'}, {11, 'O'}};
+                                           {7, 'R'}, {8, 'X'}, {9, 'J'}, {10, 'N'}, {11, 'O'}};
     return letters.value(kind);
 }
 
@@ -311,7 +340,7 @@ QList<FitCase> EveryCase()
     QList<FitCase> cases;
     for (int dpi : {96, 120})
         for (QLocale::Language edition : {QLocale::English, QLocale::Japanese})
-            for (int kind : {1, 2, 3, 5, 6, 7, 9, 10, 11})
+            for (int kind : {1, 2, 3, 5, 6, 7, 8, 9, 10, 11})
                 cases << FitCase{kind, edition, dpi};
     return cases;
 }

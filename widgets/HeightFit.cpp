@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace HeightFit
 {
@@ -34,6 +35,38 @@ bool SameRow(const TwipsRect &a, const TwipsRect &b)
     return std::abs((a.T + a.H / 2) - (b.T + b.H / 2)) < std::min(a.H, b.H) / 2;
 }
 
+// One control of a container while its contents are fitted, found by its index.
+struct Control {
+    QString name;
+    TwipsRect place;
+    bool hidden = false;
+    bool elastic = false;
+    double least = 0;  // the height it cannot go below
+    double base = 0;   // the height it has before it is pushed
+    double shift = 0;  // down, for what grew above
+    double given = 0;  // height a list gave up so that what is below it fits
+    double lifted = 0; // up, for what a list above gave up
+
+    double Height() const { return std::max(least, base - shift) - given; }
+    double Top() const { return place.T + shift - lifted; }
+    double NewBottom() const { return Top() + Height(); }
+};
+
+// What moves a control down: a shown control above it (with the space between them it keeps) or
+// a shown control of its row.
+struct Pusher {
+    int control;
+    double gap; // < 0: a control of the same row, which passes on its own shift
+};
+
+// The controls of one container. `order` is the container's list as given (a name listed twice is
+// one control met twice); `pushers` of each control are found once.
+struct Contents {
+    std::vector<Control> controls;
+    std::vector<int> order;
+    std::vector<std::vector<Pusher>> pushers;
+};
+
 class Fitter
 {
   public:
@@ -51,113 +84,164 @@ class Fitter
     // its height (a page, sized by its window) makes room below by taking it from lists above.
     double FitContents(const QString &container, bool keepsHeight)
     {
-        const QStringList kids = m_form.children.value(container);
-        QHash<QString, double> least; // the height each control cannot go below
-        QHash<QString, double> base;  // the height it has before it is pushed
-        for (const QString &k : kids) {
-            const TwipsRect r = m_in.value(k);
-            double height = std::max(r.H, m_form.need.value(k));
-            double floor = height;
-            if (m_form.children.contains(k)) {
-                const double contents = FitContents(k, container.isEmpty());
-                height = std::max(height, contents);
-                if (contents > 0) // a frame with nothing shown keeps its height
-                    floor = std::max(contents, m_form.need.value(k));
-            } else if (m_form.elastic.contains(k)) {
-                floor = r.H / 2;
-            }
-            base.insert(k, height);
-            least.insert(k, std::min(floor, height));
-        }
-
-        QHash<QString, double> shift;  // down, for what grew above
-        QHash<QString, double> given;  // height a list gave up so that what is below it fits
-        QHash<QString, double> lifted; // up, for what a list above gave up
-        const auto heightOf = [&](const QString &k) {
-            return std::max(least.value(k), base.value(k) - shift.value(k)) - given.value(k);
-        };
-        const auto newTop = [&](const QString &k) { return m_in.value(k).T + shift.value(k) - lifted.value(k); };
-        const auto newBottom = [&](const QString &k) { return newTop(k) + heightOf(k); };
-        const double contentsTop = m_form.contentsTop.value(container);
-        // Shifts only grow and are bounded, so the passes end; one pass per control is enough.
-        for (int pass = 0; pass <= kids.size(); ++pass) {
-            bool changed = false;
-            for (const QString &k : kids) {
-                const TwipsRect r = m_in.value(k);
-                double s = std::max(0.0, contentsTop - r.T);
-                for (const QString &a : kids) {
-                    if (a == k || m_form.hidden.contains(a))
-                        continue;
-                    const TwipsRect ra = m_in.value(a);
-                    if (Above(ra, r) && SideBySide(ra, r)) {
-                        const double gap = std::clamp(r.T - Bottom(ra), 0.0, KeptGap);
-                        s = std::max(s, newBottom(a) + gap - r.T);
-                    }
-                    else if (SameRow(ra, r))
-                        s = std::max(s, shift.value(a));
-                }
-                if (s > shift.value(k)) {
-                    shift.insert(k, s);
-                    changed = true;
-                }
-            }
-            if (!changed)
-                break;
-        }
+        Contents c = Gather(m_form.children.value(container), container.isEmpty());
+        FindPushers(c);
+        Push(c, m_form.contentsTop.value(container));
 
         double oldLowest = 0;
-        for (const QString &k : kids) {
-            if (!m_form.hidden.contains(k))
-                oldLowest = std::max(oldLowest, Bottom(m_in.value(k)));
+        for (const Control &k : c.controls) {
+            if (!k.hidden)
+                oldLowest = std::max(oldLowest, Bottom(k.place));
         }
-        const double room = std::clamp(m_in.value(container).H - oldLowest, 0.0, KeptBottomRoom);
+        const TwipsRect self = m_in.value(container);
+        const double room = std::clamp(self.H - oldLowest, 0.0, KeptBottomRoom);
         if (keepsHeight)
-            MakeRoom(kids, m_in.value(container).H - room, least, heightOf, newBottom, given, lifted);
+            MakeRoom(c, self.H - room);
 
         double newLowest = 0;
-        for (const QString &k : kids) {
-            TwipsRect &out = m_out[k];
-            out.T = newTop(k);
-            out.H = heightOf(k);
-            if (!m_form.hidden.contains(k))
+        for (const Control &k : c.controls) {
+            TwipsRect &out = m_out[k.name];
+            out.T = k.Top();
+            out.H = k.Height();
+            if (!k.hidden)
                 newLowest = std::max(newLowest, Bottom(out));
         }
         return newLowest > 0 ? newLowest + room : 0;
     }
 
+    // The controls of a container with the heights they start from, frames fitted first.
+    Contents Gather(const QStringList &kids, bool onWindow)
+    {
+        Contents c;
+        QHash<QString, int> index;
+        c.controls.reserve(size_t(kids.size()));
+        for (const QString &k : kids) {
+            const auto found = index.constFind(k);
+            if (found != index.constEnd()) {
+                c.order.push_back(*found);
+                continue;
+            }
+            Control control;
+            control.name = k;
+            control.place = m_in.value(k);
+            control.hidden = m_form.hidden.contains(k);
+            control.elastic = m_form.elastic.contains(k);
+            const double need = m_form.need.value(k);
+            double height = std::max(control.place.H, need);
+            double floor = height;
+            if (m_form.children.contains(k)) {
+                const double contents = FitContents(k, onWindow);
+                height = std::max(height, contents);
+                if (contents > 0) // a frame with nothing shown keeps its height
+                    floor = std::max(contents, need);
+            } else if (control.elastic) {
+                floor = control.place.H / 2;
+            }
+            control.base = height;
+            control.least = std::min(floor, height);
+            index.insert(k, int(c.controls.size()));
+            c.order.push_back(int(c.controls.size()));
+            c.controls.push_back(control);
+        }
+        return c;
+    }
+
+    // Each control's pushers, found once from the places alone.
+    static void FindPushers(Contents &c)
+    {
+        const size_t n = c.controls.size();
+        c.pushers.assign(n, {});
+        for (size_t k = 0; k < n; ++k) {
+            const TwipsRect &r = c.controls[k].place;
+            for (size_t a = 0; a < n; ++a) {
+                const Control &other = c.controls[a];
+                if (a == k || other.hidden)
+                    continue;
+                const TwipsRect &ra = other.place;
+                if (Above(ra, r) && SideBySide(ra, r))
+                    c.pushers[k].push_back({int(a), std::clamp(r.T - Bottom(ra), 0.0, KeptGap)});
+                else if (SameRow(ra, r))
+                    c.pushers[k].push_back({int(a), -1});
+            }
+        }
+    }
+
+    // Moves each control down below what grew above it and with the shift of its row: the least
+    // shifts that hold for every control. Passes from the top down settle at once where each pushes
+    // only what is below it; a form whose controls push each other round never settles, and then it
+    // is taken in its own order for as many passes as it has controls, as the layout always was.
+    static void Push(Contents &c, double contentsTop)
+    {
+        std::vector<int> byTop = c.order;
+        std::stable_sort(byTop.begin(), byTop.end(),
+                         [&](int a, int b) { return c.controls[size_t(a)].place.T < c.controls[size_t(b)].place.T; });
+        if (Settle(c, byTop, contentsTop))
+            return;
+        for (Control &k : c.controls)
+            k.shift = 0;
+        Settle(c, c.order, contentsTop);
+    }
+
+    // Passes over the controls in `order` until none moves; false when they still moved after one
+    // pass per control. Shifts only grow and are bounded unless controls push each other round.
+    static bool Settle(Contents &c, const std::vector<int> &order, double contentsTop)
+    {
+        for (size_t pass = 0; pass <= order.size(); ++pass) {
+            bool changed = false;
+            for (const int i : order) {
+                Control &k = c.controls[size_t(i)];
+                double s = std::max(0.0, contentsTop - k.place.T);
+                for (const Pusher &p : c.pushers[size_t(i)]) {
+                    const Control &a = c.controls[size_t(p.control)];
+                    s = std::max(s, p.gap < 0 ? a.shift : a.NewBottom() + p.gap - k.place.T);
+                }
+                if (s > k.shift) {
+                    k.shift = s;
+                    changed = true;
+                }
+            }
+            if (!changed)
+                return true;
+        }
+        return false;
+    }
+
     // While a shown control reaches below `limit`, the list above it with the most height to spare
     // gives up what is needed, and what stands below that list moves up as much.
-    template <typename Height, typename BottomOf>
-    void MakeRoom(const QStringList &kids, double limit, const QHash<QString, double> &least, const Height &heightOf,
-                  const BottomOf &newBottom, QHash<QString, double> &given, QHash<QString, double> &lifted) const
+    static void MakeRoom(Contents &c, double limit)
     {
-        for (int round = 0; round < kids.size(); ++round) {
-            QString low;
+        for (size_t round = 0; round < c.order.size(); ++round) {
+            int low = -1;
             double excess = 0.5;
-            for (const QString &k : kids) {
-                if (!m_form.hidden.contains(k) && newBottom(k) - limit > excess) {
+            for (const int k : c.order) {
+                const Control &control = c.controls[size_t(k)];
+                if (!control.hidden && control.NewBottom() - limit > excess) {
                     low = k;
-                    excess = newBottom(k) - limit;
+                    excess = control.NewBottom() - limit;
                 }
             }
-            QString list;
+            if (low < 0)
+                return;
+            const TwipsRect lowPlace = c.controls[size_t(low)].place;
+            int list = -1;
             double spare = 0;
-            for (const QString &e : kids) {
-                const bool over = Above(m_in.value(e), m_in.value(low)) && SideBySide(m_in.value(e), m_in.value(low));
-                if (!low.isEmpty() && m_form.elastic.contains(e) && !m_form.hidden.contains(e) && over &&
-                    heightOf(e) - least.value(e) > spare) {
+            for (const int e : c.order) {
+                const Control &control = c.controls[size_t(e)];
+                if (control.elastic && !control.hidden && Above(control.place, lowPlace) &&
+                    SideBySide(control.place, lowPlace) && control.Height() - control.least > spare) {
                     list = e;
-                    spare = heightOf(e) - least.value(e);
+                    spare = control.Height() - control.least;
                 }
             }
-            if (list.isEmpty())
+            if (list < 0)
                 return;
             const double lift = std::min(spare, excess);
-            given[list] += lift;
-            const TwipsRect l = m_in.value(list);
-            for (const QString &k : kids) {
-                if (k != list && SideBySide(m_in.value(k), l) && m_in.value(k).T >= Bottom(l))
-                    lifted[k] += lift;
+            c.controls[size_t(list)].given += lift;
+            const TwipsRect l = c.controls[size_t(list)].place;
+            for (const int k : c.order) {
+                Control &control = c.controls[size_t(k)];
+                if (k != list && SideBySide(control.place, l) && control.place.T >= Bottom(l))
+                    control.lifted += lift;
             }
         }
     }

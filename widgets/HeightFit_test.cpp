@@ -123,3 +123,32 @@ TEST(HeightFit, APageKeepsItsHeightAndTheListAboveGivesWay)
     EXPECT_EQ(fit.value("box"), (TwipsRect{120, 1680, 2000, 1200}));
 }
 } // namespace
+
+namespace
+{
+// Two hundred rows of a caption and a box, 30 twips apart, listed from the bottom up; each box needs
+// 30 twips more than its place, so each row moves down by what all the boxes above it grew.
+TEST(HeightFit, ALongColumnOfGrowingRowsMovesEachRowByAllThatGrewAboveIt)
+{
+    FormGeometry places;
+    HeightFit::Form form;
+    QStringList bottomUp;
+    for (int i = 199; i >= 0; --i) {
+        const QString label = QStringLiteral("lbl(%1)").arg(i);
+        const QString box = QStringLiteral("txt(%1)").arg(i);
+        places.insert(label, {120, 270.0 + 360 * i, 2000, 252});
+        places.insert(box, {2280, 240.0 + 360 * i, 3000, 330});
+        form.need.insert(box, 360);
+        bottomUp << label << box;
+    }
+    form.children.insert(QString(), bottomUp);
+    const FormGeometry fit = HeightFit::Fit(places, form);
+    EXPECT_EQ(fit.value("txt(0)"), (TwipsRect{2280, 240, 3000, 360}));
+    EXPECT_EQ(fit.value("lbl(0)"), (TwipsRect{120, 270, 2000, 252}));
+    EXPECT_EQ(fit.value("txt(1)"), (TwipsRect{2280, 630, 3000, 360}));   // 600 + 30
+    EXPECT_EQ(fit.value("lbl(1)"), (TwipsRect{120, 660, 2000, 252}));    // 630 + 30
+    EXPECT_EQ(fit.value("txt(100)"), (TwipsRect{2280, 39240, 3000, 360})); // 36240 + 100 * 30
+    EXPECT_EQ(fit.value("txt(199)"), (TwipsRect{2280, 77850, 3000, 360})); // 71880 + 199 * 30
+    EXPECT_EQ(fit.value("lbl(199)"), (TwipsRect{120, 77880, 2000, 252}));  // 71910 + 199 * 30
+}
+} // namespace
