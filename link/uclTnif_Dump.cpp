@@ -7,6 +7,7 @@
 #include "core/DateValue.h"
 #include "core/Messages.h"
 #include "core/modBinaryDump.h"
+#include "link/DumpMessages.h"
 #include "link/LogClock.h"
 #include "link/MemoryDump.h"
 #include "link/SettingWrites.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-constexpr int DumpStartedMessage = 5569;
-constexpr int DumpFinishedMessage = 5570;
 // Protocol ticks a cancelled block is given to arrive; a block takes a few milliseconds on the line.
 constexpr int CancelSettleTicks = 2;
 
@@ -110,7 +109,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     }
 
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    LogWithDate(DumpStartedMessage);
+    LogWithDate(DumpMessages::Started);
     m_cancel = false;
     setBinDumpPath(FilePath);
     m_binaryRetry = false;
@@ -123,7 +122,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         bool readBlock(qint16 block) override
         {
             const bool goOn = m_link.ReadDumpBlock(block);
-            m_link.LogWithDate(DumpFinishedMessage, QString());
+            m_link.LogWithDate(DumpMessages::Finished, QString());
             return goOn;
         }
         qint16 inRecord(qint32 address, qint16 recsize, bool stop) override
@@ -174,7 +173,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     }
 
     emit DumpMessage(QStringLiteral("Get FLASH Image"));
-    LogWithDate(DumpStartedMessage);
+    LogWithDate(DumpMessages::Started);
     const DateValue started = DateValue::now();
     setBinDumpPath(FilePath);
     m_cancel = false;
@@ -203,7 +202,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
     if (m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
-        LogWithDate(DumpFinishedMessage, LogClock::ElapsedSince(started));
+        LogWithDate(DumpMessages::Finished, LogClock::ElapsedSince(started));
         return true;
     }
     return EndDumpRange(false);
@@ -221,9 +220,9 @@ qint16 uclTnif::inRecord(qint32 address, qint16 recsize, bool stopAtEmpty)
 
 bool uclTnif::ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog)
 {
-    LogWithDate(DumpStartedMessage);
+    LogWithDate(DumpMessages::Started);
     if (ReadBinaryLog)
         ReadBinaryLog(FilePath);
-    LogWithDate(DumpFinishedMessage, QString());
+    LogWithDate(DumpMessages::Finished, QString());
     return true;
 }

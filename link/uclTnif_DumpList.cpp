@@ -4,20 +4,20 @@
 
 #include "core/DateValue.h"
 #include "core/Messages.h"
+#include "link/DumpMessages.h"
 #include "link/LogClock.h"
 
 #include <QFile>
 
 namespace
 {
-constexpr int DumpStartedMessage = 5569;
 const QString Crlf = QStringLiteral("\r\n");
 } // namespace
 
 bool uclTnif::GetRomDump2(const QString &FileNames)
 {
     const DateValue started = Now();
-    WriteSerialLog(modMain::LoadMessage(DumpStartedMessage, started), started);
+    WriteSerialLog(modMain::LoadMessage(DumpMessages::Started, started), started);
 
     delete m_dumpListFile;
     m_dumpListFile = new QFile(FileNames);

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int RowsCut = 9300;
 }
 
 bool clsAlarm::IsDuplicate()
@@ -109,6 +108,6 @@ bool clsAlarm::ReadSamples(const QString &path)
     // A last, partial record that the rounding counts is not there to read.
     m_dataCount = static_cast<qint32>(qMin<qint64>(counted, held < SampleSlots ? held : counted));
     if (counted > SampleSlots)
-        SetSerialLog(modMain::LoadMessage(RowsCut, m_header.Names, SampleSlots, counted));
+        SetSerialLog(modMain::LoadMessage(TrendFiles::RowsCutMessage, m_header.Names, SampleSlots, counted));
     return true;
 }

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int RowsCut = 9300;
 constexpr qint32 CondenseAbove = 54000;
 constexpr int ChunkRecords = 4096;
 
@@ -106,7 +105,7 @@ bool clsInterval::ReadTrendRows(const QString &path)
     }
     m_dataCount = n;
     if (wanted > n)
-        SetSerialLog(modMain::LoadMessage(RowsCut, m_header.Names, n, wanted));
+        SetSerialLog(modMain::LoadMessage(TrendFiles::RowsCutMessage, m_header.Names, n, wanted));
     return true;
 }
 
@@ -132,7 +131,7 @@ bool clsInterval::ReadEventRows(Db &db)
     }
     m_eventCount = k;
     if (rows.RecordCount() > k)
-        SetSerialLog(modMain::LoadMessage(RowsCut, m_header.Names, k, rows.RecordCount()));
+        SetSerialLog(modMain::LoadMessage(TrendFiles::RowsCutMessage, m_header.Names, k, rows.RecordCount()));
     return true;
 }
 

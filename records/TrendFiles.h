@@ -24,4 +24,6 @@ QString RawCsvPath(const QString &names);
 bool WriteRawCsv(const QString &path, const QStringList &lines);
 // A value as the plain decimal text of a single (up to seven significant digits).
 QString ValueText(float value);
+// Catalogue id of the serial-log line of a reload that cut the trend's rows at the table's size.
+inline constexpr int RowsCutMessage = 9300;
 } // namespace TrendFiles
