@@ -2,6 +2,7 @@
 #include "browse/LogBrowse.h"
 
 #include "browse/LogBrowsePage.h"
+#include "browse/StoreDates_test.h"
 #include "core/DateValue.h"
 #include "grid/Grid.h"
 #include "records/clsInterval.h"
@@ -17,9 +18,10 @@
 
 namespace
 {
-double At(int second)
+// Seconds after 09:00 of the tests' day, counted the way the trend file's samples are.
+double AfterNine(int second)
 {
-    return DateValue::fromParts(2024, 3, 15, 9, 0, 0)->addSeconds(second).value();
+    return DateValue(At(9)).addSeconds(second).value();
 }
 
 class CondensedView : public ::testing::Test
@@ -34,17 +36,18 @@ class CondensedView : public ::testing::Test
         ASSERT_TRUE(folders.Database().Execute(
             QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates, Last, Interval, "
                            "Sampling) Values (3, 2, 'alA', '03/24', ?, ?, 1, 0);"),
-            {At(0), At(120)}));
+            {AfterNine(0), AfterNine(120)}));
     }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     void Trend(int seqNo, const QString &name, int dcount, const std::vector<float> &values)
     {
         ASSERT_TRUE(folders.Database().Execute(
-            QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates, Last, Interval, Sampling, "
-                           "Dcount, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
-                           "Values (?, 1, ?, '03/24', ?, ?, 10, 0, ?, 'CH4', 0, 'ppm', 100);"),
-            {seqNo, name, At(0), At(120), dcount}));
+            QStringLiteral(
+                "Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dates, Last, Interval, Sampling, "
+                "Dcount, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
+                "Values (?, 1, ?, '03/24', ?, ?, 10, 0, ?, 'CH4', 0, 'ppm', 100);"),
+            {seqNo, name, AfterNine(0), AfterNine(120), dcount}));
         ASSERT_TRUE(QDir().mkpath(folders.Data() + QStringLiteral("/24/03")));
         QFile file(folders.Data() + QStringLiteral("/24/03/") + name + QStringLiteral(".Dat"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -52,7 +55,7 @@ class CondensedView : public ::testing::Test
         QByteArray records(qsizetype(dcount) * 28, '\0');
         for (int k = 0; k < dcount; ++k) {
             char *record = records.data() + qsizetype(k) * 28;
-            qToLittleEndian(At(10 * (k + 1)), record);
+            qToLittleEndian(AfterNine(10 * (k + 1)), record);
             qToLittleEndian(values[qMin(size_t(k), values.size() - 1)], record + 8);
         }
         ASSERT_EQ(file.write(records), records.size());

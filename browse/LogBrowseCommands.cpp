@@ -30,10 +30,7 @@
 
 namespace
 {
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
 // The pointer over a clickable event cell: a small trend with an alarm mark.
 QCursor AlarmPointer()
@@ -106,7 +103,7 @@ void LogBrowseCommands::PrintLog()
     if (!m_browse.LoadFailure().isEmpty()) {
         m_host.Prompts().ShowBox(
             m_page.window(),
-            {M(5161), modMain::LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
+            {LoadMessage(5161), LoadMessage(9606, m_browse.LoadFailure()), QMessageBox::Warning});
         return;
     }
     WaitCursor wait;
@@ -114,7 +111,7 @@ void LogBrowseCommands::PrintLog()
     QString failure;
     if (!LoadTrendRecord(&failure)) {
         m_host.Prompts().ShowBox(m_page.window(),
-                                 {M(5161), modMain::LoadMessage(9479, failure), QMessageBox::Warning});
+                                 {LoadMessage(5161), LoadMessage(9479, failure), QMessageBox::Warning});
         return;
     }
     frmPrint engine(m_host.Prompts(), m_host.PrintingDevices(), m_page.window());
@@ -136,12 +133,13 @@ QString LogBrowseCommands::FileTypes() const
 {
     switch (m_browse.SelectedDataType()) {
     case AlarmTrend:
-        return M(5703);
+        return LoadMessage(5703);
     case IntervalTrend:
         // The first gas's caption, as the table's heading shows it.
-        return M(modGasCommon::GasCaption(&m_browse.Interval(), 0).contains(QLatin1String("%LEL")) ? 5703 : 5704);
+        return LoadMessage(
+            modGasCommon::GasCaption(&m_browse.Interval(), 0).contains(QLatin1String("%LEL")) ? 5703 : 5704);
     default:
-        return M(5701);
+        return LoadMessage(5701);
     }
 }
 
@@ -150,7 +148,7 @@ bool LogBrowseCommands::ExportLog()
     if (!m_browse.LoadFailure().isEmpty()) {
         m_host.Prompts().ShowBox(
             m_page.window(),
-            {M(5158), modMain::LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
+            {LoadMessage(5158), LoadMessage(9605, m_browse.LoadFailure()), QMessageBox::Warning});
         return false;
     }
     UserPrompts &prompts = m_host.Prompts();
@@ -180,7 +178,7 @@ bool LogBrowseCommands::ExportLog()
             &failure);
     }
     if (!loaded)
-        return FailedExport(modMain::LoadMessage(9475, failure));
+        return FailedExport(LoadMessage(9475, failure));
     if (!written)
         return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);
@@ -189,7 +187,7 @@ bool LogBrowseCommands::ExportLog()
 
 bool LogBrowseCommands::FailedExport(const QString &text)
 {
-    m_host.Prompts().ShowBox(m_page.window(), {M(5158), text, QMessageBox::Warning});
+    m_host.Prompts().ShowBox(m_page.window(), {LoadMessage(5158), text, QMessageBox::Warning});
     return false;
 }
 
@@ -214,8 +212,8 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
     const std::optional<DateValue> at = AlarmTrendSearch::EventTime(*table, row);
     if (!at) {
         grid.viewport()->unsetCursor();
-        m_host.Prompts().ShowBox(m_page.window(),
-                                 {M(5163), modMain::LoadMessage(9477, table->Text(row, 1)), QMessageBox::Warning});
+        m_host.Prompts().ShowBox(m_page.window(), {LoadMessage(5163), LoadMessage(9477, table->Text(row, 1)),
+                                                   QMessageBox::Warning});
         return;
     }
     QString failure;
@@ -227,9 +225,10 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
         grid.viewport()->unsetCursor();
         if (!failure.isEmpty())
             m_host.Prompts().ShowBox(m_page.window(),
-                                     {M(5163), modMain::LoadMessage(9478, failure), QMessageBox::Warning});
+                                     {LoadMessage(5163), LoadMessage(9478, failure), QMessageBox::Warning});
         else
-            m_host.Prompts().ShowBox(m_page.window(), {M(5163), M(5162), QMessageBox::Information});
+            m_host.Prompts().ShowBox(m_page.window(),
+                                     {LoadMessage(5163), LoadMessage(5162), QMessageBox::Information});
         return;
     }
     AlarmTrendRequest request;

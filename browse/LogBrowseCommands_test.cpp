@@ -4,14 +4,15 @@
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseHost.h"
 #include "browse/LogBrowsePage.h"
+#include "browse/StoreDates_test.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "testsupport/PrintFixtures_test.h"
 #include "print/Printers.h"
 #include "records/LogFields.h"
 #include "records/clsInterval.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/PrintFixtures_test.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +22,6 @@
 
 namespace
 {
-double At(int hour, int second = 9)
-{
-    return DateValue::fromParts(2024, 3, 15, hour, 5, second)->value();
-}
-
 QByteArray Read(const QString &path)
 {
     QFile f(path);
@@ -70,10 +66,11 @@ class LogBrowseCommandsTest : public ::testing::Test
     void TearDown() override { Globals::DataFolder = m_savedDataFolder; }
     void Head(int seqNo, int type, const QString &serial = QStringLiteral("SN-1"))
     {
-        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, "
-                                              "Dates, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
-                                              "Values (?, ?, 'Log', ?, 'ST', 'US', ?, 'CH4', 1, '%LEL', 100);"),
-                               {seqNo, type, serial, At(9)}));
+        ASSERT_TRUE(db.Execute(
+            QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, "
+                           "Dates, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
+                           "Values (?, ?, 'Log', ?, 'ST', 'US', ?, 'CH4', 1, '%LEL', 100);"),
+            {seqNo, type, serial, At(9, 5, 9)}));
     }
     // A calibration history opened on the page.
     void OpenHistory()
@@ -81,7 +78,7 @@ class LogBrowseCommandsTest : public ::testing::Test
         Head(6, 3);
         ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After) "
                                               "Values (6, ?, -0.4, 50.0);"),
-                               {At(10)}));
+                               {At(10, 5, 9)}));
         browse.setSelected(3, 6);
         ASSERT_TRUE(browse.OpenLogDetail());
     }
@@ -280,7 +277,7 @@ TEST_F(LogBrowseCommandsTest, ClickOnAnAlarmCellOpensTheNearestAlarmTrend)
     browse.Interval().ClearDatas();
     browse.Interval().setGasBaseInfo(BaseInfoField::SerialNo, QStringLiteral("SN-7"));
     Head(11, 2, "SN-7");
-    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = 11;", {At(10, 20)}));
+    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = ? Where SeqNo = 11;", {At(10, 5, 20)}));
 
     // The moment of a row comes from the trend, not from its cell's text.
     const auto at = [](int hour) { return *DateValue::fromParts(2024, 3, 15, hour, 5, 0); };
@@ -320,9 +317,10 @@ TEST_F(LogBrowseCommandsTest, AnAlarmTrendWhoseFileIsAFolderSaysWhyAndIsNeitherE
 {
     Globals::DataFolder = Path("Data");
     ASSERT_TRUE(QDir().mkpath(Path("Data/24/03/ALM0001.Dat")));
-    ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount, Dates) "
-                                          "Values (8, 2, 'ALM0001', '03/24', 720, ?);"),
-                           {At(9)}));
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount, Dates) "
+                                  "Values (8, 2, 'ALM0001', '03/24', 720, ?);"),
+                   {At(9, 5, 9)}));
     browse.setSelected(2, 8);
     EXPECT_FALSE(browse.OpenLogDetail());
     const QString reason = "The trend data file " + QDir::toNativeSeparators(Path("Data/24/03/ALM0001.Dat")) +
@@ -351,7 +349,7 @@ TEST_F(LogBrowseCommandsTest, ALongTrendExportShowsHowFarItHasComeInTheProgressW
     log.ClearDatas();
     log.setSeqNo(12); // the record on the page is the selected log: no reload
     log.setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
-    const double start = At(10, 0);
+    const double start = At(10, 5, 0);
     for (int i = 0; i < 2100; ++i)
         log.AddValue(0, DateValue(start + i / 86400.0), 1.0f);
     Answer("trend.csv");

@@ -1,6 +1,7 @@
 #include "browse/LogBrowse.h"
 
 #include "browse/LogBrowsePage.h"
+#include "browse/StoreDates_test.h"
 #include "core/DateValue.h"
 #include "grid/Grid.h"
 #include "testsupport/QtPrinters.h"
@@ -16,11 +17,6 @@
 
 namespace
 {
-double At(int hour, int minute = 0)
-{
-    return DateValue::fromParts(2024, 3, 15, hour, minute)->value();
-}
-
 QStringList Row(const Grid &g, int row)
 {
     QStringList texts;

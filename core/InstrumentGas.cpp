@@ -2,26 +2,21 @@
 
 #include "core/modGasCommon.h"
 
-namespace
-{
-constexpr float kNoValue = modGasCommon::NoValue;
-} // namespace
-
 void InstrumentGas::Reset()
 {
     GasName.clear();
-    AutoCalib = kNoValue;
+    AutoCalib = modGasCommon::NoValue;
     GasDesit = 0;
     GasEnabled = false;
     GasPoint = 0;
-    Alarm = kNoValue;
-    Stel = kNoValue;
-    Twa = kNoValue;
-    Warning = kNoValue;
-    CalibAfter = kNoValue;
-    CalibBefore = kNoValue;
-    CalibDate = DateValue(kNoValue);
-    Ratio = kNoValue;
+    Alarm = modGasCommon::NoValue;
+    Stel = modGasCommon::NoValue;
+    Twa = modGasCommon::NoValue;
+    Warning = modGasCommon::NoValue;
+    CalibAfter = modGasCommon::NoValue;
+    CalibBefore = modGasCommon::NoValue;
+    CalibDate = DateValue(modGasCommon::NoValue);
+    Ratio = modGasCommon::NoValue;
     Zero = 0;
     OverScale = 0;
 }
@@ -37,7 +32,7 @@ void InstrumentGas::SetChangeFlags(qint16 value)
 GasDefinition GasDefinition::Empty()
 {
     GasDefinition d;
-    d.fullScale = kNoValue;
-    d.decimalPlaces = static_cast<qint16>(kNoValue);
+    d.fullScale = modGasCommon::NoValue;
+    d.decimalPlaces = static_cast<qint16>(modGasCommon::NoValue);
     return d;
 }

@@ -15,8 +15,6 @@
 namespace
 {
 
-constexpr float kNoValue = modGasCommon::NoValue;
-
 // A 32-bit float goes into a Float column as the decimal text the program has always written for it
 // (seven significant digits), so 0.1f is stored as 0.1 and not as 0.100000001490116.
 QVariant SingleParam(float value)
@@ -144,10 +142,10 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     gas.GasUnit = text("Gas1Unit");
     gas.GasFullScale = single("Gas1Full", 0);
     gas.GasEnabled = rs.YesNoField(QStringLiteral("Gas1Enable"), true);
-    gas.LogMax = single("Gas1Max", kNoValue);
-    gas.LogMin = single("Gas1Min", kNoValue);
-    gas.LogAvr = single("Gas1Avr", kNoValue);
-    gas.LogMaxDate = rs.DateField(QStringLiteral("Gas1MaxDate"), DateValue(kNoValue));
-    gas.LogMinDate = rs.DateField(QStringLiteral("Gas1MinDate"), DateValue(kNoValue));
+    gas.LogMax = single("Gas1Max", modGasCommon::NoValue);
+    gas.LogMin = single("Gas1Min", modGasCommon::NoValue);
+    gas.LogAvr = single("Gas1Avr", modGasCommon::NoValue);
+    gas.LogMaxDate = rs.DateField(QStringLiteral("Gas1MaxDate"), DateValue(modGasCommon::NoValue));
+    gas.LogMinDate = rs.DateField(QStringLiteral("Gas1MinDate"), DateValue(modGasCommon::NoValue));
     return true;
 }

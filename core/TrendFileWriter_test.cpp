@@ -1,5 +1,6 @@
 #include "core/TrendFileWriter.h"
 
+#include "core/HexBytes_test.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <QFile>
@@ -8,11 +9,6 @@
 
 namespace
 {
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', QByteArray()));
-}
-
 class TrendFileWriterTest : public ::testing::Test
 {
   protected:

@@ -1,5 +1,6 @@
 #include "core/modBinaryDump.h"
 
+#include "core/HexBytes_test.h"
 #include "testsupport/ImageBuilder.h"
 
 #include <QBuffer>
@@ -12,12 +13,6 @@ using namespace modBinaryDump;
 
 namespace
 {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', QByteArray()));
-}
-
 TEST(MarkerCode, PairsOfMarkerBytes)
 {
     const struct {

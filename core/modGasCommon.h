@@ -14,6 +14,9 @@ inline constexpr float FEValue = -118.0f;     // image FE FE
 inline constexpr float NoDataValue = -121.0f; // image DD DD
 inline constexpr float NoPlotValue = -0.01f;  // graphs: nothing to draw
 
+// The text of a slot or value without a reading on tables, summaries and exports.
+inline const QString NoReadingText = QStringLiteral("-----");
+
 // What a value is to FormatGasValue: a number, a state, a failure, an event or a marker.
 enum ValueKind : qint16 {
     NumberKind = 0,

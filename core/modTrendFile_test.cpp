@@ -1,5 +1,7 @@
 #include "core/modTrendFile.h"
 
+#include "core/HexBytes_test.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,6 @@ using namespace modTrendFile;
 
 namespace
 {
-
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(QByteArray(hex).replace(' ', QByteArray()));
-}
-
 const DateValue Noon{45358.5};     // little-endian: 00 00 00 00 D0 25 E6 40
 const DateValue Evening{45358.75}; // little-endian: 00 00 00 00 D8 25 E6 40
 

@@ -19,7 +19,6 @@ namespace
 using namespace SequenceMessages;
 
 constexpr int AllDownloadStart = 5554;
-constexpr int AllDownloadFinished = 5555;
 constexpr int ClearQuestion = 5343;
 constexpr int ClearTitle = 5344;
 constexpr int ClearStart = 5433;

@@ -4,12 +4,13 @@
 #include "download/DownloadSequences.h"
 
 #include "core/Globals.h"
+#include "download/AutoLoadBoxes.h"
+#include "download/DownloadHost.h"
+#include "download/DownloadPage.h"
+#include "download/InfoLogColour.h"
+#include "download/SequenceMessages.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "download/AutoLoadBoxes.h"
-#include "download/DownloadPage.h"
-#include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -18,7 +19,6 @@
 namespace
 {
 constexpr int DownloadCaption = 6056;
-constexpr int AllDownloadFinished = 5555;
 
 const char *const TagProperty = "Tag";
 
@@ -117,7 +117,7 @@ void DownloadSequences::EnableAllDownloadButtons()
 
 void DownloadSequences::EndDownloadSequence()
 {
-    DatedLine(AllDownloadFinished);
+    DatedLine(SequenceMessages::AllDownloadFinished);
     m.MarkTreeDirty();
     Upload().Unload();
     Upload().setBusyState(0);

@@ -3,6 +3,7 @@
 // Catalogue ids of the lines that more than one download sequence writes.
 namespace SequenceMessages
 {
+constexpr int AllDownloadFinished = 5555;   // information log: All Download finished
 constexpr int ClearComplete = 5434;         // information log: logger cleared
 constexpr int ClearFailed = 5435;           // information log: logger not cleared
 constexpr int PowerOffNoResponse = 5409;    // information log: power off not answered

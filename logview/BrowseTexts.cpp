@@ -13,6 +13,12 @@ QString GeneralDate(const QVariant &date)
     return d ? d->toGeneralDate() : QString();
 }
 
+QString YmdHms(const QVariant &date)
+{
+    const std::optional<DateValue> d = VariantValues::Date(date);
+    return d ? d->toYmdHms() : QString();
+}
+
 QString GeneralDate(const DbRecordSet &row, const QString &column)
 {
     return LogKindRegistry::StoredDateText(row, column.toLatin1().constData());

@@ -15,21 +15,22 @@
 
 namespace
 {
-constexpr int Slots = 5;
+constexpr int HistorySlots = 5; // gas columns of a calibration or bump-test table
 constexpr int HeldSlots = 2;
-const QString Dashes = QStringLiteral("-----");
+using modGasCommon::NoReadingText;
 
 QString ValueText(const clsHistory &record, int gas, float value)
 {
-    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, TrendGas::Of(record, gas).places) : Dashes;
+    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, TrendGas::Of(record, gas).places)
+                           : NoReadingText;
 }
 
 QString JudgeText(const clsHistory &record, int gas, int row)
 {
     if (gas >= HeldSlots)
-        return Dashes;
+        return NoReadingText;
     const float judge = record.Judge(qint16(gas), qint16(row));
-    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : Dashes;
+    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : NoReadingText;
 }
 
 // One row of a date group: number and date on its first row only, the label, then slots 0 to 4.
@@ -37,7 +38,7 @@ QStringList GroupRow(const QString &number, const QString &date, const QString &
                       const std::function<QString(int)> &slotText)
 {
     QStringList row{number, date, label};
-    for (int g = 0; g < Slots; ++g)
+    for (int g = 0; g < HistorySlots; ++g)
         row << slotText(g);
     return row;
 }
@@ -72,12 +73,12 @@ void FormatHistoryCells(TextTable &grid, const clsHistory &record, int k)
     grid.setColAlignment(2, 1);
     grid.setBlockAlignment(0, 0, 0, grid.Cols() - 1, 4);
     QStringList units;
-    for (int g = 0; g < Slots; ++g)
+    for (int g = 0; g < HistorySlots; ++g)
         units << TrendGas::Of(record, g).unit;
     for (int r = 1; r < grid.Rows(); ++r) {
         for (int c = 3; c < grid.Cols(); ++c) {
             const QString text = grid.TextMatrix(r, c);
-            if (!BrowseTexts::ReadsAsNumber(text) && text.trimmed() != Dashes)
+            if (!BrowseTexts::ReadsAsNumber(text) && text.trimmed() != NoReadingText)
                 grid.setCellAlignmentAt(r, c, 1);
             else
                 grid.setTextMatrix(r, c, BrowseTexts::WithUnit(text, units[c - 3]));
@@ -93,7 +94,7 @@ void HistoryTable(TextTable &grid, const clsHistory &record, int kind)
     const int k = kind == BumpTest ? 3 : 2;
     const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
     grid.Clear();
-    grid.setCols(3 + Slots);
+    grid.setCols(3 + HistorySlots);
     grid.setRows(1 + k * dates);
     grid.setRow(0, 0, false, GroupRow(modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString(),
                                            [&](int g) { return modGasCommon::GasCaption(&record, g); }));
@@ -114,7 +115,7 @@ void SnapShotTable(TextTable &grid, const clsSnapShot &record)
     const float reading = record.GasValue(0).toFloat();
     QString readingText;
     if (reading == modGasCommon::NoValue || reading == modGasCommon::FEValue)
-        readingText = Dashes;
+        readingText = NoReadingText;
     else if (reading == modGasCommon::NoDataValue)
         readingText = QStringLiteral("*****");
     else

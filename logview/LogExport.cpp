@@ -17,25 +17,18 @@
 
 namespace
 {
-const QString Dashes = QStringLiteral("-----");
+using modGasCommon::NoReadingText;
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
-QString YmdHms(const QVariant &date)
-{
-    const std::optional<DateValue> d = VariantValues::Date(date);
-    return d ? d->toYmdHms() : QString();
-}
+using BrowseTexts::YmdHms;
 
 // A calibration or bump-test result. A negative reading is written as its value, as the screen shows
 // it, rather than as "OVER".
 QString ResultCell(const clsHistory &record, int gas, float value)
 {
     if (gas > 1)
-        return Dashes;
+        return NoReadingText;
     const TrendGas s = TrendGas::Of(record, gas);
     const QString text = modGasCommon::FormatGasValue(value, s.places);
     const QString shown = value < 0 && BrowseTexts::ReadsAsNumber(text) && s.full != modGasCommon::NoValue
@@ -49,18 +42,18 @@ QString ResultCell(const clsHistory &record, int gas, float value)
 QString JudgeCell(const clsHistory &record, int gas, int row)
 {
     if (gas > 1)
-        return Dashes;
+        return NoReadingText;
     const float judge = record.Judge(qint16(gas), qint16(row));
-    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : Dashes;
+    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : NoReadingText;
 }
 
 void IdentityLines(ExportLines &out, const QString &serial, const QString &station, const QString &user,
                    const QString &lastDownload)
 {
-    out.Add({M(5608), serial});
-    out.Add({M(5609), station});
-    out.Add({M(5610), user});
-    out.Add({M(5668), lastDownload});
+    out.Add({LoadMessage(5608), serial});
+    out.Add({LoadMessage(5609), station});
+    out.Add({LoadMessage(5610), user});
+    out.Add({LoadMessage(5668), lastDownload});
     out.AddEmpty();
 }
 
@@ -82,16 +75,17 @@ QString HistoryText(const clsHistory &record, int kind, const QString &separator
     IdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
                   record.GasBaseInfo(BaseInfoField::StationID).toString(),
                   record.GasBaseInfo(BaseInfoField::UserID).toString(), YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
-    QStringList heading{M(5620), M(5621), QString()};
+    QStringList heading{LoadMessage(5620), LoadMessage(5621), QString()};
     for (int g : gasSlots)
         heading << modGasCommon::GasCaption(&record, g);
     out.Add(heading);
 
     const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
     for (int i = 0; i < dates; ++i) {
-        QStringList first{QString::number(i + 1), record.Dates(qint16(i)).toYmdHms(), M(bump ? 5682 : 5633)};
-        QStringList second{QString(), QString(), M(bump ? 5681 : 5634)};
-        QStringList judge{QString(), QString(), M(5683)};
+        QStringList first{QString::number(i + 1), record.Dates(qint16(i)).toYmdHms(),
+                          LoadMessage(bump ? 5682 : 5633)};
+        QStringList second{QString(), QString(), LoadMessage(bump ? 5681 : 5634)};
+        QStringList judge{QString(), QString(), LoadMessage(5683)};
         for (int g : gasSlots) {
             first << ResultCell(record, g, g < 2 ? record.Before(qint16(g), qint16(i)) : 0);
             second << ResultCell(record, g, g < 2 ? record.After(qint16(g), qint16(i)) : 0);
@@ -109,20 +103,21 @@ QString SnapShotText(const clsSnapShot &record, const QString &separator)
 {
     ExportLines out(separator);
     out.Add({QLatin1String(LogKindRegistry::Find(SnapShotData)->exportTitle)});
-    out.Add({M(5604), M(5605)});
-    out.Add({M(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
+    out.Add({LoadMessage(5604), LoadMessage(5605)});
+    out.Add({LoadMessage(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
     const QString date = YmdHms(record.GasBaseInfo(BaseInfoField::Dates));
-    out.Add({M(5607), date});
-    out.Add({M(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
-    out.Add({M(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
-    out.Add({M(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
+    out.Add({LoadMessage(5607), date});
+    out.Add({LoadMessage(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
+    out.Add({LoadMessage(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
+    out.Add({LoadMessage(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
     out.AddEmpty();
-    out.Add({M(5620), M(5621), record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
+    out.Add({LoadMessage(5620), LoadMessage(5621),
+             record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
 
     const float v = record.GasValue(0).toFloat();
     QString reading;
     if (v == modGasCommon::NoValue || v == modGasCommon::FEValue)
-        reading = Dashes;
+        reading = NoReadingText;
     else if (v == modGasCommon::NoDataValue)
         reading = QStringLiteral("*****");
     else
@@ -149,7 +144,7 @@ bool EventText(int kind, qint32 seqNo, const QString &databasePath, const QStrin
     out.Add({QLatin1String(k->exportTitle)});
     IdentityLines(out, head.TextField(QStringLiteral("SerialNo")), head.TextField(QStringLiteral("StationID")),
                   head.TextField(QStringLiteral("UserID")), DateField(head, QStringLiteral("Dates")));
-    out.Add(QStringList{M(5620), M(5621)} + EventHeadings(*k));
+    out.Add(QStringList{LoadMessage(5620), LoadMessage(5621)} + EventHeadings(*k));
     for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
         out.Add(QStringList{QString::number(n), DateField(rows, QStringLiteral("Dates"))} + EventFields(*k, rows));
     *text = out.Text();

@@ -19,20 +19,13 @@ namespace
 {
 // Rows between two progress reports of an interval-trend export.
 constexpr qint64 ProgressRows = 1024;
+using modGasCommon::NoReadingText;
 using modGasCommon::NoValue;
-const QString Dashes = QStringLiteral("-----");
 constexpr int Slots = 5;
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
-QString YmdHms(const QVariant &date)
-{
-    const std::optional<DateValue> d = VariantValues::Date(date);
-    return d ? d->toYmdHms() : QString();
-}
+using BrowseTexts::YmdHms;
 
 // A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
 struct TrendSlot {
@@ -58,7 +51,7 @@ std::array<TrendSlot, Slots> SlotsOf(const clsLogRecord &record, bool alarmTrend
 QString SummaryValue(const clsLogRecord &record, const TrendSlot &slot, int gas, int field, bool overRange)
 {
     if (!slot.hasData)
-        return Dashes;
+        return NoReadingText;
     QString text = modGasCommon::FormatGasValue(record.GasListInfo(qint16(gas), field).toFloat(), slot.fields.places);
     if (overRange)
         text = modGasCommon::OverRangeText(text, slot.fields.full);
@@ -80,7 +73,7 @@ void AddValueCell(QStringList &fields, float value, const TrendGas &slot, qint16
 
 QStringList ColumnHeader(const clsLogRecord &record, bool unitColumn)
 {
-    QStringList heading{M(5620), M(5621), modGasCommon::GasCaption(&record, 0)};
+    QStringList heading{LoadMessage(5620), LoadMessage(5621), modGasCommon::GasCaption(&record, 0)};
     if (unitColumn)
         heading << QString();
     heading << modGasCommon::GasCaption(&record, 1);
@@ -91,12 +84,12 @@ void PropertyLines(ExportLines &out, const clsLogRecord &record, const QString &
                    const QString &dateText)
 {
     out.Add({title});
-    out.Add({M(5604), M(5605)});
-    out.Add({M(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
-    out.Add({M(dateMessage), dateText});
-    out.Add({M(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
-    out.Add({M(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
-    out.Add({M(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
+    out.Add({LoadMessage(5604), LoadMessage(5605)});
+    out.Add({LoadMessage(5606), record.GasBaseInfo(BaseInfoField::Names).toString()});
+    out.Add({LoadMessage(dateMessage), dateText});
+    out.Add({LoadMessage(5608), record.GasBaseInfo(BaseInfoField::SerialNo).toString()});
+    out.Add({LoadMessage(5609), record.GasBaseInfo(BaseInfoField::StationID).toString()});
+    out.Add({LoadMessage(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
 }
 
 float EventCode(const clsInterval &record, int gas, qint32 row)
@@ -109,7 +102,9 @@ float EventCode(const clsInterval &record, int gas, qint32 row)
 QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> &gases, int c, qint32 e, bool debug)
 {
     const float code = EventCode(record, c, e);
-    QString cell = LogKindRegistry::IsRangeCode(code) && !debug ? Dashes : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
+    QString cell = LogKindRegistry::IsRangeCode(code) && !debug
+                       ? NoReadingText
+                       : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
     if (c != 0)
         return cell;
     const float slot4 = EventCode(record, 4, e);
@@ -118,7 +113,7 @@ QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> 
     const QString t = modGasCommon::FormatGasValue(slot4, gases[4].fields.places);
     const modGasCommon::ValueKind kind = modGasCommon::ValueKindOf(slot4);
     const bool stateOrFailure = kind == modGasCommon::AlarmStateKind || kind == modGasCommon::FailureKind;
-    if (cell == Dashes)
+    if (cell == NoReadingText)
         return stateOrFailure ? t + u'<' + gases[4].fields.unit + u'>' : t;
     return stateOrFailure ? cell + u'/' + t : cell;
 }
@@ -133,7 +128,7 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
     ExportLines out(options.separator);
 
-    QString sampling = YmdHms(record.GasBaseInfo(BaseInfoField::Dates)) + M(5676);
+    QString sampling = YmdHms(record.GasBaseInfo(BaseInfoField::Dates)) + LoadMessage(5676);
     const std::optional<DateValue> last = VariantValues::Date(record.GasBaseInfo(BaseInfoField::Last));
     if (last && *last != NoDate)
         sampling += last->toYmdHms();
@@ -141,16 +136,17 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
                   QLatin1String(LogKindRegistry::Find(kind)->exportTitle),
                   5607, sampling);
     if (barHole)
-        out.Add({Dashes, Dashes});
+        out.Add({NoReadingText, NoReadingText});
     else
-        out.Add({M(5611), QString::number(qint64(record.DataCount()) + record.EventCount())});
-    out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
-    out.Add({M(5750), M(5613), M(5614), M(5663), M(5615), M(5664), M(5642), M(5643)});
+        out.Add({LoadMessage(5611), QString::number(qint64(record.DataCount()) + record.EventCount())});
+    out.Add({LoadMessage(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
+    out.Add({LoadMessage(5750), LoadMessage(5613), LoadMessage(5614), LoadMessage(5663), LoadMessage(5615),
+             LoadMessage(5664), LoadMessage(5642), LoadMessage(5643)});
     for (int r = 0; r < 2; ++r) {
         const TrendSlot &s = gases[size_t(r)];
         const auto peakTime = [&](int value, int time, auto format) {
             if (!s.hasData)
-                return Dashes;
+                return NoReadingText;
             const std::optional<DateValue> at = VariantValues::Date(record.GasListInfo(qint16(r), time));
             return format(record.GasListInfo(qint16(r), value).toFloat(), at.value_or(NoDate));
         };
@@ -215,9 +211,9 @@ QString AlarmText(const clsAlarm &record, const Options &options)
     ExportLines out(options.separator);
     PropertyLines(out, record, QLatin1String(LogKindRegistry::Find(AlarmTrend)->exportTitle), 5616,
                   YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
-    out.Add({M(5611), QString::number(record.DataCount())});
-    out.Add({M(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
-    out.Add({M(5750), M(5642), M(5643)});
+    out.Add({LoadMessage(5611), QString::number(record.DataCount())});
+    out.Add({LoadMessage(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
+    out.Add({LoadMessage(5750), LoadMessage(5642), LoadMessage(5643)});
     for (int g = 0; g < 2; ++g) {
         const TrendSlot &s = gases[size_t(g)];
         out.Add({modGasCommon::GasCaption(&record, g), SummaryValue(record, s, g, GasInfoField::Warning, false),

@@ -1,11 +1,12 @@
 #include "logview/TrendSummaries.h"
 
+#include "core/GasCaption.h"
+#include "core/LogKindRegistry.h"
+#include "core/Messages.h"
+#include "core/modGasCommon.h"
+#include "grid/TableData.h"
 #include "logview/BrowseTexts.h"
 #include "logview/TrendGas.h"
-#include "core/LogKindRegistry.h"
-#include "core/GasCaption.h"
-#include "core/Messages.h"
-#include "grid/TableData.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
 #include "records/clsAlarm.h"
@@ -17,13 +18,10 @@
 namespace
 {
 constexpr int GasColumns = TrendGasColumns;
-const QString Dashes = QStringLiteral("-----");
+using modGasCommon::NoReadingText;
 const QString Stars = QStringLiteral("*****");
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
 using Gases = TrendGases;
 
@@ -36,20 +34,20 @@ QString Base(const clsLogRecord &record, int field)
 void WriteHeadRows(TextTable &grid, const clsLogRecord &record, const QString &dateRow, const QString &dates,
                    const QStringList &countRow)
 {
-    grid.setRow(0, 0, true, {M(5604), M(5605)});
-    grid.setRow(1, 0, true, {M(5606), Base(record, BaseInfoField::Names)});
+    grid.setRow(0, 0, true, {LoadMessage(5604), LoadMessage(5605)});
+    grid.setRow(1, 0, true, {LoadMessage(5606), Base(record, BaseInfoField::Names)});
     grid.setRow(2, 0, true, {dateRow, dates});
-    grid.setRow(3, 0, true, {M(5608), Base(record, BaseInfoField::SerialNo)});
-    grid.setRow(4, 0, true, {M(5609), Base(record, BaseInfoField::StationID)});
-    grid.setRow(5, 0, true, {M(5610), Base(record, BaseInfoField::UserID)});
+    grid.setRow(3, 0, true, {LoadMessage(5608), Base(record, BaseInfoField::SerialNo)});
+    grid.setRow(4, 0, true, {LoadMessage(5609), Base(record, BaseInfoField::StationID)});
+    grid.setRow(5, 0, true, {LoadMessage(5610), Base(record, BaseInfoField::UserID)});
     grid.setRow(6, 0, true, countRow);
-    grid.setRow(7, 0, true, {M(5612), Base(record, BaseInfoField::Interval)});
+    grid.setRow(7, 0, true, {LoadMessage(5612), Base(record, BaseInfoField::Interval)});
 }
 
 // A caption and one text per gas column, not filled.
 void WriteGasRow(TextTable &grid, int row, int caption, const Gases &gases, const std::function<QString(const TrendGas &)> &text)
 {
-    QStringList texts{M(caption)};
+    QStringList texts{LoadMessage(caption)};
     for (const TrendGas &g : gases)
         texts << text(g);
     grid.setRow(row, 0, false, texts);
@@ -88,7 +86,7 @@ void Format(TextTable &grid)
 
 QString AlarmPoint(const TrendGas &g, float point)
 {
-    return g.Enabled() ? g.ValueText(point) : Dashes;
+    return g.Enabled() ? g.ValueText(point) : NoReadingText;
 }
 
 void WriteAlarmPoints(TextTable &grid, int firstRow, const Gases &gases)
@@ -99,7 +97,7 @@ void WriteAlarmPoints(TextTable &grid, int firstRow, const Gases &gases)
 
 void WriteGasCaptions(TextTable &grid, const clsLogRecord &record)
 {
-    QStringList captions{M(5750)};
+    QStringList captions{LoadMessage(5750)};
     for (int g = 0; g < GasColumns; ++g)
         captions << modGasCommon::GasCaption(&record, g);
     grid.setRow(8, 0, false, captions);
@@ -115,15 +113,17 @@ void TrendSummary(TextTable &grid, const clsInterval &record, int kind)
     const QVariant last = record.GasBaseInfo(BaseInfoField::Last);
     const QString lastText = BrowseTexts::GeneralDate(last);
     const bool noLast = VariantValues::Date(last).value_or(NoDate) == NoDate;
-    const QString dates = BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)) + M(5676) +
-                          (noLast ? QString() : lastText);
-    const QStringList count = kind == BarHole ? QStringList{Dashes, Dashes}
-                                        : QStringList{M(5611), QString::number(record.DataCount() + record.EventCount())};
-    WriteHeadRows(grid, record, M(5607), dates, count);
+    const QString dates = BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)) +
+                          LoadMessage(5676) + (noLast ? QString() : lastText);
+    const QStringList count =
+        kind == BarHole
+            ? QStringList{NoReadingText, NoReadingText}
+            : QStringList{LoadMessage(5611), QString::number(record.DataCount() + record.EventCount())};
+    WriteHeadRows(grid, record, LoadMessage(5607), dates, count);
     WriteGasCaptions(grid, record);
 
     const auto stat = [](const TrendGas &g, const std::function<QString(const TrendGas &)> &text) {
-        return g.HasStatistics() ? text(g) : Dashes;
+        return g.HasStatistics() ? text(g) : NoReadingText;
     };
     WriteGasRow(grid, 9, 5613, gases, [&](const TrendGas &g) {
         return stat(g, [](const TrendGas &s) { return s.ReadingText(s.avr); });
@@ -155,8 +155,9 @@ void AlarmSummary(TextTable &grid, const clsAlarm &record)
 {
     Begin(grid, 11);
     const Gases gases = TrendGasesOf(record);
-    WriteHeadRows(grid, record, M(5616), BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
-                  {M(5611), QString::number(record.DataCount())});
+    WriteHeadRows(grid, record, LoadMessage(5616),
+                  BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
+                  {LoadMessage(5611), QString::number(record.DataCount())});
     WriteGasCaptions(grid, record);
     WriteAlarmPoints(grid, 9, gases);
     AppendUnits(grid, 9, gases);

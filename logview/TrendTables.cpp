@@ -25,10 +25,7 @@ constexpr int CondensePassRows = 5400;
 constexpr int CentreCentre = 4;
 constexpr int LeftCentre = 1;
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
 // Whole seconds of a stored time, for comparing times by the second; nothing for a stored value no
 // clock reaches (it shows as the date text of such a value and never ends the table).
@@ -40,8 +37,8 @@ std::optional<qint64> Second(const DateValue &t)
 // The heading row, the hidden slots and the alignment shared by both trend tables.
 void Heading(TableData &table, const clsLogRecord &record, const std::function<void(int, const QString &)> &set)
 {
-    set(0, M(5620));
-    set(1, M(5621));
+    set(0, LoadMessage(5620));
+    set(1, LoadMessage(5621));
     for (int g = 0; g < SlotColumns; ++g)
         set(2 + g, modGasCommon::GasCaption(&record, g));
     table.setColHidden(4, true);
@@ -154,7 +151,7 @@ class IntervalBuild
                 break;
         }
         const qint32 listed = m_record.DataCount() + m_record.EventCount() - m_skipped;
-        m_summary.setRow(6, 0, true, {M(5611), QString::number(listed)});
+        m_summary.setRow(6, 0, true, {LoadMessage(5611), QString::number(listed)});
         m_rows->Finish(listed + 1, listed + 1 <= CondensePassRows || m_record.CondensedView());
         return m_rows;
     }
@@ -168,9 +165,9 @@ class IntervalBuild
             return true;
         const QVariant last = m_record.GasBaseInfo(BaseInfoField::Last);
         if (VariantValues::Date(last).value_or(NoDate) != NoDate) {
-            const QString dates = BrowseTexts::GeneralDate(m_record.GasBaseInfo(BaseInfoField::Dates)) + M(5676) +
-                                  m_endTime.toGeneralDate();
-            m_summary.setRow(2, 0, true, {M(5607), dates});
+            const QString dates = BrowseTexts::GeneralDate(m_record.GasBaseInfo(BaseInfoField::Dates)) +
+                                  LoadMessage(5676) + m_endTime.toGeneralDate();
+            m_summary.setRow(2, 0, true, {LoadMessage(5607), dates});
         }
         return false;
     }

@@ -35,10 +35,7 @@ namespace
 constexpr int OutOfRangeTitle = 9740;
 constexpr int OutOfRangeText = 9741;
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
 } // namespace
 
@@ -160,7 +157,7 @@ bool DataPage::OpenDatabase(Db &db)
 void DataPage::ReportFailure(int textId, const QString &detail, int titleId)
 {
     if (m_prompts)
-        m_prompts->Tell(window(), M(titleId), modMain::LoadMessage(textId, detail), QMessageBox::Critical);
+        m_prompts->Tell(window(), LoadMessage(titleId), LoadMessage(textId, detail), QMessageBox::Critical);
 }
 
 void DataPage::SetViewButtons(bool enabled)
@@ -419,8 +416,8 @@ bool DataPage::RefuseOutOfRangeKey(const QString &key)
 {
     if (!LogKinds::IsItemLetter(LogKinds::LetterOf(key)) || modMain::LeadingNumber(key))
         return false;
-    m_prompts->Tell(window(), M(OutOfRangeTitle), modMain::LoadMessage(OutOfRangeText, key.section(u' ', 0, 0)),
-                    QMessageBox::Warning);
+    m_prompts->Tell(window(), LoadMessage(OutOfRangeTitle),
+                    LoadMessage(OutOfRangeText, key.section(u' ', 0, 0)), QMessageBox::Warning);
     return true;
 }
 
@@ -461,7 +458,7 @@ void DataPage::cmdListCSV_Click()
         return;
     UserPrompts::FileDialog dialog;
     dialog.proposed = ListExport::ProposedPath(m_lastExport->Path(), Globals::WorkFolder);
-    dialog.filter = modMain::DialogFilter(M(5705));
+    dialog.filter = modMain::DialogFilter(LoadMessage(5705));
     const QString path = m_prompts->SaveFile(window(), dialog).path;
     if (path.isEmpty())
         return;
@@ -474,7 +471,8 @@ void DataPage::cmdListCSV_Click()
     if (written)
         m_lastExport->Remember(path);
     else
-        m_prompts->Tell(window(), M(9004), FileSave::FailureText(path, error), QMessageBox::Critical);
+        m_prompts->Tell(window(), LoadMessage(9004), FileSave::FailureText(path, error),
+                        QMessageBox::Critical);
 }
 
 // ---- Opening ----------------------------------------------------------------------------------------
@@ -486,7 +484,7 @@ void DataPage::cmdDetail_Click()
     if (RefuseOutOfRangeKey(SelectedEntryKey()))
         return;
     if (SelectedDataType == 0) {
-        m_prompts->Tell(window(), M(5302), M(5301));
+        m_prompts->Tell(window(), LoadMessage(5302), LoadMessage(5301));
         return;
     }
     // The selection may name a log that is gone (deleted meanwhile, or by another copy of the store).
@@ -496,7 +494,7 @@ void DataPage::cmdDetail_Click()
     const DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where SeqNo = ? And Types = ?"),
                                             {SelectedSeqNo, SelectedDataType});
     if (!rs.IsOpen() || rs.RecordCount() == 0) {
-        m_prompts->Tell(window(), M(5302), M(9356));
+        m_prompts->Tell(window(), LoadMessage(5302), LoadMessage(9356));
         ClearSelection();
         return;
     }
@@ -510,14 +508,14 @@ void DataPage::cmdLogInst_Click()
     if (!SelectedEntryKey().isEmpty() && SelectedDataType != 0)
         m_host->ShowStoredInstrument(SelectedSeqNo);
     else
-        m_prompts->Tell(window(), M(5360), M(5359));
+        m_prompts->Tell(window(), LoadMessage(5360), LoadMessage(5359));
 }
 
 // ---- Deletion ---------------------------------------------------------------------------------------
 
 bool DataPage::Confirm(int textId, int titleId, const QString &arg)
 {
-    return m_prompts->AskYesNo(window(), M(titleId), modMain::LoadMessage(textId, arg));
+    return m_prompts->AskYesNo(window(), LoadMessage(titleId), LoadMessage(textId, arg));
 }
 
 void DataPage::mnuDelete_Click()
@@ -641,7 +639,7 @@ void DataPage::ClearSelection()
     SelectedDataType = 0;
     SelectedSeqNo = 0;
     PreviewTable empty(2, 2);
-    empty.SetRow(0, 0, false, {M(5105), M(5106)});
+    empty.SetRow(0, 0, false, {LoadMessage(5105), LoadMessage(5106)});
     empty.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
     empty.ApplyTo(*vfgLog);
     m_previewKey.clear();

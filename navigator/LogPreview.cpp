@@ -17,12 +17,9 @@ namespace
 using modGasCommon::FormatGasValue;
 using modGasCommon::OverRangeText;
 
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 
-const QString Dashes = QStringLiteral("-----");
+using modGasCommon::NoReadingText;
 const QString Stars = QStringLiteral("*****");
 
 // The property tables' shared steps on one Log_Head row.
@@ -33,7 +30,7 @@ class GasCells
 
     QString fmt(int n, const char *x) const { return FormatGasValue(r.GasValue(n, x), r.GasPoint(n)); }
     QString over(int n, const char *x) const { return OverRangeText(fmt(n, x), r.GasFull(n)); }
-    QString en(int n, const QString &t) const { return r.GasEnabled(n) ? t : Dashes; }
+    QString en(int n, const QString &t) const { return r.GasEnabled(n) ? t : NoReadingText; }
     QString unit(int n, const QString &t) const
     {
         return Numbers::isNumeric(t) ? t + u' ' + r.GasUnit(n) : t;
@@ -59,17 +56,23 @@ class GasCells
 // Row 0 of the property tables: "Property" and "Value" over the gas columns, merged across.
 void PropertyHeading(PreviewTable &t)
 {
-    t.SetRow(0, 0, false, {M(5604), M(5605), M(5605), M(5605), M(5605)});
+    t.SetRow(0, 0, false,
+             {LoadMessage(5604), LoadMessage(5605), LoadMessage(5605), LoadMessage(5605), LoadMessage(5605)});
     t.SetMergeRow(0, true);
 }
 
 // Rows 3 to 5: the identities.
 void IdentityRows(PreviewTable &t, const StoredLogRow &row)
 {
-    t.SetRow(3, 0, true, {M(5608), modMain::BlankFiller(row.Text(QStringLiteral("SerialNo")), modMain::SerialNoKind)});
+    t.SetRow(3, 0, true,
+             {LoadMessage(5608),
+              modMain::BlankFiller(row.Text(QStringLiteral("SerialNo")), modMain::SerialNoKind)});
     t.SetRow(4, 0, true,
-             {M(5609), modMain::BlankFiller(row.Text(QStringLiteral("StationID")), modMain::StationIDKind)});
-    t.SetRow(5, 0, true, {M(5610), modMain::BlankFiller(row.Text(QStringLiteral("UserID")), modMain::UserIDKind)});
+             {LoadMessage(5609),
+              modMain::BlankFiller(row.Text(QStringLiteral("StationID")), modMain::StationIDKind)});
+    t.SetRow(
+        5, 0, true,
+        {LoadMessage(5610), modMain::BlankFiller(row.Text(QStringLiteral("UserID")), modMain::UserIDKind)});
 }
 
 // The formats both trend tables end with: grey gas captions, centred heading and gas cells.
@@ -87,30 +90,34 @@ void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
 {
     const StoredLogRow row(rs);
     const GasCells g(row);
-    t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
+    t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
     const DateValue last = row.Date(QStringLiteral("Last"));
     t.SetRow(2, 0, true,
-             {M(5607), row.GeneralDate(QStringLiteral("Dates")) + M(5676) +
-                           (last == NoDate ? QString() : last.toGeneralDate())});
+             {LoadMessage(5607), row.GeneralDate(QStringLiteral("Dates")) + LoadMessage(5676) +
+                                     (last == NoDate ? QString() : last.toGeneralDate())});
     IdentityRows(t, row);
     if (type == IntervalTrend)
-        t.SetRow(6, 0, true, {M(5611), row.Number(QStringLiteral("Dcount"))});
+        t.SetRow(6, 0, true, {LoadMessage(5611), row.Number(QStringLiteral("Dcount"))});
     else
-        t.SetRow(6, 0, true, {Dashes, Dashes});
-    t.SetRow(7, 0, true, {M(5612), row.Number(QStringLiteral("Interval"))});
+        t.SetRow(6, 0, true, {NoReadingText, NoReadingText});
+    t.SetRow(7, 0, true, {LoadMessage(5612), row.Number(QStringLiteral("Interval"))});
 
     const bool en1 = row.GasEnabled(1);
     const bool en5 = row.GasEnabled(5);
     const int firstRows = en5 && !en1 ? 5 : 1;                                   // rows 8 and 9
     const int maxRows = !en1 || (en5 && row.GasValue(5, "Max") > 0) ? 5 : 1;    // rows 10 and 11
 
-    t.SetRow(8, 0, false, {M(5750), row.GasCaption(firstRows), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
+    t.SetRow(8, 0, false,
+             {LoadMessage(5750), row.GasCaption(firstRows), row.GasCaption(2), row.GasCaption(3),
+              row.GasCaption(4)});
     const QString avg1 = firstRows == 5 ? g.unit(5, g.en(5, g.over(5, "Avr"))) : g.unit(1, g.en(1, g.over(1, "Avr")));
     const QString max1 = maxRows == 5 ? g.unit(5, g.over(5, "Max")) : g.en(1, g.over(1, "Max"));
     const QString maxTime1 = maxRows == 5 ? g.maxTime(5) : g.en(1, g.maxTime(1));
-    QStringList avg{M(5613), avg1}, max{M(5614), max1}, maxTime{M(5663), maxTime1};
+    QStringList avg{LoadMessage(5613), avg1}, max{LoadMessage(5614), max1},
+        maxTime{LoadMessage(5663), maxTime1};
     // The minimum rows show every gas's stored minimum the way the second gas's is shown.
-    QStringList min{M(5615)}, minTime{M(5664)}, warning{M(5642)}, alarm{M(5643)};
+    QStringList min{LoadMessage(5615)}, minTime{LoadMessage(5664)}, warning{LoadMessage(5642)},
+        alarm{LoadMessage(5643)};
     for (int n = 1; n <= 4; ++n) {
         if (n >= 2) {
             avg << g.en(n, g.over(n, "Avr"));
@@ -136,18 +143,20 @@ void AlarmSummary(const DbRecordSet &rs, float peak, PreviewTable &t)
 {
     const StoredLogRow row(rs);
     const GasCells g(row);
-    t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
-    t.SetRow(2, 0, true, {M(5616), row.GeneralDate(QStringLiteral("Dates"))});
+    t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
+    t.SetRow(2, 0, true, {LoadMessage(5616), row.GeneralDate(QStringLiteral("Dates"))});
     IdentityRows(t, row);
-    t.SetRow(6, 0, true, {M(5611), row.Number(QStringLiteral("Dcount"))});
-    t.SetRow(7, 0, true, {M(5612), row.Number(QStringLiteral("Interval"))});
-    t.SetRow(8, 0, false, {M(5750), row.GasCaption(1), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
+    t.SetRow(6, 0, true, {LoadMessage(5611), row.Number(QStringLiteral("Dcount"))});
+    t.SetRow(7, 0, true, {LoadMessage(5612), row.Number(QStringLiteral("Interval"))});
+    t.SetRow(8, 0, false,
+             {LoadMessage(5750), row.GasCaption(1), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
     // Only the first gas's reading at the alarm moment is known; the others show no value.
-    QStringList value{M(5605), g.en(1, OverRangeText(FormatGasValue(peak, row.GasPoint(1)), row.GasFull(1)))};
-    QStringList warning{M(5642)}, alarm{M(5643)};
+    QStringList value{LoadMessage(5605),
+                      g.en(1, OverRangeText(FormatGasValue(peak, row.GasPoint(1)), row.GasFull(1)))};
+    QStringList warning{LoadMessage(5642)}, alarm{LoadMessage(5643)};
     for (int n = 1; n <= 4; ++n) {
         if (n >= 2)
-            value << Dashes;
+            value << NoReadingText;
         warning << g.en(n, g.fmt(n, "Warning"));
         alarm << g.en(n, g.fmt(n, "Alarm"));
     }
@@ -164,8 +173,8 @@ void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
     if (head.RecordCount() > 0) {
         const StoredLogRow row(head);
         relNo = head.IntField(QStringLiteral("SeqNo"));
-        t.SetRow(1, 0, true, {M(5606), row.Text(QStringLiteral("Names"))});
-        t.SetRow(2, 0, true, {M(5607), row.GeneralDate(QStringLiteral("Dates"))});
+        t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
+        t.SetRow(2, 0, true, {LoadMessage(5607), row.GeneralDate(QStringLiteral("Dates"))});
         IdentityRows(t, row);
     }
     DbRecordSet rs = db.OpenRecordset(
@@ -174,12 +183,12 @@ void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
         rs.MoveFirst();
         const StoredLogRow row(rs);
         const float value = row.Value(QStringLiteral("Gas1val"));
-        QStringList gasRow{M(5750), row.GasName(1)};
-        QString concentration = Dashes;
+        QStringList gasRow{LoadMessage(5750), row.GasName(1)};
+        QString concentration = NoReadingText;
         if (rs.IsNull(QStringLiteral("Gas1val"))) {
             // No reading stored: the first gas with no value.
         } else if (value == modGasCommon::NoValue) {
-            gasRow = QStringList{M(5750), row.GasCaption(5)};
+            gasRow = QStringList{LoadMessage(5750), row.GasCaption(5)};
         } else if (value == modGasCommon::NoDataValue) {
             concentration = Stars;
         } else if (value != modGasCommon::FEValue) {
@@ -191,7 +200,7 @@ void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
                                                                                  : row.Text(QStringLiteral("Unit1")));
         }
         t.SetRow(6, 0, false, gasRow);
-        t.SetRow(7, 0, false, {M(5680), modMain::MapInstrumentGlyphs(concentration)});
+        t.SetRow(7, 0, false, {LoadMessage(5680), modMain::MapInstrumentGlyphs(concentration)});
     }
     for (int r = 1; r <= 7; ++r)
         t.SetMergeRow(r, r <= 5);
@@ -218,8 +227,8 @@ DbRecordSet LogRow(Db &db, const QString &id)
 PreviewTable FolderStub()
 {
     PreviewTable t(2, 2);
-    t.SetRow(0, 0, false, {M(5604), M(5605)});
-    t.SetRow(1, 0, false, {M(5622), M(5623)});
+    t.SetRow(0, 0, false, {LoadMessage(5604), LoadMessage(5605)});
+    t.SetRow(1, 0, false, {LoadMessage(5622), LoadMessage(5623)});
     return t;
 }
 
@@ -235,7 +244,7 @@ Result Show(Db &db, const QString &key)
         result.seqNo = Numbers::parseInt32(id).value_or(0);
     }
     PreviewTable &t = result.table;
-    t.SetRow(0, 0, false, {M(5105), M(5106)});
+    t.SetRow(0, 0, false, {LoadMessage(5105), LoadMessage(5106)});
 
     // The type folders of bar holes, bump tests and snap shots get no stub: the heading row alone.
     const LogKinds::Kind *folder = LogKinds::ByFolderLetter(letter);

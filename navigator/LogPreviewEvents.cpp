@@ -18,7 +18,7 @@ namespace
 {
 constexpr int PreviewMaxRows = 10;
 constexpr int PreviewHeadRows = 8;
-const QString Dashes = QStringLiteral("-----");
+using modGasCommon::NoReadingText;
 
 // The preview's headings: the date, then the event columns of the kind, or the result columns of a
 // calibration history or bump test.
@@ -72,16 +72,16 @@ QStringList ResultCells(const StoredLogRow &row, const GasList &gases, int g, bo
 {
     const QString date = row.GeneralDate(QStringLiteral("Dates"));
     if (gases.caption[g] == QLatin1String(modGasCommon::BlankGasCaption))
-        return {date, gases.caption[g], Dashes, Dashes};
+        return {date, gases.caption[g], NoReadingText, NoReadingText};
     const float before = row.GasValue(g, "Before");
     QStringList cells{date, gases.caption[g], ResultValue(before, gases, g, bump),
                       ResultValue(row.GasValue(g, "After"), gases, g, bump)};
     if (bump) {
         const qint64 judge = Numbers::toInt64(std::trunc(row.GasValue(g, "Judge"))).value_or(0);
-        cells << (before == modGasCommon::NoValue ? Dashes
+        cells << (before == modGasCommon::NoValue ? NoReadingText
                   : judge == 2                    ? QStringLiteral("PASS")
                   : judge == 1                    ? QStringLiteral("FAIL")
-                                                  : Dashes);
+                                                  : NoReadingText);
     }
     return cells;
 }

@@ -13,10 +13,7 @@
 
 namespace
 {
-QString M(int id)
-{
-    return modMain::LoadMessage(id);
-}
+using modMain::LoadMessage;
 } // namespace
 
 frmPassword::frmPassword(UserPrompts &prompts, DataPageHost &host, QWidget *parent)
@@ -50,9 +47,9 @@ bool frmPassword::Ask(UserPrompts &prompts, DataPageHost &host, QWidget *parent)
 void frmPassword::FormLoad()
 {
     setWindowTitle(QStringLiteral("Password"));
-    cmdPass[0]->setText(M(7001));
-    cmdPass[1]->setText(M(7002));
-    lblPass->setText(M(7005));
+    cmdPass[0]->setText(LoadMessage(7001));
+    cmdPass[1]->setText(LoadMessage(7002));
+    lblPass->setText(LoadMessage(7005));
     txtPass->clear();
     const QFont common = modMain::CommonFont();
     for (QWidget *w : std::initializer_list<QWidget *>{this, lblPass, txtPass, cmdPass[0], cmdPass[1]}) {
@@ -111,8 +108,8 @@ void frmPassword::Continue()
 
 void frmPassword::SetStep(int promptId, int captionId)
 {
-    lblPass->setText(M(promptId));
-    cmdPass[1]->setText(M(captionId));
+    lblPass->setText(LoadMessage(promptId));
+    cmdPass[1]->setText(LoadMessage(captionId));
     txtPass->setFocus();
 }
 
@@ -120,28 +117,28 @@ void frmPassword::ChangeStep()
 {
     const QString step = cmdPass[1]->text();
     const QString typed = txtPass->text();
-    if (step == M(7002)) {
+    if (step == LoadMessage(7002)) {
         txtPass->clear();
         SetStep(7006, 7007);
-    } else if (step == M(7007)) {
+    } else if (step == LoadMessage(7007)) {
         if (!typed.isEmpty() && Globals::DeletionPassword.Verify(typed)) {
             txtPass->clear();
             SetStep(7008, 7003);
         }
-    } else if (step == M(7003)) {
+    } else if (step == LoadMessage(7003)) {
         if (!typed.isEmpty()) {
             m_pending = typed;
             txtPass->clear();
             SetStep(7009, 7004);
         }
-    } else if (step == M(7004)) {
+    } else if (step == LoadMessage(7004)) {
         if (!m_pending.isEmpty() && m_pending.compare(typed, Qt::CaseInsensitive) == 0) {
             Box(7103, 7104, QMessageBox::Information);
             Globals::DeletionPassword.SetText(typed);
             // Stored at once, so neither a crash nor an ending without the usual save loses it.
             QString error;
             if (!m_host.SaveSettings(&error)) {
-                m_prompts.Tell(this, M(7104), modMain::LoadMessage(9355, error), QMessageBox::Critical);
+                m_prompts.Tell(this, LoadMessage(7104), LoadMessage(9355, error), QMessageBox::Critical);
             }
         } else {
             Box(7105, 7104, QMessageBox::Critical);
@@ -153,5 +150,5 @@ void frmPassword::ChangeStep()
 
 void frmPassword::Box(int textId, int titleId, QMessageBox::Icon icon)
 {
-    m_prompts.Tell(this, M(titleId), M(textId), icon);
+    m_prompts.Tell(this, LoadMessage(titleId), LoadMessage(textId), icon);
 }

@@ -3,6 +3,7 @@
 #include "core/GasCaption.h"
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
+#include "records/PowerEventDates_test.h"
 #include "records/VariantValues.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/TempDatabase.h"
@@ -17,8 +18,6 @@ QByteArray Block(quint16 logCnt, const QByteArray &date, quint8 type)
     image.PutPowerEvent(0, logCnt, date, type);
     return image.Slice(0, 256);
 }
-
-const QByteArray May6 = LogImageBuilder::Date(2024, 5, 6, 7, 8, 9);
 } // namespace
 
 TEST(PowerEventDecode, BlockFields)

@@ -1,6 +1,7 @@
 #include "records/clsPowerEvents.h"
 
 #include "core/Globals.h"
+#include "records/PowerEventDates_test.h"
 #include "testsupport/ImageFolder.h"
 #include "testsupport/LogImageBuilder.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-const QByteArray May6 = LogImageBuilder::Date(2024, 5, 6, 7, 8, 9);
-
 class PowerEventWalk : public ::testing::Test
 {
   protected:
