@@ -193,12 +193,21 @@ class FormHeights : public ::testing::TestWithParam<Case>
         qunsetenv("VQ3500_PORTS");
     }
 
+    // The pages of the main window and the detail window show the logs of the store; the other windows
+    // show nothing of it, and their rows start on the empty store the program makes.
+    bool ShowsStoredLogs() const
+    {
+        return form() != Form::StationList && form() != Form::Printers && form() != Form::Progress &&
+               form() != Form::PortChoice;
+    }
+
     // The user picks the 12-point common font on the Option page; the program's next start shows it.
     void StartWithTwelvePoints()
     {
         PrepareProgramRun(dir.path());
         QLocale::setDefault(QLocale(edition()));
-        seqNos = CreateStoreOfEveryKind(dir.path());
+        if (ShowsStoredLogs())
+            seqNos = CreateStoreOfEveryKind(dir.path());
         WriteSettingsFile(dir.path(), {});
         w = StartMainWindow(prompts);
         ASSERT_TRUE(w);
