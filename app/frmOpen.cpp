@@ -99,7 +99,8 @@ UserPrompts &frmOpen::Prompts()
 bool frmOpen::FormLoad(RunningCopy &copy, const QString &commandLine, const QString &markPath)
 {
     if (!copy.TakeMark(markPath)) {
-        Prompts().Tell(nullptr, modMain::LoadMessage(5001), modMain::LoadMessage(99), QMessageBox::Critical);
+        Prompts().Tell(nullptr, modMain::LoadMessage(LanguageCode::TitleMessage), modMain::LoadMessage(99),
+                       QMessageBox::Critical);
         return false;
     }
     Globals::WorkFolder = QDir::currentPath();

@@ -25,4 +25,9 @@ QString CompanyName()
     return IsEnglish() ? QStringLiteral("QLX Instruments, Inc.") : QStringLiteral("Quorlex CO.,LTD.");
 }
 
+QString WindowTitle()
+{
+    return modMain::LoadMessage(TitleMessage) + QStringLiteral(" [P.No.") + PartNumber() + QLatin1Char(']');
+}
+
 } // namespace LanguageCode

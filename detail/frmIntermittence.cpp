@@ -4,27 +4,28 @@
 #include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
-#include "core/SharedHelpers.h"
+#include "core/LanguageCode.h"
 #include "core/Messages.h"
+#include "core/SharedHelpers.h"
 #include "core/Twips.h"
-#include "widgets/TwipsPlacement.h"
 #include "core/clsInstrument.h"
-#include "logview/ExportText.h"
-#include "logview/TrendExport.h"
-#include "logview/TrendFileCheck.h"
 #include "detail/DetailFiles.h"
 #include "detail/DetailIcons.h"
 #include "detail/DetailLayout.h"
-#include "logview/AlarmTrendGraph.h"
 #include "detail/DetailTable.h"
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
+#include "logview/AlarmTrendGraph.h"
+#include "logview/ExportText.h"
+#include "logview/TrendExport.h"
+#include "logview/TrendFileCheck.h"
 #include "print/PrintDevices.h"
-#include "widgets/UserPrompts.h"
-#include "widgets/CommonFont.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
+#include "widgets/CommonFont.h"
+#include "widgets/TwipsPlacement.h"
+#include "widgets/UserPrompts.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -113,9 +114,7 @@ void frmIntermittence::MakeControls()
 
 void frmIntermittence::SetTexts()
 {
-    const QString part = modMain::LoadMessage(101) == QLatin1String("JP") ? QStringLiteral("40218")
-                                                                        : QStringLiteral("40219");
-    setWindowTitle(modMain::LoadMessage(5001) + QStringLiteral(" [P.No.") + part + u']');
+    setWindowTitle(LanguageCode::WindowTitle());
     fraMenu->setTitle(modMain::LoadMessage(5151));
     optBrowse[0]->setText(modMain::LoadMessage(5152));
     optBrowse[1]->setText(modMain::LoadMessage(5153));

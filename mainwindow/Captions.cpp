@@ -46,12 +46,6 @@ const QList<Entry> &Table()
     return table;
 }
 
-QString WindowTitle()
-{
-    return modMain::LoadMessage(5001) + QStringLiteral(" [P.No.") + LanguageCode::PartNumber() +
-           QLatin1Char(']');
-}
-
 void SetCaption(QWidget *control, const QString &text)
 {
     if (auto *button = qobject_cast<QAbstractButton *>(control))
@@ -82,7 +76,7 @@ void SetGridFormat(QWidget *grid, const QString &format)
 
 void Apply(QWidget *form, const QString &gasName0, const QString &gasName1, const QString &gasName2)
 {
-    form->setWindowTitle(WindowTitle());
+    form->setWindowTitle(LanguageCode::WindowTitle());
     const QString gasNames[3] = {gasName0, gasName1, gasName2};
     for (const Entry &e : Table()) {
         const QString name = QString::fromLatin1(e.control);

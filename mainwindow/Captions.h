@@ -17,9 +17,6 @@ struct Entry {
 // Controls and their messages, in the order they are set.
 const QList<Entry> &Table();
 
-// Message 5001 followed by " [P.No.", the part number of the edition and "]".
-QString WindowTitle();
-
 // Sets the window title and every caption of the table on `form`'s controls, found by name; also the
 // calibration grid's column headings, the gas caption of the Log Browse page's first series box and
 // the graph-colour buttons. `gasNames` are the gas names of gases 0, 1 and 2 of the instrument defaults.

@@ -1,8 +1,9 @@
 #include "settings/OptionPage.h"
 
-#include "core/InstrumentChanges.h"
 #include "core/DateValue.h"
 #include "core/Globals.h"
+#include "core/InstrumentChanges.h"
+#include "core/LanguageCode.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
@@ -10,10 +11,10 @@
 #include "core/modGasCommon.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
-#include "widgets/CommonFont.h"
-#include "widgets/UserPrompts.h"
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
+#include "widgets/CommonFont.h"
+#include "widgets/UserPrompts.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -39,7 +40,6 @@ constexpr int InfoUploadComplete = 5429;
 constexpr int InfoUploadFailed = 9500;
 constexpr int CompleteText = 5311;
 constexpr int CompleteTitle = 5312;
-constexpr int AppTitle = 5001;
 constexpr int IdentityRefused = 9501;
 constexpr int StationRefused = 9505;
 constexpr int CalibrationFailedLine = 5413;
@@ -354,7 +354,7 @@ void OptionPage::Refuse(int messageId, const QString &argument)
 {
     m_prompts->Beep();
     UserPrompts::Box box;
-    box.title = modMain::LoadMessage(AppTitle);
+    box.title = modMain::LoadMessage(LanguageCode::TitleMessage);
     box.text = modMain::LoadMessage(messageId, argument);
     box.icon = QMessageBox::Warning;
     m_prompts->ShowBox(this, box);

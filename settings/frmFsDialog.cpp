@@ -1,17 +1,18 @@
 #include "settings/frmFsDialog.h"
 
 #include "core/FileSave.h"
+#include "core/LanguageCode.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
-#include "widgets/TwipsPlacement.h"
 #include "grid/Grid.h"
-#include "widgets/CommonFont.h"
 #include "settings/CopyInstrument.h"
-#include "widgets/UserPrompts.h"
 #include "settings/StationListFile.h"
 #include "settings/TypedKey.h"
+#include "widgets/CommonFont.h"
+#include "widgets/TwipsPlacement.h"
+#include "widgets/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -30,7 +31,6 @@ constexpr int ExportText = 8039;
 constexpr int ImportText = 8040;
 constexpr int ListHeading = 8038;
 constexpr int ImproperData = 8056;
-constexpr int AppTitle = 5001;
 constexpr int ImportUnreadable = 9503;
 constexpr int ImportStopped = 9504;
 constexpr double NumberColumn = 400; // twips
@@ -206,7 +206,7 @@ bool frmFsDialog::StationListValid() const
 void frmFsDialog::RefuseInvalidList()
 {
     UserPrompts::Box box;
-    box.title = modMain::LoadMessage(AppTitle);
+    box.title = modMain::LoadMessage(LanguageCode::TitleMessage);
     box.text = modMain::LoadMessage(ImproperData, modMain::LoadMessage(ListHeading));
     box.icon = QMessageBox::Critical;
     m_prompts.ShowBox(this, box);
@@ -285,7 +285,7 @@ void frmFsDialog::cmdStationExport_Click()
     QString error;
     UserPrompts::Box box;
     if (!StationListFile::Write(path, GridNames(), &error)) {
-        box.title = modMain::LoadMessage(AppTitle);
+        box.title = modMain::LoadMessage(LanguageCode::TitleMessage);
         box.text = FileSave::FailureText(path, error);
         box.icon = QMessageBox::Critical;
     } else {
@@ -305,7 +305,7 @@ void frmFsDialog::cmdStationImport_Click()
     const StationListFile::ReadResult read = StationListFile::Read(path);
     if (!read.opened) {
         UserPrompts::Box box;
-        box.title = modMain::LoadMessage(AppTitle);
+        box.title = modMain::LoadMessage(LanguageCode::TitleMessage);
         box.text = modMain::LoadMessage(ImportUnreadable, read.error);
         box.icon = QMessageBox::Critical;
         m_prompts.ShowBox(this, box);
@@ -322,7 +322,7 @@ void frmFsDialog::cmdStationImport_Click()
     vfgStation->setColWidth(1, vfgStation->ColWidth(1) - 100);
     if (!read.ok) {
         UserPrompts::Box box;
-        box.title = modMain::LoadMessage(AppTitle);
+        box.title = modMain::LoadMessage(LanguageCode::TitleMessage);
         box.text = modMain::LoadMessage(ImportStopped, read.names.size() + 1, read.error, read.names.size());
         box.icon = QMessageBox::Warning;
         m_prompts.ShowBox(this, box);
