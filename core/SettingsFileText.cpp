@@ -2,6 +2,7 @@
 
 #include "core/Numbers.h"
 #include "core/TextCodec.h"
+#include "core/modHexSingle.h"
 
 #include <QStringDecoder>
 
@@ -39,17 +40,7 @@ bool FormCarries(const QString &text, SettingsFileText::TextForm form)
     return true;
 }
 
-int HexDigit(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
+using modHexSingle::HexDigit;
 
 bool ReadsBackAs(const QString &text, float value)
 {

@@ -3,10 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace
-{
-
-int HexDigit(QChar c)
+int modHexSingle::HexDigit(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -17,8 +14,6 @@ int HexDigit(QChar c)
         return u - u'a' + 10;
     return -1;
 }
-
-} // namespace
 
 float modHexSingle::HexToSingle(const QString &hex, bool *ok)
 {

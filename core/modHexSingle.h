@@ -10,4 +10,7 @@ namespace modHexSingle
 // that is not hexadecimal sets *ok false and gives 0.
 float HexToSingle(const QString &hex, bool *ok = nullptr);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int HexDigit(QChar c);
+
 } // namespace modHexSingle

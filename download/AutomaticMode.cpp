@@ -32,8 +32,6 @@ constexpr int SerialAutoFailed = 5511;
 
 // Ticks of the main timer before the logger clear and before the power off.
 constexpr int PauseTicks = 20;
-// The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
-constexpr int OptionLinkCommands = 3;
 } // namespace
 
 void DownloadSequences::RunAutomaticMode()
@@ -46,7 +44,7 @@ void DownloadSequences::RunAutomaticMode()
         const std::array<bool, 3> &mode = Globals::Settings.AutoLoadMode;
         m.AutoLoad().DisableAll();
         // The connection handler enables them again when the run is over.
-        for (int i = 0; i < OptionLinkCommands; ++i)
+        for (int i = 0; i < OptionPage::LinkCommands; ++i)
             m.Options().cmdOption[i]->setEnabled(false);
         Upload().setBusyState(6);
         Upload().ShowModeless();

@@ -3,11 +3,12 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
-#include "link/frmUpload.h"
-#include "link/uclTnif.h"
+#include "core/modGasCommon.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "download/Lamp.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
 #include "widgets/UserPrompts.h"
 
 #include <QDir>
@@ -27,9 +28,6 @@ constexpr int PortErrorTitle = 5372;
 // Windows Sockets numbers of the infrared link: connection timed out, address in use.
 constexpr qint16 SocketTimedOut = 10060;
 constexpr qint16 AddressInUse = 10048;
-constexpr float NoValue = -101.0f;
-// The Option page's commands that talk to the instrument: Update, Date/Time Set, Calibration.
-constexpr int OptionLinkCommands = 3;
 constexpr int PortGone = 9200;
 constexpr int PortBack = 9201;
 constexpr int SerialLogUnwritable = 9673;
@@ -75,14 +73,14 @@ void LinkEventHandlers::OnConnect()
             page->cmdDown[i]->setEnabled(true);
     }
     // DateTime and Calibration on every connection; Update once there is something to send.
-    for (int i = 1; i < OptionLinkCommands; ++i)
+    for (int i = 1; i < OptionPage::LinkCommands; ++i)
         m.Options().cmdOption[i]->setEnabled(true);
     m.Options().RefreshUpdate();
 }
 
 void LinkEventHandlers::Densty(float &Value1, float &, float &, float &, float &)
 {
-    LiveReadings = m.ConnectedInstrument().GasEnabled(0) ? Value1 : NoValue;
+    LiveReadings = m.ConnectedInstrument().GasEnabled(0) ? Value1 : modGasCommon::NoValue;
     ReadingsUpdated = true;
 }
 
@@ -150,7 +148,7 @@ void LinkEventHandlers::PortLost()
         button->setProperty("Tag", QStringLiteral("False"));
         button->setEnabled(false);
     }
-    for (int i = 0; i < OptionLinkCommands; ++i)
+    for (int i = 0; i < OptionPage::LinkCommands; ++i)
         m.Options().cmdOption[i]->setEnabled(false);
 }
 

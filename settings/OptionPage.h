@@ -85,6 +85,8 @@ class OptionPage : public PageFrame
     QComboBox *cmbStation = nullptr;              // lies over txtOption(1)
     QComboBox *cmbInterval = nullptr;             // never shown
     std::array<QPushButton *, 4> cmdOption{};     // Update, Date/Time Set, Calibration, Default Set
+    // The first three of cmdOption talk to the instrument: Update, Date/Time Set, Calibration.
+    static constexpr int LinkCommands = 3;
     QTableView *vfgCal = nullptr;                 // calibration grid, never shown
     std::array<QPushButton *, 3> cmdCal{};        // Zero, Span, Exit Calibration
 
