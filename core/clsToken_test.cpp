@@ -27,7 +27,7 @@ struct SplitCase {
 TEST(clsToken, SplitsSettingsLines)
 {
     const SplitCase cases[] = {
-        {""},
+        {"", {}, {}},
         {"a\t\tb\t", {"a", "b"}},
         {"\ta\t''\tb", {"a", "", "b"}},
         {"ab'cd'ef", {"cd", "ef"}},           // text before an opening quote is dropped

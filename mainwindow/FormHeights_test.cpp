@@ -101,7 +101,7 @@ int CaptionRoom(const QWidget *w)
     return -1;
 }
 
-QString CaptionOf(const QWidget *w)
+QString ShownCaption(const QWidget *w)
 {
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
@@ -149,12 +149,14 @@ void ExpectHeightsFit(QWidget *form)
             continue;
         const std::string name = w->objectName().toStdString();
         const int room = CaptionRoom(w);
-        if (room >= 0)
-            EXPECT_GE(room, LineHeight(w->fontMetrics(), CaptionOf(w)))
-                << name << " \"" << CaptionOf(w).toStdString() << "\" is cut at " << w->logicalDpiY() << " dpi";
-        if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->wordWrap())
+        if (room >= 0) {
+            EXPECT_GE(room, LineHeight(w->fontMetrics(), ShownCaption(w)))
+                << name << " \"" << ShownCaption(w).toStdString() << "\" is cut at " << w->logicalDpiY() << " dpi";
+        }
+        if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->wordWrap()) {
             EXPECT_LE(label->fontMetrics().size(0, label->text()).width() + qMax(0, label->indent()), label->contentsRect().width())
                 << name << " \"" << label->text().toStdString() << "\" is cut short";
+        }
         QList<QWidget *> shown;
         for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!c->isHidden() && !c->isWindow() && Named(c))
