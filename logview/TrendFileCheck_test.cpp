@@ -27,8 +27,9 @@ TEST_P(TrendFileProblem, NamesTheReasonOrNothing)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("INT0001.Dat"));
-    if (c.shape == Shape::Folder)
+    if (c.shape == Shape::Folder) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("INT0001.Dat")));
+    }
     if (c.shape == Shape::Bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
