@@ -375,20 +375,28 @@ class DetailWindowSmall : public ::testing::Test
         Globals::DataFolder = saved[1];
     }
 
+    // The seeded store's first alarm trend, reloaded to learn its trend file.
+    void LoadStoredTrend()
+    {
+        ASSERT_TRUE(db.Open(Globals::DatabasePath));
+        DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
+        seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
+        probe = clsAlarm(); // made after the store's folders are set
+        probe.setSeqNo(seqNo);
+        ASSERT_TRUE(probe.ReLoad());
+    }
+
     QTemporaryDir folder;
     const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
+    Db db;
+    qint32 seqNo = 0;
+    clsAlarm probe;
 };
 
 // An alarm trend of 4 samples offers no graph; with 5 the graph is built at load.
 TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 {
-    Db db;
-    ASSERT_TRUE(db.Open(Globals::DatabasePath));
-    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
-    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
-    clsAlarm probe;
-    probe.setSeqNo(seqNo);
-    ASSERT_TRUE(probe.ReLoad());
+    ASSERT_NO_FATAL_FAILURE(LoadStoredTrend());
 
     ScriptedPrompts prompts;
     PrintFixtures::AnsweredEngine printing;
@@ -410,13 +418,7 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
 // A trend file cut short of the samples its log counts is named and not shown as if it were whole.
 TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
 {
-    Db db;
-    ASSERT_TRUE(db.Open(Globals::DatabasePath));
-    DbRecordSet row = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 2;"));
-    const qint32 seqNo = qint32(row.IntField(QStringLiteral("SeqNo")));
-    clsAlarm probe;
-    probe.setSeqNo(seqNo);
-    ASSERT_TRUE(probe.ReLoad());
+    ASSERT_NO_FATAL_FAILURE(LoadStoredTrend());
     ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 100 * 28));
 
     ScriptedPrompts prompts;

@@ -11,11 +11,11 @@
 #include "detail/frmIntermittence.h"
 #include "link/frmIrCommSelect.h"
 #include "link/frmUpload.h"
-#include "navigator/DataPageHost.h"
 #include "navigator/frmPassword.h"
 #include "print/frmSetPrinter.h"
 #include "settings/OptionPage.h"
 #include "settings/frmFsDialog.h"
+#include "testsupport/FakeDataPageHost.h"
 #include "testsupport/ScreenDpi.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
@@ -63,20 +63,6 @@ const char *NameOf(Form form)
 }
 
 using Case = std::tuple<Form, QLocale::Language, int>;
-
-// The password window's host: nothing of it is used while the window is only looked at.
-class IdleHost : public DataPageHost
-{
-  public:
-    bool TreeDirty() const override { return false; }
-    void setTreeDirty(bool) override {}
-    QVector<bool> DisableToolButtons() override { return {}; }
-    void RestoreToolButtons(const QVector<bool> &) override {}
-    void LayOut() override {}
-    void OpenLogDetail(qint32, qint32) override {}
-    void ShowStoredInstrument(qint32) override {}
-    bool SaveSettings(QString *) override { return true; }
-};
 
 bool Named(const QWidget *w)
 {
@@ -281,7 +267,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         break;
     }
     case Form::Password: {
-        IdleHost host;
+        FakeHost host; // nothing of it is used while the window is only looked at
+        host.dirty = false;
         frmPassword window(prompts, host, w.get());
         window.show();
         Look(&window);

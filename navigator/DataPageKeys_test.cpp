@@ -6,7 +6,7 @@
 #include "core/Globals.h"
 #include "core/SharedHelpers.h"
 #include "grid/Grid.h"
-#include "navigator/FakeHost_test.h"
+#include "testsupport/FakeDataPageHost.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "testsupport/SeedStore.h"
 #include "widgets/LastExportPath.h"

@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "grid/Grid.h"
-#include "navigator/FakeHost_test.h"
+#include "testsupport/FakeDataPageHost.h"
 #include "navigator/StoreFixture_test.h"
 #include "navigator/frmPassword.h"
 #include "testsupport/FileSizeLimit.h"

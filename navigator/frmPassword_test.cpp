@@ -1,7 +1,7 @@
 #include "navigator/frmPassword.h"
 
 #include "core/DeletionPassword.h"
-#include "navigator/FakeHost_test.h"
+#include "testsupport/FakeDataPageHost.h"
 #include "testsupport/ScriptedPrompts.h"
 
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "navigator/DataPage.h"
-#include "navigator/DataPageHost.h"
+#include "testsupport/FakeDataPageHost.h"
 #include "navigator/LogList.h"
 #include "navigator/LogPreview.h"
 #include "navigator/LogTree.h"
@@ -55,20 +55,6 @@ bool MakeLargeStore(const QString &path)
 }
 
 // The page's owner, doing nothing.
-class QuietHost : public DataPageHost
-{
-  public:
-    bool dirty = true;
-    bool TreeDirty() const override { return dirty; }
-    void setTreeDirty(bool d) override { dirty = d; }
-    QVector<bool> DisableToolButtons() override { return {}; }
-    void RestoreToolButtons(const QVector<bool> &) override {}
-    void LayOut() override {}
-    void OpenLogDetail(qint32, qint32) override {}
-    void ShowStoredInstrument(qint32) override {}
-    bool SaveSettings(QString *) override { return true; }
-};
-
 double Seconds(const QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e9;
@@ -132,7 +118,7 @@ int main(int argc, char **argv)
     }
     // The same through the page's widgets: the Data button's rebuild, then a click on the largest
     // type folder (list, preview of its first entry).
-    QuietHost host;
+    FakeHost host;
     ScriptedPrompts prompts;
     LastExportPath lastExport;
     DataPage page;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's side of the Data page as a test plays it: tool buttons, hand-overs and settings
-// saves recorded. The page's questions are scripted with testsupport/ScriptedPrompts.h.
+// The main window's side of the Data page as tests and benchmarks play it: tool buttons, hand-overs
+// and settings saves recorded. The page's questions are scripted with testsupport/ScriptedPrompts.h.
 
 #include "navigator/DataPageHost.h"
 
