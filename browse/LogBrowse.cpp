@@ -6,6 +6,7 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/ProgramSwitches.h"
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "logview/LogTables.h"
@@ -240,7 +241,7 @@ bool LogBrowse::ShowDataTable(QString *failure)
     WaitCursor wait;
     Grid &browse = *m_page.vfgBrowse;
     Grid &summary = *m_page.vfgSummary;
-    const LogTable built = LogTables::Build(Sources(), TableView());
+    const LogTable built = LogTables::Build(Sources(), TableView(), ProgramSwitches::DebugMode());
     if (built.summary) {
         summary.ShowTable(built.summary);
     } else {

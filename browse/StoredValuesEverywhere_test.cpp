@@ -79,7 +79,7 @@ TEST_P(StoredValuesEverywhere, ReadsTheSameOnTheTableThePreviewTheExportAndThePa
     const StoredValue &c = GetParam();
     const int columns = int(c.cells.size());
 
-    const LogTable built = LogTables::Build(Sources(), true);
+    const LogTable built = LogTables::Build(Sources(), true, false);
     ASSERT_TRUE(built.read) << built.failure.toStdString();
     ASSERT_TRUE(built.table);
     EXPECT_EQ(built.table->RowTexts(1), QStringList{"1"} + Expected(false)) << "Log Browse table";
@@ -162,7 +162,7 @@ TEST(StoredOrderEverywhere, RowsOfOneMomentKeepTheirStoredOrderOnEveryView)
     sources.kind = TroubleEvents;
     sources.seqNo = log;
     sources.databasePath = Globals::DatabasePath;
-    const LogTable built = LogTables::Build(sources, true);
+    const LogTable built = LogTables::Build(sources, true, false);
     ASSERT_TRUE(built.table);
     QStringList table;
     for (int r = 1; r <= 3; ++r)

@@ -185,8 +185,8 @@ void Print(const LogSources &sources, std::shared_ptr<const TableData> table)
     engine.setDataType(sources.kind);
     engine.setSeqNo(1);
     engine.setTable(table ? table : std::make_shared<TextTable>());
-    engine.setIntervalData(sources.interval);
-    engine.setAlarmData(sources.alarm);
+    engine.setIntervalData(const_cast<clsInterval *>(sources.interval));
+    engine.setAlarmData(const_cast<clsAlarm *>(sources.alarm));
     engine.setSnapData(const_cast<clsSnapShot *>(sources.snapShot));
     RecordingSurface surface(10000, 14000);
     engine.PrintPageHeader(surface);
@@ -254,7 +254,7 @@ void RunViewers(int kind)
     else if (kind == PowerEvents)
         sources.eventRecord = Reloaded<clsPowerEvent>(record);
 
-    const LogTable built = LogTables::Build(sources, true);
+    const LogTable built = LogTables::Build(sources, true, false);
     // Every cell of the table is made, as the grid and the paper make them.
     if (built.table)
         for (int r = 0; r < built.table->Rows(); ++r)

@@ -15,8 +15,8 @@ struct LogSources {
     int kind = 0;
     qint32 seqNo = 0;
     QString databasePath;
-    clsInterval *interval = nullptr; // interval trend and bar hole (their walk moves while a text is built)
-    clsAlarm *alarm = nullptr;
+    const clsInterval *interval = nullptr; // interval trend and bar hole
+    const clsAlarm *alarm = nullptr;
     const clsHistory *history = nullptr;       // calibration history and bump test
     const clsSnapShot *snapShot = nullptr;
     const clsLogRecord *eventRecord = nullptr; // alarm, trouble and power events: the summary's record

@@ -36,7 +36,7 @@ bool Summary(const LogSources &s, TextTable &summary)
 
 namespace LogTables
 {
-LogTable Build(const LogSources &s, bool withTable)
+LogTable Build(const LogSources &s, bool withTable, bool debugMode)
 {
     using namespace LogKindRegistry;
     LogTable out;
@@ -44,7 +44,9 @@ LogTable Build(const LogSources &s, bool withTable)
     const bool hasSummary = Summary(s, *summary);
     if (withTable) {
         if (s.kind == IntervalTrend && s.interval) {
-            out.table = TrendTables::IntervalTable(*s.interval, *summary);
+            const TrendTables::IntervalTrendTable built = TrendTables::IntervalTable(*s.interval, debugMode);
+            built.FinishSummary(*summary);
+            out.table = built.table;
         } else if (s.kind == AlarmTrend && s.alarm) {
             out.table = TrendTables::AlarmTable(*s.alarm);
         } else if (IsHistoryKind(s.kind) && s.history) {

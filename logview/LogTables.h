@@ -19,7 +19,7 @@ struct LogTable {
 
 namespace LogTables
 {
-// withTable: the data table too (the page's table view); the summary is always built. An interval
-// trend's table moves the record's time-ordered walk.
-LogTable Build(const LogSources &sources, bool withTable);
+// withTable: the data table too (the page's table view); the summary is always built. debugMode: an
+// interval trend's table lists its range changes.
+LogTable Build(const LogSources &sources, bool withTable, bool debugMode);
 } // namespace LogTables

@@ -122,7 +122,7 @@ QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> 
 
 namespace TrendExport
 {
-bool IntervalText(clsInterval &record, int kind, const Options &options, const GroupSink &sink)
+bool IntervalText(const clsInterval &record, int kind, const Options &options, const GroupSink &sink)
 {
     const bool barHole = kind == BarHole;
     const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
@@ -172,8 +172,10 @@ bool IntervalText(clsInterval &record, int kind, const Options &options, const G
     qint64 number = 0;
     qint64 walked = 0;
     const qint64 total = qint64(record.DataCount()) + record.EventCount();
-    record.setgetOrder(0);
-    for (qint32 k = record.getOrder(); k != 0; k = record.getOrder()) {
+    qint32 dataCursor = 0;
+    qint32 eventCursor = 0;
+    for (qint32 k = record.NextInOrder(dataCursor, eventCursor); k != 0;
+         k = record.NextInOrder(dataCursor, eventCursor)) {
         if (options.progress && ++walked % ProgressRows == 0)
             options.progress(walked, total);
         QStringList fields;

@@ -25,7 +25,7 @@ struct Options {
 // Takes one finished group of lines; false stops the export (the file could not be written).
 using GroupSink = std::function<bool(const QString &group)>;
 
-// kind 1 or 9. False when the sink refused a group. Moves the record's time-ordered walk.
-bool IntervalText(clsInterval &record, int kind, const Options &options, const GroupSink &sink);
+// kind 1 or 9. False when the sink refused a group.
+bool IntervalText(const clsInterval &record, int kind, const Options &options, const GroupSink &sink);
 QString AlarmText(const clsAlarm &record, const Options &options);
 } // namespace TrendExport

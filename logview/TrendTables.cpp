@@ -3,7 +3,6 @@
 #include "core/GasCaption.h"
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
-#include "core/ProgramSwitches.h"
 #include "core/modGasCommon.h"
 #include "core/GasStates.h"
 #include "core/Numbers.h"
@@ -136,24 +135,27 @@ class IntervalRows : public TableData
 class IntervalBuild
 {
   public:
-    IntervalBuild(clsInterval &record, TextTable &summary)
-        : m_record(record), m_summary(summary), m_gases(TrendGasesOf(record)),
+    IntervalBuild(const clsInterval &record, bool debugMode)
+        : m_record(record), m_debugMode(debugMode), m_gases(TrendGasesOf(record)),
           m_rows(std::make_shared<IntervalRows>(record, m_gases))
     {
     }
 
-    std::shared_ptr<const TableData> Run()
+    TrendTables::IntervalTrendTable Run()
     {
-        m_record.setgetOrder(0);
-        for (qint32 k = m_record.getOrder(); k != 0; k = m_record.getOrder()) {
+        qint32 dataCursor = 0;
+        qint32 eventCursor = 0;
+        for (qint32 k = m_record.NextInOrder(dataCursor, eventCursor); k != 0;
+             k = m_record.NextInOrder(dataCursor, eventCursor)) {
             const bool more = k > 0 ? Sample(k - 1) : Event(-k - 1);
             if (!more)
                 break;
         }
         const qint32 listed = m_record.DataCount() + m_record.EventCount() - m_skipped;
-        m_summary.setRow(6, 0, true, {LoadMessage(5611), QString::number(listed)});
+        m_out.summaryRows.append({6, {LoadMessage(5611), QString::number(listed)}});
         m_rows->Finish(listed + 1, listed + 1 <= CondensePassRows || m_record.CondensedView());
-        return m_rows;
+        m_out.table = m_rows;
+        return m_out;
     }
 
   private:
@@ -167,7 +169,7 @@ class IntervalBuild
         if (VariantValues::Date(last).value_or(NoDate) != NoDate) {
             const QString dates = BrowseTexts::GeneralDate(m_record.GasBaseInfo(BaseInfoField::Dates)) +
                                   LoadMessage(5676) + m_endTime.toGeneralDate();
-            m_summary.setRow(2, 0, true, {LoadMessage(5607), dates});
+            m_out.summaryRows.append({2, {LoadMessage(5607), dates}});
         }
         return false;
     }
@@ -196,7 +198,7 @@ class IntervalBuild
         const float code = data.Code[0];
         if (LogKindRegistry::IsRangeCode(code)) {
             m_range = qint16(code); // one of the three range codes, exactly
-            if (!ProgramSwitches::DebugMode()) {
+            if (!m_debugMode) {
                 ++m_skipped;
                 return true;
             }
@@ -215,9 +217,10 @@ class IntervalBuild
         return true;
     }
 
-    clsInterval &m_record;
-    TextTable &m_summary;
+    const clsInterval &m_record;
+    const bool m_debugMode;
     const TrendGases m_gases;
+    TrendTables::IntervalTrendTable m_out;
     std::shared_ptr<IntervalRows> m_rows;
     int m_samples = 0;
     qint32 m_skipped = 0;
@@ -229,9 +232,15 @@ class IntervalBuild
 
 namespace TrendTables
 {
-std::shared_ptr<const TableData> IntervalTable(clsInterval &record, TextTable &summary)
+void IntervalTrendTable::FinishSummary(TextTable &summary) const
 {
-    return IntervalBuild(record, summary).Run();
+    for (const auto &[row, texts] : summaryRows)
+        summary.setRow(row, 0, true, texts);
+}
+
+IntervalTrendTable IntervalTable(const clsInterval &record, bool debugMode)
+{
+    return IntervalBuild(record, debugMode).Run();
 }
 
 std::shared_ptr<const TableData> AlarmTable(const clsAlarm &record)

@@ -85,7 +85,9 @@ class TrendTablesTest : public ::testing::Test
     {
         summary = TextTable();
         TrendSummaries::TrendSummary(summary, log, 1);
-        table = TrendTables::IntervalTable(log, summary);
+        const TrendTables::IntervalTrendTable built = TrendTables::IntervalTable(log, ProgramSwitches::DebugMode());
+        built.FinishSummary(summary);
+        table = built.table;
     }
 
     TempDatabase db;

@@ -212,19 +212,23 @@ void clsInterval::setgetOrder(qint32 row)
 
 qint32 clsInterval::getOrder()
 {
-    const bool data = m_dataCursor >= 0 && m_dataCursor < m_dataCount;
-    const bool event = m_eventCursor >= 0 && m_eventCursor < m_eventCount;
+    return NextInOrder(m_dataCursor, m_eventCursor);
+}
+
+qint32 clsInterval::NextInOrder(qint32 &dataCursor, qint32 &eventCursor) const
+{
+    const bool data = dataCursor >= 0 && dataCursor < m_dataCount;
+    const bool event = eventCursor >= 0 && eventCursor < m_eventCount;
     if (data && event) {
-        const double seconds =
-            std::round(DataRow(m_dataCursor).DateTimes.secondsTo(EventRow(m_eventCursor).DateTimes));
+        const double seconds = std::round(DataRow(dataCursor).DateTimes.secondsTo(EventRow(eventCursor).DateTimes));
         if (seconds >= 0)
-            return ++m_dataCursor;
-        return -(++m_eventCursor);
+            return ++dataCursor;
+        return -(++eventCursor);
     }
     if (data)
-        return ++m_dataCursor;
+        return ++dataCursor;
     if (event)
-        return -(++m_eventCursor);
+        return -(++eventCursor);
     return 0;
 }
 

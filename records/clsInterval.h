@@ -142,6 +142,9 @@ class clsInterval : public clsLogRecord
     void setgetOrder(qint32 row);
     // The next row in time order: k > 0 data row k - 1, k < 0 event row -k - 1, 0 at the end.
     qint32 getOrder();
+    // The same walk on cursors of the caller's own (both 0 at the start), which it moves: a reader of
+    // the rows walks them without changing the record.
+    qint32 NextInOrder(qint32 &dataCursor, qint32 &eventCursor) const;
     // First row from start on whose time is later than t (the last of equal earliest times); -1 when none.
     qint32 SerchDatas(const DateValue &t, qint32 start) const;
     qint32 SerchEvent(const DateValue &t, qint32 start) const;
