@@ -144,6 +144,22 @@ TEST(IntervalNavigation, TheWalkMergesByTimeWithTheDataRowFirstOnEqualTimes)
     EXPECT_EQ(log.getOrder(), 0);
 }
 
+// A reader's walk on cursors of its own: the same order, and the record's own walk stays where it was.
+TEST(IntervalNavigation, AWalkOnTheCallersCursorsLeavesTheRecordsWalkAlone)
+{
+    clsInterval log = Rows({0, 10, 20}, {10, 25});
+    log.setgetOrder(0);
+    ASSERT_EQ(log.getOrder(), 1);
+    const clsInterval &reader = log;
+    std::vector<qint32> order;
+    qint32 data = 0;
+    qint32 event = 0;
+    for (qint32 k = reader.NextInOrder(data, event); k != 0; k = reader.NextInOrder(data, event))
+        order.push_back(k);
+    EXPECT_EQ(order, (std::vector<qint32>{1, 2, -1, 3, -2}));
+    EXPECT_EQ(log.getOrder(), 2) << "the record's own walk goes on from its second row";
+}
+
 TEST(IntervalNavigation, SearchesFindTheFirstLaterRowAndSerchValuePutsTheEventFirst)
 {
     clsInterval log = Rows({0, 10, 11, 20}, {10, 30});
