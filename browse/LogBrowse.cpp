@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace
 {
@@ -44,6 +43,7 @@ LogBrowse::LogBrowse(LogBrowsePage &page, UserPrompts &prompts, QObject *parent)
     : QObject(parent), m_page(page), m_prompts(prompts)
 {
     m_page.chkOutline->setEnabled(false);
+    m_page.vfgSummary->setVisible(m_view.summaryShown);
     connect(m_page.chkOutline, &QCheckBox::clicked, this, &LogBrowse::CondensedClicked);
 }
 
@@ -55,18 +55,17 @@ void LogBrowse::setSelected(qint32 dataType, qint32 seqNo)
     m_selectedSeqNo = seqNo;
 }
 
-bool LogBrowse::TableView() const
+BrowseView LogBrowse::PageStart()
 {
-    return m_page.optBrowse[0]->isChecked();
+    BrowseView view;
+    view.summaryShown = false;
+    return view;
 }
 
-void LogBrowse::setTableView(bool on)
+void LogBrowse::setSummaryShown(bool on)
 {
-    // Off means the Table option alone is cleared: no other view is chosen in its place.
-    QRadioButton *table = m_page.optBrowse[0];
-    table->setAutoExclusive(on);
-    table->setChecked(on);
-    table->setAutoExclusive(true);
+    m_view.summaryShown = on;
+    m_page.vfgSummary->setVisible(on);
 }
 
 clsInterval &LogBrowse::Interval() { return Lazy(m_interval); }
@@ -150,7 +149,7 @@ bool LogBrowse::OpenLogDetail()
     EnableButtons();
     if (m_selectedDataType == BarHole) {
         setTableView(false);
-        m_page.vfgSummary->show();
+        setSummaryShown(true);
     }
     QString tableFailure;
     if (!ShowDataTable(&tableFailure) && failure.isEmpty())
@@ -169,7 +168,7 @@ bool LogBrowse::OpenLogDetail()
 void LogBrowse::PrepareReload(clsLogRecord &record)
 {
     if (&record == m_interval.get()) {
-        m_interval->setCondensedView(m_condensedView);
+        m_interval->setCondensedView(m_view.condensed);
         m_interval->setExportRawData(m_exportRawData);
     } else if (&record == m_alarm.get()) {
         m_alarm->setExportRawData(m_exportRawData);
@@ -181,15 +180,15 @@ void LogBrowse::AfterReload()
 {
     const bool interval = m_selectedDataType == IntervalTrend;
     if (interval)
-        m_condensedView = Interval().CondensedView();
+        m_view.condensed = Interval().CondensedView();
     const QSignalBlocker quiet(m_page.chkOutline);
-    m_page.chkOutline->setChecked(interval && m_condensedView);
+    m_page.chkOutline->setChecked(interval && m_view.condensed);
     m_page.chkOutline->setEnabled(interval);
 }
 
 void LogBrowse::CondensedClicked(bool checked)
 {
-    m_condensedView = checked;
+    m_view.condensed = checked;
     if (m_selectedDataType == IntervalTrend)
         OpenLogDetail();
 }
@@ -247,7 +246,7 @@ bool LogBrowse::ShowDataTable(QString *failure)
     } else {
         // A kind without a summary: one empty cell, hidden.
         summary.ShowTable(std::make_shared<TextTable>(1, 1));
-        summary.setVisible(false);
+        setSummaryShown(false);
     }
     if (built.table)
         browse.ShowTable(built.table);

@@ -3,6 +3,7 @@
 // page's summary and data grids are built from it. The main window keeps one LogBrowse, and with it
 // one record object per record class, reused by every open of that class.
 
+#include "browse/BrowseView.h"
 #include "logview/LogSources.h"
 
 #include <QObject>
@@ -34,18 +35,24 @@ class LogBrowse : public QObject
     qint32 SelectedSeqNo() const { return m_selectedSeqNo; }
     void setSelected(qint32 dataType, qint32 seqNo);
 
+    // How the page shows the log (what the alarm-trend detail window opened from it starts with). The
+    // page has no graph: its graph boxes stay clear and its zoom 1.
+    const BrowseView &View() const { return m_view; }
+
     // The condensed form of an interval trend: the first and last row of every run of equal rows.
     // The page's "Condensed" box shows it and, ticked or cleared, reloads the open interval trend in
     // that form; "View Data" sets it from the user's setting before each opening. A trend too long
     // for the full table opens condensed whatever is asked.
-    bool CondensedView() const { return m_condensedView; }
-    void setCondensedView(bool on) { m_condensedView = on; }
+    bool CondensedView() const { return m_view.condensed; }
+    void setCondensedView(bool on) { m_view.condensed = on; }
     // Whether the next trend reloads also write their raw samples to a CSV file in the work folder.
     void setExportRawData(bool on) { m_exportRawData = on; }
 
-    // The table view (the hidden Table option): off only for a bar hole.
-    bool TableView() const;
-    void setTableView(bool on);
+    // The table view: off only for a bar hole, whose page shows its summary alone.
+    bool TableView() const { return m_view.table; }
+    void setTableView(bool on) { m_view.table = on; }
+    // The summary grid, shown or hidden at once (the Summary button; a bar hole shows it).
+    void setSummaryShown(bool on);
 
     // Opens the selected log on the page. False when its rows could not be read or its trend file does
     // not hold every sample the log counts: a message box says why and the page shows what was read.
@@ -89,6 +96,8 @@ class LogBrowse : public QObject
     void PrepareReload(clsLogRecord &record);
     void AfterReload();
     void CondensedClicked(bool checked);
+    // The page's view before the first log: the table view, its summary hidden.
+    static BrowseView PageStart();
 
     LogBrowsePage &m_page;
     UserPrompts &m_prompts;
@@ -96,7 +105,7 @@ class LogBrowse : public QObject
     qint32 m_selectedSeqNo = 0;
     QString m_loadFailure;
     std::shared_ptr<const TableData> m_table;
-    bool m_condensedView = false;
+    BrowseView m_view = PageStart();
     bool m_exportRawData = false;
     std::unique_ptr<clsInterval> m_interval;
     std::unique_ptr<clsAlarm> m_alarm;

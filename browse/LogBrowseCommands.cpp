@@ -193,7 +193,7 @@ bool LogBrowseCommands::FailedExport(const QString &text)
 
 void LogBrowseCommands::ToggleSummary()
 {
-    m_page.vfgSummary->setVisible(m_page.vfgSummary->isHidden());
+    m_browse.setSummaryShown(!m_browse.View().summaryShown);
     m_host.LayOut();
 }
 

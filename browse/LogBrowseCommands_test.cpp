@@ -243,6 +243,7 @@ TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)
     const bool hidden = page.vfgSummary->isHidden();
     page.cmdBrowse[LogBrowseCommands::Summary]->click();
     EXPECT_EQ(page.vfgSummary->isHidden(), !hidden);
+    EXPECT_EQ(browse.View().summaryShown, hidden) << "the page's view says what it shows";
     page.cmdBrowse[LogBrowseCommands::Summary]->click();
     EXPECT_EQ(page.vfgSummary->isHidden(), hidden);
     EXPECT_EQ(host.layouts, 2);

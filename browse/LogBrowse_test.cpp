@@ -242,7 +242,7 @@ TEST_F(LogBrowseTest, TrendKindsCaptionsButtonsAndTheBarHoleSummary)
     ASSERT_TRUE(Open(9, 14));
     EXPECT_EQ(page.title(), "Data View(BarHole)");
     EXPECT_FALSE(browse.TableView());
-    EXPECT_FALSE(page.optBrowse[1]->isChecked()) << "no graph view in its place";
+    EXPECT_TRUE(browse.View().summaryShown) << "the summary alone";
     EXPECT_FALSE(summary.isHidden());
     EXPECT_EQ(Row(summary, 6)[1], "-----");
     EXPECT_EQ(table.TextMatrix(0, 0), "") << "the data grid is left empty";

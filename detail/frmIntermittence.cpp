@@ -1,6 +1,5 @@
 #include "detail/frmIntermittence.h"
 
-#include "browse/LogBrowsePage.h"
 #include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
@@ -92,7 +91,7 @@ void frmIntermittence::MakeControls()
     for (int i : {0, 1, 2, 3, 5, 6}) {
         QCheckBox *box = new QCheckBox(fraMenu);
         box->setObjectName(Indexed("chkBrowse", i));
-        connect(box, &QCheckBox::toggled, this, [this, i] { chkBrowse_Click(i); });
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { chkBrowse_Click(i, on); });
         chkBrowse[std::size_t(i)] = box;
     }
     lblTitle1 = new QLabel(fraMenu);
@@ -101,7 +100,7 @@ void frmIntermittence::MakeControls()
     cmbBrowse->setObjectName(QStringLiteral("cmbBrowse"));
     connect(cmbBrowse, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            cmbBrowse_Click();
+            cmbBrowse_Click(index);
     });
     for (int i : {0, 2, 3, 4}) {
         QPushButton *button = new QPushButton(fraMenu);
@@ -130,48 +129,48 @@ void frmIntermittence::SetTexts()
     cmdBrowse[4]->setText(modMain::LoadMessage(9101));
 }
 
-bool frmIntermittence::ShowDetail(const LogBrowsePage *page, const QSize &mainSize)
+bool frmIntermittence::ShowDetail(const BrowseView &view, const QSize &mainSize)
 {
-    if (!Form_Load(page, mainSize))
+    if (!Form_Load(view, mainSize))
         return false;
     exec();
     return true;
 }
 
-bool frmIntermittence::Form_Load(const LogBrowsePage *page, const QSize &mainSize)
+bool frmIntermittence::Form_Load(const BrowseView &view, const QSize &mainSize)
 {
+    m_view = view;
     ApplyCommonFont(this);
     QFont bold = fraMenu->font();
     bold.setBold(true);
     fraMenu->setFont(bold);
     SetTexts();
     resize(mainSize);
-    m_summaryShown = page ? !page->vfgSummary->isHidden() : true;
-    vfgSummary->setVisible(m_summaryShown);
+    vfgSummary->setVisible(m_view.summaryShown);
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
     }
-    const bool table = page ? page->optBrowse[0]->isChecked() : true;
+    const bool table = view.table;
     vfgBrowse->setVisible(table);
     for (QWidget *w : std::initializer_list<QWidget *>{qlmGraph, lblTitle1, cmbBrowse})
         w->setVisible(!table);
     for (int i : {0, 1, 2, 3, 5, 6})
-        chkBrowse[std::size_t(i)]->setChecked(page && page->chkBrowse[std::size_t(i)]->isChecked());
+        chkBrowse[std::size_t(i)]->setChecked(view.boxes[std::size_t(i)]);
     // The Log Browse page opens this window from its table: the window starts in its table view.
     optBrowse[0]->setChecked(table);
     optBrowse[1]->setChecked(!table);
-    if (!LoadDetailRecord(page))
+    if (!LoadDetailRecord(view))
         return false;
-    optBrowse_Click(0);
+    ShowView();
     return true;
 }
 
-bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
+bool frmIntermittence::LoadDetailRecord(const BrowseView &handed)
 {
     fraMenu->hide();
     for (int i = 0; i < 4; ++i)
-        chkBrowse[std::size_t(i)]->setChecked(page && page->chkBrowse[std::size_t(i)]->isChecked());
+        chkBrowse[std::size_t(i)]->setChecked(handed.boxes[std::size_t(i)]);
     m_recordType = DetailDataType;
     clsAlarm &record = AlarmRecord();
     record.ClearDatas();
@@ -205,11 +204,6 @@ bool frmIntermittence::Sampled2() const
     return m_record && m_record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
 }
 
-bool frmIntermittence::TableSelected() const
-{
-    return optBrowse[0]->isChecked();
-}
-
 void frmIntermittence::FillDetailTable()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -221,7 +215,7 @@ void frmIntermittence::FillDetailTable()
 void frmIntermittence::FillDetailGraph()
 {
     const clsAlarm &record = *m_record;
-    qlmGraph->Load(AlarmTrendGraph::Build(record, {chkBrowse[5]->isChecked(), chkBrowse[6]->isChecked()}));
+    qlmGraph->Load(AlarmTrendGraph::Build(record, {m_view.boxes[5], m_view.boxes[6]}));
     for (int g = 0; g < 4; ++g) {
         QCheckBox *box = chkBrowse[std::size_t(g)];
         box->setText(modGasCommon::GasCaption(&record, g));
@@ -233,37 +227,48 @@ void frmIntermittence::FillDetailGraph()
         m_boxShown[std::size_t(g)] = enable;
         qlmGraph->setSampleVisible(g, enable);
     }
-    if (optBrowse[1]->isChecked())
+    if (!m_view.table)
         m_boxShown[5] = m_boxShown[6] = true;
     const QSignalBlocker quiet(cmbBrowse);
+    m_zoomChoices = AlarmTrendGraph::ZoomChoices(qlmGraph->SampleCount());
     cmbBrowse->clear();
-    cmbBrowse->addItems(AlarmTrendGraph::ZoomChoices(qlmGraph->SampleCount()));
+    cmbBrowse->addItems(m_zoomChoices);
     cmbBrowse->setCurrentIndex(0);
-    qlmGraph->setZoom(1);
+    m_view.zoom = 1;
+    qlmGraph->setZoom(qint16(m_view.zoom));
     qlmGraph->Refresh();
 }
 
-void frmIntermittence::optBrowse_Click(int)
+void frmIntermittence::optBrowse_Click(int index)
+{
+    m_view.table = index == 0;
+    ShowView();
+}
+
+void frmIntermittence::ShowView()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool table = TableSelected();
+    const bool table = m_view.table;
     if (table) {
         qlmGraph->hide();
         vfgBrowse->show();
     } else {
         vfgBrowse->hide();
         qlmGraph->show();
-        FillDetailGraph();
+        if (m_record) // a graph view handed to the first opening waits for the trend
+            FillDetailGraph();
     }
     setWindowIcon(DetailIcons::Icon(Sampled2(), !table));
     LayOut();
     QApplication::restoreOverrideCursor();
 }
 
-void frmIntermittence::chkBrowse_Click(int index)
+void frmIntermittence::chkBrowse_Click(int index, bool ticked)
 {
-    const bool ticked = chkBrowse[std::size_t(index)]->isChecked();
-    const bool events = chkBrowse[5]->isChecked();
+    if (index < 0 || index >= int(m_view.boxes.size()))
+        return;
+    m_view.boxes[std::size_t(index)] = ticked;
+    const bool events = m_view.boxes[5];
     if (index >= 0 && index <= 3) {
         qlmGraph->setSampleVisible(index, ticked);
         qlmGraph->setEventVisible(index, ticked && events);
@@ -277,15 +282,16 @@ void frmIntermittence::chkBrowse_Click(int index)
     RefreshGraph();
 }
 
-void frmIntermittence::cmbBrowse_Click()
+void frmIntermittence::cmbBrowse_Click(int index)
 {
-    qlmGraph->setZoom(qint16(cmbBrowse->currentText().toInt()));
+    m_view.zoom = m_zoomChoices.value(index, QStringLiteral("1")).toInt();
+    qlmGraph->setZoom(qint16(m_view.zoom));
     RefreshGraph();
 }
 
 void frmIntermittence::RefreshGraph()
 {
-    if (qlmGraph->isHidden())
+    if (m_view.table)
         return;
     qlmGraph->Refresh();
     qlmGraph->setFocus();
@@ -302,8 +308,8 @@ bool frmIntermittence::cmdBrowse_Click(int index)
         done = Export();
         break;
     case 3:
-        m_summaryShown = !m_summaryShown;
-        vfgSummary->setVisible(m_summaryShown);
+        m_view.summaryShown = !m_view.summaryShown;
+        vfgSummary->setVisible(m_view.summaryShown);
         LayOut();
         break;
     case 4:
@@ -320,7 +326,7 @@ bool frmIntermittence::cmdBrowse_Click(int index)
 bool frmIntermittence::Print()
 {
     frmPrint engine(m_prompts, m_printers, this);
-    engine.setPrintType(TableSelected() ? 0 : -1);
+    engine.setPrintType(m_view.table ? 0 : -1);
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
     engine.setAlarmData(m_record.get());
@@ -332,7 +338,7 @@ bool frmIntermittence::Print()
 
 bool frmIntermittence::Export()
 {
-    const bool table = TableSelected();
+    const bool table = m_view.table;
     UserPrompts::FileDialog dialog;
     dialog.proposed = ExportText::ProposedPath(m_exportPath, Globals::WorkFolder,
                                                table ? QStringLiteral("csv") : QStringLiteral("bmp"));
@@ -399,7 +405,7 @@ void frmIntermittence::LayOut()
     DetailLayout::Input in;
     in.clientWidth = Twips::fromScreenPixelsX(width());
     in.clientHeight = Twips::fromScreenPixelsY(height());
-    in.summaryVisible = m_summaryShown;
+    in.summaryVisible = m_view.summaryShown;
     in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
     in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
     for (const QPushButton *b : cmdBrowse) {
@@ -412,7 +418,7 @@ void frmIntermittence::LayOut()
     in.summaryCols = vfgSummary->Cols();
     const DetailLayout::Result r = DetailLayout::Compute(in);
 
-    const bool graphView = !TableSelected();
+    const bool graphView = !m_view.table;
     for (int i : {0, 1, 2, 3, 5, 6})
         chkBrowse[std::size_t(i)]->setVisible(graphView && m_boxShown[std::size_t(i)]);
     lblTitle1->setVisible(graphView);

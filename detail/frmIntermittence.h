@@ -1,19 +1,20 @@
 #pragma once
 // The alarm-trend detail window: one stored alarm trend as a table with its summary or as a trend
 // graph, with print, export and the summary switch. Opened modally for a request (DataType, SeqNo,
-// the moment of the chosen event); it takes its size from the opener's window and its view settings
-// from the Log Browse page. The object lives for the whole run and remembers its last export path.
+// the moment of the chosen event); it takes its size from the opener's window and starts from the view
+// the Log Browse page hands it. The object lives for the whole run and remembers its last export path.
 
+#include "browse/BrowseView.h"
 #include "core/DateValue.h"
 
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
 #include <array>
 #include <memory>
 
 class Grid;
 class TableData;
-class LogBrowsePage;
 class PrintDevices;
 class UserPrompts;
 class QCheckBox;
@@ -38,24 +39,26 @@ class frmIntermittence : public QDialog
     qint32 DetailSeqNo = 0;
     DateValue DetailBaseDate;
 
-    // Load and show modally; returns when the window is closed. The page gives the view settings (none:
-    // table view, summary shown, boxes clear); mainSize the starting size in pixels. False when the
-    // trend could not be loaded: a message box has said so and the window was not shown.
-    bool ShowDetail(const LogBrowsePage *page, const QSize &mainSize);
+    // Load and show modally; returns when the window is closed. The window starts from the view handed
+    // (its table or graph view, summary and boxes; the default: table view, summary shown, boxes
+    // clear); mainSize the starting size in pixels. False when the trend could not be loaded: a message
+    // box has said so and the window was not shown.
+    bool ShowDetail(const BrowseView &view, const QSize &mainSize);
     // The load sequence alone (ShowDetail runs it before showing); false when the trend could not be
     // read (a message box says so).
-    bool Form_Load(const LogBrowsePage *page, const QSize &mainSize);
+    bool Form_Load(const BrowseView &view, const QSize &mainSize);
 
-    // Handlers of the controls.
+    // Handlers of the controls: each writes what it changes into the window's view and shows it.
     void optBrowse_Click(int index);
-    void chkBrowse_Click(int index);
-    void cmbBrowse_Click();
+    void chkBrowse_Click(int index, bool ticked);
+    void cmbBrowse_Click(int index);
     // 0 Print, 2 Export, 3 Summary, 4 Return. Print and Export answer whether they completed.
     bool cmdBrowse_Click(int index);
     void LayOut();
 
     // State.
     qint32 RecordType() const { return m_recordType; }
+    const BrowseView &View() const { return m_view; }
     clsAlarm &AlarmRecord();
     QString DetailExportPath() const { return m_exportPath; }
 
@@ -76,14 +79,15 @@ class frmIntermittence : public QDialog
   private:
     void MakeControls();
     void SetTexts();
-    bool LoadDetailRecord(const LogBrowsePage *page);
+    bool LoadDetailRecord(const BrowseView &handed);
     void FillDetailTable();
     void FillDetailGraph();
     bool Print();
     bool Export();
     bool WriteExport(const QString &path, bool table, int filterIndex);
     bool ExportFailed(const QString &path, const QString &why);
-    bool TableSelected() const;
+    // Shows the table or the graph as the view says.
+    void ShowView();
     bool Sampled2() const;
     void RefreshGraph();
 
@@ -93,7 +97,8 @@ class frmIntermittence : public QDialog
     std::unique_ptr<clsAlarm> m_record;
     std::shared_ptr<const TableData> m_table; // the table view's data, as printed
     QString m_exportPath;
+    BrowseView m_view;
+    QStringList m_zoomChoices; // the zoom list's steps, as the graph's builder gave them
     // Whether the graph loader shows each box (the Graph view shows these, the Table view none).
     std::array<bool, 7> m_boxShown{};
-    bool m_summaryShown = true;
 };

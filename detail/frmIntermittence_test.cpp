@@ -2,7 +2,7 @@
 // its trend file, shown, exported and printed as the user would.
 #include "detail/frmIntermittence.h"
 
-#include "browse/LogBrowsePage.h"
+#include "browse/BrowseView.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "graph/uclQlmGraph.h"
@@ -104,11 +104,11 @@ class DetailWindow : public ::testing::Test
         return seqNos;
     }
 
-    bool Open(qint32 seqNo, const LogBrowsePage *page = nullptr)
+    bool Open(qint32 seqNo, const BrowseView &view = {})
     {
         window.DetailDataType = 2;
         window.DetailSeqNo = seqNo;
-        return window.Form_Load(page, QSize(1000, 700));
+        return window.Form_Load(view, QSize(1000, 700));
     }
 
     static QTemporaryDir *store;
@@ -267,6 +267,34 @@ TEST_F(DetailWindow, TheGraphViewShowsTheLoadersBoxesAndSavesItsPicture)
     window.hide();
 }
 
+// The window keeps its view as a value that its controls write into; a handed graph view opens the
+// graph at once.
+TEST_F(DetailWindow, ItsViewFollowsItsControls)
+{
+    BrowseView graph;
+    graph.table = false;
+    ASSERT_TRUE(Open(AlarmTrends()[0], graph));
+    window.show();
+    EXPECT_FALSE(window.View().table);
+    EXPECT_TRUE(window.optBrowse[1]->isChecked());
+    EXPECT_FALSE(window.qlmGraph->isHidden());
+    EXPECT_TRUE(window.vfgBrowse->isHidden());
+    EXPECT_EQ(window.qlmGraph->SampleCount(), 720);
+    EXPECT_TRUE(window.View().boxes[0]) << "the graph's loader ticks the first gas";
+
+    window.chkBrowse[5]->setChecked(true);
+    window.cmbBrowse->setCurrentIndex(3);
+    window.cmdBrowse_Click(3);
+    EXPECT_TRUE(window.View().boxes[5]);
+    EXPECT_EQ(window.View().zoom, 10);
+    EXPECT_FALSE(window.View().summaryShown);
+    window.optBrowse[0]->setChecked(true);
+    EXPECT_TRUE(window.View().table);
+    EXPECT_TRUE(window.qlmGraph->isHidden());
+    EXPECT_FALSE(window.vfgBrowse->isHidden());
+    window.hide();
+}
+
 // The Event box is 855 twips wide by the layout; a longer caption (as the Japanese edition's) widens
 // it to the text rather than cutting it.
 TEST_F(DetailWindow, BoxesWidenToTheirCaptions)
@@ -297,7 +325,7 @@ TEST_F(DetailWindow, SummaryTwiceRestoresTheLayout)
 
 TEST_F(DetailWindow, AMissingTrendSaysSoAndIsNotShown)
 {
-    EXPECT_FALSE(window.ShowDetail(nullptr, QSize(800, 600)));
+    EXPECT_FALSE(window.ShowDetail({}, QSize(800, 600)));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].text.startsWith("The alarm trend could not be read:")) << asked[0].text.toStdString();
     EXPECT_FALSE(window.isVisible());
@@ -308,11 +336,11 @@ TEST_F(DetailWindow, AMissingTrendSaysSoAndIsNotShown)
 
 TEST_F(DetailWindow, ViewSettingsComeFromTheLogBrowsePage)
 {
-    LogBrowsePage page;
-    page.optBrowse[0]->setChecked(true);
-    page.vfgSummary->setHidden(true);
-    page.chkBrowse[6]->setChecked(true);
-    ASSERT_TRUE(Open(AlarmTrends()[0], &page));
+    BrowseView view;
+    view.table = true;
+    view.summaryShown = false;
+    view.boxes[6] = true;
+    ASSERT_TRUE(Open(AlarmTrends()[0], view));
     EXPECT_TRUE(window.vfgSummary->isHidden());
     EXPECT_TRUE(window.chkBrowse[6]->isChecked());
     EXPECT_TRUE(window.qlmGraph->CursorVisible());
@@ -406,7 +434,7 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
         ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), records * 28));
         ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Dcount = ? Where SeqNo = ?;"), {records, seqNo}));
         window.DetailSeqNo = seqNo;
-        ASSERT_TRUE(window.Form_Load(nullptr, QSize(800, 600)));
+        ASSERT_TRUE(window.Form_Load({}, QSize(800, 600)));
         EXPECT_EQ(window.vfgBrowse->Rows(), records + 1);
         EXPECT_EQ(window.optBrowse[1]->isEnabled(), graph);
         EXPECT_TRUE(window.optBrowse[0]->isChecked());
@@ -426,7 +454,7 @@ TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
     PrintFixtures::AnsweredEngine printing;
     frmIntermittence window(prompts, printing);
     window.DetailSeqNo = seqNo;
-    EXPECT_FALSE(window.Form_Load(nullptr, QSize(800, 600)));
+    EXPECT_FALSE(window.Form_Load({}, QSize(800, 600)));
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].title, "Alarm Trend Detail");
     EXPECT_EQ(prompts.boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +

@@ -29,8 +29,7 @@ const QList<Entry> &Table()
         {"lblInst(8)", 5060},     {"fraMenu(2)", 5101},       {"chkLog(0)", 5102},
         {"chkLog(1)", 5104},      {"chkLog(2)", 5103},        {"cmdDetail", 5005},
         {"cmdLogInst", 5025},     {"cmdListCSV", 9004},       {"fraMenu(3)", 5151},
-        {"optBrowse(0)", 5152},   {"optBrowse(1)", 5153},     {"chkBrowse(5)", 5154},
-        {"chkBrowse(6)", 5155},   {"lblTitle(1)", 5156},      {"cmdBrowse(0)", 5161},
+        {"cmdBrowse(0)", 5161},
         {"cmdBrowse(1)", 5157},   {"cmdBrowse(2)", 5158},     {"cmdBrowse(3)", 5159},
         {"cmdBrowse(4)", 9101},   {"chkEvent", 5160},         {"chkOutline", 5164},
         {"fraMenu(4)", 5254},     {"optHistory(0)", 5251},    {"optHistory(1)", 5252},
@@ -80,8 +79,6 @@ void Apply(QWidget *form, const QString &gasName0, const QString &gasName1, cons
     const QString gasNames[3] = {gasName0, gasName1, gasName2};
     for (const Entry &e : Table()) {
         const QString name = QString::fromLatin1(e.control);
-        if (name == QLatin1String("chkBrowse(5)")) // the first series box carries the gas name
-            SetCaption(Find(form, QStringLiteral("chkBrowse(0)")), gasName0);
         if (name == QLatin1String("cmdOptionDisp(4)")) {
             for (int i = 1; i <= 3; ++i)
                 SetCaption(Find(form, QStringLiteral("cmdOptionDisp(%1)").arg(i)),

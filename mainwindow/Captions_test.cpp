@@ -60,7 +60,6 @@ TEST_P(CaptionsInEdition, EveryControlGetsItsCatalogueText)
         EXPECT_FALSE(want.isEmpty()) << "message " << e.messageId << " missing from the edition";
         EXPECT_EQ(CaptionOf(control), want) << e.control;
     }
-    EXPECT_EQ(CaptionOf(w.findChild<QWidget *>("chkBrowse(0)")), "CH4");
     EXPECT_EQ(CaptionOf(w.findChild<QWidget *>("cmdOptionDisp(1)")), edition.value(5204));
 
     auto *cal = w.findChild<QTableWidget *>("vfgCal");

@@ -139,26 +139,17 @@ void Pass::dataPage()
 
 void Pass::browsePage()
 {
-    const bool graph = s.graphOption;
     r.visibility.insert(QStringLiteral("vfgBrowse"), s.tableOption);
-    r.visibility.insert(QStringLiteral("qlmGraph"), graph);
-    if (!graph) {
-        for (int i = 0; i <= 6; ++i)
-            r.visibility.insert(N("chkBrowse", i), false);
-        r.visibility.insert(N("lblTitle", 1), false);
-        r.visibility.insert(QStringLiteral("cmbBrowse"), false);
-    }
 
-    move(N("optBrowse", 0), 120, 240);
-    const QString row[] = {N("optBrowse", 0), N("optBrowse", 1), QStringLiteral("chkEvent"),
-                           QStringLiteral("chkOutline")};
-    for (int i = 1; i < 4; ++i) {
-        const TwipsRect prev = at(row[i - 1]);
-        move(row[i], prev.L + prev.W + 120, 240);
-    }
-    TwipsRect opt = at(N("optBrowse", 0));
+    // The row of boxes starts after the room of the form's two view options (855 twips each); its
+    // first box's top and height anchor the grid area.
+    const QString row[] = {QStringLiteral("chkEvent"), QStringLiteral("chkOutline")};
+    move(row[0], 120 + 2 * (855 + 120), 240);
+    const TwipsRect first = at(row[0]);
+    move(row[1], first.L + first.W + 120, 240);
+    TwipsRect opt = first;
     double boxesRight = 0; // where the boxes' captions end
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         if (s.browseBoxWidths[size_t(i)] > 0)
             boxesRight = qMax(boxesRight, at(row[i]).L + s.browseBoxWidths[size_t(i)]);
     }
@@ -182,7 +173,7 @@ void Pass::browsePage()
     const QString summary = QStringLiteral("vfgSummary");
     const QString table = QStringLiteral("vfgBrowse");
     if (s.summaryVisible) {
-        const double h = (s.tableOption || s.graphOption) ? 0.3 * PH : 0.8 * PH;
+        const double h = s.tableOption ? 0.3 * PH : 0.8 * PH;
         place(summary, 120, opt.T + opt.H + 120, PW - 240, h);
         const TwipsRect sm = at(summary);
         place(table, 120, sm.T + sm.H + 120, PW - 240, PH - sm.T - sm.H - 240);

@@ -28,18 +28,16 @@ struct State {
     double clientHeight = 0;
     int visiblePage = -1; // first visible page frame, -1 none
     bool englishEdition = true;
-    // Log Browse page
+    // Log Browse page: its table view (off for a bar hole) and its summary
     bool tableOption = true;
-    bool graphOption = false;
     bool summaryVisible = false;
     int previewColumns = 0;          // vfgLog
     int browseColumns = 0;           // vfgBrowse
     int summaryColumns = 0;          // vfgSummary
     double browseButtonMinWidth = 0; // what the widest caption of the row of buttons needs
     double toolButtonMinWidth = 0;   // what the widest caption of the tool bar needs
-    // How far the option buttons and boxes before the buttons draw (0 for one hidden): optBrowse(0),
-    // optBrowse(1), chkEvent, chkOutline.
-    std::array<double, 4> browseBoxWidths{};
+    // How far the boxes before the buttons draw (0 for one hidden): chkEvent, chkOutline.
+    std::array<double, 2> browseBoxWidths{};
 };
 
 struct Result {

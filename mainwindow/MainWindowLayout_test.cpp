@@ -21,8 +21,6 @@ FormGeometry KeptSizes()
     g["fraDown3Ceneter"] = {0, 0, 5055, 975};
     g["fraLogCenter"] = {0, 0, 2655, 975};
     g["chkRawData"] = {0, 0, 1215, 465};
-    g["optBrowse(0)"] = {0, 0, 855, 252};
-    g["optBrowse(1)"] = {0, 0, 855, 252};
     g["chkEvent"] = {0, 0, 1200, 252};
     g["chkOutline"] = {0, 0, 1300, 252};
     g["fraOptionCenter0"] = {0, 0, 2055, 3135};
@@ -275,7 +273,6 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         const MainLayout::Result r = MainLayout::Layout(g, s);
         // Without the summary the table starts 612 twips from the page's top.
         ExpectRect(g, "vfgBrowse", {120, 612, PW - 240, PH - 240 - 252 - 240});
-        ExpectRect(g, "optBrowse(1)", {1095, 240, 855, 252});
         ExpectRect(g, "chkEvent", {2070, 240, 1200, 252});
         ExpectRect(g, "chkOutline", {3390, 240, 1300, 252});
         const double tw = PW - 240;
@@ -287,9 +284,6 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         ExpectRect(g, "cmdBrowse(0)", {l3 - 2 * bw, 240, bw, 252});
         EXPECT_FALSE(g.contains("cmdBrowse(1)"));
         EXPECT_TRUE(r.visibility.value("vfgBrowse"));
-        EXPECT_FALSE(r.visibility.value("qlmGraph", true));
-        EXPECT_FALSE(r.visibility.value("chkBrowse(0)", true));
-        EXPECT_FALSE(r.visibility.value("cmbBrowse", true));
         EXPECT_EQ(r.columnWidths.value("vfgBrowse").size(), 3);
         EXPECT_FALSE(r.columnWidths.contains("vfgSummary"));
 
@@ -315,7 +309,7 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         EXPECT_EQ(r.columnWidths.value("vfgSummary").size(), 2);
     }
     {
-        // A bar-hole log: no option selected, the summary alone at 0.8 of the page.
+        // A bar-hole log: no table view, the summary alone at 0.8 of the page.
         FormGeometry g = KeptSizes();
         MainLayout::State s = Window(12000, 9000, 3);
         s.tableOption = false;

@@ -326,7 +326,7 @@ TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
         frmIntermittence &detail = w->detailWindow();
         detail.DetailDataType = 2;
         detail.DetailSeqNo = seqNo;
-        ASSERT_TRUE(detail.Form_Load(w->logBrowsePage(), w->size()));
+        ASSERT_TRUE(detail.Form_Load(w->logBrowse().View(), w->size()));
         detail.show();
         detail.LayOut();
         ExpectGridTextsFit(*detail.vfgSummary, "detail window of " + log);

@@ -162,9 +162,8 @@ void frmMain::FormResize()
     s.clientHeight = height() * ty;
     s.visiblePage = VisiblePage();
     s.englishEdition = LanguageCode::IsEnglish();
-    s.tableOption = m_browse->optBrowse[0]->isChecked();
-    s.graphOption = m_browse->optBrowse[1]->isChecked();
-    s.summaryVisible = !m_browse->vfgSummary->isHidden();
+    s.tableOption = m_logBrowse->View().table;
+    s.summaryVisible = m_logBrowse->View().summaryShown;
     auto columns = [](QTableView *grid) { return grid->model() ? grid->model()->columnCount() : 0; };
     s.previewColumns = columns(m_data->vfgLog);
     s.browseColumns = columns(m_browse->vfgBrowse);
@@ -172,8 +171,8 @@ void frmMain::FormResize()
     s.browseButtonMinWidth = ButtonCaptionWidth(m_browse->cmdBrowse) * tx;
     for (const QToolButton *b : m_cmdInst)
         s.toolButtonMinWidth = qMax(s.toolButtonMinWidth, b->isHidden() ? 0.0 : b->sizeHint().width() * tx);
-    const QWidget *boxes[4] = {m_browse->optBrowse[0], m_browse->optBrowse[1], m_browse->chkEvent, m_browse->chkOutline};
-    for (int i = 0; i < 4; ++i)
+    const QWidget *boxes[2] = {m_browse->chkEvent, m_browse->chkOutline};
+    for (int i = 0; i < 2; ++i)
         s.browseBoxWidths[size_t(i)] = boxes[i]->isHidden() ? 0 : boxes[i]->sizeHint().width() * tx;
 
     // The platform keeps the window from getting smaller than the minimum, too.

@@ -1,6 +1,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/clsInstrument.h"
 #include "core/Globals.h"
 #include "core/ProgramSwitches.h"
 #include "core/Settings.h"
@@ -205,8 +206,8 @@ TEST_F(MainWindowStart, SettingsFileOverridesTheDefaultsAndAsksNothing)
     EXPECT_FALSE(boxesOnPage[2]->isHidden()); // -3500 shows the termination box
     EXPECT_TRUE(w->autoLoadBoxes().GuardSet());
 
-    // Captions come after the file: the graph view's series box names the file's gas.
-    EXPECT_EQ(w->logBrowsePage()->chkBrowse[0]->text(), "HC ");
+    // Captions come after the file: the graph's series boxes (on the detail window) name the file's gas.
+    EXPECT_EQ(InstrumentDefaults().GasName(0), "HC ");
     EXPECT_EQ(w->downloadPage()->txtSuffix->text(), "AB");
 }
 

@@ -4,6 +4,7 @@
 // with and at the 12-point common font. Each figure: the first run in this fresh process and the best
 // of the repeats, beside the goal.
 
+#include "browse/LogBrowse.h"
 #include "core/SharedHelpers.h"
 #include "detail/frmIntermittence.h"
 #include "mainwindow/frmMain.h"
@@ -76,7 +77,7 @@ void FitEveryForm(frmMain &w, qint32 alarmTrend, qint32 intervalTrend)
     frmIntermittence &detail = w.detailWindow();
     detail.DetailDataType = 2;
     detail.DetailSeqNo = alarmTrend;
-    if (!detail.Form_Load(w.logBrowsePage(), w.size())) {
+    if (!detail.Form_Load(w.logBrowse().View(), w.size())) {
         std::puts("  the detail window did not load");
         return;
     }

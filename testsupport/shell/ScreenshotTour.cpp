@@ -1,5 +1,6 @@
 #include "testsupport/shell/ScreenshotTour.h"
 
+#include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Messages.h"
 #include "detail/frmIntermittence.h"
@@ -74,7 +75,7 @@ void TourDetailWindow(frmMain &window, qint32 seqNo, const QString &name)
     frmIntermittence &detail = window.detailWindow();
     detail.DetailDataType = 2;
     detail.DetailSeqNo = seqNo;
-    if (!detail.Form_Load(window.logBrowsePage(), window.size()))
+    if (!detail.Form_Load(window.logBrowse().View(), window.size()))
         return;
     detail.show();
     Grab(&detail, name + QStringLiteral("-table"));
