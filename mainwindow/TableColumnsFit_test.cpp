@@ -7,6 +7,7 @@
 
 #include "mainwindow/frmMain.h"
 
+#include "browse/LogBrowse.h"
 #include "browse/LogBrowsePage.h"
 #include "core/Db.h"
 #include "core/Globals.h"
