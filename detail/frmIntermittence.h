@@ -5,6 +5,7 @@
 // the Log Browse page hands it. The object lives for the whole run and remembers its last export path.
 
 #include "browse/BrowseView.h"
+#include "core/DatabaseSchema.h"
 #include "core/DateValue.h"
 
 #include <QDialog>
@@ -35,7 +36,7 @@ class frmIntermittence : public QDialog
     ~frmIntermittence() override;
 
     // The request.
-    qint32 DetailDataType = 2;
+    qint32 DetailDataType = AlarmTrend;
     qint32 DetailSeqNo = 0;
     DateValue DetailBaseDate;
 

@@ -106,7 +106,7 @@ class DetailWindow : public ::testing::Test
 
     bool Open(qint32 seqNo, const BrowseView &view = {})
     {
-        window.DetailDataType = 2;
+        window.DetailDataType = AlarmTrend;
         window.DetailSeqNo = seqNo;
         return window.Form_Load(view, QSize(1000, 700));
     }
