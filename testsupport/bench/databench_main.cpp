@@ -90,6 +90,7 @@ double Best(const std::function<void()> &run)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as it is taken
     QTemporaryDir dir;
     QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("VQ3500.mdb"));
     if ((argc <= 1 || !QFileInfo::exists(path)) && !MakeLargeStore(path)) {
