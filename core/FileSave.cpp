@@ -122,7 +122,7 @@ class TempFileDevice : public QIODevice
         return size;
     }
 
-  private:
+  public:
     // Hands the buffer to the system, the rest again whenever it takes less than asked.
     bool Flush()
     {
@@ -145,6 +145,7 @@ class TempFileDevice : public QIODevice
         return true;
     }
 
+  private:
     QString m_target;
     QByteArray m_temp;
     int m_fd = -1;
@@ -168,7 +169,8 @@ QIODevice &WholeFile::Device()
 
 bool WholeFile::Write(const QByteArray &bytes)
 {
-    return !m_file->Failed() && m_file->write(bytes) == bytes.size();
+    // Handed to the system at once, so the answer says whether the bytes got there.
+    return !m_file->Failed() && m_file->write(bytes) == bytes.size() && m_file->Flush();
 }
 
 bool WholeFile::Commit()

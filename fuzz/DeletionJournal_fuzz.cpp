@@ -19,7 +19,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -144,9 +146,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         StoreRows::AddLog({{QStringLiteral("Types"), int(in.Byte() % 12)},
                            {QStringLiteral("FolderID"), folderId},
                            {QStringLiteral("Names"), names}});
-        const QString entry = NamedEntry(folderId, names);
-        if (!entry.isEmpty())
-            named.insert(Folded(entry));
+    }
+    {
+        // What the store holds, read back as it stores it.
+        Db db;
+        db.Open();
+        DbRecordSet stored = db.OpenRecordset(QStringLiteral("Select FolderID, Names From Log_Head"));
+        for (stored.MoveFirst(); !stored.Eof(); stored.MoveNext()) {
+            const auto column = [&stored](const QString &name) {
+                return stored.IsNull(name) ? QVariant() : QVariant(stored.TextField(name));
+            };
+            const QString entry = NamedEntry(column(QStringLiteral("FolderID")), column(QStringLiteral("Names")));
+            if (!entry.isEmpty())
+                named.insert(Folded(entry));
+        }
     }
 
     const quint8 form = in.Byte();

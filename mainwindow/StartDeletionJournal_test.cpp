@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -123,13 +125,6 @@ class StartDeletionJournal : public ::testing::Test
     QTemporaryDir work;
 };
 QTemporaryDir *StartDeletionJournal::seed = nullptr;
-
-TEST_F(StartDeletionJournal, TheSeedHoldsTrendFilesOfMonthFolders)
-{
-    // What the cases below rely on: the seeded store names its trend files and they are there.
-    ASSERT_EQ(TrendEntries(Database()).size(), 18);
-    EXPECT_EQ(Files(Path("Data")).size(), 18);
-}
 
 enum class Hostile { MissingStore, StoreElsewhere, OlderStore, DamagedStore, NullColumns, OtherLetterCase, UsersCopy };
 

@@ -206,12 +206,15 @@ bool Write(Db &db, const QStringList &files, QString *why)
     const QDir data(Globals::DataFolder);
     for (const QString &file : files)
         text += data.relativeFilePath(file).toUtf8() + '\n';
-    if (!FileSave::Save(path, text, &error) || !FileSave::SyncFolder(QFileInfo(path).absolutePath(), &error)) {
+    // A journal that could not be written leaves one of an earlier start as it was; one written but
+    // not synced into its folder goes again, with the deletion.
+    const bool saved = FileSave::Save(path, text, &error);
+    if (saved && FileSave::SyncFolder(QFileInfo(path).absolutePath(), &error))
+        return true;
+    if (saved)
         QFile::remove(path);
-        *why = modMain::LoadMessage(9766, QDir::toNativeSeparators(path), error);
-        return false;
-    }
-    return true;
+    *why = modMain::LoadMessage(9766, QDir::toNativeSeparators(path), error);
+    return false;
 }
 
 void Discard(const Db &db)

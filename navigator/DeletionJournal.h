@@ -19,8 +19,9 @@ namespace DeletionJournal
 QString PathFor(const QString &databasePath);
 
 // Inside the deletion's transaction, before its commit: marks the store and writes the journal of
-// `files` (paths under Globals::DataFolder) whole to the disk, synced. False with the reason when the
-// journal could not be written; the deletion then must not commit.
+// `files` (paths under Globals::DataFolder) whole to the disk, synced, in place of any journal an
+// earlier start kept (that one's files then stay). Nothing for no files. False with the reason when
+// the journal could not be written; the deletion then must not commit.
 bool Write(Db &db, const QStringList &files, QString *why);
 // The deletion did not commit: the journal goes, nothing else.
 void Discard(const Db &db);
@@ -33,7 +34,8 @@ struct Outcome {
     QStringList refused;     // entries that are no trend file of the data folder, left alone
 };
 
-// After the deletion's commit: removes the listed files no stored log names, then the journal.
+// After the commit of a deletion that wrote a journal: removes the listed files no stored log names,
+// then the journal.
 Outcome Complete(Db &db);
 // At a start, with the store open: finishes a journal left by a stopped deletion, or keeps it (and
 // says why) when the store is new (made by this start), unreadable, damaged or not the deletion's.

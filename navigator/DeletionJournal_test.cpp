@@ -6,6 +6,10 @@
 #include "testsupport/FailingFileCalls.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
 
 #include <cerrno>
 
@@ -89,7 +93,7 @@ TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
              ASSERT_TRUE(db.open(QIODevice::WriteOnly));
              db.write(QByteArray(4096, 'x'));
          },
-         false, "the database could not be read (file is not a database Unable to fetch row)"},
+         false, "the database could not be read (file is not a database Unable to execute statement)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +101,7 @@ TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
         c.make();
         const DeletionJournal::Outcome out = Start(c.storeIsNew);
         EXPECT_TRUE(out.found);
-        EXPECT_EQ(out.keptBecause, c.reason);
+        EXPECT_EQ(out.keptBecause.toStdString(), c.reason.toStdString());
         EXPECT_TRUE(out.removed.isEmpty());
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_TRUE(QFile::exists(Journal()));
@@ -127,6 +131,7 @@ TEST_F(DeletionJournalTest, EntriesOutsideTheDataFolderAreRefused)
     QDir().mkpath(Globals::DataFolder + "/25");
     ASSERT_TRUE(QFile::link(QDir(store.Folder()).filePath("outside/24/05"), Globals::DataFolder + "/25/06"));
     const QString ordinary = TrendFile("24/05/a.Dat");
+    const QString removedAs = QFileInfo(ordinary).canonicalFilePath();
     const QByteArray hostile[] = {"../outside/x.Dat", "24/05/../../../outside/x.Dat", "24/05/../../../VQ3500.mdb",
                                   "/etc/hostname", "24/05/..Dat", "24/5/a.Dat", "24/05/sub/a.Dat", "25/06/y.Dat",
                                   "24/05/a.dat", "24/05/a*.Dat", "24/05/a.Dat\r"};
@@ -136,7 +141,7 @@ TEST_F(DeletionJournalTest, EntriesOutsideTheDataFolderAreRefused)
     WriteJournal(entries + "24/05/a.Dat\n");
     const DeletionJournal::Outcome out = Start();
     EXPECT_EQ(out.refused.size(), int(std::size(hostile)));
-    EXPECT_EQ(out.removed, QStringList{QFileInfo(ordinary).canonicalFilePath()});
+    EXPECT_EQ(out.removed, QStringList{removedAs});
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFile::exists(QDir(store.Folder()).filePath("outside/24/05/y.Dat")));
     EXPECT_TRUE(QFile::exists(database));

@@ -79,6 +79,7 @@ class Transaction
     {
         Outcome out;
         QString why;
+        const bool journal = m_ok && !files.isEmpty();
         if (m_ok && !DeletionJournal::Write(m_db, files, &why))
             Fail(why);
         if (m_ok && !m_db.CommitTrans()) {
@@ -87,11 +88,12 @@ class Transaction
         }
         if (!m_ok) {
             m_db.Rollback();
-            DeletionJournal::Discard(m_db);
+            if (journal && why.isEmpty())
+                DeletionJournal::Discard(m_db);
         }
         out.stored = m_ok;
         out.error = m_error;
-        if (!m_ok)
+        if (!m_ok || !journal)
             return out;
         const DeletionJournal::Outcome removal = DeletionJournal::Complete(m_db);
         out.filesRemoved = removal.removed;

@@ -16,14 +16,14 @@ FileSystemCalls::Table FailingFileCalls::Table()
         return ++m_uses == 1;
     };
     const auto system = FileSystemCalls::System();
-    t.open = [=](const char *path, int flags, mode_t mode) {
+    t.open = [this, firstUseFails, system](const char *path, int flags, mode_t mode) {
         if (firstUseFails(Call::Open)) {
             errno = m_error;
             return -1;
         }
         return system.open(path, flags, mode);
     };
-    t.write = [=](int fd, const void *bytes, size_t count) -> ssize_t {
+    t.write = [this, system](int fd, const void *bytes, size_t count) -> ssize_t {
         if (m_call != Call::Write)
             return system.write(fd, bytes, count);
         ++m_uses;
@@ -36,14 +36,14 @@ FileSystemCalls::Table FailingFileCalls::Table()
             m_bytesLeft -= n;
         return n;
     };
-    t.fdatasync = [=](int fd) {
+    t.fdatasync = [this, firstUseFails, system](int fd) {
         if (firstUseFails(Call::Fdatasync)) {
             errno = m_error;
             return -1;
         }
         return system.fdatasync(fd);
     };
-    t.close = [=](int fd) {
+    t.close = [this, firstUseFails, system](int fd) {
         if (firstUseFails(Call::Close)) {
             system.close(fd);
             errno = m_error;
@@ -51,7 +51,7 @@ FileSystemCalls::Table FailingFileCalls::Table()
         }
         return system.close(fd);
     };
-    t.rename = [=](const char *from, const char *to) {
+    t.rename = [this, firstUseFails, system](const char *from, const char *to) {
         if (firstUseFails(Call::Rename)) {
             errno = m_error;
             return -1;
