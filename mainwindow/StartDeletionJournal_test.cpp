@@ -30,7 +30,7 @@ using namespace MainWindowTestSupport;
 namespace
 {
 
-void CopyTree(const QString &from, const QString &to)
+void CopyFolderTree(const QString &from, const QString &to)
 {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -42,7 +42,7 @@ void CopyTree(const QString &from, const QString &to)
 }
 
 // Every file under the folder with a digest of its bytes.
-QMap<QString, QByteArray> Files(const QString &folder)
+QMap<QString, QByteArray> FilesWithDigests(const QString &folder)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -55,14 +55,14 @@ QMap<QString, QByteArray> Files(const QString &folder)
     return files;
 }
 
-bool Run(const QString &database, const QString &sql)
+bool RunSql(const QString &database, const QString &sql)
 {
     Db db;
     return db.Open(database) && db.Execute(sql);
 }
 
 // The trend files the store's trend logs name, as journal entries (yy/mm/<name>.Dat), oldest first.
-QStringList TrendEntries(const QString &database, const QString &condition = QStringLiteral("1 = 1"))
+QStringList StoredTrendEntries(const QString &database, const QString &condition = QStringLiteral("1 = 1"))
 {
     Db db;
     QStringList entries;
@@ -95,7 +95,7 @@ class StartDeletionJournal : public ::testing::Test
     void SetUp() override
     {
         ASSERT_NE(seed, nullptr);
-        CopyTree(seed->path(), work.path());
+        CopyFolderTree(seed->path(), work.path());
         PrepareProgramRun(work.path());
     }
 
@@ -107,7 +107,7 @@ class StartDeletionJournal : public ::testing::Test
     void WriteJournal(const QString &folder, const QStringList &entries, bool marked)
     {
         if (marked)
-            ASSERT_TRUE(Run(Database(), "Pragma user_version = 4711"));
+            ASSERT_TRUE(RunSql(Database(), "Pragma user_version = 4711"));
         QFile file(QDir(folder).filePath("VQ3500.deletion"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("VQ3500 deletion journal\nmark 4711\n" + entries.join("\n").toUtf8() + "\n");
@@ -147,14 +147,14 @@ TEST_P(StartOnAHostileStore, LeavesEveryFileUnderDataInPlace)
     QString journalFolder = work.path();
     switch (c.store) {
     case Hostile::MissingStore: // moved aside; the files of all 18 logs and their journal are there
-        WriteJournal(work.path(), TrendEntries(Database()), true);
+        WriteJournal(work.path(), StoredTrendEntries(Database()), true);
         ASSERT_TRUE(QFile::rename(Database(), Path("VQ3500.mdb.moved")));
         break;
     case Hostile::StoreElsewhere: { // DataLocation names a folder with Data/ and a journal, no database
         const QString elsewhere = Path("elsewhere");
         ASSERT_TRUE(QDir().mkpath(elsewhere));
         ASSERT_TRUE(QDir().rename(Path("Data"), elsewhere + "/Data"));
-        WriteJournal(elsewhere, TrendEntries(Database()), true);
+        WriteJournal(elsewhere, StoredTrendEntries(Database()), true);
         WriteSettingsFile(work.path(), {"DATALOCATION\t" + elsewhere});
         data = elsewhere + "/Data";
         journalFolder = elsewhere;
@@ -162,24 +162,24 @@ TEST_P(StartOnAHostileStore, LeavesEveryFileUnderDataInPlace)
     }
     case Hostile::OlderStore: { // a backup without the 6 newest logs, with a journal of the newer store
         const QString newest = "SeqNo In (Select SeqNo From Log_Head Where Types In (1, 2, 9) Order By SeqNo Desc Limit 6)";
-        WriteJournal(work.path(), TrendEntries(Database(), newest), false);
-        ASSERT_TRUE(Run(Database(), "Delete From Log_Head Where " + newest));
-        ASSERT_TRUE(Run(Database(), "Pragma user_version = 12"));
+        WriteJournal(work.path(), StoredTrendEntries(Database(), newest), false);
+        ASSERT_TRUE(RunSql(Database(), "Delete From Log_Head Where " + newest));
+        ASSERT_TRUE(RunSql(Database(), "Pragma user_version = 12"));
         break;
     }
     case Hostile::DamagedStore: { // a scan skips rows without an error; quick_check finds it
-        const QStringList all = TrendEntries(Database());
+        const QStringList all = StoredTrendEntries(Database());
         WriteJournal(work.path(), all, true);
         ASSERT_TRUE(StoreDamage::ReferenceAPageTwice(Database(), "Log_Head"));
-        const QStringList scanned = TrendEntries(Database());
+        const QStringList scanned = StoredTrendEntries(Database());
         ASSERT_FALSE(scanned.isEmpty());
         ASSERT_LT(QSet<QString>(scanned.begin(), scanned.end()).size(), all.size());
         break;
     }
     case Hostile::NullColumns: { // the viewers read Data/00/00/Name None.Dat for it
-        const QStringList entries = TrendEntries(Database(), "SeqNo = (Select Min(SeqNo) From Log_Head Where Types = 1)");
+        const QStringList entries = StoredTrendEntries(Database(), "SeqNo = (Select Min(SeqNo) From Log_Head Where Types = 1)");
         ASSERT_EQ(entries.size(), 1);
-        ASSERT_TRUE(Run(Database(), "Update Log_Head Set FolderID = Null, Names = Null Where SeqNo = "
+        ASSERT_TRUE(RunSql(Database(), "Update Log_Head Set FolderID = Null, Names = Null Where SeqNo = "
                                     "(Select Min(SeqNo) From Log_Head Where Types = 1)"));
         ASSERT_TRUE(QDir().mkpath(data + "/00/00"));
         ASSERT_TRUE(QFile::rename(data + "/" + entries[0], data + "/00/00/Name None.Dat"));
@@ -187,28 +187,28 @@ TEST_P(StartOnAHostileStore, LeavesEveryFileUnderDataInPlace)
         break;
     }
     case Hostile::OtherLetterCase: { // the store compares Names without regard to case
-        const QStringList entries = TrendEntries(Database(), "Types = 2");
+        const QStringList entries = StoredTrendEntries(Database(), "Types = 2");
         ASSERT_FALSE(entries.isEmpty());
-        ASSERT_TRUE(Run(Database(), "Update Log_Head Set Names = Upper(Names) Where Types = 2"));
+        ASSERT_TRUE(RunSql(Database(), "Update Log_Head Set Names = Upper(Names) Where Types = 2"));
         WriteJournal(work.path(), entries, true);
         break;
     }
     case Hostile::UsersCopy: { // a copy the user made in a month folder, no journal
-        const QString entry = TrendEntries(Database()).first();
+        const QString entry = StoredTrendEntries(Database()).first();
         const QString month = QFileInfo(data + "/" + entry).path();
         ASSERT_TRUE(QFile::copy(data + "/" + entry, month + "/backup-" + QFileInfo(entry).fileName()));
         break;
     }
     }
-    const QMap<QString, QByteArray> before = Files(data);
+    const QMap<QString, QByteArray> before = FilesWithDigests(data);
     ASSERT_GE(before.size(), 18);
 
     const QString infoLog = StartAndReadInfoLog();
 
-    EXPECT_EQ(Files(data), before);
+    EXPECT_EQ(FilesWithDigests(data), before);
     const QString journal = QDir(journalFolder).filePath("VQ3500.deletion");
     EXPECT_EQ(QFile::exists(journal), c.journalKept);
-    EXPECT_EQ(infoLog, QString::fromUtf8(c.infoLog).replace("~J", journal));
+    EXPECT_EQ(infoLog.trimmed().toStdString(), QString::fromUtf8(c.infoLog).replace("~J", journal).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"OlderStore", Hostile::OlderStore, true,
                     "The deletion journal ~J was kept and no file was removed: the database is not the one the "
                     "deletion was made in."},
-        HostileCase{"DamagedStore", Hostile::DamagedStore, true, "?"},
+        HostileCase{"DamagedStore", Hostile::DamagedStore, true,
+                    "The deletion journal ~J was kept and no file was removed: the database check found damage (*** in "
+                    "database main ***; On tree page 2 cell 0: 2nd reference to page 16; Page 15 is never used)."},
         HostileCase{"NullFolderIdAndNames", Hostile::NullColumns, false, ""},
         HostileCase{"NamesInAnotherLetterCase", Hostile::OtherLetterCase, false, ""},
         HostileCase{"UsersOwnCopy", Hostile::UsersCopy, false, ""}),
@@ -233,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it), then a start: no file of a deleted log is left, every other file is, the journal is gone.
 TEST_F(StartDeletionJournal, ADeleteAllStoppedAfterItsCommitIsFinishedByTheNextStart)
 {
-    const QStringList deleted = TrendEntries(Database());
+    const QStringList deleted = StoredTrendEntries(Database());
     ASSERT_EQ(deleted.size(), 18);
     const QString entry = deleted.first();
     const QString copy = QFileInfo(Path("Data/" + entry)).path() + "/backup-" + QFileInfo(entry).fileName();
@@ -249,12 +251,12 @@ TEST_F(StartDeletionJournal, ADeleteAllStoppedAfterItsCommitIsFinishedByTheNextS
         ASSERT_TRUE(kill.Happened());
     }
     ASSERT_TRUE(QFile::exists(Path("VQ3500.deletion")));
-    ASSERT_EQ(Files(Path("Data")).size(), 18 - 7 + 1);
+    ASSERT_EQ(FilesWithDigests(Path("Data")).size(), 18 - 7 + 1);
     PrepareProgramRun(work.path());
 
     EXPECT_EQ(StartAndReadInfoLog(), "");
 
-    EXPECT_EQ(Files(Path("Data")).keys(), QStringList{QDir(Path("Data")).relativeFilePath(copy)});
+    EXPECT_EQ(FilesWithDigests(Path("Data")).keys(), QStringList{QDir(Path("Data")).relativeFilePath(copy)});
     EXPECT_FALSE(QFile::exists(Path("VQ3500.deletion")));
 }
 

@@ -255,7 +255,7 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
         QStringList found;
         for (check.MoveFirst(); !check.Eof() && found.size() < 3; check.MoveNext())
             found << check.Field(0).toString();
-        return Kept(Reason(9762, found.join(QStringLiteral("; "))));
+        return Kept(Reason(9762, found.join(u'\n').split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("; "))));
     }
     const auto mark = StoreMark(db, &error);
     const auto named = mark ? NamedFiles(db, &error) : std::nullopt;
