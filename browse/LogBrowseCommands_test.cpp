@@ -11,6 +11,7 @@
 #include "print/Printers.h"
 #include "records/LogFields.h"
 #include "records/clsInterval.h"
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/PrintFixtures_test.h"
 
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+
+#include <cerrno>
 
 namespace
 {
@@ -236,6 +239,33 @@ TEST_F(LogBrowseCommandsTest, ExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
                                                "A file of that name that was there before is unchanged.");
     EXPECT_EQ(host.lastExport, "");
     EXPECT_EQ(prompts.progressDepth, 0);
+}
+
+// The export did not reach the disk (its sync or its close failed): the old file stays byte for byte.
+TEST_F(LogBrowseCommandsTest, ExportWhoseSyncOrCloseFailsKeepsTheOldFileAndSaysWhy)
+{
+    OpenHistory();
+    prompts.defaultAnswer = QMessageBox::Yes;
+    const std::pair<FailingFileCalls::Call, const char *> faults[] = {
+        {FailingFileCalls::Call::Fdatasync, "Input/output error"}, {FailingFileCalls::Call::Close, "Disk quota exceeded"}};
+    for (const auto &[call, reason] : faults) {
+        SCOPED_TRACE(reason);
+        boxes.clear();
+        Write(Path("old.csv"), "old text");
+        Answer("old.csv");
+        bool exported = true;
+        {
+            FailingFileCalls fault(call, call == FailingFileCalls::Call::Close ? EDQUOT : EIO);
+            exported = commands.ExportLog();
+            EXPECT_EQ(fault.Uses(), 1);
+        }
+        EXPECT_FALSE(exported);
+        EXPECT_EQ(Read(Path("old.csv")), "old text");
+        ASSERT_EQ(boxes.size(), 2); // the overwrite question, then the failure
+        EXPECT_EQ(boxes[1].text, Path("old.csv") + " could not be written: " + reason +
+                                     "\r\nA file of that name that was there before is unchanged.");
+        EXPECT_EQ(host.lastExport, "");
+    }
 }
 
 TEST_F(LogBrowseCommandsTest, SummaryTogglesAndReturnShowsTheDataPage)

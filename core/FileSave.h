@@ -2,17 +2,20 @@
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-// Saving a file the user named: the list export, the log and detail exports, the station list and the
-// PDF report. The new content goes to a temporary file beside the target, which replaces the target
-// only when every write, the final flush and the file's status succeeded, so a full disk or a removed
-// medium leaves the old file as it was.
+// Saving a file: the list export, the log and detail exports, the station list, the PDF report, the
+// settings file. The new content goes to a temporary file beside the target, written by the system's
+// calls (FileSystemCalls) with every result checked: the whole content, then its data synced to the
+// disk, then the file closed, and only then renamed over the target. A short or failed write (a full
+// disk), a failed sync or a failed close leave the old file as it was and give the system's reason.
 namespace FileSave
 {
+class TempFileDevice;
+
 // One file written in several steps (a PDF report is painted page by page).
 class WholeFile
 {
@@ -24,25 +27,21 @@ class WholeFile
     WholeFile &operator=(const WholeFile &) = delete;
 
     bool Open();
-    // The temporary file, for writers that take a device (a PDF writer, a text stream).
-    QIODevice &Device() { return m_file; }
+    // The temporary file, for writers that take a device (a PDF writer, a text stream). A write that
+    // fails returns -1 and the failure sticks, whether or not the writer looks.
+    QIODevice &Device();
     // False once any write has failed, whatever later writes did.
     bool Write(const QByteArray &bytes);
-    // Flushes, checks that no write failed and puts the file in place; false leaves the old one.
-    // `errnoOfWrites`: the system's error right after writes made on Device() directly, for a
-    // reason when Qt has none.
-    bool Commit(int errnoOfWrites = 0);
+    // Writes what is buffered, syncs, closes and puts the file in place; false leaves the old one.
+    bool Commit();
     void Cancel();
     // Why the file could not be written ("" while nothing failed).
-    QString Reason() const { return m_reason; }
+    QString Reason() const;
     QString Path() const { return m_path; }
 
   private:
-    bool Fail(const QString &reason);
-
     QString m_path;
-    QSaveFile m_file;
-    QString m_reason;
+    std::unique_ptr<TempFileDevice> m_file;
 };
 
 // Writes the file whole through `write`, which returns false (with *why) when it fails on its own;
@@ -51,6 +50,10 @@ class WholeFile
 using Writer = std::function<bool(QIODevice &device, QString *why)>;
 bool Save(const QString &path, const Writer &write, QString *why);
 bool Save(const QString &path, const QByteArray &bytes, QString *why);
+
+// Syncs the folder itself, so that a file just put in it keeps its name after a power cut; false with
+// the system's reason in *why.
+bool SyncFolder(const QString &folder, QString *why);
 
 // The failure message in the edition in use: the file (native separators) and the reason.
 QString FailureText(const QString &path, const QString &why);

@@ -1,7 +1,9 @@
 #include "core/FileSave.h"
 
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -135,6 +137,89 @@ TEST_F(FileSaveTest, AWholeFileDroppedBeforeItsCommitLeavesTheOldFile)
         ASSERT_TRUE(file.Open());
         EXPECT_TRUE(file.Write("new"));
     }
+    EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
+
+// Each system call of a save failed in turn: the old file stays byte for byte, no temporary file is
+// left, and the reason is the system's own.
+struct CallFault {
+    const char *name;
+    FailingFileCalls::Call call;
+    int error;
+    qint64 bytesBeforeFailure;
+    const char *reason;
+};
+
+class FileSaveFaultTest : public FileSaveTest, public ::testing::WithParamInterface<CallFault>
+{
+};
+
+TEST_P(FileSaveFaultTest, KeepsTheOldFileAndGivesTheReason)
+{
+    const CallFault &c = GetParam();
+    QString why;
+    bool saved = true;
+    int uses = 0;
+    {
+        FailingFileCalls fault(c.call, c.error, c.bytesBeforeFailure);
+        saved = FileSave::Save(path, QByteArray(20000, 'n'), &why);
+        uses = fault.Uses();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why, QString::fromUtf8(c.reason));
+    EXPECT_GE(uses, 1);
+    EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCall, FileSaveFaultTest,
+    ::testing::Values(
+        CallFault{"ReadOnlyFolder", FailingFileCalls::Call::Open, EROFS, 0, "Read-only file system"},
+        CallFault{"FullDiskAfter100Bytes", FailingFileCalls::Call::Write, ENOSPC, 100, "No space left on device"},
+        CallFault{"FullDiskAtOnce", FailingFileCalls::Call::Write, ENOSPC, 0, "No space left on device"},
+        CallFault{"WriteStopsShortWithoutAnError", FailingFileCalls::Call::Write, 0, 19999,
+                  "the write was cut short (the disk may be full)"},
+        CallFault{"SyncFails", FailingFileCalls::Call::Fdatasync, EIO, 0, "Input/output error"},
+        CallFault{"CloseFails", FailingFileCalls::Call::Close, EDQUOT, 0, "Disk quota exceeded"},
+        CallFault{"RenameFails", FailingFileCalls::Call::Rename, EACCES, 0, "Permission denied"}),
+    [](const ::testing::TestParamInfo<CallFault> &info) { return std::string(info.param.name); });
+
+// A short write is continued from where it stopped: the whole content arrives.
+TEST_F(FileSaveTest, AShortWriteIsContinuedUntilEveryByteIsWritten)
+{
+    QByteArray content;
+    for (int i = 0; i < 20000; ++i)
+        content += char('a' + i % 26);
+    const auto shortWrites = [] {
+        FileSystemCalls::Table t = FileSystemCalls::System();
+        const auto system = t.write;
+        t.write = [system](int fd, const void *bytes, size_t count) { return system(fd, bytes, qMin<size_t>(count, 7)); };
+        return t;
+    };
+    QString why;
+    {
+        FileSystemCalls::Override override(shortWrites());
+        EXPECT_TRUE(FileSave::Save(path, content, &why)) << why.toStdString();
+    }
+    EXPECT_EQ(ReadAll(path), content);
+}
+
+TEST_F(FileSaveTest, AWholeFileWhoseSyncFailsKeepsTheOldFile)
+{
+    bool committed = true;
+    QString reason;
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Fdatasync, EIO);
+        FileSave::WholeFile file(path);
+        ASSERT_TRUE(file.Open());
+        EXPECT_TRUE(file.Write(QByteArray(100000, 'p')));
+        committed = file.Commit();
+        reason = file.Reason();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(reason, QStringLiteral("Input/output error"));
     EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
 }

@@ -77,7 +77,8 @@ class frmMain : public QWidget
 
     enum class DatabaseOutcome { Ready, NoDatabase, NoLock, EndProgram };
     DatabaseOutcome PrepareDatabase();
-    void SweepOrphanTrendFiles();
+    void FinishDeletionJournal(bool storeIsNew);
+    void ReportKeptJournal(const QString &journal, const QString &reason);
     // True when the USB adapter's port was found (whether or not it opened), false for infrared.
     bool OpenCommPort();
     // Looks for the adapter's port after it went away: the port used before, or the only adapter

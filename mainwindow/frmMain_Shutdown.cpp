@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Colour.h"
+#include "core/FileSave.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
@@ -31,8 +32,10 @@ void frmMain::FormUnload()
 {
     m_link.setTimerEnabled(false);
     QString error;
+    // The settings file as it was stays in place; the user learns why the new one is not there.
     if (!SaveSettings(&error))
-        qWarning("settings not saved: %s", qPrintable(error));
+        m_prompts->Tell(this, UserPrompts::AppTitle(),
+                        FileSave::FailureText(SettingsFile::Path(Globals::WorkFolder), error), QMessageBox::Warning);
     m_lock.Release();
     m_unloaded = true;
 }

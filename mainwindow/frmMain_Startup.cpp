@@ -17,7 +17,7 @@
 #include "settings/CalHistoryPage.h"
 #include "mainwindow/Captions.h"
 #include "navigator/DataPage.h"
-#include "navigator/OrphanTrendFiles.h"
+#include "navigator/DeletionJournal.h"
 #include "download/DownloadPage.h"
 #include "widgets/InfoLogColour.h"
 #include "core/LanguageCode.h"
@@ -119,18 +119,20 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     const QDir location(Globals::Settings.DataLocation);
     Globals::DataFolder = location.filePath(QStringLiteral("Data"));
     // Said once, here; the download commands then report each record they could not store.
-    const auto refuse = [this](const QString &path, const QString &reason) {
+    const QString database = location.filePath(QStringLiteral("VQ3500.mdb"));
+    const auto refuse = [this, database](const QString &path, const QString &reason) {
         m_prompts->Tell(this, modMain::LoadMessage(9203),
                         modMain::LoadMessage(9202, QDir::toNativeSeparators(path), reason), QMessageBox::Critical);
+        ReportKeptJournal(DeletionJournal::PathFor(database), modMain::LoadMessage(9761, reason));
         return DatabaseOutcome::NoDatabase;
     };
-    const QString database = location.filePath(QStringLiteral("VQ3500.mdb"));
     // Without the data folder no trend could be stored.
     if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
         return refuse(database, modMain::LoadMessage(9671, QDir::toNativeSeparators(Globals::DataFolder)));
     Globals::DatabasePath = database;
     QString reason;
-    if ((!QFileInfo::exists(Globals::DatabasePath) && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
+    const bool storeIsNew = !QFileInfo::exists(Globals::DatabasePath);
+    if ((storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
         !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
 
@@ -138,7 +140,7 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
                                                       DatabaseLock::ComputerName(), DatabaseLock::UserName());
     switch (attempt.outcome) {
     case DatabaseLock::Outcome::Taken:
-        SweepOrphanTrendFiles();
+        FinishDeletionJournal(storeIsNew);
         return DatabaseOutcome::Ready;
     case DatabaseLock::Outcome::Failed:
         return DatabaseOutcome::NoLock;
@@ -150,20 +152,27 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     return DatabaseOutcome::EndProgram;
 }
 
-// A program stopped between a deletion's commit and the removal of its trend files leaves files no
-// log names; they go at the next start, once this copy holds the store.
-void frmMain::SweepOrphanTrendFiles()
+// A program stopped between a deletion's commit and the removal of its trend files left the deletion's
+// journal; the files it lists go at the next start, once this copy holds the store, and only when the
+// store is the one the deletion was made in.
+void frmMain::FinishDeletionJournal(bool storeIsNew)
 {
     Db db;
-    if (!db.Open())
-        return; // said by every later use of the store
-    QString error;
-    const QStringList left = OrphanTrendFiles::Sweep(db, &error);
-    if (!error.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9703, error), InfoLogColour::Failure);
-    if (!left.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9702, QDir::toNativeSeparators(left.join(QStringLiteral("\r\n")))),
+    db.Open();
+    const DeletionJournal::Outcome out = DeletionJournal::FinishAtStart(db, storeIsNew);
+    if (!out.keptBecause.isEmpty())
+        ReportKeptJournal(DeletionJournal::PathFor(Globals::DatabasePath), out.keptBecause);
+    if (!out.refused.isEmpty())
+        AddInfoLog(modMain::LoadMessage(9765, out.refused.join(QStringLiteral("\r\n"))), InfoLogColour::Failure);
+    if (!out.left.isEmpty())
+        AddInfoLog(modMain::LoadMessage(9702, QDir::toNativeSeparators(out.left.join(QStringLiteral("\r\n")))),
                    InfoLogColour::Failure);
+}
+
+void frmMain::ReportKeptJournal(const QString &journal, const QString &reason)
+{
+    if (QFileInfo::exists(journal))
+        AddInfoLog(modMain::LoadMessage(9703, QDir::toNativeSeparators(journal), reason), InfoLogColour::Failure);
 }
 
 void frmMain::SetDefaultSettings()

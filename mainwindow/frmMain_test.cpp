@@ -10,6 +10,7 @@
 #include "download/DownloadPage.h"
 #include "download/Lamp.h"
 #include "browse/LogBrowsePage.h"
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/StoreRows.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "settings/OptionPage.h"
@@ -28,6 +29,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace MainWindowTestSupport;
 
@@ -237,6 +240,28 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     EXPECT_TRUE(QFileInfo::exists(Path("VQ3500.ini")));
 }
 
+// The settings save at exit did not reach the disk: the settings file of before stays byte for byte
+// and a box names the file and the reason.
+TEST_F(MainWindowStart, ASettingsSaveThatFailsAtExitKeepsTheOldFileAndSaysWhy)
+{
+    WriteSettingsFile(dir.path(), {"RETRY\t4"});
+    const QByteArray before = Content(Path("VQ3500.ini"));
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
+    ASSERT_TRUE(started);
+    prompts.boxes.clear();
+    prompts.boxAnswers << QMessageBox::Yes;
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Fdatasync, EIO);
+        EXPECT_TRUE(w->close());
+        EXPECT_EQ(fault.Uses(), 1);
+    }
+    EXPECT_EQ(Content(Path("VQ3500.ini")), before);
+    ASSERT_EQ(prompts.boxes.size(), 2); // the question, then the failure
+    EXPECT_EQ(prompts.boxes[1].text, Path("VQ3500.ini") + " could not be written: Input/output error\r\n"
+                                                          "A file of that name that was there before is unchanged.");
+}
+
 // Exited while minimised, the program starts again as a normal window of the size it had.
 TEST_F(MainWindowStart, AMinimisedWindowIsSavedAsItsNormalWindow)
 {
@@ -264,28 +289,6 @@ TEST_F(MainWindowStart, ASettingsFileThatSaysMinimisedStartsANormalWindow)
     ASSERT_TRUE(started);
     EXPECT_FALSE(w->isMinimized());
     EXPECT_TRUE(w->isVisible());
-}
-
-// A program stopped between a deletion's commit and the removal of its trend files: the next start
-// removes the files no stored log names and keeps every other one.
-TEST_F(MainWindowStart, TrendFilesOfDeletedLogsGoAtTheNextStart)
-{
-    ASSERT_TRUE(modMain::CreateDatabaseFile(Path("VQ3500.mdb")));
-    Globals::DatabasePath = Path("VQ3500.mdb");
-    Globals::DataFolder = Path("Data");
-    ASSERT_TRUE(StoreRows::AddLog({{"Types", 1}, {"FolderID", "05/10"}, {"Names", "kept"}}) > 0);
-    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/kept.Dat"), 2));
-    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/05/deleted.Dat"), 2));
-    ASSERT_TRUE(StoreRows::WriteTrendFile(Path("Data/10/06/deleted too.Dat"), 2));
-
-    WindowPrompts prompts;
-    std::unique_ptr<frmMain> w = Start(prompts);
-    ASSERT_TRUE(started);
-    EXPECT_TRUE(w->databaseLock().IsHeld());
-    EXPECT_TRUE(QFile::exists(Path("Data/10/05/kept.Dat")));
-    EXPECT_FALSE(QFile::exists(Path("Data/10/05/deleted.Dat")));
-    EXPECT_FALSE(QFile::exists(Path("Data/10/06/deleted too.Dat")));
-    EXPECT_TRUE(w->downloadPage()->rtbLog->toPlainText().isEmpty());
 }
 
 TEST_F(MainWindowStart, SerialLogsAtStart)

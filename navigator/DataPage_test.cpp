@@ -5,6 +5,7 @@
 #include "testsupport/FakeDataPageHost.h"
 #include "navigator/StoreFixture_test.h"
 #include "navigator/frmPassword.h"
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "widgets/LastExportPath.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <cerrno>
 
 namespace
 {
@@ -322,6 +325,40 @@ TEST_F(DataPageTest, ListExportOnAFullDiskKeepsTheOldFileAndSaysWhy)
                                                  "A file of that name that was there before is unchanged.");
     EXPECT_EQ(lastExport.Path(), "");
     EXPECT_EQ(prompts.progressDepth, 0);
+}
+
+// The new list did not reach the disk (its sync or its close failed): the old file stays byte for
+// byte and the box names the file and the reason.
+TEST_F(DataPageTest, ListExportWhoseSyncOrCloseFailsKeepsTheOldFile)
+{
+    Log(11, "A1", "S", "U", "05/10", "a");
+    Visit();
+    page.tvwLog_NodeClick("05/10 O");
+    const QString saved = QDir(store.Folder()).filePath("DataList.csv");
+    const std::pair<FailingFileCalls::Call, const char *> faults[] = {
+        {FailingFileCalls::Call::Fdatasync, "Input/output error"}, {FailingFileCalls::Call::Close, "Disk quota exceeded"}};
+    for (const auto &[call, reason] : faults) {
+        SCOPED_TRACE(reason);
+        {
+            QFile old(saved);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the list of yesterday\r\n");
+        }
+        prompts.saveAnswers << UserPrompts::FileChoice{saved, 1};
+        {
+            FailingFileCalls fault(call, call == FailingFileCalls::Call::Close ? EDQUOT : EIO);
+            page.cmdListCSV_Click();
+            EXPECT_EQ(fault.Uses(), 1);
+        }
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "the list of yesterday\r\n");
+        ASSERT_FALSE(prompts.boxes.isEmpty());
+        EXPECT_EQ(prompts.boxes.last().title, "Save List");
+        EXPECT_EQ(prompts.boxes.last().text, saved + " could not be written: " + reason +
+                                                 "\r\nA file of that name that was there before is unchanged.");
+        EXPECT_EQ(lastExport.Path(), "");
+    }
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 #include "core/DatabaseSchema.h"
 #include "core/LogKindRegistry.h"
 #include "core/Globals.h"
-#include "core/modTrendFile.h"
-#include "navigator/StoredTrendFile.h"
+#include "navigator/DeletionJournal.h"
+#include "records/LogNames.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace LogDeletion
 {
@@ -72,17 +73,33 @@ class Transaction
             m_error = m_db.LastError();
         }
     }
-    Outcome Commit()
+    // Writes the journal of the files the deletion removes, commits, then removes them and the
+    // journal; a failure before the commit leaves everything as it was.
+    Outcome Commit(const QStringList &files)
     {
         Outcome out;
+        QString why;
+        const bool journal = m_ok && !files.isEmpty();
+        if (m_ok && !DeletionJournal::Write(m_db, files, &why))
+            Fail(why);
         if (m_ok && !m_db.CommitTrans()) {
             m_ok = false;
             m_error = m_db.LastError();
         }
-        if (!m_ok)
+        if (!m_ok) {
             m_db.Rollback();
+            if (journal && why.isEmpty())
+                DeletionJournal::Discard(m_db);
+        }
         out.stored = m_ok;
         out.error = m_error;
+        if (!m_ok || !journal)
+            return out;
+        const DeletionJournal::Outcome removal = DeletionJournal::Complete(m_db);
+        out.filesRemoved = removal.removed;
+        out.filesLeft = removal.left + removal.refused;
+        if (!removal.keptBecause.isEmpty())
+            out.filesLeft << removal.keptBecause;
         return out;
     }
 
@@ -92,13 +109,6 @@ class Transaction
     QString m_error;
 };
 
-void RemoveFiles(const QStringList &paths, Outcome &out)
-{
-    for (const QString &path : paths)
-        if (QFile::exists(path) && !QFile::remove(path))
-            out.filesLeft << path;
-}
-
 // The trend files of the rows (Types, FolderID, Names) of a query.
 QStringList TrendFiles(DbRecordSet &rs)
 {
@@ -106,9 +116,9 @@ QStringList TrendFiles(DbRecordSet &rs)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (!HasTrendFile(rs.IntField(QStringLiteral("Types"), -1)))
             continue;
-        if (const auto path = StoredTrendFile::Path(rs.TextField(QStringLiteral("FolderID")),
-                                                    rs.TextField(QStringLiteral("Names"))))
-            files << *path;
+        const QString path = LogNames::TrendFilePath(rs);
+        if (!path.isEmpty() && !files.contains(path))
+            files << path;
     }
     return files;
 }
@@ -118,18 +128,20 @@ QStringList TrendFiles(DbRecordSet &rs)
 Outcome DeleteAll(Db &db)
 {
     Transaction t(db);
+    DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select Types, FolderID, Names From Log_Head"));
+    if (!rows.IsOpen())
+        t.Fail(rows.Error());
+    const QStringList files = TrendFiles(rows);
     for (const QString &table : QStringList{QStringLiteral("Log_head")} + FolderDetailTables())
         t.Run(QStringLiteral("Delete From %1").arg(table));
-    Outcome out = t.Commit();
-    if (!out.stored || Globals::DataFolder.isEmpty())
-        return out;
-    modTrendFile::DeleteDataFolder(Globals::DataFolder);
-    QDir().mkpath(Globals::DataFolder);
-    const QDir data(Globals::DataFolder);
-    if (!data.exists())
-        out.filesLeft << Globals::DataFolder;
-    for (const QString &left : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-        out.filesLeft << data.filePath(left);
+    Outcome out = t.Commit(files);
+    // The month and year folders the removed files leave empty go too; anything else in the data
+    // folder (a file of the user's own) stays, and so do the folders that hold it.
+    for (const QString &file : out.filesRemoved) {
+        const QDir month = QFileInfo(file).dir();
+        if (QDir().rmdir(month.path()))
+            QDir().rmdir(QFileInfo(month.path()).path());
+    }
     return out;
 }
 
@@ -146,10 +158,7 @@ Outcome DeleteFolder(Db &db, const NodeCondition &condition)
         t.Run(QStringLiteral("Delete From %1 Where RelNo In (Select SeqNo From Log_Head%2)").arg(table, where),
               condition.values);
     t.Run(QStringLiteral("Delete From Log_head%1").arg(where), condition.values);
-    Outcome out = t.Commit();
-    if (out.stored)
-        RemoveFiles(files, out);
-    return out;
+    return t.Commit(files);
 }
 
 Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
@@ -171,10 +180,7 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
             continue;
         t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
     }
-    Outcome out = t.Commit();
-    if (out.stored)
-        RemoveFiles(files, out);
-    return out;
+    return t.Commit(files);
 }
 
 } // namespace LogDeletion

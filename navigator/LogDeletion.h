@@ -8,18 +8,20 @@
 class Db;
 
 // Deleting stored logs: everything, the logs under a folder, or one log. Each deletion runs in one
-// transaction, so a failure changes nothing stored; the trend data files of deleted trends are
-// removed only after the commit, each exactly (Data/yy/mm/<safe name>.Dat), never by a name pattern.
+// transaction, so a failure changes nothing stored; the trend data files of deleted trends are listed
+// in the deletion journal before the commit and removed after it, each exactly (Data/yy/mm/<safe
+// name>.Dat, as the viewers name it), never by a name pattern, and none that a remaining log names.
 namespace LogDeletion
 {
 struct Outcome {
     bool stored = false;     // the rows are gone (committed)
     QString error;           // why not, when not
-    QStringList filesLeft;   // trend files (or data-folder entries) that could not be removed
+    QStringList filesRemoved; // trend files removed
+    QStringList filesLeft;   // trend files that could not be removed (and why, when the journal says)
 };
 
 // Every log: the ten log tables emptied (SensorHistory and cLatestHist keep their rows), then the
-// data folder removed and made again, empty.
+// trend files of the deleted logs removed, with the month and year folders they leave empty.
 Outcome DeleteAll(Db &db);
 // The logs the folder's condition selects, with their detail rows (SensorHistory rows stay).
 Outcome DeleteFolder(Db &db, const NodeCondition &condition);

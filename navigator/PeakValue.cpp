@@ -2,7 +2,7 @@
 
 #include "core/Db.h"
 #include "core/modTrendFile.h"
-#include "navigator/StoredTrendFile.h"
+#include "records/LogNames.h"
 
 #include <QFile>
 
@@ -15,11 +15,10 @@ float LoadLogPeakFlags(Db &db, qint32 seqNo)
     if (!rs.IsOpen() || rs.RecordCount() == 0)
         return modGasCommon::NoValue;
     rs.MoveFirst();
-    const auto path =
-        StoredTrendFile::Path(rs.TextField(QStringLiteral("FolderID")), rs.TextField(QStringLiteral("Names")));
-    if (!path)
+    const QString path = LogNames::TrendFilePath(rs);
+    if (path.isEmpty())
         return modGasCommon::NoValue;
-    QFile file(*path);
+    QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return modGasCommon::NoValue;
     if (file.size() / modTrendFile::RecordSize < AlarmRecord)

@@ -1,10 +1,13 @@
 #include "navigator/frmPassword.h"
 
 #include "core/DeletionPassword.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/SettingsFile.h"
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +141,7 @@ void frmPassword::ChangeStep()
             // Stored at once, so neither a crash nor an ending without the usual save loses it.
             QString error;
             if (!m_host.SaveSettings(&error)) {
-                m_prompts.Tell(this, LoadMessage(7104), LoadMessage(9355, error), QMessageBox::Critical);
+                m_prompts.Tell(this, LoadMessage(7104), LoadMessage(9355, QDir::toNativeSeparators(SettingsFile::Path(Globals::WorkFolder)), error), QMessageBox::Critical);
             }
         } else {
             Box(7105, 7104, QMessageBox::Critical);

@@ -6,6 +6,7 @@
 #include "testsupport/TrendImageBuilder.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/QtPrinters.h"
 
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace PrintFixtures;
 
@@ -150,6 +153,43 @@ TEST_F(PdfReport, AFullDiskKeepsTheOlderFileAndSaysWhy)
     EXPECT_EQ(failures[0], QStringLiteral("The report was not printed.\r\n") + path +
                                QStringLiteral(" could not be written: File too large\r\n"
                                               "A file of that name that was there before is unchanged."));
+}
+
+// Each way the report can fail to reach the disk whole: a write cut short, a failed sync, a failed close.
+TEST_F(PdfReport, AReportThatDidNotReachTheDiskKeepsTheOlderFile)
+{
+    const qint64 seqNo = StoreEvents(120);
+    const QString path = folder.filePath(QStringLiteral("report-5.pdf"));
+    struct Fault {
+        FailingFileCalls::Call call;
+        int error;
+        qint64 bytesBeforeFailure;
+        const char *reason;
+    };
+    const Fault faults[] = {{FailingFileCalls::Call::Write, ENOSPC, 100, "No space left on device"},
+                            {FailingFileCalls::Call::Fdatasync, EIO, 0, "Input/output error"},
+                            {FailingFileCalls::Call::Close, EIO, 0, "Input/output error"}};
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.reason);
+        failures.clear();
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("%PDF of yesterday");
+        }
+        {
+            FailingFileCalls fault(f.call, f.error, f.bytesBeforeFailure);
+            PrintToPdf(5, seqNo);
+            EXPECT_GE(fault.Uses(), 1);
+        }
+        QFile back(path);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), QByteArray("%PDF of yesterday"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("report-5.pdf")});
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(failures[0], QStringLiteral("The report was not printed.\r\n") + path + " could not be written: " +
+                                   f.reason + "\r\nA file of that name that was there before is unchanged.");
+    }
 }
 
 TEST_F(PdfReport, AFailedJobKeepsAnOlderFile)

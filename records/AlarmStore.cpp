@@ -65,6 +65,11 @@ bool clsAlarm::ReLoad()
     ReadGasGroup(head, 2, m_gas[1]);
     db.Close();
 
+    // A log without a name has no samples, as an interval trend without one.
+    if (m_header.Names.isEmpty()) {
+        m_dataCount = 0;
+        return true;
+    }
     const QString path = TrendFilePath();
     if (path.isEmpty()) {
         m_dataCount = 0;

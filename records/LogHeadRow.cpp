@@ -3,6 +3,7 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/LogHeadColumns.h"
+#include "records/LogNames.h"
 #include "records/LogRecord.h"
 #include "records/StoreValues.h"
 
@@ -20,7 +21,7 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
     const auto integer = [&row](const QString &column, qint64 ifNull) {
         return row.IntField(column, ifNull);
     };
-    m_header.Names = row.TextField(QStringLiteral("Names"), QStringLiteral("Name None"));
+    m_header.Names = row.TextField(QStringLiteral("Names"), QString::fromUtf16(LogNames::NamesIfNull));
     m_header.Dates = row.DateField(QStringLiteral("Dates"), EmptyDate);
     if (HoldsLast())
         m_header.Last = row.DateField(QStringLiteral("Last"), NoDate);
@@ -31,7 +32,7 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
     m_header.Sampling = static_cast<qint16>(integer(QStringLiteral("Sampling"), 0));
     if (HoldsDcount())
         m_header.Dcount = static_cast<qint32>(integer(QStringLiteral("Dcount"), 0));
-    m_header.FolderID = row.TextField(QStringLiteral("FolderID"), QStringLiteral("00/00"));
+    m_header.FolderID = row.TextField(QStringLiteral("FolderID"), QString::fromUtf16(LogNames::FolderIdIfNull));
     m_header.LunchBreak = static_cast<qint16>(integer(QStringLiteral("LunchBreak"), 0));
     for (size_t i = 0; i < m_header.Range.size(); ++i)
         m_header.Range[i] = static_cast<qint32>(integer(LogHeaderFields::RangeColumn(i), -101));

@@ -1,5 +1,6 @@
 #include "records/LogNames.h"
 
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "core/modTrendFile.h"
 
@@ -36,9 +37,15 @@ QString TrendFolder(const QString &folderId)
 QString TrendFilePath(const QString &folderId, const QString &names)
 {
     const QString folder = TrendFolder(folderId);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || names.isEmpty())
         return QString();
     return QDir(folder).filePath(modTrendFile::SafeName(names) + QStringLiteral(".Dat"));
+}
+
+QString TrendFilePath(const DbRecordSet &row)
+{
+    return TrendFilePath(row.TextField(QStringLiteral("FolderID"), QString::fromUtf16(FolderIdIfNull)),
+                         row.TextField(QStringLiteral("Names"), QString::fromUtf16(NamesIfNull)));
 }
 
 bool EnsureTrendFolder(const QString &folderId)

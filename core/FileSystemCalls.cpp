@@ -1,0 +1,42 @@
+#include "core/FileSystemCalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace FileSystemCalls
+{
+namespace
+{
+const Table *g_current = nullptr;
+} // namespace
+
+Table System()
+{
+    Table t;
+    t.open = [](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    t.write = [](int fd, const void *bytes, size_t count) { return ::write(fd, bytes, count); };
+    t.fdatasync = [](int fd) { return ::fdatasync(fd); };
+    t.fsync = [](int fd) { return ::fsync(fd); };
+    t.close = [](int fd) { return ::close(fd); };
+    t.rename = [](const char *from, const char *to) { return ::rename(from, to); };
+    t.unlink = [](const char *path) { return ::unlink(path); };
+    return t;
+}
+
+const Table &Current()
+{
+    static const Table system = System();
+    return g_current ? *g_current : system;
+}
+
+Override::Override(Table table) : m_previous(g_current), m_table(std::move(table))
+{
+    g_current = &m_table;
+}
+
+Override::~Override()
+{
+    g_current = m_previous;
+}
+} // namespace FileSystemCalls

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+
+// The system calls by which a file is put whole on the disk (FileSave, the deletion journal). Each goes
+// through the table in use, so a test can make any one of them fail, or a write stop short, and see
+// what the caller makes of it; the program itself always uses the system's own calls.
+namespace FileSystemCalls
+{
+struct Table {
+    std::function<int(const char *path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void *bytes, size_t count)> write;
+    std::function<int(int fd)> fdatasync;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char *from, const char *to)> rename;
+    std::function<int(const char *path)> unlink;
+};
+
+// The system's own calls.
+Table System();
+// The table every save uses now.
+const Table &Current();
+
+// Puts a table in place for the lifetime of the object (tests), then the previous one back.
+class Override
+{
+  public:
+    explicit Override(Table table);
+    ~Override();
+    Override(const Override &) = delete;
+    Override &operator=(const Override &) = delete;
+
+  private:
+    const Table *m_previous;
+    Table m_table;
+};
+} // namespace FileSystemCalls

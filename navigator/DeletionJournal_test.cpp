@@ -1,0 +1,216 @@
+#include "navigator/DeletionJournal.h"
+
+#include "core/Db.h"
+#include "navigator/LogDeletion.h"
+#include "navigator/StoreFixture_test.h"
+#include "testsupport/FailingFileCalls.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+#include <cerrno>
+
+namespace
+{
+
+class DeletionJournalTest : public StoreFixture
+{
+  protected:
+    QString Journal() const { return QDir(store.Folder()).filePath("VQ3500.deletion"); }
+    QString TrendFile(const QString &relative)
+    {
+        const QString path = Globals::DataFolder + "/" + relative;
+        EXPECT_TRUE(StoreRows::WriteTrendFile(path, 3));
+        return path;
+    }
+    // A journal as a stopped deletion leaves it; the store carries the mark when `marked`.
+    void WriteJournal(const QByteArray &entries, bool marked = true)
+    {
+        if (marked)
+            ASSERT_TRUE(store.Execute("Pragma user_version = 4711"));
+        QFile file(Journal());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("VQ3500 deletion journal\nmark 4711\n" + entries);
+    }
+    DeletionJournal::Outcome Start(bool storeIsNew = false)
+    {
+        Db db;
+        db.Open();
+        return DeletionJournal::FinishAtStart(db, storeIsNew);
+    }
+};
+
+TEST_F(DeletionJournalTest, TheJournalPathLiesBesideTheDatabase)
+{
+    EXPECT_EQ(DeletionJournal::PathFor("/work/store/VQ3500.mdb"), "/work/store/VQ3500.deletion");
+}
+
+// A deletion stopped after its commit: the start removes the listed files no stored log names, then
+// the journal; a listed file a stored log still names (NOCASE, NULL read as the viewers read it)
+// stays, and so does every file the journal does not list.
+TEST_F(DeletionJournalTest, AStartRemovesOnlyListedFilesNoStoredLogNames)
+{
+    Log(1, "A", "S", "U", "05/24", "IV06080000_SN1");                        // other letter case
+    ASSERT_GT(StoreRows::AddLog({{"Types", 1}, {"FolderID", QVariant()}, {"Names", QVariant()}}), 0);
+    const QString gone = TrendFile("24/05/iv01010000_SN1.Dat");
+    const QString otherCase = TrendFile("24/05/iv06080000_SN1.Dat");
+    const QString nullRow = TrendFile("00/00/Name None.Dat");
+    const QString copy = TrendFile("24/05/backup-iv01010000_SN1.Dat");
+    WriteJournal("24/05/iv01010000_SN1.Dat\n24/05/iv06080000_SN1.Dat\n00/00/Name None.Dat\n");
+    const QString removedAs = QFileInfo(gone).canonicalFilePath();
+
+    const DeletionJournal::Outcome out = Start();
+    EXPECT_TRUE(out.found);
+    EXPECT_EQ(out.keptBecause, "");
+    EXPECT_EQ(out.removed, QStringList{removedAs});
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_TRUE(QFile::exists(otherCase));
+    EXPECT_TRUE(QFile::exists(nullRow));
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+// Stores a journal must not be finished on: nothing is removed, the journal stays, the reason is given.
+TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
+{
+    const QString file = TrendFile("24/05/iv01010000_SN1.Dat");
+    struct Case {
+        const char *name;
+        std::function<void()> make;
+        bool storeIsNew;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"made new at this start", [] {}, true,
+         "the database was made new at this start, so it is not the one the deletion was made in"},
+        {"an older store (its mark is not the journal's)", [&] { ASSERT_TRUE(store.Execute("Pragma user_version = 12")); },
+         false, "the database is not the one the deletion was made in"},
+        {"a store that is no database", [&] {
+             QFile db(store.Path());
+             ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+             db.write(QByteArray(4096, 'x'));
+         },
+         false, "the database could not be read (file is not a database Unable to execute statement)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteJournal("24/05/iv01010000_SN1.Dat\n");
+        c.make();
+        const DeletionJournal::Outcome out = Start(c.storeIsNew);
+        EXPECT_TRUE(out.found);
+        EXPECT_EQ(out.keptBecause.toStdString(), c.reason.toStdString());
+        EXPECT_TRUE(out.removed.isEmpty());
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(QFile::exists(Journal()));
+    }
+}
+
+// A deletion stopped before its commit: the store still names every listed file; the journal goes.
+TEST_F(DeletionJournalTest, ADeletionThatNeverCommittedLeavesEveryFile)
+{
+    Log(1, "A", "S", "U", "05/24", "iv01010000_SN1");
+    const QString file = TrendFile("24/05/iv01010000_SN1.Dat");
+    WriteJournal("24/05/iv01010000_SN1.Dat\n", /*marked*/ false);
+    const DeletionJournal::Outcome out = Start();
+    EXPECT_EQ(out.keptBecause, "");
+    EXPECT_TRUE(out.removed.isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+// Entries that are no trend file of the data folder's layout are left alone, whatever they name.
+TEST_F(DeletionJournalTest, EntriesOutsideTheDataFolderAreRefused)
+{
+    const QString outside = QDir(store.Folder()).filePath("outside/x.Dat");
+    ASSERT_TRUE(StoreRows::WriteTrendFile(outside, 1));
+    ASSERT_TRUE(StoreRows::WriteTrendFile(QDir(store.Folder()).filePath("outside/24/05/y.Dat"), 1));
+    const QString database = store.Path();
+    QDir().mkpath(Globals::DataFolder + "/25");
+    ASSERT_TRUE(QFile::link(QDir(store.Folder()).filePath("outside/24/05"), Globals::DataFolder + "/25/06"));
+    const QString ordinary = TrendFile("24/05/a.Dat");
+    const QString removedAs = QFileInfo(ordinary).canonicalFilePath();
+    const QByteArray hostile[] = {"../outside/x.Dat", "24/05/../../../outside/x.Dat", "24/05/../../../VQ3500.mdb",
+                                  "/etc/hostname", "24/05/..Dat", "24/5/a.Dat", "24/05/sub/a.Dat", "25/06/y.Dat",
+                                  "24/05/a.dat", "24/05/a*.Dat", "24/05/a.Dat\r"};
+    QByteArray entries;
+    for (const QByteArray &entry : hostile)
+        entries += entry + "\n";
+    WriteJournal(entries + "24/05/a.Dat\n");
+    const DeletionJournal::Outcome out = Start();
+    EXPECT_EQ(out.refused.size(), int(std::size(hostile)));
+    EXPECT_EQ(out.removed, QStringList{removedAs});
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(QDir(store.Folder()).filePath("outside/24/05/y.Dat")));
+    EXPECT_TRUE(QFile::exists(database));
+    EXPECT_FALSE(QFile::exists(ordinary));
+}
+
+TEST_F(DeletionJournalTest, AJournalOfAnotherFormRemovesNothing)
+{
+    const QString file = TrendFile("24/05/a.Dat");
+    for (const QByteArray &text : {QByteArray("24/05/a.Dat\n"), QByteArray("VQ3500 deletion journal\nmark x\n24/05/a.Dat\n"),
+                                   QByteArray("VQ3500 deletion journal\n24/05/a.Dat\n")}) {
+        QFile journal(Journal());
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write(text);
+        journal.close();
+        EXPECT_EQ(Start().keptBecause, "it is no deletion journal of this program");
+        EXPECT_TRUE(QFile::exists(file));
+    }
+}
+
+// The deletion's own steps: the journal lists the files before the commit and is gone after it.
+TEST_F(DeletionJournalTest, ADeletionStoppedAfterItsCommitIsFinishedAtTheNextStart)
+{
+    Log(1, "A", "S", "U", "05/24", "iv1");
+    Log(2, "A", "S", "U", "05/24", "al1");
+    Log(1, "B", "S", "U", "06/24", "iv2");
+    const QStringList files{TrendFile("24/05/iv1.Dat"), TrendFile("24/05/al1.Dat"), TrendFile("24/06/iv2.Dat")};
+    const QString copy = TrendFile("24/05/backup-iv1.Dat");
+    Db db;
+    ASSERT_TRUE(db.Open());
+    LogDeletion::Outcome deletion;
+    {
+        DeletionJournal::Interruption stop(1);
+        deletion = LogDeletion::DeleteAll(db);
+        EXPECT_TRUE(stop.Happened());
+    }
+    db.Close();
+    EXPECT_TRUE(deletion.stored);
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    ASSERT_TRUE(QFile::exists(Journal()));
+    EXPECT_EQ(int(std::count_if(files.begin(), files.end(), [](const QString &f) { return QFile::exists(f); })), 2);
+
+    const DeletionJournal::Outcome out = Start();
+    EXPECT_EQ(out.keptBecause, "");
+    EXPECT_EQ(out.removed.size(), 2);
+    for (const QString &file : files)
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+// A journal that cannot be written whole stops the deletion before its commit.
+TEST_F(DeletionJournalTest, AJournalThatCannotBeWrittenDeletesNothing)
+{
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    LogDeletion::Outcome out;
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Fdatasync, EIO);
+        Db db;
+        ASSERT_TRUE(db.Open());
+        out = LogDeletion::DeleteLog(db, 1, seq);
+    }
+    EXPECT_FALSE(out.stored);
+    EXPECT_EQ(out.error, "The list of files to remove, " + Journal() + ", could not be written: Input/output error");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Journal()));
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).filter(".tmp"), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/FileSystemCalls.h"
+
+#include <QtGlobal>
+
+// One system call of every save (FileSystemCalls) made to fail as a disk or a file server makes it
+// fail, for the lifetime of the object. A write fault lets `bytesBeforeFailure` bytes through in total
+// (the call that reaches them returns short), then every further write fails with `error`; a fault of
+// another call fails its first use (a failed close still closes the descriptor, as the system does).
+class FailingFileCalls
+{
+  public:
+    enum class Call { Open, Write, Fdatasync, Close, Rename };
+    FailingFileCalls(Call call, int error, qint64 bytesBeforeFailure = 0);
+    FailingFileCalls(const FailingFileCalls &) = delete;
+    FailingFileCalls &operator=(const FailingFileCalls &) = delete;
+
+    // How many times the faulty call was made (the failing one included).
+    int Uses() const { return m_uses; }
+
+  private:
+    FileSystemCalls::Table Table();
+
+    Call m_call;
+    int m_error;
+    qint64 m_bytesLeft;
+    int m_uses = 0;
+    FileSystemCalls::Override m_override;
+};
