@@ -68,6 +68,21 @@ QString HolderOf(const QWidget *w, const QHash<QString, QWidget *> &controls, co
     }
     return QString();
 }
+
+// The placed names in the order of the window's controls (depth first, each frame's controls in the
+// order they were made), so that where two controls tie the form decides, not a hash.
+QStringList InFormOrder(const QHash<QString, QWidget *> &controls, const FormGeometry &places)
+{
+    QStringList names;
+    if (controls.isEmpty())
+        return names;
+    const QWidget *window = controls.cbegin().value()->window();
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (places.contains(w->objectName()) && controls.value(w->objectName()) == w)
+            names.append(w->objectName());
+    }
+    return names;
+}
 } // namespace
 
 QHash<QString, QWidget *> NamedControls(const QWidget *window)
@@ -83,19 +98,17 @@ QHash<QString, QWidget *> NamedControls(const QWidget *window)
 HeightFit::Form Measure(const QHash<QString, QWidget *> &controls, const FormGeometry &places, double ty)
 {
     HeightFit::Form form;
-    for (auto it = places.begin(); it != places.end(); ++it) {
-        const QWidget *w = controls.value(it.key());
-        if (!w)
-            continue;
-        form.children[HolderOf(w, controls, places)].append(it.key());
+    for (const QString &name : InFormOrder(controls, places)) {
+        const QWidget *w = controls.value(name);
+        form.children[HolderOf(w, controls, places)].append(name);
         if (const int need = CaptionHeight(w))
-            form.need.insert(it.key(), Twips(need, ty));
+            form.need.insert(name, Twips(need, ty));
         if (const int top = ContentsTop(w))
-            form.contentsTop.insert(it.key(), Twips(top, ty));
+            form.contentsTop.insert(name, Twips(top, ty));
         if (Elastic(w))
-            form.elastic.insert(it.key());
+            form.elastic.insert(name);
         if (w->isHidden())
-            form.hidden.insert(it.key());
+            form.hidden.insert(name);
     }
     return form;
 }
