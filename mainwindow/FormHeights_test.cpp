@@ -130,6 +130,17 @@ QRect Drawn(const QWidget *c)
     return r;
 }
 
+// Buttons of a row (left to right) stand apart by at least the space the style puts between buttons.
+void ExpectButtonsApart(const QList<QPushButton *> &row)
+{
+    for (int i = 1; i < row.size(); ++i) {
+        const int spacing = row[i]->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
+                                                           Qt::Horizontal, nullptr, row[i]);
+        EXPECT_GE(row[i]->x() - (row[i - 1]->geometry().right() + 1), qMax(spacing, 1))
+            << row[i - 1]->text().toStdString() << " touches " << row[i]->text().toStdString();
+    }
+}
+
 // The station list lies over the station ID box, which it stands for.
 bool LiesOverByDesign(const QWidget *a, const QWidget *b)
 {
@@ -276,13 +287,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
     case Form::LogBrowse: {
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
-        // Print, Export and Summary stand apart by at least the space the style puts between buttons.
         const auto &buttons = w->logBrowsePage()->cmdBrowse;
-        const int spacing = buttons[0]->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
-                                                               Qt::Horizontal, nullptr, buttons[0]);
-        for (const auto &[left, right] : {std::pair{0, 2}, std::pair{2, 3}, std::pair{3, 4}})
-            EXPECT_GE(buttons[size_t(right)]->x() - (buttons[size_t(left)]->geometry().right() + 1), qMax(spacing, 1))
-                << buttons[size_t(left)]->text().toStdString() << " touches " << buttons[size_t(right)]->text().toStdString();
+        ExpectButtonsApart({buttons[0], buttons[2], buttons[3], buttons[4]});
         break;
     }
     case Form::StationList: {
@@ -311,6 +317,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         frmPassword window(prompts, host, w.get());
         window.show();
         Look(&window);
+        for (const QPushButton *b : window.cmdPass)
+            EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
+        ExpectButtonsApart({window.cmdPass[0], window.cmdPass[1]});
         break;
     }
     case Form::Printers: {
@@ -342,6 +351,7 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
             Look(window, QStringLiteral("table"));
             for (int i : {0, 2, 3, 4}) // the buttons are as wide as their captions need
                 EXPECT_LE(ButtonMeasure::WidthFor(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
+            ExpectButtonsApart({window->cmdBrowse[0], window->cmdBrowse[2], window->cmdBrowse[3], window->cmdBrowse[4]});
             window->optBrowse[1]->setChecked(true);
             Look(window, QStringLiteral("graph"));
             looked = true;
