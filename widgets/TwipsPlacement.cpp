@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 #include <cmath>
 
@@ -74,14 +75,27 @@ QString HolderOf(const QWidget *w, const QHash<QString, QWidget *> &controls, co
 QStringList InFormOrder(const QHash<QString, QWidget *> &controls, const FormGeometry &places)
 {
     QStringList names;
-    if (controls.isEmpty())
+    // The window of the placed controls (a control's own popup, named too, is a window of its own).
+    const QWidget *window = nullptr;
+    for (auto it = places.begin(); it != places.end() && !window; ++it) {
+        if (const QWidget *w = controls.value(it.key()))
+            window = w->window();
+    }
+    if (!window)
         return names;
-    const QWidget *window = controls.cbegin().value()->window();
     for (const QWidget *w : window->findChildren<QWidget *>()) {
         if (places.contains(w->objectName()) && controls.value(w->objectName()) == w)
             names.append(w->objectName());
     }
-    return names;
+    // Placed controls of another window, should there be any, follow by name.
+    const QSet<QString> found(names.cbegin(), names.cend());
+    QStringList others;
+    for (auto it = places.begin(); it != places.end(); ++it) {
+        if (controls.value(it.key()) && !found.contains(it.key()))
+            others.append(it.key());
+    }
+    others.sort();
+    return names + others;
 }
 } // namespace
 
