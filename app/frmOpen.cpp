@@ -6,6 +6,7 @@
 #include "core/Twips.h"
 #include "app/CommandLineSwitches.h"
 #include "core/LanguageCode.h"
+#include "link/TickSource.h"
 #include "widgets/ScreenPrompts.h"
 #include "mainwindow/ToolIcons.h"
 #include "mainwindow/frmMain.h"
@@ -84,10 +85,19 @@ frmOpen::frmOpen(UserPrompts *prompts, QWidget *parent)
         TextLabel(fraOpen, "lblFooter",
                   QStringLiteral("Version %1").arg(QStringLiteral(PROJECT_VERSION_TEXT)), 9, Qt::AlignRight);
 
-    connect(&m_tmrTimer, &QTimer::timeout, this, [this] { ++m_ticks; });
+    m_ownTimer = std::make_unique<TimerTickSource>(500);
+    setTickSource(m_ownTimer.get());
 }
 
 frmOpen::~frmOpen() = default;
+
+void frmOpen::setTickSource(TickSource *source)
+{
+    if (m_tmrTimer)
+        disconnect(m_tmrTimer, nullptr, this, nullptr);
+    m_tmrTimer = source;
+    connect(m_tmrTimer, &TickSource::tick, this, [this] { ++m_ticks; });
+}
 
 UserPrompts &frmOpen::Prompts()
 {
@@ -121,17 +131,17 @@ bool frmOpen::FormLoad(RunningCopy &copy, const QString &commandLine, const QStr
 std::unique_ptr<frmMain> frmOpen::FormActivate()
 {
     m_ticks = 0;
-    m_tmrTimer.start(m_interval);
+    m_tmrTimer->start();
     {
         // Window messages go on while the splash waits; a "Pause!!" box holds the wait until closed.
         QEventLoop wait;
-        connect(&m_tmrTimer, &QTimer::timeout, &wait, [this, &wait] {
+        connect(m_tmrTimer, &TickSource::tick, &wait, [this, &wait] {
             if (m_ticks >= TicksBeforeMain)
                 wait.quit();
         });
         wait.exec();
     }
-    m_tmrTimer.stop();
+    m_tmrTimer->stop();
 
     auto main = std::make_unique<frmMain>(m_prompts);
     main->FormInitialize();

@@ -3,7 +3,6 @@
 #include "app/RunningCopy.h"
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -11,6 +10,7 @@
 
 class QFrame;
 class QLabel;
+class TickSource;
 class UserPrompts;
 class frmMain;
 
@@ -37,8 +37,9 @@ class frmOpen : public QWidget
 
     void LayoutSplash();
     int SplashTicks() const { return m_ticks; }
-    // 500 ms, the time of one tick.
-    void setTickInterval(int milliseconds) { m_interval = milliseconds; }
+    // The splash counts the ticks of `source` in place of its 500 ms timer (tests drive the ticks); the
+    // window does not own it.
+    void setTickSource(TickSource *source);
 
     QFrame *fraOpen = nullptr;
     QLabel *lblTitle = nullptr;
@@ -64,7 +65,7 @@ class frmOpen : public QWidget
 
     UserPrompts *m_prompts = nullptr;
     std::unique_ptr<UserPrompts> m_ownPrompts;
-    QTimer m_tmrTimer;
+    std::unique_ptr<TickSource> m_ownTimer;
+    TickSource *m_tmrTimer = nullptr;
     int m_ticks = 0;
-    int m_interval = 500;
 };

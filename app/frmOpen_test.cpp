@@ -2,11 +2,11 @@
 
 #include "core/Globals.h"
 #include "core/ProgramSwitches.h"
+#include "testsupport/ManualTickSource.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -113,13 +113,17 @@ TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
     RunningCopy copy;
     frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
-    splash.setTickInterval(30);
-    QElapsedTimer clock;
-    clock.start();
+    // The splash shows through every tick of its wait; the main window comes after the fifth.
+    ManualTickSource ticks;
+    splash.setTickSource(&ticks);
+    ticks.setRunning(true);
+    QList<bool> splashShownAtTick;
+    QObject::connect(&ticks, &TickSource::tick, [&] { splashShownAtTick << splash.isVisible(); });
     std::unique_ptr<frmMain> main = splash.FormActivate();
     ASSERT_NE(main, nullptr);
-    EXPECT_GE(clock.elapsed(), 5 * 30 - 10);
+    EXPECT_EQ(splashShownAtTick, QList<bool>(5, true));
     EXPECT_EQ(splash.SplashTicks(), 5);
+    EXPECT_FALSE(ticks.isActive());
     EXPECT_FALSE(splash.isVisible());
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("VQ3500.LCK")));
@@ -137,7 +141,9 @@ TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
     RunningCopy copy;
     frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
-    splash.setTickInterval(10);
+    ManualTickSource ticks;
+    splash.setTickSource(&ticks);
+    ticks.setRunning(true);
     EXPECT_EQ(splash.FormActivate(), nullptr);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].text, "A data base is being used for U on PC.");

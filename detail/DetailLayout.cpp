@@ -92,11 +92,13 @@ Result Compute(const Input &in)
     const double B = std::max(0.12 * W, in.buttonMinWidth);
     const double ret = table.L + W - B;
     const double summaryLeft = ret - B - 240;
-    const double exportLeft = summaryLeft - B;
+    // Print, Export and Summary stand apart by a narrow space, so that each shows its own frame.
+    constexpr double ButtonSpace = 120;
+    const double exportLeft = summaryLeft - B - ButtonSpace;
     p.insert(QStringLiteral("cmdBrowse(4)"), {ret, OptionTop, B, 252});
     p.insert(QStringLiteral("cmdBrowse(3)"), {summaryLeft, OptionTop, B, 252});
     p.insert(QStringLiteral("cmdBrowse(2)"), {exportLeft, OptionTop, B, 252});
-    p.insert(QStringLiteral("cmdBrowse(0)"), {exportLeft - B, OptionTop, B, 252});
+    p.insert(QStringLiteral("cmdBrowse(0)"), {exportLeft - B - ButtonSpace, OptionTop, B, 252});
 
     r.tableWidths = TableColumnWidths(in.tableCols, W);
     return r;

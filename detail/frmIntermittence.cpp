@@ -23,6 +23,7 @@
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
 #include "widgets/CommonFont.h"
+#include "widgets/FrameCaptionStyle.h"
 #include "widgets/TwipsPlacement.h"
 #include "widgets/UserPrompts.h"
 
@@ -35,7 +36,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -74,6 +74,7 @@ void frmIntermittence::MakeControls()
 {
     fraMenu = new QGroupBox(this);
     fraMenu->setObjectName(QStringLiteral("fraMenu"));
+    FrameCaptionStyle::Apply(fraMenu); // its caption on the frame's line, as the main window's pages draw it
     for (int i = 0; i < 2; ++i) {
         optBrowse[std::size_t(i)] = new QRadioButton(fraMenu);
         optBrowse[std::size_t(i)]->setObjectName(Indexed("optBrowse", i));
@@ -409,10 +410,8 @@ void frmIntermittence::LayOut()
     in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
     in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
     for (const QPushButton *b : cmdBrowse) {
-        if (b) // the text clear of the button's frame by 2 pixels each side
-            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(
-                b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
-                2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2)));
+        if (b) // as wide as the style sizes the button for its caption
+            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(b->sizeHint().width()));
     }
     in.tableCols = vfgBrowse->Cols();
     in.summaryCols = vfgSummary->Cols();

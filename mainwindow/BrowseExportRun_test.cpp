@@ -12,6 +12,7 @@
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
 #include "print/PrintDevices.h"
+#include "testsupport/ModalCheck.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "core/Db.h"
 #include "core/DatabaseSchema.h"
@@ -28,8 +29,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -419,8 +418,8 @@ TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
     const QList<UserPrompts::Box> &boxes = prompts.boxes;
     // The detail window opens modally with the request; its Return closes it.
     qint32 shownSeqNo = 0;
-    QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<frmIntermittence *>(QApplication::activeModalWidget());
+    ModalCheck::OnNextModal([&](QWidget *modal) {
+        auto *window = qobject_cast<frmIntermittence *>(modal);
         ASSERT_NE(window, nullptr);
         shownSeqNo = window->DetailSeqNo;
         window->cmdBrowse_Click(4);

@@ -12,20 +12,18 @@
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "grid/TableData.h"
+#include "testsupport/ModalCheck.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace MainWindowTestSupport;
@@ -78,14 +76,7 @@ TEST_F(DetailWindowRun, TheMainWindowOpensAnAlarmTrendAndItsTableAndExportHoldTh
     ASSERT_FALSE(trends.isEmpty());
     const QString exported = QDir(work.path()).filePath(QStringLiteral("detail.csv"));
     bool inspected = false;
-    QTimer::singleShot(0, [&] {
-        // Whatever the checks find, the modal window closes when they end: a failed assertion
-        // returns early and must not leave the test waiting for the window.
-        QWidget *modal = QApplication::activeModalWidget();
-        const auto closeModal = qScopeGuard([modal] {
-            if (modal)
-                modal->close();
-        });
+    ModalCheck::OnNextModal([&](QWidget *modal) {
         auto *window = qobject_cast<frmIntermittence *>(modal);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window, &w->detailWindow());
@@ -163,14 +154,7 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
     grid.scrollTo(cell);
 
     bool inspected = false;
-    QTimer::singleShot(0, [&] {
-        // Whatever the checks find, the modal window closes when they end: a failed assertion
-        // returns early and must not leave the test waiting for the window.
-        QWidget *modal = QApplication::activeModalWidget();
-        const auto closeModal = qScopeGuard([modal] {
-            if (modal)
-                modal->close();
-        });
+    ModalCheck::OnNextModal([&](QWidget *modal) {
         auto *window = qobject_cast<frmIntermittence *>(modal);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->DetailSeqNo, expected);

@@ -9,30 +9,33 @@
 #include "core/Settings.h"
 #include "core/SharedHelpers.h"
 #include "detail/frmIntermittence.h"
+#include "grid/Grid.h"
 #include "link/frmIrCommSelect.h"
 #include "link/frmUpload.h"
 #include "navigator/frmPassword.h"
 #include "print/frmSetPrinter.h"
 #include "settings/OptionPage.h"
 #include "settings/frmFsDialog.h"
+#include "testsupport/ButtonMeasure.h"
 #include "testsupport/FakeDataPageHost.h"
+#include "testsupport/ModalCheck.h"
 #include "testsupport/ScreenDpi.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QStyle>
-#include <QTimer>
+#include <QStyleOptionGroupBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -69,22 +72,40 @@ bool Named(const QWidget *w)
     return !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"));
 }
 
-// The height of a caption's lines as drawn (with the faces that stand in for characters the font lacks).
-int LineHeight(const QFontMetrics &fm, QString text)
+// The height a captioned control needs to show its caption whole, by Qt's own measure: a label's size
+// for its text (its lines as laid out, with its margins; an empty value label still needs a line of its
+// font), the style's size for a button, box or list. -1 for a control without a caption.
+int CaptionNeed(const QWidget *w)
 {
-    text.remove(QLatin1Char('&'));
-    return text.isEmpty() ? fm.height() : qMax(fm.height(), fm.size(0, text).height());
-}
-
-// The height a captioned control shows its caption in; -1 for a control without a caption.
-int CaptionRoom(const QWidget *w)
-{
-    if (qobject_cast<const QLabel *>(w))
-        return w->contentsRect().height();
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->text().isEmpty())
+            return label->pixmap().isNull() ? label->fontMetrics().height() : -1;
+        return label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+    }
     if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QComboBox *>(w) ||
         qobject_cast<const QLineEdit *>(w))
-        return w->height();
+        return w->sizeHint().height();
     return -1;
+}
+
+// Where the style draws a captioned frame's caption, or its frame.
+QRect FramePart(const QGroupBox *frame, QStyle::SubControl part)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(frame);
+    opt.text = frame->title();
+    opt.textAlignment = frame->alignment();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (frame->isFlat())
+        opt.features |= QStyleOptionFrame::Flat;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, part, frame);
+}
+
+// Where a frame's caption ends; 0 for a frame without one.
+int CaptionBottom(const QGroupBox *frame)
+{
+    return frame && !frame->title().isEmpty() ? FramePart(frame, QStyle::SC_GroupBoxLabel).bottom() + 1 : 0;
 }
 
 QString ShownCaption(const QWidget *w)
@@ -109,11 +130,15 @@ QRect Drawn(const QWidget *c)
     return r;
 }
 
-// The width a button's caption needs: its text, 2 pixels and the frame each side.
-int TextWidth(const QAbstractButton *b)
+// Buttons of a row (left to right) stand apart by at least the space the style puts between buttons.
+void ExpectButtonsApart(const QList<QPushButton *> &row)
 {
-    const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
-    return b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + room;
+    for (int i = 1; i < row.size(); ++i) {
+        const int spacing = row[i]->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
+                                                           Qt::Horizontal, nullptr, row[i]);
+        EXPECT_GE(row[i]->x() - (row[i - 1]->geometry().right() + 1), qMax(spacing, 1))
+            << row[i - 1]->text().toStdString() << " touches " << row[i]->text().toStdString();
+    }
 }
 
 // The station list lies over the station ID box, which it stands for.
@@ -134,9 +159,9 @@ void ExpectHeightsFit(QWidget *form)
         if ((w != form && !w->isVisibleTo(form)) || !Named(w))
             continue;
         const std::string name = w->objectName().toStdString();
-        const int room = CaptionRoom(w);
-        if (room >= 0) {
-            EXPECT_GE(room, LineHeight(w->fontMetrics(), ShownCaption(w)))
+        const int need = CaptionNeed(w);
+        if (need >= 0) {
+            EXPECT_GE(w->height(), need)
                 << name << " \"" << ShownCaption(w).toStdString() << "\" is cut at " << w->logicalDpiY() << " dpi";
         }
         if (const auto *label = qobject_cast<const QLabel *>(w); label && !label->wordWrap()) {
@@ -149,7 +174,13 @@ void ExpectHeightsFit(QWidget *form)
                 shown << c;
         }
         const auto *frame = qobject_cast<QGroupBox *>(w);
-        const int captionBottom = frame && !frame->title().isEmpty() ? LineHeight(frame->fontMetrics(), frame->title()) : 0;
+        const int captionBottom = CaptionBottom(frame);
+        if (frame && !frame->title().isEmpty()) { // the caption stands on the frame's top line
+            const QRect caption = FramePart(frame, QStyle::SC_GroupBoxLabel);
+            const int line = FramePart(frame, QStyle::SC_GroupBoxFrame).top();
+            EXPECT_TRUE(line > caption.top() && line < caption.bottom())
+                << "the caption of " << name << " stands above its frame";
+        }
         for (int i = 0; i < shown.size(); ++i) {
             EXPECT_GE(shown[i]->y(), captionBottom)
                 << shown[i]->objectName().toStdString() << " stands on the caption of " << name;
@@ -233,11 +264,8 @@ class FormHeights : public ::testing::TestWithParam<Case>
 
 TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
 {
-    if (ScreenDpi::Current() != dpi()) {
-        const ScreenDpi::ChildRun run = ScreenDpi::RunCurrentTestAt(dpi());
-        EXPECT_TRUE(run.passed) << run.output.toStdString();
+    if (!ScreenDpi::DrawsAt(dpi()))
         return;
-    }
     StartWithTwelvePoints();
     ASSERT_TRUE(w);
     switch (form()) {
@@ -253,17 +281,34 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         Look(w.get()); // the tool bar beside it
         // The tool bar is as wide as its captions need (the Japanese "Download" is the widest).
         for (int i : {0, 2, 4, 5})
-            EXPECT_LE(TextWidth(w->cmdInst(i)), w->cmdInst(i)->width()) << w->cmdInst(i)->text().toStdString();
+            EXPECT_LE(ButtonMeasure::WidthFor(w->cmdInst(i)), w->cmdInst(i)->width()) << w->cmdInst(i)->text().toStdString();
         break;
     }
-    case Form::LogBrowse:
+    case Form::LogBrowse: {
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
+        const auto &buttons = w->logBrowsePage()->cmdBrowse;
+        ExpectButtonsApart({buttons[0], buttons[2], buttons[3], buttons[4]});
         break;
+    }
     case Form::StationList: {
         frmFsDialog window(prompts, w.get());
         window.show();
         Look(&window);
+        // After an import of the longest names the name column shows each whole.
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("Station.csv"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("1,WWWWWWWWWWWWWWWW\r\n2,NORTH GATE 12\r\n3,MMMMMMMMMMMMMMMM\r\n");
+        out.close();
+        prompts.openAnswers << UserPrompts::FileChoice{file, 2};
+        window.cmdStationImport_Click();
+        const Grid &grid = *window.vfgStation;
+        const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_LE(grid.fontMetrics().horizontalAdvance(grid.TextMatrix(r, 1)) + margin, grid.columnWidth(1))
+                << grid.TextMatrix(r, 1).toStdString() << " is cut";
+        Look(&window, QStringLiteral("imported"));
         break;
     }
     case Form::Password: {
@@ -272,6 +317,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         frmPassword window(prompts, host, w.get());
         window.show();
         Look(&window);
+        for (const QPushButton *b : window.cmdPass)
+            EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
+        ExpectButtonsApart({window.cmdPass[0], window.cmdPass[1]});
         break;
     }
     case Form::Printers: {
@@ -297,17 +345,13 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
     }
     case Form::Detail: {
         bool looked = false;
-        QTimer::singleShot(0, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            const auto close = qScopeGuard([modal] {
-                if (modal)
-                    modal->close();
-            });
+        ModalCheck::OnNextModal([&](QWidget *modal) {
             auto *window = qobject_cast<frmIntermittence *>(modal);
             ASSERT_NE(window, nullptr);
             Look(window, QStringLiteral("table"));
             for (int i : {0, 2, 3, 4}) // the buttons are as wide as their captions need
-                EXPECT_LE(TextWidth(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
+                EXPECT_LE(ButtonMeasure::WidthFor(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
+            ExpectButtonsApart({window->cmdBrowse[0], window->cmdBrowse[2], window->cmdBrowse[3], window->cmdBrowse[4]});
             window->optBrowse[1]->setChecked(true);
             Look(window, QStringLiteral("graph"));
             looked = true;

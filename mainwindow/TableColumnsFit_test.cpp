@@ -16,6 +16,7 @@
 #include "detail/frmIntermittence.h"
 #include "grid/Grid.h"
 #include "navigator/DataPage.h"
+#include "testsupport/ScreenDpi.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
@@ -24,9 +25,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 
@@ -176,37 +175,6 @@ class TableColumnsFit : public ::testing::TestWithParam<FitCase>
         qunsetenv("VQ3500_PORTS");
     }
 
-    // True when this process draws at the row's resolution; otherwise the row has run in a process
-    // of its own at that resolution and its outcome is recorded here.
-    bool AtTheRowsResolution()
-    {
-        const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
-        if (dpi == GetParam().dpi)
-            return true;
-        // A process started for the row that still draws at another resolution runs nothing more.
-        if (qEnvironmentVariableIsSet("VQ3500_ROW_AT_DPI")) {
-            ADD_FAILURE() << "started at " << GetParam().dpi << " dpi, drawing at " << dpi;
-            return false;
-        }
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(GetParam().dpi));
-        env.insert(QStringLiteral("VQ3500_ROW_AT_DPI"), QString::number(GetParam().dpi));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
-        EXPECT_TRUE(child.waitForFinished(300000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0);
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-        return false;
-    }
-
     void StartOnSeededStore()
     {
         PrepareProgramRun(dir.path());
@@ -274,7 +242,7 @@ QChar TypeLetter(int kind)
 
 TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
 {
-    if (!AtTheRowsResolution())
+    if (!ScreenDpi::DrawsAt(GetParam().dpi))
         return;
     StartOnSeededStore();
     ASSERT_TRUE(w);

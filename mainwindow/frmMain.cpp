@@ -35,7 +35,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
@@ -120,10 +119,8 @@ int frmMain::ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons)
     for (const QPushButton *b : buttons) {
         if (b->isHidden())
             continue;
-        // The text stays clear of the button's frame by 2 pixels each side.
-        const int room = 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
-        QString text = b->text();
-        widest = qMax(widest, b->fontMetrics().horizontalAdvance(text.remove(QLatin1Char('&'))) + room);
+        // As wide as the style sizes the button for its caption (margins, frame and any least width).
+        widest = qMax(widest, b->sizeHint().width());
     }
     return widest;
 }

@@ -200,7 +200,7 @@ class frmMain : public QWidget
     void StoreSettingsWindowValues();
     void PlaceWindowAtStart();
     void tmrInter_Timer();
-    // Pixels the widest caption of a row of shown buttons needs, with the buttons' margins and frames.
+    // Pixels the widest of a row of shown buttons needs for its caption, as the style sizes it.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
     void WireCalHistoryPage();

@@ -11,6 +11,7 @@
 #include "download/Lamp.h"
 #include "browse/LogBrowsePage.h"
 #include "testsupport/FailingFileCalls.h"
+#include "testsupport/ButtonMeasure.h"
 #include "testsupport/StoreRows.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "settings/OptionPage.h"
@@ -507,13 +508,6 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
         MainWindowStart::TearDown();
     }
 
-    static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
-
-    // The room a button needs beside its text: its frame and 2 pixels each side.
-    static int TextRoomOf(QAbstractButton *b)
-    {
-        return 2 * (b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
-    }
 
     static void ExpectCaptionsFit(QWidget *page)
     {
@@ -530,7 +524,7 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
             if (!b->isVisibleTo(page) || b->text().isEmpty())
                 continue;
             const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
-                                 ? b->fontMetrics().horizontalAdvance(Plain(b->text())) + TextRoomOf(b)
+                                 ? ButtonMeasure::WidthFor(b)
                                  : b->sizeHint().width();
             EXPECT_LE(need, b->width())
                 << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" clipped";

@@ -4,7 +4,6 @@
 #include "navigator/DataPage.h"
 
 #include "core/Globals.h"
-#include "core/SharedHelpers.h"
 #include "grid/Grid.h"
 #include "testsupport/FakeDataPageHost.h"
 #include "testsupport/ScriptedPrompts.h"
@@ -63,7 +62,6 @@ class DataPageKeys : public ::testing::Test
         const int row = page.lvwLog->currentIndex().row();
         return row >= 0 ? page.List().At(row).text : QString();
     }
-    qint32 CurrentSeqNo() const { return modMain::LeadingNumber(page.SelectedEntryKey()).value_or(-1); }
     // "View Data" hands over this log.
     void ExpectOpens(int dataType, qint32 seqNo)
     {
@@ -84,40 +82,49 @@ class DataPageKeys : public ::testing::Test
     DataPage page;
 };
 
+// The snap shots of May 2024: three of each of three instruments, listed by name, with their logs.
+const QStringList SnapShotsOfMay = {"ss10090000_VQ3500-0001", "ss10090100_VQ3500-0001", "ss10090200_VQ3500-0001",
+                                    "ss11090000_VQ3500-0002", "ss11090100_VQ3500-0002", "ss11090200_VQ3500-0002",
+                                    "ss12090000_VQ3500-0003", "ss12090100_VQ3500-0003", "ss12090200_VQ3500-0003"};
+
 TEST_F(DataPageKeys, KeysInTheListMoveThePreviewAndWhatViewDataOpens)
 {
+    page.resize(900, 900); // the list shows all nine entries: a page down reaches the last
     ASSERT_TRUE(page.SelectNode("05/24 O"));
     page.tvwLog_NodeClick("05/24 O");
-    const QStringList snapShots = ListTexts();
-    ASSERT_EQ(snapShots.size(), 9);
+    ASSERT_EQ(ListTexts(), SnapShotsOfMay);
     page.lvwLog->setFocus();
 
     Key(page.lvwLog, Qt::Key_Down);
-    EXPECT_EQ(CurrentText(), snapShots[1]);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[1]);
+    EXPECT_EQ(CurrentText(), "ss10090100_VQ3500-0001");
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss10090100_VQ3500-0001");
     EXPECT_EQ(page.SelectedDataType, 11);
-    EXPECT_EQ(page.SelectedSeqNo, CurrentSeqNo());
-    ExpectOpens(11, CurrentSeqNo());
+    EXPECT_EQ(page.SelectedSeqNo, 2);
+    ExpectOpens(11, 2);
 
     Key(page.lvwLog, Qt::Key_End);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[8]);
-    ExpectOpens(11, CurrentSeqNo());
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss12090200_VQ3500-0003");
+    ExpectOpens(11, 31);
 
     Key(page.lvwLog, Qt::Key_Home);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[0]);
-    ExpectOpens(11, CurrentSeqNo());
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss10090000_VQ3500-0001");
+    ExpectOpens(11, 1);
 
     Key(page.lvwLog, Qt::Key_PageDown);
-    EXPECT_NE(CurrentText(), snapShots[0]);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), CurrentText());
-    ExpectOpens(11, CurrentSeqNo());
+    EXPECT_EQ(CurrentText(), "ss12090200_VQ3500-0003");
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss12090200_VQ3500-0003");
+    ExpectOpens(11, 31);
+
+    Key(page.lvwLog, Qt::Key_Up);
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss12090100_VQ3500-0003");
+    ExpectOpens(11, 30);
 
     Key(page.lvwLog, Qt::Key_PageUp);
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[0]);
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss10090000_VQ3500-0001");
 
     Key(page.lvwLog, Qt::Key_Up); // at the top: nothing moves
-    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[0]);
-    ExpectOpens(11, CurrentSeqNo());
+    EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), "ss10090000_VQ3500-0001");
+    ExpectOpens(11, 1);
 }
 
 TEST_F(DataPageKeys, TypingAnEntrysTextMakesItTheOneShownAndOpened)
@@ -132,7 +139,7 @@ TEST_F(DataPageKeys, TypingAnEntrysTextMakesItTheOneShownAndOpened)
     EXPECT_EQ(CurrentText(), alarms.last());
     EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), alarms.last());
     EXPECT_EQ(page.SelectedDataType, 2);
-    ExpectOpens(2, CurrentSeqNo());
+    ExpectOpens(2, 40);
 }
 
 TEST_F(DataPageKeys, KeysInTheTreeListTheFolderAndSelectItsFirstLog)
@@ -153,7 +160,7 @@ TEST_F(DataPageKeys, KeysInTheTreeListTheFolderAndSelectItsFirstLog)
     ASSERT_GT(page.List().Count(), 0);
     EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), page.List().At(0).text);
     EXPECT_EQ(page.SelectedDataType, 1);
-    ExpectOpens(1, CurrentSeqNo());
+    ExpectOpens(1, 7);
 
     Key(page.tvwLog, Qt::Key_Down);
     Key(page.tvwLog, Qt::Key_Down);
@@ -161,7 +168,7 @@ TEST_F(DataPageKeys, KeysInTheTreeListTheFolderAndSelectItsFirstLog)
     EXPECT_EQ(page.SelectedNodeKey(), "05/24 A");
     EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), page.List().At(0).text);
     EXPECT_EQ(page.SelectedDataType, 2);
-    ExpectOpens(2, CurrentSeqNo());
+    ExpectOpens(2, 11);
 
     // The month of the logs without one, opened, and its last folder.
     Key(page.tvwLog, Qt::Key_End);
@@ -172,7 +179,7 @@ TEST_F(DataPageKeys, KeysInTheTreeListTheFolderAndSelectItsFirstLog)
     EXPECT_EQ(page.SelectedNodeKey(), "----- B");
     EXPECT_EQ(page.vfgLog->TextMatrix(0, 0), "DateTime");
     EXPECT_EQ(page.SelectedDataType, 6);
-    ExpectOpens(6, CurrentSeqNo());
+    ExpectOpens(6, 5);
 
     Key(page.tvwLog, Qt::Key_Home);
     EXPECT_EQ(page.SelectedNodeKey(), "0 #");
@@ -190,13 +197,13 @@ TEST_F(DataPageKeys, AClickThatMovesTheCurrentEntryPreviewsItOnce)
     QTest::mouseClick(page.lvwLog->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(host.layOuts, before + 1);
     EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[2]);
-    ExpectOpens(11, CurrentSeqNo());
+    ExpectOpens(11, 3);
 
     // A click on the entry that is already current previews it again (the list may show another).
     page.ShowLogPreview(page.List().At(0).key);
     QTest::mouseClick(page.lvwLog->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(page.vfgLog->TextMatrix(1, 1), snapShots[2]);
-    ExpectOpens(11, CurrentSeqNo());
+    ExpectOpens(11, 3);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,29 @@ TEST_F(PasswordWindow, LoadsWithItsCaptions)
     EXPECT_EQ(window->cmdPass[1]->text(), "Change Password");
     EXPECT_EQ(window->txtPass->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(window->cmdPass[0]->isDefault());
+}
+
+// The window keeps the margins the style asks of a window on every side, and its two buttons the
+// space the style puts between two buttons.
+TEST_F(PasswordWindow, ItsControlsKeepTheStylesMarginsAndSpacing)
+{
+    window->show();
+    QStyleOption opt;
+    opt.initFrom(window.get());
+    ASSERT_TRUE(opt.state & QStyle::State_Window);
+    const QStyle *style = window->style();
+    const QMargins margins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, &opt, window.get()),
+                           style->pixelMetric(QStyle::PM_LayoutTopMargin, &opt, window.get()),
+                           style->pixelMetric(QStyle::PM_LayoutRightMargin, &opt, window.get()),
+                           style->pixelMetric(QStyle::PM_LayoutBottomMargin, &opt, window.get()));
+    const QRect inside = window->rect().marginsRemoved(margins);
+    for (const QWidget *w : std::initializer_list<const QWidget *>{window->lblPass, window->txtPass, window->cmdPass[0],
+                                                                  window->cmdPass[1]})
+        EXPECT_TRUE(inside.contains(w->geometry())) << w->objectName().toStdString() << " reaches into the margin";
+    const int spacing = style->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, &opt,
+                                             window.get());
+    EXPECT_GE(window->cmdPass[1]->x() - (window->cmdPass[0]->geometry().right() + 1), qMax(spacing, 1));
+    EXPECT_EQ(window->cmdPass[0]->y(), window->cmdPass[1]->y());
 }
 
 TEST_F(PasswordWindow, ContinueAcceptsThePasswordInAnyCase)

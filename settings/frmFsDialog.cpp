@@ -318,8 +318,10 @@ void frmFsDialog::cmdStationImport_Click()
     }
     for (int r = 0; r < Stations; ++r)
         MarkName(r);
+    // The name column grows to the widest name; it never gets narrower than the room it filled.
+    const double shown = vfgStation->ColWidth(1);
     vfgStation->resizeColumnToContents(1);
-    vfgStation->setColWidth(1, vfgStation->ColWidth(1) - 100);
+    vfgStation->setColWidth(1, qMax(shown, vfgStation->ColWidth(1)));
     if (!read.ok) {
         UserPrompts::Box box;
         box.title = modMain::LoadMessage(LanguageCode::TitleMessage);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,6 +189,30 @@ TEST_F(DetailSettings, ImportFillsRowsInLineOrderMarksEveryRowAndFlagsTheFilledO
     EXPECT_EQ(fresh.result(), QDialog::Accepted);
     // Row 1 was imported with its old name: it is flagged all the same.
     EXPECT_EQ(StationFlags(), (QStringList{"0", "1", "2", "20"}));
+}
+
+// After an import every name shows whole: the column is as wide as its widest name and the text
+// margins the style gives a cell, and keeps at least the room it filled before.
+TEST_F(DetailSettings, AfterAnImportEveryNameShowsWhole)
+{
+    dialog.show();
+    const Grid &grid = *dialog.vfgStation;
+    const int before = grid.columnWidth(1);
+    const QStringList names = {"ALPHA", "WWWWWWWWWWWWWWWW", "NORTH GATE", "MMMMMMMMMMMMMMM"};
+    QByteArray file;
+    for (int i = 0; i < names.size(); ++i)
+        file += QByteArray::number(i + 1) + ',' + names.at(i).toLatin1() + "\r\n";
+    WriteFile("names.csv", file);
+    prompts.openAnswers << Chosen(Path("names.csv"));
+    dialog.cmdStationImport_Click();
+
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    const QFontMetrics fm = grid.fontMetrics();
+    EXPECT_GE(grid.columnWidth(1), before);
+    for (int r = 0; r < 128; ++r) {
+        const QString name = grid.TextMatrix(r, 1);
+        EXPECT_LE(fm.horizontalAdvance(name) + margin, grid.columnWidth(1)) << "row " << r << " \"" << name.toStdString() << "\" is cut";
+    }
 }
 
 TEST_F(DetailSettings, AnImportThatStopsPartWayKeepsAndMarksWhatItFilledAndSaysSo)

@@ -19,7 +19,8 @@ namespace HeightFit
 {
 // What the fit knows of a form besides its places (all in twips).
 struct Form {
-    QHash<QString, QStringList> children; // a container's controls by name; "" is the window itself
+    QHash<QString, QStringList> children; // a container's controls by name, in the form's order (which
+                                          // settles ties: the first list gives way); "" is the window
     QHash<QString, double> need;          // the least height a captioned control needs
     QHash<QString, double> contentsTop;   // where the contents of a captioned frame may begin
     QSet<QString> elastic;                // lists, text areas and graphs: may give up half their height

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 #include <cmath>
 
@@ -68,6 +69,34 @@ QString HolderOf(const QWidget *w, const QHash<QString, QWidget *> &controls, co
     }
     return QString();
 }
+
+// The placed names in the order of the window's controls (depth first, each frame's controls in the
+// order they were made), so that where two controls tie the form decides, not a hash.
+QStringList InFormOrder(const QHash<QString, QWidget *> &controls, const FormGeometry &places)
+{
+    QStringList names;
+    // The window of the placed controls (a control's own popup, named too, is a window of its own).
+    const QWidget *window = nullptr;
+    for (auto it = places.begin(); it != places.end() && !window; ++it) {
+        if (const QWidget *w = controls.value(it.key()))
+            window = w->window();
+    }
+    if (!window)
+        return names;
+    for (const QWidget *w : window->findChildren<QWidget *>()) {
+        if (places.contains(w->objectName()) && controls.value(w->objectName()) == w)
+            names.append(w->objectName());
+    }
+    // Placed controls of another window, should there be any, follow by name.
+    const QSet<QString> found(names.cbegin(), names.cend());
+    QStringList others;
+    for (auto it = places.begin(); it != places.end(); ++it) {
+        if (controls.value(it.key()) && !found.contains(it.key()))
+            others.append(it.key());
+    }
+    others.sort();
+    return names + others;
+}
 } // namespace
 
 QHash<QString, QWidget *> NamedControls(const QWidget *window)
@@ -83,19 +112,17 @@ QHash<QString, QWidget *> NamedControls(const QWidget *window)
 HeightFit::Form Measure(const QHash<QString, QWidget *> &controls, const FormGeometry &places, double ty)
 {
     HeightFit::Form form;
-    for (auto it = places.begin(); it != places.end(); ++it) {
-        const QWidget *w = controls.value(it.key());
-        if (!w)
-            continue;
-        form.children[HolderOf(w, controls, places)].append(it.key());
+    for (const QString &name : InFormOrder(controls, places)) {
+        const QWidget *w = controls.value(name);
+        form.children[HolderOf(w, controls, places)].append(name);
         if (const int need = CaptionHeight(w))
-            form.need.insert(it.key(), Twips(need, ty));
+            form.need.insert(name, Twips(need, ty));
         if (const int top = ContentsTop(w))
-            form.contentsTop.insert(it.key(), Twips(top, ty));
+            form.contentsTop.insert(name, Twips(top, ty));
         if (Elastic(w))
-            form.elastic.insert(it.key());
+            form.elastic.insert(name);
         if (w->isHidden())
-            form.hidden.insert(it.key());
+            form.hidden.insert(name);
     }
     return form;
 }
