@@ -43,7 +43,8 @@ LogBrowse::LogBrowse(LogBrowsePage &page, UserPrompts &prompts, QObject *parent)
     : QObject(parent), m_page(page), m_prompts(prompts)
 {
     m_page.chkOutline->setEnabled(false);
-    connect(m_page.chkOutline, &QCheckBox::clicked, this, &LogBrowse::CondensedClicked);
+    // The box's state, however changed (click, key, accessibility action), reloads the trend.
+    connect(m_page.chkOutline, &QCheckBox::toggled, this, &LogBrowse::CondensedToggled);
 }
 
 LogBrowse::~LogBrowse() = default;
@@ -127,6 +128,7 @@ bool LogBrowse::OpenLogDetail()
     m_page.hide();
 
     QString failure;
+    TrendFileCheck::Finding trendFile;
     clsLogRecord *record = RecordOfKind();
     if (record) {
         record->ClearDatas();
@@ -139,9 +141,12 @@ bool LogBrowse::OpenLogDetail()
             if (!probe.Open(Globals::DatabasePath))
                 failure = probe.LastError();
         }
-        // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
+        // A trend is never shown as if it were whole: a file cut short is shown as far as it goes (and
+        // said so), one that cannot be read at all is refused.
         if (failure.isEmpty())
-            failure = TrendProblem();
+            trendFile = TrendFinding();
+        if (trendFile.Unreadable())
+            failure = trendFile.text;
     }
     AfterReload();
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
@@ -158,8 +163,11 @@ bool LogBrowse::OpenLogDetail()
     if (wasVisible)
         m_page.show();
     m_loadFailure = failure;
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        if (!trendFile.Whole())
+            m_prompts.ShowBox(&m_page, {UserPrompts::AppTitle(), trendFile.text, QMessageBox::Information});
         return true;
+    }
     m_prompts.ShowBox(&m_page,
                       {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
@@ -186,7 +194,7 @@ void LogBrowse::AfterReload()
     m_page.chkOutline->setEnabled(interval);
 }
 
-void LogBrowse::CondensedClicked(bool checked)
+void LogBrowse::CondensedToggled(bool checked)
 {
     m_condensedView = checked;
     if (m_selectedDataType == IntervalTrend)
@@ -202,13 +210,13 @@ void LogBrowse::ScrollToAlarmMoment()
         CentreAlarmRow(*m_page.vfgBrowse);
 }
 
-QString LogBrowse::TrendProblem() const
+TrendFileCheck::Finding LogBrowse::TrendFinding() const
 {
     if (LogKindRegistry::IsIntervalKind(m_selectedDataType) && m_interval)
-        return TrendFileCheck::Problem(*m_interval);
+        return TrendFileCheck::Check(*m_interval);
     if (m_selectedDataType == AlarmTrend && m_alarm)
-        return TrendFileCheck::Problem(*m_alarm);
-    return QString();
+        return TrendFileCheck::Check(*m_alarm);
+    return {};
 }
 
 std::shared_ptr<const TableData> LogBrowse::Table() const

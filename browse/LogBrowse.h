@@ -4,6 +4,7 @@
 // one record object per record class, reused by every open of that class.
 
 #include "logview/LogSources.h"
+#include "logview/TrendFileCheck.h"
 
 #include <QObject>
 #include <QString>
@@ -40,17 +41,21 @@ class LogBrowse : public QObject
     // for the full table opens condensed whatever is asked.
     bool CondensedView() const { return m_condensedView; }
     void setCondensedView(bool on) { m_condensedView = on; }
-    // Whether the next trend reloads also write their raw samples to a CSV file in the work folder.
+    // Whether the next trend reloads (here and in the detail window) also write their raw samples to a
+    // CSV file in the work folder.
+    bool ExportRawData() const { return m_exportRawData; }
     void setExportRawData(bool on) { m_exportRawData = on; }
 
     // The table view (the hidden Table option): off only for a bar hole.
     bool TableView() const;
     void setTableView(bool on);
 
-    // Opens the selected log on the page. False when its rows could not be read or its trend file does
-    // not hold every sample the log counts: a message box says why and the page shows what was read.
+    // Opens the selected log on the page. False when its rows or its trend file could not be read: a
+    // message box says why and the page shows what was read. A trend file cut short opens with a box
+    // that says how many samples are shown of how many.
     bool OpenLogDetail();
-    // Why the log on the page did not load whole; "" when it did. Export and print refuse such a log.
+    // Why the log on the page did not load; "" when it did (a trend cut short did). Export and print
+    // refuse such a log.
     QString LoadFailure() const { return m_loadFailure; }
     // Builds the summary grid and, in the table view, the data grid of the selected log from the
     // record object that OpenLogDetail loaded.
@@ -83,12 +88,12 @@ class LogBrowse : public QObject
     // The record object of the selected kind; nullptr for the sensor change history and unknown kinds.
     clsLogRecord *RecordOfKind();
     void EnableButtons();
-    // The trend file's problem of a reloaded trend kind; "" for the other kinds.
-    QString TrendProblem() const;
+    // What the trend file of a reloaded trend kind holds; whole for the other kinds.
+    TrendFileCheck::Finding TrendFinding() const;
     // The record's reading options from the page's state before its reload, and back after it.
     void PrepareReload(clsLogRecord &record);
     void AfterReload();
-    void CondensedClicked(bool checked);
+    void CondensedToggled(bool checked);
 
     LogBrowsePage &m_page;
     UserPrompts &m_prompts;

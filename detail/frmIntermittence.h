@@ -54,6 +54,10 @@ class frmIntermittence : public QDialog
     bool cmdBrowse_Click(int index);
     void LayOut();
 
+    // Whether the trend's reloads also write their raw samples to a CSV file in the work folder (the
+    // Data page's "Export Raw Data").
+    void setExportRawData(bool on) { m_exportRawData = on; }
+
     // State.
     qint32 RecordType() const { return m_recordType; }
     clsAlarm &AlarmRecord();
@@ -96,4 +100,5 @@ class frmIntermittence : public QDialog
     // Whether the graph loader shows each box (the Graph view shows these, the Table view none).
     std::array<bool, 7> m_boxShown{};
     bool m_summaryShown = true;
+    bool m_exportRawData = false;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/frmMain.h"
 
+#include "browse/LogBrowse.h"
 #include "core/DateValue.h"
 #include "detail/frmIntermittence.h"
 #include "print/PrintDevices.h"
@@ -26,5 +27,6 @@ void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;
     detail.DetailDataType = 2;
+    detail.setExportRawData(m_logBrowse->ExportRawData());
     detail.ShowDetail(m_browse, size());
 }

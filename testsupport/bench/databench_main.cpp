@@ -14,6 +14,7 @@
 #include "navigator/LogTree.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "widgets/LastExportPath.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,6 +65,7 @@ double Seconds(const QElapsedTimer &t)
 
 int main(int argc, char **argv)
 {
+    Bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("VQ3500.mdb"));
