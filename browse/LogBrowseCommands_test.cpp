@@ -392,6 +392,7 @@ TEST_F(LogBrowseCommandsTest, ATrendFileCutShortIsShownExportedAndPrintedAsFarAs
         EXPECT_FALSE(text.contains("\r\n" + QByteArray::number(t.rows + 1) + ",2024/03/15")) << text.constData();
 
         host.printing.recorded = {};
+        host.printing.failures.clear(); // the boxes so far, the opening's among them
         commands.PrintLog();
         EXPECT_TRUE(host.printing.failures.isEmpty()) << host.printing.failures.join("|").toStdString();
         EXPECT_TRUE(host.printing.recorded.Texts().contains(QString::number(t.rows)));

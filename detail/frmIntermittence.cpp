@@ -182,11 +182,11 @@ bool frmIntermittence::LoadDetailRecord(const LogBrowsePage *page)
     // A trend is never shown as if it were whole: a file cut short is shown as far as it goes (and
     // said so), one that cannot be read at all is refused.
     const bool reloaded = record.ReLoad();
-    const TrendFileCheck::Finding trendFile = reloaded ? TrendFileCheck::Check(record) : TrendFileCheck::Finding{};
+    const TrendFileCheck::Finding trendFile = TrendFileCheck::Check(record);
     if (!reloaded || trendFile.Unreadable()) {
         fraMenu->show();
         m_prompts.ShowBox(this, {modMain::LoadMessage(9552),
-                                  modMain::LoadMessage(9550, reloaded ? trendFile.text : record.LastFailure()),
+                                  modMain::LoadMessage(9550, trendFile.Unreadable() ? trendFile.text : record.LastFailure()),
                                   QMessageBox::Critical, QMessageBox::Ok});
         return false;
     }

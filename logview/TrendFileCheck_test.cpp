@@ -37,7 +37,7 @@ TEST_P(TrendFileProblem, SaysWhatIsShownOrWhyNothingIs)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(QByteArray(c.bytes, '\0')), c.bytes);
     }
-    const QString expected = QString::fromUtf8(c.problem).replace(QStringLiteral("FILE"), QDir::toNativeSeparators(path));
+    const QString expected = QString::fromUtf8(c.text).replace(QStringLiteral("FILE"), QDir::toNativeSeparators(path));
     const TrendFileCheck::Finding finding = TrendFileCheck::Check(path, c.expected);
     EXPECT_EQ(finding.state, c.state);
     EXPECT_EQ(finding.text, expected);

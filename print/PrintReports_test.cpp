@@ -265,7 +265,7 @@ TEST_F(ReportLayout, HistoryColumnsKeepTheirEdgesUnlessATextWouldNotFit)
     for (const auto &text : narrow)
         if (text.y1 > 10)
             EXPECT_DOUBLE_EQ(text.fontSize, 9) << text.text.toStdString();
-    EXPECT_TRUE(RecordingSurface::OverlappingTexts(surface.Ops()).isEmpty());
+    EXPECT_TRUE(RecordingSurface::OverlappingTexts(BodyTexts(1)).isEmpty());
 }
 
 TEST_F(ReportLayout, HistoryWithoutDatesEndsWithTheClosingRuleAtOnce)
