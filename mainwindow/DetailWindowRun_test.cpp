@@ -217,7 +217,7 @@ TEST_F(DetailWindowRun, TheDetailWindowWritesTheRawDataWhileTheBoxIsTicked)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 721); // 720 samples, each ended by CR LF
-    EXPECT_EQ(lines[360], "5/12/2024 3:30:00 PM,70,0\r");
+    EXPECT_EQ(lines[360], "5/12/2024 3:30:00 PM,70,-101\r"); // the second gas: none
     file.close();
 
     ASSERT_TRUE(QFile::remove(csv));

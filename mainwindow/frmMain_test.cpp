@@ -177,7 +177,7 @@ TEST_F(MainWindowStart, ALockFileThatCannotBeTakenIsNamedWithTheReason)
     EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.boxes[0].text, "The lock file " + QDir::toNativeSeparators(Path("VQ3500.LCK")) +
-                                         " could not be taken: Directory not empty\r\nThe program goes on "
+                                         " could not be taken: file to open is a directory\r\nThe program goes on "
                                          "without it, so another copy could use the same data base meanwhile.");
     EXPECT_FALSE(w->databaseLock().IsHeld());
     EXPECT_TRUE(QFileInfo(Path("VQ3500.LCK/inside")).isDir()) << "nothing of it is removed";
