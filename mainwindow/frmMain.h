@@ -50,8 +50,8 @@ class frmUpload;
 // to the instrument. It carries out the program's start-up (FormInitialize, FormLoad, the first
 // FormActivate), lays itself out in twips (FormResize), and shuts down after the user confirms.
 //
-// The download sequences and the link's event handlers (download/) reach the window through its
-// DownloadLink.
+// The download sequences and the link's event handlers (download/) tell the window what happened
+// through its DownloadLink, which decides what the pages and the tool bar show.
 class frmMain : public QWidget
 {
     Q_OBJECT
