@@ -26,7 +26,7 @@ void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
     frmIntermittence &detail = detailWindow();
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;
-    detail.DetailDataType = 2;
+    detail.DetailDataType = AlarmTrend;
     detail.setExportRawData(m_logBrowse->ExportRawData());
     detail.ShowDetail(m_browse, size());
 }
