@@ -5,7 +5,7 @@
 namespace
 {
 
-template <typename Array> bool InRange(const Array &array, int index)
+template <typename Array> bool IndexInArray(const Array &array, int index)
 {
     return index >= 0 && index < static_cast<int>(array.size());
 }
@@ -91,14 +91,14 @@ VQ_GAS_FLAGGED_FIELDS(VQ_GAS_FLAGGED_SETTER)
 #define VQ_GAS_POINT_IMPL(T, N, F)                                                                           \
     T clsInstrument::N(int gas, bool *ok) const                                                              \
     {                                                                                                        \
-        const bool valid = InRange(m_gas, gas);                                                              \
+        const bool valid = IndexInArray(m_gas, gas);                                                              \
         if (ok)                                                                                              \
             *ok = valid;                                                                                     \
         return valid ? m_gas[gas].N : T{};                                                                   \
     }                                                                                                        \
     bool clsInstrument::set##N(int gas, T value)                                                             \
     {                                                                                                        \
-        if (!InRange(m_gas, gas))                                                                            \
+        if (!IndexInArray(m_gas, gas))                                                                            \
             return false;                                                                                    \
         m_gas[gas].N = value;                                                                                \
         m_gas[gas].F = -1;                                                                                   \
@@ -119,7 +119,7 @@ void clsInstrument::SetGasDefinition(int gas, const GasDefinition &definition)
 
 qint16 clsInstrument::AnalogValue(int index, bool *ok) const
 {
-    const bool valid = InRange(m_analogValue, index);
+    const bool valid = IndexInArray(m_analogValue, index);
     if (ok)
         *ok = valid;
     return valid ? m_analogValue[index] : qint16(0);
@@ -127,7 +127,7 @@ qint16 clsInstrument::AnalogValue(int index, bool *ok) const
 
 bool clsInstrument::setAnalogValue(int index, qint16 value)
 {
-    if (!InRange(m_analogValue, index))
+    if (!IndexInArray(m_analogValue, index))
         return false;
     m_analogValue[index] = value;
     return true;
@@ -135,7 +135,7 @@ bool clsInstrument::setAnalogValue(int index, qint16 value)
 
 float clsInstrument::LimitValue(int index, bool *ok) const
 {
-    const bool valid = InRange(m_limitValue, index);
+    const bool valid = IndexInArray(m_limitValue, index);
     if (ok)
         *ok = valid;
     return valid ? m_limitValue[index] : 0.0f;
@@ -143,7 +143,7 @@ float clsInstrument::LimitValue(int index, bool *ok) const
 
 bool clsInstrument::setLimitValue(int index, float value)
 {
-    if (!InRange(m_limitValue, index))
+    if (!IndexInArray(m_limitValue, index))
         return false;
     m_limitValue[index] = value;
     return true;

@@ -23,7 +23,7 @@ QByteArray ReadSpan(QIODevice &file, qint64 offset, qint64 length)
     return bytes;
 }
 
-bool InRange(const QByteArray &bytes, qint64 index, qint64 count)
+bool SpanInBytes(const QByteArray &bytes, qint64 index, qint64 count)
 {
     return index >= 0 && count >= 0 && index + count <= bytes.size();
 }
@@ -64,8 +64,8 @@ QByteArray modBinaryDump::ReadImageBytes(QIODevice &file, qint32 offset, qint16 
 DateValue modBinaryDump::BytesToDate(const QByteArray &bytes, qint16 index, bool *ok)
 {
     if (ok)
-        *ok = InRange(bytes, index, 6);
-    if (!InRange(bytes, index, 6))
+        *ok = SpanInBytes(bytes, index, 6);
+    if (!SpanInBytes(bytes, index, 6))
         return NoDate;
     const auto b = [&](int i) { return int(quint8(bytes.at(index + i))); };
     const std::optional<DateValue> date =
@@ -76,8 +76,8 @@ DateValue modBinaryDump::BytesToDate(const QByteArray &bytes, qint16 index, bool
 QString modBinaryDump::BytesToText(const QByteArray &bytes, qint16 index, qint16 count, bool *ok)
 {
     if (ok)
-        *ok = InRange(bytes, index, count);
-    if (!InRange(bytes, index, count))
+        *ok = SpanInBytes(bytes, index, count);
+    if (!SpanInBytes(bytes, index, count))
         return QString();
     QByteArray part = bytes.mid(index, count);
     part.replace('\0', ' ');

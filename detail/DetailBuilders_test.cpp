@@ -12,7 +12,7 @@
 
 namespace
 {
-QStringList Row(const Grid &grid, int row)
+QStringList GridRowTexts(const Grid &grid, int row)
 {
     QStringList cells;
     for (int c = 0; c < grid.Cols(); ++c)
@@ -31,8 +31,8 @@ TEST(DetailTable, ReadingsShowTheirUnitOrTheirStateAndAMissingSlotShowsNoValue)
     browse.resize(600, 400);
     DetailTable::FillData(browse, record);
     ASSERT_EQ(browse.Rows(), 7);
-    EXPECT_EQ(Row(browse, 0), (QStringList{"No", "Date/Time", "CH4(100.0ppm)", "----(---)", "----(---)", "----(---)"}));
-    EXPECT_EQ(Row(browse, 1), (QStringList{"1", "5/31/2024 1:00:00 PM", "12.5 %LEL", "-----", "-----", "-----"}));
+    EXPECT_EQ(GridRowTexts(browse, 0), (QStringList{"No", "Date/Time", "CH4(100.0ppm)", "----(---)", "----(---)", "----(---)"}));
+    EXPECT_EQ(GridRowTexts(browse, 1), (QStringList{"1", "5/31/2024 1:00:00 PM", "12.5 %LEL", "-----", "-----", "-----"}));
     // At the full scale the number stands; above it and below 0 the reading is out of range.
     EXPECT_EQ(browse.TextMatrix(2, 2), "100.0 %LEL");
     EXPECT_EQ(browse.TextMatrix(3, 2), "100.0 %LEL"); // rounds to the full scale
@@ -53,15 +53,15 @@ TEST(DetailTable, SummaryHoldsThePropertiesAndThePointsOfTheEnabledGasOnly)
     DetailTable::FillSummary(summary, record);
     ASSERT_EQ(summary.Rows(), 11);
     ASSERT_EQ(summary.Cols(), 5);
-    EXPECT_EQ(Row(summary, 0), (QStringList{"Property", "Value", "Value", "Value", "Value"}));
-    EXPECT_EQ(Row(summary, 1), (QStringList{"Name", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1"}));
+    EXPECT_EQ(GridRowTexts(summary, 0), (QStringList{"Property", "Value", "Value", "Value", "Value"}));
+    EXPECT_EQ(GridRowTexts(summary, 1), (QStringList{"Name", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1", "AL31130000_SN1"}));
     EXPECT_EQ(summary.TextMatrix(2, 1), "5/31/2024 1:12:00 PM");
     EXPECT_EQ(summary.TextMatrix(3, 4), "SN1");
     EXPECT_EQ(summary.TextMatrix(6, 1), "3");
     EXPECT_EQ(summary.TextMatrix(7, 0), "Interval Time (sec)");
     EXPECT_EQ(summary.TextMatrix(7, 1), "2");
-    EXPECT_EQ(Row(summary, 9), (QStringList{"Warning", "10.0 ppm", "-----", "-----", "-----"}));
-    EXPECT_EQ(Row(summary, 10), (QStringList{"Alarm", "20.0 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(GridRowTexts(summary, 9), (QStringList{"Warning", "10.0 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(GridRowTexts(summary, 10), (QStringList{"Alarm", "20.0 ppm", "-----", "-----", "-----"}));
     EXPECT_EQ(summary.CellBackColorAt(8, 1), QColor(224, 224, 224));
     EXPECT_FALSE(summary.CellBackColorAt(8, 0).isValid());
     EXPECT_TRUE(summary.ColHidden(3));

@@ -27,7 +27,7 @@
 
 namespace
 {
-QStringList Row(const Grid &grid, int row)
+QStringList FirstFourCells(const Grid &grid, int row)
 {
     QStringList cells;
     for (int c = 0; c < 4; ++c)
@@ -138,10 +138,10 @@ TEST_F(DetailWindow, OpensTheStoredTrendInItsTableViewAroundTheAlarmMoment)
     const Grid &table = *window.vfgBrowse;
     ASSERT_EQ(table.Rows(), 721);
     // Raw readings 100 + i with one decimal place; the alarm moment 10:00:00 is sample 360.
-    EXPECT_EQ(Row(table, 360), (QStringList{"360", "5/10/2024 9:59:58 AM", "45.9 %LEL", "-----"}));
-    EXPECT_EQ(Row(table, 361), (QStringList{"361", "5/10/2024 10:00:00 AM", "46.0 %LEL", "-----"}));
-    EXPECT_EQ(Row(table, 362), (QStringList{"362", "5/10/2024 10:00:02 AM", "46.1 %LEL", "-----"}));
-    EXPECT_EQ(Row(table, 720).mid(0, 3), (QStringList{"720", "5/10/2024 10:11:58 AM", "81.9 %LEL"}));
+    EXPECT_EQ(FirstFourCells(table, 360), (QStringList{"360", "5/10/2024 9:59:58 AM", "45.9 %LEL", "-----"}));
+    EXPECT_EQ(FirstFourCells(table, 361), (QStringList{"361", "5/10/2024 10:00:00 AM", "46.0 %LEL", "-----"}));
+    EXPECT_EQ(FirstFourCells(table, 362), (QStringList{"362", "5/10/2024 10:00:02 AM", "46.1 %LEL", "-----"}));
+    EXPECT_EQ(FirstFourCells(table, 720).mid(0, 3), (QStringList{"720", "5/10/2024 10:11:58 AM", "81.9 %LEL"}));
     EXPECT_LE(table.TopRow(), 361);
     EXPECT_GE(table.BottomRow(), 361);
     EXPECT_EQ(window.vfgSummary->TextMatrix(6, 1), "720");

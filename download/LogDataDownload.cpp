@@ -18,9 +18,9 @@ namespace
 {
 constexpr int DownloadStart = 5465;
 constexpr int DownloadFailed = 5466;
-constexpr int NoResponse = 5422;
-constexpr int SerialStart = 5523;
-constexpr int SerialNoResponse = 5528;
+constexpr int LogNoResponse = 5422;
+constexpr int LogSerialStart = 5523;
+constexpr int LogSerialNoResponse = 5528;
 constexpr int PowerEventsSerialStart = 5583;
 constexpr int PowerEventsSerialFinished = 5585;
 constexpr qint16 LastBlock = 1023;
@@ -30,12 +30,12 @@ bool DownloadSequences::DownloadLogData()
 {
     WaitCursor cursor;
     if (!Link().Connected()) {
-        Info(NoResponse, InfoLogColour::Failure);
-        DatedLine(SerialNoResponse);
+        Info(LogNoResponse, InfoLogColour::Failure);
+        DatedLine(LogSerialNoResponse);
         return false;
     }
     Info(DownloadStart, InfoLogColour::Progress);
-    DatedLine(SerialStart);
+    DatedLine(LogSerialStart);
 
     m_imageOwner.reset();
     m.SetBusyState(1);

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr char CR = uclTnif::CR;
+constexpr char FrameCR = uclTnif::CR;
 
 QByteArray replyFrame(const QByteArray &text, char terminator = uclTnif::EOT)
 {
@@ -63,8 +63,8 @@ TEST_F(Reception, AFrameInPiecesIsCutWhenItsEndArrives)
 {
     // Split anywhere, also right after a CR inside the data: the reply waits for its end, nothing is
     // resent and nothing is lost.
-    const QByteArray frame = replyFrame(QByteArray("XS,R,0005") + CR + "NORTH GATE");
-    for (const int at : {3, int(frame.indexOf(CR)) + 1, int(frame.size()) - 1}) {
+    const QByteArray frame = replyFrame(QByteArray("XS,R,0005") + FrameCR + "NORTH GATE");
+    for (const int at : {3, int(frame.indexOf(FrameCR)) + 1, int(frame.size()) - 1}) {
         SCOPED_TRACE(at);
         rec.setStationList(5, QStringLiteral("old"));
         request("XS,R,0005", LinkStatus::ReadWait);

@@ -13,7 +13,7 @@
 
 namespace
 {
-double At(int hour)
+double DateAtHour(int hour)
 {
     return DateValue::fromParts(2024, 3, 15, hour, 5, 9)->value();
 }
@@ -28,7 +28,7 @@ class LogExportTest : public ::testing::Test
         ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, SerialNo, StationID, UserID, "
                                               "Dates, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
                                               "Values (?, ?, 'Log', 'SN-1', 'ST', 'US', ?, 'CH4', 1, '%LEL', 100);"),
-                               {seqNo, type, At(9)}));
+                               {seqNo, type, DateAtHour(9)}));
     }
 
     template <typename Record> void Load(Record &record, int seqNo)
@@ -68,7 +68,7 @@ TEST_F(LogExportTest, AlarmEventsWithIdentityAndNewestFirst)
     Head(4, 5);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Alarm_Event (RelNo, GasName, Alarm_Type, Dates) "
                                           "Values (4, 'CH4', -104, ?), (4, 'CO,2', -103, ?);"),
-                           {At(10), At(11)}));
+                           {DateAtHour(10), DateAtHour(11)}));
     QString text, failure;
     ASSERT_TRUE(LogExport::EventText(5, 4, Globals::DatabasePath, ",", &text, &failure)) << failure.toStdString();
     EXPECT_EQ(text, "VQ-3500 Data Sample (Alarm Events)\r\n"
@@ -87,7 +87,7 @@ TEST_F(LogExportTest, PowerEventsAndASensorHistoryWithoutItsTable)
     Head(3, 7);
     Head(5, 8);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Power_Event (RelNo, Power_Type, Dates) Values (3, 1, ?);"),
-                           {At(8)}));
+                           {DateAtHour(8)}));
     QString text, failure;
     ASSERT_TRUE(LogExport::EventText(7, 3, Globals::DatabasePath, "\t", &text, &failure));
     EXPECT_TRUE(text.endsWith("No\tDate/Time\tPower\r\n1\t2024/03/15 08:05:09\tON\r\n")) << text.toStdString();
@@ -111,7 +111,7 @@ TEST_F(LogExportTest, CalibrationHistoryKeepsNegativeReadingsAndSlotsZeroOneAndF
     Head(6, 3);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After) "
                                           "Values (6, ?, -0.4, 150.0);"),
-                           {At(10)}));
+                           {DateAtHour(10)}));
     clsHistory history;
     Load(history, 6);
     EXPECT_EQ(LogExport::HistoryText(history, 3, ","),
@@ -131,7 +131,7 @@ TEST_F(LogExportTest, BumpTestHasThreeLinesPerDateAndEverySlot)
     Head(7, 10);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Bump (RelNo, Dates, Gas1Before, Gas1After, Gas1Judge) "
                                           "Values (7, ?, 48.5, 50.0, 2);"),
-                           {At(12)}));
+                           {DateAtHour(12)}));
     clsHistory bump;
     Load(bump, 7);
     EXPECT_TRUE(LogExport::HistoryText(bump, 10, ",")
@@ -146,7 +146,7 @@ TEST_F(LogExportTest, SnapShotReadingInItsRangeUnitAndState)
     Head(8, 11);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into SnapShot (RelNo, Dates, Gas1val, Gas1sts, Range, Unit1, Unit2) "
                                           "Values (8, ?, 2.5, 1, -1, 'ppm', 'vol%');"),
-                           {At(9)}));
+                           {DateAtHour(9)}));
     clsSnapShot shot;
     Load(shot, 8);
     EXPECT_EQ(LogExport::SnapShotText(shot, ","),

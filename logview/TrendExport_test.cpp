@@ -16,7 +16,7 @@
 
 namespace
 {
-DateValue At(int minute, int second)
+DateValue ExportTime(int minute, int second)
 {
     return *DateValue::fromParts(2024, 3, 15, 9, minute, second);
 }
@@ -43,7 +43,7 @@ class TrendExportTest : public ::testing::Test
     {
         trend.ClearDatas();
         trend.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("Trend A"));
-        trend.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(At(0, 0)));
+        trend.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(ExportTime(0, 0)));
         trend.setGasBaseInfo(BaseInfoField::SerialNo, QStringLiteral("SN-1"));
         trend.setGasBaseInfo(BaseInfoField::StationID, QStringLiteral("ST"));
         trend.setGasBaseInfo(BaseInfoField::UserID, QStringLiteral("US"));
@@ -52,20 +52,20 @@ class TrendExportTest : public ::testing::Test
             {GasInfoField::Name, QStringLiteral("CH4")},  {GasInfoField::Full, 100.0f},
             {GasInfoField::Point, 1},                     {GasInfoField::Unit, QStringLiteral("%LEL")},
             {GasInfoField::Ratio, 1.0f},                  {GasInfoField::Avr, 20.2f},
-            {GasInfoField::Max, 55.5f},                   {GasInfoField::MaxDate, VariantValues::FromDate(At(0, 10))},
-            {GasInfoField::Min, 0.0f},                    {GasInfoField::MinDate, VariantValues::FromDate(At(0, 0))},
+            {GasInfoField::Max, 55.5f},                   {GasInfoField::MaxDate, VariantValues::FromDate(ExportTime(0, 10))},
+            {GasInfoField::Min, 0.0f},                    {GasInfoField::MinDate, VariantValues::FromDate(ExportTime(0, 0))},
             {GasInfoField::Warning, 10.0f},               {GasInfoField::Alarm, 50.0f},
             {GasInfoField::Enable, true}};
         for (const auto &[field, value] : gas)
             trend.setGasListInfo(0, field, value);
-        trend.AddValue(0, At(0, 0), 0.0f);
-        trend.AddValue(0, At(0, 10), 55.5f);
-        trend.AddValue(0, At(0, 20), 12.5f);
-        trend.AddValue(0, At(0, 30), -101.0f);
-        trend.AddEvents(0, At(0, 10), -104, At(0, 0));
-        trend.AddEvents(0, At(0, 15), -174, At(0, 0));
-        trend.AddEvents(0, At(0, 25), -103, At(0, 0));
-        trend.AddEvents(1, At(0, 25), -104, At(0, 0));
+        trend.AddValue(0, ExportTime(0, 0), 0.0f);
+        trend.AddValue(0, ExportTime(0, 10), 55.5f);
+        trend.AddValue(0, ExportTime(0, 20), 12.5f);
+        trend.AddValue(0, ExportTime(0, 30), -101.0f);
+        trend.AddEvents(0, ExportTime(0, 10), -104, ExportTime(0, 0));
+        trend.AddEvents(0, ExportTime(0, 15), -174, ExportTime(0, 0));
+        trend.AddEvents(0, ExportTime(0, 25), -103, ExportTime(0, 0));
+        trend.AddEvents(1, ExportTime(0, 25), -104, ExportTime(0, 0));
     }
 
     QString Interval(int kind, int fileType)
@@ -176,7 +176,7 @@ TEST(AlarmTrendExport, HeaderWarningPointsAndSamplesEndingWithALineEndMore)
     clsAlarm alarm;
     alarm.ClearDatas();
     alarm.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("Alarm A"));
-    alarm.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(At(0, 0)));
+    alarm.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(ExportTime(0, 0)));
     alarm.setGasBaseInfo(BaseInfoField::SerialNo, QStringLiteral("SN-1"));
     alarm.setGasBaseInfo(BaseInfoField::StationID, QStringLiteral("ST"));
     alarm.setGasBaseInfo(BaseInfoField::UserID, QStringLiteral("US"));
@@ -189,9 +189,9 @@ TEST(AlarmTrendExport, HeaderWarningPointsAndSamplesEndingWithALineEndMore)
     alarm.setGasListInfo(0, GasInfoField::Warning, 25.0f);
     alarm.setGasListInfo(0, GasInfoField::Alarm, 50.0f);
     alarm.setDataCount(3);
-    alarm.setDateTimes(0, At(0, 0).addSeconds(-1));
-    alarm.setDateTimes(1, At(0, 0));
-    alarm.setDateTimes(2, At(0, 1));
+    alarm.setDateTimes(0, ExportTime(0, 0).addSeconds(-1));
+    alarm.setDateTimes(1, ExportTime(0, 0));
+    alarm.setDateTimes(2, ExportTime(0, 1));
     alarm.setvalue(0, 0, 12.0f);
     alarm.setvalue(0, 1, 600.0f);
     alarm.setvalue(0, 2, -121.0f);

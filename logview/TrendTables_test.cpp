@@ -17,7 +17,7 @@
 
 namespace
 {
-DateValue At(int minute, int second = 0)
+DateValue TableTime(int minute, int second = 0)
 {
     return *DateValue::fromParts(2024, 5, 6, 8, minute, second);
 }
@@ -60,7 +60,7 @@ class TrendTablesTest : public ::testing::Test
     {
         Methane(log);
         log.setGasBaseInfo(BaseInfoField::Names, QStringLiteral("INT0001"));
-        log.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(At(0)));
+        log.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(TableTime(0)));
         log.setGasBaseInfo(BaseInfoField::SerialNo, QStringLiteral("SN-1"));
         log.setGasBaseInfo(BaseInfoField::Interval, 10);
     }
@@ -69,7 +69,7 @@ class TrendTablesTest : public ::testing::Test
     {
         ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, Dates, Last) "
                                               "Values (1, 1, '', ?, ?);"),
-                               {At(0).value(), last.value()}));
+                               {TableTime(0).value(), last.value()}));
         log.setSeqNo(1);
         ASSERT_TRUE(log.ReLoad()) << log.LastFailure().toStdString();
         Describe();
@@ -79,8 +79,8 @@ class TrendTablesTest : public ::testing::Test
         QLocale::setDefault(QLocale::system());
         ProgramSwitches::SetAtStart({});
     }
-    void Sample(int minute, int second, float value) { log.AddValue(0, At(minute, second), value); }
-    void Event(int minute, int second, int code) { log.AddEvents(0, At(minute, second), code, At(0)); }
+    void Sample(int minute, int second, float value) { log.AddValue(0, TableTime(minute, second), value); }
+    void Event(int minute, int second, int code) { log.AddEvents(0, TableTime(minute, second), code, TableTime(0)); }
     void Build()
     {
         summary = TextTable();
@@ -100,9 +100,9 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
     const auto set = [&](int field, const QVariant &v) { log.setGasListInfo(0, field, v); };
     set(GasInfoField::Avr, 12.34f);
     set(GasInfoField::Max, 150.0f);
-    set(GasInfoField::MaxDate, VariantValues::FromDate(At(1, 20)));
+    set(GasInfoField::MaxDate, VariantValues::FromDate(TableTime(1, 20)));
     set(GasInfoField::Min, 0.5f);
-    set(GasInfoField::MinDate, VariantValues::FromDate(At(2, 5)));
+    set(GasInfoField::MinDate, VariantValues::FromDate(TableTime(2, 5)));
     Sample(0, 0, 1);
     Event(0, 5, -104);
     TrendSummaries::TrendSummary(summary, log, 1);
@@ -138,7 +138,7 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
 
 TEST_F(TrendTablesTest, TrendSummaryOfADisabledGasWithoutStatistics)
 {
-    StoreWithLast(At(30));
+    StoreWithLast(TableTime(30));
     log.setGasListInfo(0, GasInfoField::Enable, false);
     TrendSummaries::TrendSummary(summary, log, 9);
     EXPECT_EQ(Row(summary, 2)[1], "5/6/2024 8:00:00 AM to 5/6/2024 8:30:00 AM");
@@ -152,7 +152,7 @@ TEST_F(TrendTablesTest, AlarmTrendSummaryShowsTheAlarmPoints)
     clsAlarm alarm;
     alarm.ClearDatas();
     Methane(alarm);
-    alarm.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(At(3)));
+    alarm.setGasBaseInfo(BaseInfoField::Dates, VariantValues::FromDate(TableTime(3)));
     alarm.setDataCount(720);
     TrendSummaries::AlarmSummary(summary, alarm);
     ASSERT_EQ(summary.Rows(), 11);
@@ -199,11 +199,11 @@ TEST_F(TrendTablesTest, SamplesAndEventsInTimeOrderWithStateColours)
 TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)
 {
     Methane(log, 1.0f);
-    log.AddValue(4, At(0, 0), 99.0f); // slot 4 holds what the first gas read in %LEL terms
+    log.AddValue(4, TableTime(0, 0), 99.0f); // slot 4 holds what the first gas read in %LEL terms
     Sample(0, 0, 40.0f);
     Event(0, 5, -175);
     Sample(0, 10, 2.5f);
-    log.AddValue(4, At(0, 10), 50.0f);
+    log.AddValue(4, TableTime(0, 10), 50.0f);
     Event(0, 15, -174);
     Sample(0, 20, 20.0f);
     Build();
@@ -224,7 +224,7 @@ TEST_F(TrendTablesTest, ARangeChangeShowsTheFirstGasReadingInTheNewUnit)
 
 TEST_F(TrendTablesTest, AFailureAfterTheFirstSampleEndsTheTableAndTheDateRange)
 {
-    StoreWithLast(At(30));
+    StoreWithLast(TableTime(30));
     Event(0, 0, -132); // before any sample: listed, the table goes on
     Sample(0, 5, 1.0f);
     Sample(0, 10, 2.0f);
@@ -248,9 +248,9 @@ TEST_F(TrendTablesTest, AFailureAfterTheFirstSampleEndsTheTableAndTheDateRange)
 TEST_F(TrendTablesTest, EventTimesFarOutOfRangeAreListedAndEndNothing)
 {
     Sample(0, 5, 1.0f);
-    log.AddEvents(0, DateValue(-7.97e+23), -132, At(0));
+    log.AddEvents(0, DateValue(-7.97e+23), -132, TableTime(0));
     Sample(0, 10, 2.0f);
-    log.AddEvents(0, DateValue(8.64e+304), -132, At(0));
+    log.AddEvents(0, DateValue(8.64e+304), -132, TableTime(0));
     Build();
 
     ASSERT_EQ(table->Rows(), 5);
@@ -268,7 +268,7 @@ TEST_F(TrendTablesTest, AlarmTrendMarksAndCentresItsMiddleSample)
     Methane(alarm);
     alarm.setDataCount(720);
     for (int i = 0; i < 720; ++i) {
-        alarm.setDateTimes(i, At(0).addSeconds(i * 5.0));
+        alarm.setDateTimes(i, TableTime(0).addSeconds(i * 5.0));
         alarm.setvalue(0, i, i == 360 ? 55.0f : 1.0f);
     }
     table = TrendTables::AlarmTable(alarm);

@@ -51,7 +51,7 @@ QString ShotsToolPath()
 #endif
 }
 
-QByteArray Read(const QString &path)
+QByteArray ReadWholeFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -116,13 +116,13 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     EXPECT_EQ(sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
     const QDir dir(folder.path());
-    const QByteArray image = Read(dir.filePath(QStringLiteral("VQ3500.DAT")));
+    const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
     ASSERT_EQ(image.size(), memory.size());
     for (const ImageArea::Range area : {ImageArea::PowerEvents, ImageArea::SnapShots}) {
         const qint64 n = area.last - area.first + 1;
         EXPECT_TRUE(image.mid(area.first, n) == memory.mid(area.first, n)) << area.first;
     }
-    EXPECT_TRUE(Read(dir.filePath(QStringLiteral("SerialLog.log")))
+    EXPECT_TRUE(ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
                     .contains("---Automatic Mode Camplate Finished---"));
 
     Db db;
@@ -142,7 +142,7 @@ QStringList LogPageTexts(const QDir &shots, int kind)
         shots.entryList({QStringLiteral("page3-log-*-%1.txt").arg(kind)}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         return {};
-    return QString::fromUtf8(Read(shots.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(ReadWholeFile(shots.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Where the tour of an edition saves its pictures and texts: below VQ3500_SCREENSHOTS when the tests

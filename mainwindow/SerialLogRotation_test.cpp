@@ -22,7 +22,7 @@ void Write(const QString &folder, const Logs &logs)
     }
 }
 
-Logs Read(const QString &folder)
+Logs ReadLogs(const QString &folder)
 {
     Logs out;
     for (int n = 0; n <= 10; ++n) {
@@ -54,7 +54,7 @@ TEST(SerialLogRotation, MovesEachLogOneUpAndKeepsGaps)
         QTemporaryDir dir;
         Write(dir.path(), c.before);
         EXPECT_TRUE(RotateSerialLogs(dir.path())) << c.what;
-        EXPECT_EQ(Read(dir.path()), c.after) << c.what;
+        EXPECT_EQ(ReadLogs(dir.path()), c.after) << c.what;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(SerialLogRotation, AFileThatCannotBeReplacedEndsTheRotation)
     // A non-empty folder in the place of the ninth copy cannot be deleted.
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("SerialLog9.log/inner")));
     EXPECT_FALSE(RotateSerialLogs(dir.path()));
-    EXPECT_EQ(Read(dir.path()), (Logs{{0, "cur"}, {7, "seven"}, {8, "eight"}}));
+    EXPECT_EQ(ReadLogs(dir.path()), (Logs{{0, "cur"}, {7, "seven"}, {8, "eight"}}));
 }
 
 TEST(SerialLogRotation, CurrentLogIsDeletedAtStart)
@@ -74,7 +74,7 @@ TEST(SerialLogRotation, CurrentLogIsDeletedAtStart)
     EXPECT_TRUE(DeleteCurrentSerialLog(dir.path())); // nothing to delete
     Write(dir.path(), {{0, "cur"}, {1, "one"}});
     EXPECT_TRUE(DeleteCurrentSerialLog(dir.path()));
-    EXPECT_EQ(Read(dir.path()), (Logs{{1, "one"}}));
+    EXPECT_EQ(ReadLogs(dir.path()), (Logs{{1, "one"}}));
 
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("SerialLog.log/inner")));
     EXPECT_FALSE(DeleteCurrentSerialLog(dir.path())); // gives up at once instead of waiting

@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "navigator/LogKinds.h"
 
-#include <QMap>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <numeric>
@@ -62,8 +62,24 @@ bool MonthBefore(const QString &a, const QString &b)
 
 bool LogTree::Build(Db &db, const Grouping &grouping, QString *error)
 {
-    DbRecordSet rs =
-        db.OpenRecordset(QStringLiteral("Select SerialNo, StationID, UserID, FolderID, Types From Log_Head"));
+    // The tree needs each distinct combination of its columns once, not every log: the store groups
+    // them (far fewer rows to read), the columns of levels not shown left out. Values that differ only
+    // in case or outer blanks still come apart here and meet in the tree. Each combination comes in
+    // the order of its first log, so a folder shows the spelling of the first log as before.
+    QStringList grouped;
+    QStringList selected;
+    const std::pair<bool, QString> identity[] = {{grouping.serialNo, QStringLiteral("SerialNo")},
+                                                 {grouping.stationId, QStringLiteral("StationID")},
+                                                 {grouping.userId, QStringLiteral("UserID")}};
+    for (const auto &[shown, column] : identity) {
+        selected << (shown ? column : QStringLiteral("'' As ") + column);
+        if (shown)
+            grouped << column;
+    }
+    grouped << QStringLiteral("FolderID") << QStringLiteral("Types");
+    selected << grouped.mid(grouped.size() - 2);
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select %1 From Log_Head Group By %2 Order By Min(rowid)")
+                                          .arg(selected.join(QStringLiteral(", ")), grouped.join(QStringLiteral(", "))));
     QVector<Row> rows;
     if (rs.IsOpen()) {
         rows.reserve(rs.RecordCount());
@@ -93,6 +109,11 @@ void LogTree::Build(const QVector<Row> &rows, const Grouping &grouping)
     if (grouping.userId)
         m_levels.append({u'U', modMain::UserIDKind});
     m_levels.append({u'M', modMain::OtherIdentityKind});
+
+    // Each kind's caption once, not once per month folder.
+    m_typeCaptions.clear();
+    for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All())
+        m_typeCaptions << modMain::LoadMessage(kind.captionId);
 
     AddNode(-1, QStringLiteral("0"), u'#', modMain::LoadMessage(5107), 0);
     QVector<int> all(m_rows.size());
@@ -126,40 +147,55 @@ void LogTree::AddChildren(int parent, const QString &id, const QVector<int> &row
 {
     const Level &lv = m_levels.at(level);
     // One folder per filled value; values that differ only in case or outer blanks share it, as the
-    // database's comparison does.
-    QMap<QString, QVector<int>> groups;
-    QHash<QString, QString> shown;
+    // database's comparison does, and it shows the first row's spelling.
+    struct Group {
+        QString shown;
+        QVector<int> rows;
+    };
+    QVector<Group> groups;
+    QHash<QString, int> groupOf; // folded value -> index into groups
+    QStringList order;
     for (int r : rows) {
-        const QString value = modMain::BlankFiller(ValueOf(m_rows.at(r), lv.letter), lv.kind);
-        const QString folded = value.toCaseFolded();
-        groups[folded].append(r);
-        shown.insert(folded, shown.value(folded, value));
+        QString value = modMain::BlankFiller(ValueOf(m_rows.at(r), lv.letter), lv.kind);
+        QString folded = value.toCaseFolded();
+        const auto found = groupOf.constFind(folded);
+        if (found != groupOf.cend()) {
+            groups[*found].rows.append(r);
+            continue;
+        }
+        groupOf.insert(folded, int(groups.size()));
+        order << std::move(folded);
+        groups.append({std::move(value), {r}});
     }
-    QStringList order = groups.keys();
+    const auto groupBy = [&](const QString &folded) -> const Group & { return groups.at(groupOf.value(folded)); };
+    std::sort(order.begin(), order.end());
     if (lv.letter == u'M')
         std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
-            return MonthBefore(shown.value(a), shown.value(b));
+            return MonthBefore(groupBy(a).shown, groupBy(b).shown);
         });
     for (const QString &folded : std::as_const(order)) {
-        const QString value = shown.value(folded);
-        const int node = AddNode(parent, id + value, lv.letter, value, 0);
+        const Group &group = groupBy(folded);
+        const int node = AddNode(parent, id + group.shown, lv.letter, group.shown, 0);
         const QString childId = LogKinds::IdOf(m_nodes.at(node).key);
         if (lv.letter == u'M')
-            AddTypeFolders(node, childId, groups.value(folded));
+            AddTypeFolders(node, childId, group.rows);
         else
-            AddChildren(node, childId, groups.value(folded), level + 1);
+            AddChildren(node, childId, group.rows, level + 1);
     }
 }
 
 void LogTree::AddTypeFolders(int month, const QString &id, const QVector<int> &rows)
 {
-    for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All()) {
-        if (kind.type == PowerEvents && !m_grouping.powerEvents)
+    QVarLengthArray<qint32, 16> held;
+    for (int r : rows)
+        if (!held.contains(m_rows.at(r).types))
+            held.append(m_rows.at(r).types);
+    const std::span<const LogKindRegistry::LogKind> kinds = LogKindRegistry::All();
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (kinds[k].type == PowerEvents && !m_grouping.powerEvents)
             continue;
-        const bool held = std::any_of(rows.begin(), rows.end(),
-                                      [&](int r) { return m_rows.at(r).types == kind.type; });
-        if (held)
-            AddNode(month, id, kind.folderLetter, modMain::LoadMessage(kind.captionId), kind.type);
+        if (held.contains(kinds[k].type))
+            AddNode(month, id, kinds[k].folderLetter, m_typeCaptions.at(qsizetype(k)), kinds[k].type);
     }
 }
 

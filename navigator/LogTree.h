@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -71,6 +72,7 @@ class LogTree
     QVector<Row> m_rows;
     QVector<Level> m_levels;
     Grouping m_grouping;
+    QStringList m_typeCaptions; // in the order of LogKindRegistry::All()
     QVector<Node> m_nodes;
     QHash<QString, int> m_byKey;
 };

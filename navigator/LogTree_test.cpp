@@ -127,6 +127,22 @@ TEST_F(LogTreeTest, EmptyIdentitiesShowAsTheirFillersAndStayReachable)
     EXPECT_EQ(Selected(tree, "S* M"), QList<qint64>{noMonth});
 }
 
+TEST_F(LogTreeTest, SpellingsOfOneValueShareAFolderNamedLikeTheFirstLog)
+{
+    // Stored in this order; sorted as text they would come "XY", "Xy", "xy".
+    const qint32 first = Log(1, "Xy", "ST", "U", "05/10");
+    const qint32 second = Log(2, "xy", "ST", "U", "05/10");
+    const qint32 third = Log(1, "XY", "st", "U", "05/10");
+    const qint32 other = Log(1, "AB", "ST", "U", "05/10");
+    const LogTree tree = Build(true, true, false);
+    EXPECT_EQ(Keys(tree), (QStringList{"0 #", "AB S", "ABST T", "ABST05/10 M", "ABST05/10 I", "Xy S", "XyST T",
+                                       "XyST05/10 M", "XyST05/10 I", "XyST05/10 A"}));
+    EXPECT_EQ(tree.At(tree.Find("Xy S")).text, "Xy");
+    EXPECT_EQ(Selected(tree, "Xy S"), (QList<qint64>{first, second, third}));
+    EXPECT_EQ(Selected(tree, "XyST05/10 I"), (QList<qint64>{first, third}));
+    EXPECT_EQ(Selected(tree, "AB S"), QList<qint64>{other});
+}
+
 TEST_F(LogTreeTest, ValuesWithQuotesAndBlanksAreBoundNotPasted)
 {
     const qint32 quoted = Log(1, "O'Brien", "ROOM 1", "U", "05/10");

@@ -9,7 +9,7 @@
 namespace
 {
 // An event is stored already when the row holds one of the same gas, code and time to the second.
-std::optional<bool> IsStored(Db &db, const QString &table, qint64 relNo, const EventItem &event)
+std::optional<bool> IsEventLogStored(Db &db, const QString &table, qint64 relNo, const EventItem &event)
 {
     const DbRecordSet rows = db.OpenRecordset(
         QStringLiteral("Select SeqNo From %1 Where RelNo = ? And GasNo = ? And Dates > ? And Dates < ? "
@@ -55,7 +55,7 @@ bool EventLogRecord::Update()
     for (qint32 i = 0; i < m_count; ++i) {
         const EventItem &event = m_events[static_cast<size_t>(i)];
         if (!head.added || m_kind.checksUnderNewRow) {
-            const auto stored = IsStored(db, table, relNo, event);
+            const auto stored = IsEventLogStored(db, table, relNo, event);
             if (!stored)
                 return Fail(db.LastError());
             if (*stored)

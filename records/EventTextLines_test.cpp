@@ -18,7 +18,7 @@ QString Padded(const QString &text, int length)
     return text.leftJustified(length, QLatin1Char(' '));
 }
 
-QByteArray SerialLog(const TrendFolders &folders)
+QByteArray EventSerialLog(const TrendFolders &folders)
 {
     QFile file(QDir(folders.Work()).filePath(QStringLiteral("SerialLog.log")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -101,7 +101,7 @@ TEST_F(EventTextLines, HistoryLinesOfOneDateShareARow)
     ASSERT_TRUE(history.SetDatas(0, QStringLiteral("xx101315123045 10.0 20.0\r\nforged"), false));
     EXPECT_TRUE(record->Error());
     EXPECT_EQ(record->Dcount(), 2);
-    const QByteArray serial = SerialLog(folders);
+    const QByteArray serial = EventSerialLog(folders);
     EXPECT_TRUE(serial.startsWith("<<< improper date in clsHistory.SetDatas() >>> xx101315123045"));
     EXPECT_EQ(serial.count("\r\n"), 1);
 
@@ -124,5 +124,5 @@ TEST_F(EventTextLines, PowerLinesAddEventsAndImproperOnesNone)
     EXPECT_TRUE(record->Flags(0));
     EXPECT_FALSE(record->Flags(1));
     EXPECT_TRUE(record->Error());
-    EXPECT_TRUE(SerialLog(folders).startsWith("<<< improper date in SetDataF0() >>> 01FD100315253045"));
+    EXPECT_TRUE(EventSerialLog(folders).startsWith("<<< improper date in SetDataF0() >>> 01FD100315253045"));
 }

@@ -13,7 +13,7 @@ namespace
 constexpr qint64 LastResultKey = 32767;
 
 // A date is stored already when the row has a result of that time to the second.
-std::optional<bool> IsStored(Db &db, const QString &table, qint64 relNo, const DateValue &date)
+std::optional<bool> IsHistoryStored(Db &db, const QString &table, qint64 relNo, const DateValue &date)
 {
     const DbRecordSet rows = db.OpenRecordset(
         QStringLiteral("Select SeqNo From %1 Where RelNo = ? And Dates > ? And Dates < ?;").arg(table),
@@ -61,7 +61,7 @@ bool clsHistory::HistoryUpdate()
         return Fail(db.LastError());
     const GasListEntry &gas = m_gas[0];
     for (qint16 i = 0; i < m_dcount; ++i) {
-        const auto stored = IsStored(db, table, relNo, m_dates[i]);
+        const auto stored = IsHistoryStored(db, table, relNo, m_dates[i]);
         if (!stored)
             return Fail(db.LastError());
         if (*stored)

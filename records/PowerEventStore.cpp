@@ -22,7 +22,7 @@ LogHeaderFields RowHeader(const clsInstrument &instrument)
 }
 
 // An event is stored already when the row holds one of the same time to the second.
-std::optional<bool> IsStored(Db &db, qint64 relNo, const DateValue &dates)
+std::optional<bool> IsPowerEventStored(Db &db, qint64 relNo, const DateValue &dates)
 {
     const DbRecordSet rows = db.OpenRecordset(
         QStringLiteral("Select SeqNo From Power_Event Where RelNo = ? And Dates > ? And Dates < ?;"),
@@ -59,7 +59,7 @@ bool clsPowerEvent::Update()
         return Fail(db.LastError());
     for (qint32 i = 0; i < m_count; ++i) {
         const PowerEventItem &event = m_events[static_cast<size_t>(i)];
-        const auto stored = IsStored(db, relNo, event.Dates);
+        const auto stored = IsPowerEventStored(db, relNo, event.Dates);
         if (!stored)
             return Fail(db.LastError());
         if (*stored)

@@ -27,7 +27,7 @@ QVector<modTrendFile::TrendRecord> Trend(const QString &path)
                                           : QVector<modTrendFile::TrendRecord>{};
 }
 
-QByteArray SerialLog(const TrendFolders &folders)
+QByteArray TrendSerialLog(const TrendFolders &folders)
 {
     QFile file(QDir(folders.Work()).filePath(QStringLiteral("SerialLog.log")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -117,7 +117,7 @@ TEST_F(TrendLines, ABadStartLineSetsErrorAndTheLogsDataLinesAreSkipped)
 {
     StartInterval(QStringLiteral("1013151230450060"));
     EXPECT_TRUE(log->Error());
-    EXPECT_TRUE(SerialLog(folders).startsWith("<<< improper date in SetDataAD() >>> 01AD1013151230450060"));
+    EXPECT_TRUE(TrendSerialLog(folders).startsWith("<<< improper date in SetDataAD() >>> 01AD1013151230450060"));
     ASSERT_TRUE(intervals.SetDatas(Line(QStringLiteral("01A1"), QStringLiteral("02"), 24), false));
     ASSERT_TRUE(intervals.SetDatas(QStringLiteral("C01?4"), false));
     EXPECT_EQ(log->EventCount(), 0);
@@ -127,7 +127,7 @@ TEST_F(TrendLines, ABadStartLineSetsErrorAndTheLogsDataLinesAreSkipped)
 TEST_F(TrendLines, AnOutsideLineBreakCannotForgeSerialLogLines)
 {
     intervals.SetDatas(QStringLiteral("/01AD991399\r\n12:00:00 forged line  "), false);
-    const QByteArray serial = SerialLog(folders);
+    const QByteArray serial = TrendSerialLog(folders);
     EXPECT_EQ(serial.count("\r\n"), 1);
     EXPECT_TRUE(serial.contains("99139912:00:00 forged line"));
 }
@@ -245,7 +245,7 @@ TEST_F(TrendLines, SamplesWithoutAStartLineEndTheLogWithError)
     orphan->setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
     EXPECT_TRUE(intervals.SetDatas(QStringLiteral("C01?4"), false));
     EXPECT_TRUE(orphan->Error());
-    EXPECT_TRUE(SerialLog(folders).startsWith("<<< error catch in SetDataA0() >>> "));
+    EXPECT_TRUE(TrendSerialLog(folders).startsWith("<<< error catch in SetDataA0() >>> "));
     EXPECT_TRUE(QDir(folders.Data()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
@@ -264,7 +264,7 @@ TEST_F(TrendLines, AFullDiskDuringASampleLineSetsErrorAndKeepsWhatWasWritten)
         alarms.SetDatas(QStringLiteral("KP0005"), false); // 720 samples
     }
     EXPECT_TRUE(log->Error());
-    EXPECT_TRUE(SerialLog(folders).startsWith("<<< error catch in SetDataB0() >>> ")) << SerialLog(folders).toStdString();
+    EXPECT_TRUE(TrendSerialLog(folders).startsWith("<<< error catch in SetDataB0() >>> ")) << TrendSerialLog(folders).toStdString();
     const QFileInfo trend(log->TrendFilePath());
     EXPECT_GT(trend.size(), 0);
     EXPECT_LE(trend.size(), 2800);

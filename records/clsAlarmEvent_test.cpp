@@ -16,13 +16,13 @@ using Header = LogImageBuilder::Header;
 using GasBlock = LogImageBuilder::GasBlock;
 
 // The date of LogImageBuilder's default header.
-DateValue BlockDate()
+DateValue AlarmBlockDate()
 {
     return DateValue::fromDate(QDate(2024, 12, 31), QTime(23, 59, 59));
 }
 
 // The 256 bytes of one alarm-event block.
-QByteArray Block(const Header &header, const QByteArray &entries, bool endMark = true)
+QByteArray AlarmEventBlock(const Header &header, const QByteArray &entries, bool endMark = true)
 {
     EventImageBuilder image;
     const qint32 o = image.PutBlock(EventImageBuilder::AlarmEventArea, 0, header, entries, endMark);
@@ -30,7 +30,7 @@ QByteArray Block(const Header &header, const QByteArray &entries, bool endMark =
 }
 
 // Decodes the block as the collection does: header, two bytes passed over, entries up to FF.
-bool Decode(clsAlarmEvent &record, const QByteArray &block)
+bool DecodeAlarmEvent(clsAlarmEvent &record, const QByteArray &block)
 {
     qint16 st = 0;
     if (!record.SetHeader(block, st))
@@ -42,7 +42,7 @@ bool Decode(clsAlarmEvent &record, const QByteArray &block)
     return true;
 }
 
-QByteArray Entries(std::initializer_list<std::pair<quint8, quint8>> entries)
+QByteArray AlarmEventEntries(std::initializer_list<std::pair<quint8, quint8>> entries)
 {
     QByteArray bytes;
     for (const auto &[gas, status] : entries)
@@ -79,7 +79,7 @@ TEST(AlarmEventDecode, EntriesBecomeEventsDatedWithTheBlock)
     for (const Case &c : cases)
         entries += EventImageBuilder::EventEntry(c.gasByte, c.status);
     clsAlarmEvent record;
-    const QByteArray block = Block(TwoGases(), entries);
+    const QByteArray block = AlarmEventBlock(TwoGases(), entries);
     qint16 st = 0;
     ASSERT_TRUE(record.SetHeader(block, st));
     const qint16 afterHeader = st;
@@ -95,9 +95,9 @@ TEST(AlarmEventDecode, EntriesBecomeEventsDatedWithTheBlock)
         SCOPED_TRACE(i);
         EXPECT_EQ(record.GasNo(i), cases[i].gasNo);
         EXPECT_EQ(record.Events(i), cases[i].code);
-        EXPECT_EQ(record.Dates(i), BlockDate());
+        EXPECT_EQ(record.Dates(i), AlarmBlockDate());
     }
-    EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Dates).value<DateValue>(), BlockDate());
+    EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Dates).value<DateValue>(), AlarmBlockDate());
     EXPECT_FALSE(record.Error());
 }
 
@@ -110,7 +110,7 @@ TEST(AlarmEventDecode, HeaderFieldsTheEventKindsLeaveAlone)
     header.gases[0].code = 0x42; // the code's range does not set Sampling here
     header.endCode = 0x08;
     header.range = {1, 2, 3, 4, 0xDDDD, 6};
-    ASSERT_TRUE(Decode(record, Block(header, Entries({{0x70, 1}}))));
+    ASSERT_TRUE(DecodeAlarmEvent(record, AlarmEventBlock(header, AlarmEventEntries({{0x70, 1}}))));
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Names).toString(), QStringLiteral("kept"));
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Sampling).toInt(), 1);
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::vol_lo).toInt(), 0xDDDD); // a plain number here
@@ -118,7 +118,7 @@ TEST(AlarmEventDecode, HeaderFieldsTheEventKindsLeaveAlone)
     EXPECT_EQ(record.GasListInfo(0, GasInfoField::Name).toString(), QStringLiteral("CH4"));
     EXPECT_TRUE(GasListInfoSource::IsEmpty(record.GasListInfo(1, GasInfoField::Name)));
     EXPECT_TRUE(GasListInfoSource::IsNull(record.GasBaseInfo(BaseInfoField::Last)));
-    EXPECT_EQ(record.Dates(0), BlockDate());
+    EXPECT_EQ(record.Dates(0), AlarmBlockDate());
 }
 
 TEST(AlarmEventDecode, DamagedBlocksFailAndSetError)
@@ -133,9 +133,9 @@ TEST(AlarmEventDecode, DamagedBlocksFailAndSetError)
     Header thirdGas;
     thirdGas.gases[0].code = 0x04;
     const qint32 listAt = 60 + 26 + 1 + 7 + 2; // one gas block, no range block
-    const QByteArray fillsTheBlock = Entries({{0x70, 1}}).repeated((256 - listAt) / 2);
+    const QByteArray fillsTheBlock = AlarmEventEntries({{0x70, 1}}).repeated((256 - listAt) / 2);
     const Case cases[] = {
-        {"gas block for gas 2", thirdGas, Entries({{0x70, 1}}), true, 0},
+        {"gas block for gas 2", thirdGas, AlarmEventEntries({{0x70, 1}}), true, 0},
         {"no end mark before the end of the block", Header{}, fillsTheBlock, false,
          qint16((256 - listAt) / 2)},
         {"entry cut by the end of the block", Header{}, fillsTheBlock + QByteArray(1, char(0x70)), false,
@@ -144,7 +144,7 @@ TEST(AlarmEventDecode, DamagedBlocksFailAndSetError)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clsAlarmEvent record;
-        EXPECT_FALSE(Decode(record, Block(c.header, c.entries, c.endMark).left(256)));
+        EXPECT_FALSE(DecodeAlarmEvent(record, AlarmEventBlock(c.header, c.entries, c.endMark).left(256)));
         EXPECT_TRUE(record.Error());
         EXPECT_FALSE(record.LastFailure().isEmpty());
         EXPECT_EQ(record.DataCount(), c.eventsKept);
@@ -154,7 +154,7 @@ TEST(AlarmEventDecode, DamagedBlocksFailAndSetError)
 TEST(AlarmEventDecode, TheListHoldsAtMost1025Events)
 {
     clsAlarmEvent record;
-    const QByteArray block = Block(Header{}, Entries({{0x70, 2}}));
+    const QByteArray block = AlarmEventBlock(Header{}, AlarmEventEntries({{0x70, 2}}));
     qint16 st = 0;
     ASSERT_TRUE(record.SetHeader(block, st));
     const qint16 entryAt = st + 2;
@@ -175,16 +175,16 @@ TEST(AlarmEventDecode, TheListHoldsAtMost1025Events)
     EXPECT_GE(record.Dates(1024).value(), before.value());
     EXPECT_GE(record.Dates(-1).value(), before.value());
     record.setEvents(1024, 5);
-    record.setDates(-1, BlockDate());
+    record.setDates(-1, AlarmBlockDate());
     EXPECT_EQ(record.Events(1024), 0);
 }
 
 TEST(AlarmEventDecode, ClearDatasKeepsDatesLogNoAndGasOne)
 {
     clsAlarmEvent record;
-    const QByteArray block = Block(TwoGases(), Entries({{0x71, 2}, {0x70, 3}}));
-    ASSERT_TRUE(Decode(record, block));
-    ASSERT_TRUE(Decode(record, block)); // the same block again appends its events
+    const QByteArray block = AlarmEventBlock(TwoGases(), AlarmEventEntries({{0x71, 2}, {0x70, 3}}));
+    ASSERT_TRUE(DecodeAlarmEvent(record, block));
+    ASSERT_TRUE(DecodeAlarmEvent(record, block)); // the same block again appends its events
     EXPECT_EQ(record.DataCount(), 4);
     record.setSeqNo(8);
     record.ClearDatas();
@@ -192,7 +192,7 @@ TEST(AlarmEventDecode, ClearDatasKeepsDatesLogNoAndGasOne)
     EXPECT_EQ(record.SeqNo(), 0);
     EXPECT_EQ(record.GasNo(0), 0);
     EXPECT_EQ(record.Events(1), 0);
-    EXPECT_EQ(record.Dates(1), BlockDate());
+    EXPECT_EQ(record.Dates(1), AlarmBlockDate());
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::LogNo).toInt(), 1);
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Dates).value<DateValue>(), NoDate);
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::UserID).toString(), QString(16, QLatin1Char('-')));
@@ -212,7 +212,7 @@ class AlarmEventStore : public ::testing::Test
     std::shared_ptr<clsAlarmEvent> Record(const Header &header, const QByteArray &entries)
     {
         auto record = std::make_shared<clsAlarmEvent>();
-        EXPECT_TRUE(Decode(*record, Block(header, entries)));
+        EXPECT_TRUE(DecodeAlarmEvent(*record, AlarmEventBlock(header, entries)));
         record->setInstrument(&instrument);
         return record;
     }
@@ -229,7 +229,7 @@ TEST_F(AlarmEventStore, FirstStoreMakesTheRowAndOneRowPerDistinctEvent)
     header.stationID = QString();
     header.endCode = 0x08;
     header.range = {10, 20, 30, 40, 50, 60};
-    auto record = Record(header, Entries({{0x70, 2}, {0x71, 5}, {0x70, 2}, {0x7F, 16}}));
+    auto record = Record(header, AlarmEventEntries({{0x70, 2}, {0x71, 5}, {0x70, 2}, {0x7F, 16}}));
     ASSERT_TRUE(record->Update()) << record->LastFailure().toStdString();
 
     DbRecordSet head = db.Query(QStringLiteral("Select * From Log_Head;"));
@@ -263,22 +263,22 @@ TEST_F(AlarmEventStore, FirstStoreMakesTheRowAndOneRowPerDistinctEvent)
         EXPECT_EQ(events.IntField(QStringLiteral("GasNo")), e.gasNo);
         EXPECT_EQ(events.TextField(QStringLiteral("GasName")), QLatin1String(e.name));
         EXPECT_EQ(events.IntField(QStringLiteral("Alarm_Type")), e.type);
-        EXPECT_EQ(events.DateField(QStringLiteral("Dates")), BlockDate());
+        EXPECT_EQ(events.DateField(QStringLiteral("Dates")), AlarmBlockDate());
         events.MoveNext();
     }
 }
 
 TEST_F(AlarmEventStore, LaterStoresAddOnlyNewEventsUnderTheSameRow)
 {
-    ASSERT_TRUE(Record(Header{}, Entries({{0x70, 2}}))->Update());
+    ASSERT_TRUE(Record(Header{}, AlarmEventEntries({{0x70, 2}}))->Update());
     ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Dates = 3.0;")));
-    ASSERT_TRUE(Record(Header{}, Entries({{0x70, 2}}))->Update()); // stored already
+    ASSERT_TRUE(Record(Header{}, AlarmEventEntries({{0x70, 2}}))->Update()); // stored already
 
     Header later;
     later.logNo = 40;
     later.userID = QStringLiteral("  user  "); // blanks and letter case do not make another instrument
     later.date = LogImageBuilder::Date(2025, 1, 2, 3, 4, 5);
-    ASSERT_TRUE(Record(later, Entries({{0x70, 2}, {0x70, 1}}))->Update());
+    ASSERT_TRUE(Record(later, AlarmEventEntries({{0x70, 2}, {0x70, 1}}))->Update());
 
     DbRecordSet head = db.Query(QStringLiteral("Select * From Log_Head;"));
     ASSERT_EQ(head.RecordCount(), 1);
@@ -289,7 +289,7 @@ TEST_F(AlarmEventStore, LaterStoresAddOnlyNewEventsUnderTheSameRow)
     // The same event of another instrument is its own.
     Header other;
     other.serialNo = "O'Brien";
-    ASSERT_TRUE(Record(other, Entries({{0x70, 2}}))->Update());
+    ASSERT_TRUE(Record(other, AlarmEventEntries({{0x70, 2}}))->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head Where SerialNo = 'O''Brien' And Types = 5;")), 1);
     EXPECT_EQ(Rows(QStringLiteral("Select * From Alarm_Event;")), 4);
 }
@@ -298,27 +298,27 @@ TEST_F(AlarmEventStore, RecordsThatAreNotStored)
 {
     // Without events no database is opened.
     clsAlarmEvent empty;
-    ASSERT_TRUE(Decode(empty, Block(Header{}, {})));
+    ASSERT_TRUE(DecodeAlarmEvent(empty, AlarmEventBlock(Header{}, {})));
     ASSERT_TRUE(QFile::rename(db.Path(), db.Path() + QStringLiteral(".away")));
     EXPECT_TRUE(empty.Update());
     EXPECT_FALSE(QFile::exists(db.Path()));
     ASSERT_TRUE(QFile::rename(db.Path() + QStringLiteral(".away"), db.Path()));
 
     // A record that failed to decode stores nothing, not even under a stray row.
-    auto flagged = Record(Header{}, Entries({{0x70, 2}}));
+    auto flagged = Record(Header{}, AlarmEventEntries({{0x70, 2}}));
     flagged->setError(true);
     EXPECT_TRUE(flagged->Update());
 
     // A new row needs the instrument's ROM number.
-    auto unattached = Record(Header{}, Entries({{0x70, 2}}));
+    auto unattached = Record(Header{}, AlarmEventEntries({{0x70, 2}}));
     unattached->setInstrument(nullptr);
     EXPECT_FALSE(unattached->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head;")), 0);
     EXPECT_EQ(Rows(QStringLiteral("Select * From Alarm_Event;")), 0);
 
     // Once the row exists, the instrument is not needed.
-    ASSERT_TRUE(Record(Header{}, Entries({{0x70, 2}}))->Update());
-    auto more = Record(Header{}, Entries({{0x70, 3}}));
+    ASSERT_TRUE(Record(Header{}, AlarmEventEntries({{0x70, 2}}))->Update());
+    auto more = Record(Header{}, AlarmEventEntries({{0x70, 3}}));
     more->setInstrument(nullptr);
     EXPECT_TRUE(more->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Alarm_Event;")), 2);
@@ -327,7 +327,7 @@ TEST_F(AlarmEventStore, RecordsThatAreNotStored)
 TEST_F(AlarmEventStore, AFailureStoresNothingOfTheUpdate)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("Drop Table Alarm_Event;")));
-    auto record = Record(Header{}, Entries({{0x70, 2}}));
+    auto record = Record(Header{}, AlarmEventEntries({{0x70, 2}}));
     EXPECT_FALSE(record->Update());
     EXPECT_FALSE(record->LastFailure().isEmpty());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head;")), 0);
@@ -335,11 +335,11 @@ TEST_F(AlarmEventStore, AFailureStoresNothingOfTheUpdate)
 
 TEST_F(AlarmEventStore, ReLoadShowsOnlyTheRowLoaded)
 {
-    ASSERT_TRUE(Record(TwoGases(), Entries({{0x70, 2}}))->Update());
+    ASSERT_TRUE(Record(TwoGases(), AlarmEventEntries({{0x70, 2}}))->Update());
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types) Values (2, 5);")));
 
     clsAlarmEvent view;
-    ASSERT_TRUE(Decode(view, Block(TwoGases(), Entries({{0x70, 2}}))));
+    ASSERT_TRUE(DecodeAlarmEvent(view, AlarmEventBlock(TwoGases(), AlarmEventEntries({{0x70, 2}}))));
     view.setSeqNo(1);
     ASSERT_TRUE(view.ReLoad());
     EXPECT_EQ(view.DataCount(), 0); // a stored log's events are read from its table
@@ -372,7 +372,7 @@ TEST_F(AlarmEventStore, GasNamesKeepToTheirTwentyCharacters)
     header.gases[0].name = QStringLiteral("ABCDEFGHIJ");
     header.gases[0].full = 65535;
     header.gases[0].pointAndUnit = 0x23; // ppm, three places: "ABCDEFGHIJ(65.535ppm)"
-    ASSERT_TRUE(Record(header, Entries({{0x70, 2}}))->Update());
+    ASSERT_TRUE(Record(header, AlarmEventEntries({{0x70, 2}}))->Update());
     DbRecordSet events = db.Query(QStringLiteral("Select GasName From Alarm_Event;"));
     ASSERT_EQ(events.RecordCount(), 1);
     EXPECT_EQ(events.TextField(QStringLiteral("GasName")), QStringLiteral("ABCDEFGHIJ(65.535ppm"));

@@ -12,9 +12,9 @@
 namespace
 {
 using Header = LogImageBuilder::Header;
-constexpr qint32 Area = EventImageBuilder::AlarmEventArea;
+constexpr qint32 AlarmEventsArea = EventImageBuilder::AlarmEventArea;
 
-QByteArray Entries(std::initializer_list<std::pair<quint8, quint8>> entries)
+QByteArray AlarmEventsEntries(std::initializer_list<std::pair<quint8, quint8>> entries)
 {
     QByteArray bytes;
     for (const auto &[gas, status] : entries)
@@ -47,11 +47,11 @@ TEST_F(AlarmEventWalk, EveryUsedBlockIsARecordInBlockOrder)
     EventImageBuilder image;
     Header second;
     second.logNo = 2;
-    image.PutBlock(Area, 255, second, Entries({{0x70, 2}, {0x71, 3}, {0x70, 5}}));
-    image.PutBlock(Area, 0, Header{}, {});
-    image.PutBlock(Area, 7, Header{}, Entries({{0x70, 1}}));
-    image.PutHex(Area + 0x300, "EE FE"); // only EE EE marks a used block
-    image.PutHex(Area + 0x400, "FE EE");
+    image.PutBlock(AlarmEventsArea, 255, second, AlarmEventsEntries({{0x70, 2}, {0x71, 3}, {0x70, 5}}));
+    image.PutBlock(AlarmEventsArea, 0, Header{}, {});
+    image.PutBlock(AlarmEventsArea, 7, Header{}, AlarmEventsEntries({{0x70, 1}}));
+    image.PutHex(AlarmEventsArea + 0x300, "EE FE"); // only EE EE marks a used block
+    image.PutHex(AlarmEventsArea + 0x400, "FE EE");
     clsInstrument instrument;
     events.setInstruments(&instrument);
     ASSERT_TRUE(events.ReadBinaryLog(Save(image.Bytes())));
@@ -84,15 +84,15 @@ TEST_F(AlarmEventWalk, ADamagedBlockEndsTheReadAndIsReported)
     Header thirdGas;
     thirdGas.gases[0].code = 0x04;
     const Case cases[] = {
-        {"gas block for gas 2", thirdGas, Entries({{0x70, 1}}), true},
+        {"gas block for gas 2", thirdGas, AlarmEventsEntries({{0x70, 1}}), true},
         {"no end mark in the block", Header{}, QByteArray(256, char(0x70)), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EventImageBuilder image;
-        image.PutBlock(Area, 0, Header{}, Entries({{0x70, 2}}));
-        image.PutBlock(Area, 1, c.header, c.entries.left(256), c.endMark);
-        image.PutBlock(Area, 2, Header{}, Entries({{0x70, 3}}));
+        image.PutBlock(AlarmEventsArea, 0, Header{}, AlarmEventsEntries({{0x70, 2}}));
+        image.PutBlock(AlarmEventsArea, 1, c.header, c.entries.left(256), c.endMark);
+        image.PutBlock(AlarmEventsArea, 2, Header{}, AlarmEventsEntries({{0x70, 3}}));
         clsAlarmEvents read;
         EXPECT_FALSE(read.ReadBinaryLog(Save(image.Bytes())));
         ASSERT_EQ(read.Count(), 2);
@@ -105,16 +105,16 @@ TEST_F(AlarmEventWalk, ADamagedBlockEndsTheReadAndIsReported)
 TEST_F(AlarmEventWalk, ShortOrMissingFiles)
 {
     EventImageBuilder image;
-    image.PutBlock(Area, 0, Header{}, Entries({{0x70, 2}}));
-    image.PutBlock(Area, 1, Header{}, Entries({{0x70, 3}}));
+    image.PutBlock(AlarmEventsArea, 0, Header{}, AlarmEventsEntries({{0x70, 2}}));
+    image.PutBlock(AlarmEventsArea, 1, Header{}, AlarmEventsEntries({{0x70, 3}}));
 
     // Ends with the first block: the rest of the area is not there to read.
-    EXPECT_TRUE(events.ReadBinaryLog(Save(image.Bytes().left(Area + 0x100), QStringLiteral("a.dat"))));
+    EXPECT_TRUE(events.ReadBinaryLog(Save(image.Bytes().left(AlarmEventsArea + 0x100), QStringLiteral("a.dat"))));
     EXPECT_EQ(events.Count(), 1);
 
     // Ends inside the second block: no record of it, and the read says so.
     clsAlarmEvents cut;
-    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(Area + 0x180), QStringLiteral("b.dat"))));
+    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(AlarmEventsArea + 0x180), QStringLiteral("b.dat"))));
     EXPECT_EQ(cut.Count(), 1);
     EXPECT_TRUE(cut.FailLine().contains(QStringLiteral("327936 L")));
 
@@ -133,12 +133,12 @@ TEST(AlarmEventImport, ImportingAnImageTwiceStoresEachEventOnce)
     EventImageBuilder image;
     Header other;
     other.serialNo = "SN0002";
-    image.PutBlock(Area, 0, Header{}, Entries({{0x70, 2}, {0x70, 1}}));
-    image.PutBlock(Area, 1, Header{}, Entries({{0x70, 2}})); // the same event again
-    image.PutBlock(Area, 2, other, Entries({{0x70, 2}}));
+    image.PutBlock(AlarmEventsArea, 0, Header{}, AlarmEventsEntries({{0x70, 2}, {0x70, 1}}));
+    image.PutBlock(AlarmEventsArea, 1, Header{}, AlarmEventsEntries({{0x70, 2}})); // the same event again
+    image.PutBlock(AlarmEventsArea, 2, other, AlarmEventsEntries({{0x70, 2}}));
     Header damaged;
     damaged.gases[0].code = 0x05;
-    image.PutBlock(Area, 3, damaged, Entries({{0x70, 6}}));
+    image.PutBlock(AlarmEventsArea, 3, damaged, AlarmEventsEntries({{0x70, 6}}));
     const QString path = images.Path(QStringLiteral("BIN.DAT"));
     ASSERT_TRUE(image.SaveTo(path));
 
@@ -170,9 +170,9 @@ TEST_F(AlarmEventWalk, NewDataNoticeNamesTheKindOnlyWhileSwitchedOn)
     EventImageBuilder image;
     Header other;
     other.serialNo = "OTHER";
-    image.PutBlock(Area, 0, Header{}, {});
-    image.PutBlock(Area, 1, Header{}, {});
-    image.PutBlock(Area, 2, other, {});
+    image.PutBlock(AlarmEventsArea, 0, Header{}, {});
+    image.PutBlock(AlarmEventsArea, 1, Header{}, {});
+    image.PutBlock(AlarmEventsArea, 2, other, {});
     const QString path = Save(image.Bytes());
     ASSERT_TRUE(events.ReadBinaryLog(path));
     EXPECT_EQ(events.MessageString(), QString());

@@ -36,7 +36,7 @@ Header HeaderOn(int day, std::initializer_list<quint8> pointBytes = {0x11})
     return header;
 }
 
-QByteArray Block(const Header &header, const QByteArray &entries, bool endMark = true)
+QByteArray HistoryBlock(const Header &header, const QByteArray &entries, bool endMark = true)
 {
     EventImageBuilder image;
     const qint32 o = image.PutBlock(B::HistoryArea, 0, header, entries, endMark);
@@ -44,7 +44,7 @@ QByteArray Block(const Header &header, const QByteArray &entries, bool endMark =
 }
 
 // Decodes as the collection does; separators between entries are passed over.
-bool Decode(clsHistory &record, const QByteArray &block)
+bool DecodeHistory(clsHistory &record, const QByteArray &block)
 {
     qint16 st = 0;
     if (!record.SetHeader(block, st))
@@ -94,7 +94,7 @@ TEST(HistoryDecode, EntriesFillTheRowOfTheBlocksDate)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clsHistory record;
-        ASSERT_TRUE(Decode(record, Block(c.header, c.entries)));
+        ASSERT_TRUE(DecodeHistory(record, HistoryBlock(c.header, c.entries)));
         EXPECT_FALSE(record.Error());
         EXPECT_EQ(record.Dcount(), c.dcount);
         EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Sampling).toInt(), c.bump);
@@ -114,9 +114,9 @@ TEST(HistoryDecode, EntriesFillTheRowOfTheBlocksDate)
 TEST(HistoryDecode, BlocksOfOtherDatesAddRows)
 {
     clsHistory record;
-    ASSERT_TRUE(Decode(record, Block(HeaderOn(1), B::CalibrationEntry(0x60, 10, 20))));
-    ASSERT_TRUE(Decode(record, Block(HeaderOn(1), B::CalibrationEntry(0x60, 11, 21)))); // same date
-    ASSERT_TRUE(Decode(record, Block(HeaderOn(2), B::BumpEntry(0x70, 12, 22, 4))));
+    ASSERT_TRUE(DecodeHistory(record, HistoryBlock(HeaderOn(1), B::CalibrationEntry(0x60, 10, 20))));
+    ASSERT_TRUE(DecodeHistory(record, HistoryBlock(HeaderOn(1), B::CalibrationEntry(0x60, 11, 21)))); // same date
+    ASSERT_TRUE(DecodeHistory(record, HistoryBlock(HeaderOn(2), B::BumpEntry(0x70, 12, 22, 4))));
     EXPECT_EQ(record.Dcount(), 2);
     EXPECT_FLOAT_EQ(record.Before(0, 0), 1.1f);
     EXPECT_EQ(record.Dates(1), Day(2));
@@ -126,7 +126,7 @@ TEST(HistoryDecode, BlocksOfOtherDatesAddRows)
     // A 302nd date has no row.
     ASSERT_TRUE(record.setDcount(301));
     qint16 st = 0;
-    const QByteArray block = Block(HeaderOn(4), B::CalibrationEntry(0x60, 1, 1));
+    const QByteArray block = HistoryBlock(HeaderOn(4), B::CalibrationEntry(0x60, 1, 1));
     ASSERT_TRUE(record.SetHeader(block, st));
     st += 2;
     EXPECT_FALSE(record.SetData(block, st));
@@ -157,7 +157,7 @@ TEST(HistoryDecode, DamagedBlocksFailAndSetError)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clsHistory record;
-        EXPECT_FALSE(Decode(record, Block(c.header, c.entries.left(256 - listAt), c.endMark)));
+        EXPECT_FALSE(DecodeHistory(record, HistoryBlock(c.header, c.entries.left(256 - listAt), c.endMark)));
         EXPECT_TRUE(record.Error());
         EXPECT_FALSE(record.LastFailure().isEmpty());
     }
@@ -166,7 +166,7 @@ TEST(HistoryDecode, DamagedBlocksFailAndSetError)
 TEST(HistoryFields, TableBoundsJudgeRoundingAndClearing)
 {
     clsHistory record;
-    ASSERT_TRUE(Decode(record, Block(HeaderOn(3, {0x00, 0x00}), B::BumpEntry(0x71, 5, 6, 0))));
+    ASSERT_TRUE(DecodeHistory(record, HistoryBlock(HeaderOn(3, {0x00, 0x00}), B::BumpEntry(0x71, 5, 6, 0))));
     bool ok = true;
     record.Dates(301, &ok);
     EXPECT_FALSE(ok);
@@ -208,7 +208,7 @@ class HistoryStore : public ::testing::Test
     std::shared_ptr<clsHistory> Record(const Header &header, const QByteArray &entries)
     {
         auto record = std::make_shared<clsHistory>();
-        EXPECT_TRUE(Decode(*record, Block(header, entries)));
+        EXPECT_TRUE(DecodeHistory(*record, HistoryBlock(header, entries)));
         record->setInstrument(&instrument);
         return record;
     }
@@ -301,7 +301,7 @@ TEST_F(HistoryStore, ReLoadGivesNewestDateFirstAndNothingLeftOver)
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into cHistory (SeqNo, RelNo) Values (50, 9);")));
 
     clsHistory view;
-    ASSERT_TRUE(Decode(view, Block(HeaderOn(7, {0x00, 0x00}), B::BumpEntry(0x71, 1, 1, 1))));
+    ASSERT_TRUE(DecodeHistory(view, HistoryBlock(HeaderOn(7, {0x00, 0x00}), B::BumpEntry(0x71, 1, 1, 1))));
     view.setSeqNo(1);
     ASSERT_TRUE(view.ReLoad());
     ASSERT_EQ(view.DataCount(), 3);

@@ -13,7 +13,7 @@ namespace
 {
 using Header = LogImageBuilder::Header;
 using B = EventImageBuilder;
-constexpr qint32 Area = EventImageBuilder::HistoryArea;
+constexpr qint32 HistorysArea = EventImageBuilder::HistoryArea;
 
 class HistoryWalk : public ::testing::Test
 {
@@ -37,11 +37,11 @@ TEST_F(HistoryWalk, UsedBlocksInOrderWithSeparatorsPassedOver)
     Header twoGases;
     twoGases.gases.push_back(LogImageBuilder::GasBlock{});
     twoGases.gases[1].code = 0x03;
-    image.PutBlock(Area, 255, Header{}, QByteArray::fromHex("EEEE"));
-    image.PutBlock(Area, 0, twoGases,
+    image.PutBlock(HistorysArea, 255, Header{}, QByteArray::fromHex("EEEE"));
+    image.PutBlock(HistorysArea, 0, twoGases,
                    B::CalibrationEntry(0x60, 10, 20) + QByteArray::fromHex("EEEE") +
                        B::BumpEntry(0x71, 30, 40, 1));
-    image.PutBlock(Area, 1, Header{}, {});
+    image.PutBlock(HistorysArea, 1, Header{}, {});
     clsInstrument instrument;
     histories.setInstruments(&instrument);
     ASSERT_TRUE(histories.ReadBinaryLog(Save(image.Bytes()))) << histories.FailLine().toStdString();
@@ -63,9 +63,9 @@ TEST_F(HistoryWalk, UsedBlocksInOrderWithSeparatorsPassedOver)
 TEST_F(HistoryWalk, ADamagedBlockEndsTheReadAndIsReported)
 {
     EventImageBuilder image;
-    image.PutBlock(Area, 0, Header{}, B::CalibrationEntry(0x60, 10, 20));
-    image.PutBlock(Area, 1, Header{}, B::CalibrationEntry(0x60, 11, 21) + B::CalibrationEntry(0x62, 1, 1));
-    image.PutBlock(Area, 2, Header{}, B::CalibrationEntry(0x60, 12, 22));
+    image.PutBlock(HistorysArea, 0, Header{}, B::CalibrationEntry(0x60, 10, 20));
+    image.PutBlock(HistorysArea, 1, Header{}, B::CalibrationEntry(0x60, 11, 21) + B::CalibrationEntry(0x62, 1, 1));
+    image.PutBlock(HistorysArea, 2, Header{}, B::CalibrationEntry(0x60, 12, 22));
     EXPECT_FALSE(histories.ReadBinaryLog(Save(image.Bytes())));
     ASSERT_EQ(histories.Count(), 2);
     EXPECT_FALSE(histories.Item(1)->Error());
@@ -74,7 +74,7 @@ TEST_F(HistoryWalk, ADamagedBlockEndsTheReadAndIsReported)
     EXPECT_TRUE(histories.FailLine().contains(QStringLiteral("459008 L")));
 
     clsHistorys cut;
-    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(Area + 0x80), QStringLiteral("cut.dat"))));
+    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(HistorysArea + 0x80), QStringLiteral("cut.dat"))));
     EXPECT_EQ(cut.Count(), 0);
     clsHistorys none;
     const QString missing = images.Path(QStringLiteral("none.dat"));
@@ -90,12 +90,12 @@ TEST(HistoryImport, ImportingAnImageTwiceStoresEachDateOnce)
     EventImageBuilder image;
     Header later;
     later.date = LogImageBuilder::Date(2025, 2, 3, 4, 5, 6);
-    image.PutBlock(Area, 0, Header{}, B::CalibrationEntry(0x60, 10, 20));
-    image.PutBlock(Area, 1, later, B::CalibrationEntry(0x60, 11, 21));
-    image.PutBlock(Area, 2, Header{}, B::BumpEntry(0x70, 12, 22, 0));
+    image.PutBlock(HistorysArea, 0, Header{}, B::CalibrationEntry(0x60, 10, 20));
+    image.PutBlock(HistorysArea, 1, later, B::CalibrationEntry(0x60, 11, 21));
+    image.PutBlock(HistorysArea, 2, Header{}, B::BumpEntry(0x70, 12, 22, 0));
     Header damaged;
     damaged.gases[0].code = 0x06;
-    image.PutBlock(Area, 3, damaged, B::CalibrationEntry(0x60, 13, 23));
+    image.PutBlock(HistorysArea, 3, damaged, B::CalibrationEntry(0x60, 13, 23));
     const QString path = images.Path(QStringLiteral("BIN.DAT"));
     ASSERT_TRUE(image.SaveTo(path));
 

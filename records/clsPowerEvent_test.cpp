@@ -12,7 +12,7 @@
 
 namespace
 {
-QByteArray Block(quint16 logCnt, const QByteArray &date, quint8 type)
+QByteArray PowerEventBlock(quint16 logCnt, const QByteArray &date, quint8 type)
 {
     LogImageBuilder image;
     image.PutPowerEvent(0, logCnt, date, type);
@@ -29,10 +29,10 @@ TEST(PowerEventDecode, BlockFields)
         DateValue date;
     };
     const Case cases[] = {
-        {Block(0x1234, May6, 1), 0x1234, true, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
-        {Block(0xFF00, May6, 0), 65280, false, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
-        {Block(0x00FF, May6, 2), 255, false, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
-        {Block(1, LogImageBuilder::Date(2255, 255, 255, 255, 255, 255), 0xFF), 1, false, NoDate},
+        {PowerEventBlock(0x1234, May6, 1), 0x1234, true, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
+        {PowerEventBlock(0xFF00, May6, 0), 65280, false, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
+        {PowerEventBlock(0x00FF, May6, 2), 255, false, *DateValue::fromParts(2024, 5, 6, 7, 8, 9)},
+        {PowerEventBlock(1, LogImageBuilder::Date(2255, 255, 255, 255, 255, 255), 0xFF), 1, false, NoDate},
     };
     clsPowerEvent record;
     for (const Case &c : cases)
@@ -51,7 +51,7 @@ TEST(PowerEventDecode, FullListAndShortBlockChangeNothing)
     clsPowerEvent record;
     EXPECT_FALSE(record.SetData(QByteArray(8, '\0')));
     EXPECT_EQ(record.DataCount(), 0);
-    const QByteArray block = Block(7, May6, 1);
+    const QByteArray block = PowerEventBlock(7, May6, 1);
     for (int i = 0; i < clsPowerEvent::EventSlots; ++i)
         ASSERT_TRUE(record.SetData(block));
     EXPECT_FALSE(record.SetData(block));
@@ -118,7 +118,7 @@ class PowerEventStore : public ::testing::Test
 TEST_F(PowerEventStore, FirstStoreMakesTheInstrumentsRowAndItsEvents)
 {
     const QByteArray erased = LogImageBuilder::Date(2255, 255, 255, 255, 255, 255);
-    auto record = Events({Block(1, May6, 1), Block(2, erased, 0), Block(3, erased, 1)});
+    auto record = Events({PowerEventBlock(1, May6, 1), PowerEventBlock(2, erased, 0), PowerEventBlock(3, erased, 1)});
     ASSERT_TRUE(record->Update()) << record->LastFailure().toStdString();
 
     DbRecordSet head = db.Query(QStringLiteral("Select * From Log_Head;"));
@@ -156,11 +156,11 @@ TEST_F(PowerEventStore, FirstStoreMakesTheInstrumentsRowAndItsEvents)
 TEST_F(PowerEventStore, LaterStoresAddOnlyNewEventsUnderTheSameRow)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types) Values (10, 11);")));
-    ASSERT_TRUE(Events({Block(1, May6, 1)})->Update());
+    ASSERT_TRUE(Events({PowerEventBlock(1, May6, 1)})->Update());
     ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set Dates = 3.0 Where SeqNo = 11;")));
 
     instrument->setRomNumber(99);
-    auto again = Events({Block(9, May6, 0), Block(2, LogImageBuilder::Date(2024, 5, 6, 7, 8, 10), 0)});
+    auto again = Events({PowerEventBlock(9, May6, 0), PowerEventBlock(2, LogImageBuilder::Date(2024, 5, 6, 7, 8, 10), 0)});
     ASSERT_TRUE(again->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head Where Types = 7;")), 1);
     DbRecordSet head = db.Query(QStringLiteral("Select * From Log_Head Where SeqNo = 11;"));
@@ -175,10 +175,10 @@ TEST_F(PowerEventStore, LaterStoresAddOnlyNewEventsUnderTheSameRow)
 
     // Another identity gets its own row; the comparison ignores letter case, as stored texts do.
     instrument->setUserID(QStringLiteral("user1"));
-    ASSERT_TRUE(Events({Block(3, LogImageBuilder::Date(2024, 6, 1, 0, 0, 0), 1)})->Update());
+    ASSERT_TRUE(Events({PowerEventBlock(3, LogImageBuilder::Date(2024, 6, 1, 0, 0, 0), 1)})->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head Where Types = 7;")), 1);
     instrument->setSerialNo(QStringLiteral("O'Brien"));
-    ASSERT_TRUE(Events({Block(3, May6, 1)})->Update());
+    ASSERT_TRUE(Events({PowerEventBlock(3, May6, 1)})->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head Where Types = 7;")), 2);
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head Where SerialNo = 'O''Brien';")), 1);
 }
@@ -193,10 +193,10 @@ TEST_F(PowerEventStore, WithoutEventsNoDatabaseIsOpened)
 
 TEST_F(PowerEventStore, RecordsWithErrorOrWithoutInstrumentStoreNothing)
 {
-    auto flagged = Events({Block(1, May6, 1)});
+    auto flagged = Events({PowerEventBlock(1, May6, 1)});
     flagged->setError(true);
     EXPECT_TRUE(flagged->Update());
-    auto unattached = Events({Block(1, May6, 1)});
+    auto unattached = Events({PowerEventBlock(1, May6, 1)});
     unattached->setInstrument(nullptr);
     EXPECT_FALSE(unattached->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head;")), 0);
@@ -206,14 +206,14 @@ TEST_F(PowerEventStore, RecordsWithErrorOrWithoutInstrumentStoreNothing)
 TEST_F(PowerEventStore, AFailureStoresNothingOfTheUpdate)
 {
     ASSERT_TRUE(db.Execute(QStringLiteral("Drop Table Power_Event;")));
-    auto record = Events({Block(1, May6, 1)});
+    auto record = Events({PowerEventBlock(1, May6, 1)});
     EXPECT_FALSE(record->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head;")), 0);
 }
 
 TEST_F(PowerEventStore, ReLoadReadsTheHeaderRowAfresh)
 {
-    ASSERT_TRUE(Events({Block(1, May6, 1)})->Update());
+    ASSERT_TRUE(Events({PowerEventBlock(1, May6, 1)})->Update());
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Dcount) Values (2, 7, 4);")));
     clsPowerEvent view;
     view.setSeqNo(1);

@@ -24,7 +24,7 @@ struct GasCode {
     int sampling = -1;
 };
 
-GasCode DecodeGasCode(quint8 code)
+GasCode DecodeSnapGasCode(quint8 code)
 {
     if (code >= 0x02 && code <= 0x07)
         return {code - 0x02, 0};
@@ -42,7 +42,7 @@ QString Hex(unsigned value, int digits)
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<float> ToSingle(const QVariant &value)
+std::optional<float> SnapToSingle(const QVariant &value)
 {
     const auto number = VariantValues::Number(value);
     return number ? std::optional<float>(static_cast<float>(*number)) : std::nullopt;
@@ -116,7 +116,7 @@ void clsSnapShot::setGasListInfo(qint16 gas, int field, const QVariant &value)
     }
     SnapGasExtras &x = m_extras[static_cast<size_t>(gas)];
     const auto single = [&value](float &target) {
-        if (const auto v = ToSingle(value))
+        if (const auto v = SnapToSingle(value))
             target = *v;
     };
     switch (field) {
@@ -161,7 +161,7 @@ void clsSnapShot::setGasEvent(qint16 gas, qint32 row, const QVariant &value)
 {
     if (!InTable(gas, row))
         return;
-    if (const auto v = ToSingle(value))
+    if (const auto v = SnapToSingle(value))
         m_values[static_cast<size_t>(row)].Status[static_cast<size_t>(gas)] = *v;
 }
 
@@ -189,7 +189,7 @@ void clsSnapShot::setGasValue(qint16 gas, const QVariant &value)
 {
     if (!InTable(gas, 0))
         return;
-    if (const auto v = ToSingle(value))
+    if (const auto v = SnapToSingle(value))
         m_values[0].Value[static_cast<size_t>(gas)] = *v;
 }
 
@@ -212,7 +212,7 @@ bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
     m_header.Interval = *interval;
 
     qsizetype at = o + GasBlockAt;
-    const GasCode gasCode = DecodeGasCode(*code);
+    const GasCode gasCode = DecodeSnapGasCode(*code);
     if (gasCode.entry >= GasEntries)
         return DecodeFailure(QStringLiteral("gas code %1 names gas %2, which a snap shot does not keep")
                                  .arg(Hex(*code, 2))

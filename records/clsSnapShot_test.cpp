@@ -21,7 +21,7 @@ QByteArray PageOf(const Shot &shot)
 }
 
 // Decodes the page as the collection's walk does; false when either step fails.
-bool Decode(clsSnapShot &record, const QByteArray &page)
+bool DecodeSnapShot(clsSnapShot &record, const QByteArray &page)
 {
     qint16 st = 0;
     if (!record.SetHeader(page, st))
@@ -55,7 +55,7 @@ TEST(SnapShotDecode, PageFieldsLandInTheirFields)
     shot.status = 0x21;
     shot.range = 1;
     clsSnapShot record;
-    ASSERT_TRUE(Decode(record, PageOf(shot)));
+    ASSERT_TRUE(DecodeSnapShot(record, PageOf(shot)));
 
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::LogNo).toInt(), 0x0102);
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::UserID).toString(), QStringLiteral("U1"));
@@ -96,7 +96,7 @@ TEST(SnapShotDecode, FourByteValuesAndTheirMarkers)
         Shot shot;
         shot.value = shot.warning = shot.alarm = shot.changeAt = c.bytes;
         clsSnapShot record;
-        ASSERT_TRUE(Decode(record, PageOf(shot)));
+        ASSERT_TRUE(DecodeSnapShot(record, PageOf(shot)));
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_FLOAT_EQ(record.GasValue(0).toFloat(), c.expected);
         EXPECT_FLOAT_EQ(record.GasListInfo(0, GasInfoField::Warning).toFloat(), c.expected);
@@ -113,7 +113,7 @@ TEST(SnapShotDecode, DisplayFieldsAreTakenWithoutMarkerTest)
     // DispLimitUpper at page offset 60 + 67: FE FE FE FE is a (negative) single, not FEValue.
     image.PutBytes(LogImageBuilder::SnapShotArea + 127, LogImageBuilder::Marker4(0xFE));
     clsSnapShot record;
-    ASSERT_TRUE(Decode(record, image.Slice(LogImageBuilder::SnapShotArea, 256)));
+    ASSERT_TRUE(DecodeSnapShot(record, image.Slice(LogImageBuilder::SnapShotArea, 256)));
     EXPECT_NE(record.GasListInfo(0, SnapGasField::DispLimitUpper).toFloat(), modGasCommon::FEValue);
     EXPECT_LT(record.GasListInfo(0, SnapGasField::DispLimitUpper).toFloat(), -1e38f);
 }
@@ -136,7 +136,7 @@ TEST(SnapShotDecode, CodeByteSelectsEntryAndSampling)
         shot.gasCode = c.code;
         EXPECT_EQ(shot.ValueAt(), c.valueAt);
         clsSnapShot record;
-        ASSERT_TRUE(Decode(record, PageOf(shot)));
+        ASSERT_TRUE(DecodeSnapShot(record, PageOf(shot)));
         EXPECT_EQ(record.GasBaseInfo(BaseInfoField::Sampling).toInt(), c.sampling);
         EXPECT_EQ(record.GasListInfo(0, GasInfoField::Enable).toBool(), c.gas0Read);
         EXPECT_EQ(record.GasListInfo(0, GasInfoField::Name).toString(), c.gas0Read ? "CH4" : "");
@@ -189,7 +189,7 @@ TEST(SnapShotDecode, SerialNumberKeepsAllTwentyBytes)
     shot.serialNo = QByteArray("123456789012") + char(3) + QByteArray("ABCDEFG");
     shot.name = QString(); // all-blank name bytes
     clsSnapShot record;
-    ASSERT_TRUE(Decode(record, PageOf(shot)));
+    ASSERT_TRUE(DecodeSnapShot(record, PageOf(shot)));
     EXPECT_EQ(record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
               QStringLiteral("123456789012") + QChar(3) + QStringLiteral("ABCDEFG"));
     EXPECT_EQ(record.GasListInfo(0, GasInfoField::Name).toString(), QString());
@@ -225,7 +225,7 @@ TEST(SnapShotFields, AnswersOfTheSharedInterface)
 TEST(SnapShotFields, ClearDatasKeepsLogNoAndTheValueTable)
 {
     clsSnapShot record;
-    ASSERT_TRUE(Decode(record, PageOf(Shot{})));
+    ASSERT_TRUE(DecodeSnapShot(record, PageOf(Shot{})));
     record.setKey(QStringLiteral("196608 L"));
     record.setError(true);
     record.ClearDatas();
@@ -245,7 +245,7 @@ class SnapShotStore : public ::testing::Test
     std::shared_ptr<clsSnapShot> Decoded(const Shot &shot)
     {
         auto record = std::make_shared<clsSnapShot>();
-        EXPECT_TRUE(Decode(*record, PageOf(shot)));
+        EXPECT_TRUE(DecodeSnapShot(*record, PageOf(shot)));
         record->setInstrument(Instrument());
         return record;
     }

@@ -12,14 +12,14 @@
 namespace
 {
 using Header = LogImageBuilder::Header;
-constexpr qint32 Area = EventImageBuilder::TroubleEventArea;
+constexpr qint32 TroubleArea = EventImageBuilder::TroubleEventArea;
 
-DateValue BlockDate()
+DateValue TroubleBlockDate()
 {
     return DateValue::fromDate(QDate(2024, 12, 31), QTime(23, 59, 59));
 }
 
-QByteArray Entries(std::initializer_list<std::pair<quint8, quint8>> entries)
+QByteArray TroubleEventEntries(std::initializer_list<std::pair<quint8, quint8>> entries)
 {
     QByteArray bytes;
     for (const auto &[gas, status] : entries)
@@ -47,10 +47,10 @@ TEST(TroubleEventFields, SlotAccessorsAndClearing)
     record.setDataCount(5000);
     EXPECT_EQ(record.DataCount(), 1024);
     record.setGasNo(5, 15);
-    record.setDates(5, BlockDate());
-    EXPECT_EQ(record.DateTimes(5), BlockDate());
-    record.setDateTimes(6, BlockDate());
-    EXPECT_EQ(record.Dates(6), BlockDate());
+    record.setDates(5, TroubleBlockDate());
+    EXPECT_EQ(record.DateTimes(5), TroubleBlockDate());
+    record.setDateTimes(6, TroubleBlockDate());
+    EXPECT_EQ(record.Dates(6), TroubleBlockDate());
     EXPECT_EQ(record.DateTimes(1024), DateValue(0.0));
     EXPECT_GE(record.Dates(1024).value(), before.value());
 
@@ -65,9 +65,9 @@ TEST(TroubleEventArea, BlocksOfTheTroubleAreaBecomeTroubleRecords)
 {
     QTemporaryDir dir;
     EventImageBuilder image;
-    image.PutBlock(Area, 0, Header{}, Entries({{0x7F, 16}, {0x70, 2}}));
-    image.PutBlock(Area, 255, Header{}, {});
-    image.PutBlock(EventImageBuilder::AlarmEventArea, 1, Header{}, Entries({{0x70, 2}})); // not this kind's
+    image.PutBlock(TroubleArea, 0, Header{}, TroubleEventEntries({{0x7F, 16}, {0x70, 2}}));
+    image.PutBlock(TroubleArea, 255, Header{}, {});
+    image.PutBlock(EventImageBuilder::AlarmEventArea, 1, Header{}, TroubleEventEntries({{0x70, 2}})); // not this kind's
     const auto events = Read(image, dir, true, true);
     EXPECT_TRUE(events->MessageString().contains(QStringLiteral("Trouble Events")));
     ASSERT_EQ(events->Count(), 2);
@@ -77,11 +77,11 @@ TEST(TroubleEventArea, BlocksOfTheTroubleAreaBecomeTroubleRecords)
     ASSERT_EQ(first->DataCount(), 2);
     EXPECT_EQ(first->GasNo(0), 15);
     EXPECT_EQ(first->Events(0), -130);
-    EXPECT_EQ(first->Dates(1), BlockDate());
+    EXPECT_EQ(first->Dates(1), TroubleBlockDate());
 
     Header damaged;
     damaged.gases[0].code = 0x24; // gas 2
-    image.PutBlock(Area, 1, damaged, {});
+    image.PutBlock(TroubleArea, 1, damaged, {});
     const auto cut = Read(image, dir, false);
     EXPECT_EQ(cut->Count(), 2);
     EXPECT_TRUE(cut->Item(2)->Error());
@@ -99,7 +99,7 @@ class TroubleEventStore : public ::testing::Test
     std::shared_ptr<clsTroubleEvent> Record(const QByteArray &entries)
     {
         EventImageBuilder image;
-        image.PutBlock(Area, 0, Header{}, entries);
+        image.PutBlock(TroubleArea, 0, Header{}, entries);
         const auto events = Read(image, dir);
         EXPECT_EQ(events->Count(), 1);
         const auto record = events->Item(1);
@@ -116,7 +116,7 @@ class TroubleEventStore : public ::testing::Test
 TEST_F(TroubleEventStore, FirstStoreTakesEveryEventLaterStoresOnlyNewOnes)
 {
     // Two equal entries of one block are two events on the first store.
-    const auto record = Record(Entries({{0x7F, 16}, {0x7F, 16}, {0x70, 17}}));
+    const auto record = Record(TroubleEventEntries({{0x7F, 16}, {0x7F, 16}, {0x70, 17}}));
     ASSERT_TRUE(record->Update()) << record->LastFailure().toStdString();
 
     DbRecordSet head = db.Query(QStringLiteral("Select * From Log_Head;"));
@@ -137,14 +137,14 @@ TEST_F(TroubleEventStore, FirstStoreTakesEveryEventLaterStoresOnlyNewOnes)
 
     // Under the row that exists now, each event is looked up first.
     ASSERT_TRUE(record->Update());
-    ASSERT_TRUE(Record(Entries({{0x7F, 16}, {0x70, 18}}))->Update());
+    ASSERT_TRUE(Record(TroubleEventEntries({{0x7F, 16}, {0x70, 18}}))->Update());
     EXPECT_EQ(Rows(QStringLiteral("Select * From Trouble_Event;")), 4);
     EXPECT_EQ(Rows(QStringLiteral("Select * From Log_Head;")), 1);
 }
 
 TEST_F(TroubleEventStore, ReLoadReadsTheTroubleRow)
 {
-    ASSERT_TRUE(Record(Entries({{0x7F, 16}}))->Update());
+    ASSERT_TRUE(Record(TroubleEventEntries({{0x7F, 16}}))->Update());
     clsTroubleEvent view;
     view.setSeqNo(1);
     ASSERT_TRUE(view.ReLoad());

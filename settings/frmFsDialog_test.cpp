@@ -24,7 +24,7 @@ UserPrompts::FileChoice Chosen(const QString &path)
     return {path, 2};
 }
 
-const QColor Red{255, 0, 0};
+const QColor MarkedRed{255, 0, 0};
 const QColor White{255, 255, 255};
 
 class DetailSettings : public ::testing::Test
@@ -166,8 +166,8 @@ TEST_F(DetailSettings, ImportFillsRowsInLineOrderMarksEveryRowAndFlagsTheFilledO
     EXPECT_EQ(fresh.vfgStation->TextMatrix(1, 1), "ST2");
     EXPECT_EQ(fresh.vfgStation->TextMatrix(3, 1), "ST4");
     EXPECT_EQ(fresh.vfgStation->CellBackColorAt(0, 1), White);
-    EXPECT_EQ(fresh.vfgStation->CellBackColorAt(2, 1), Red);
-    EXPECT_EQ(fresh.vfgStation->CellBackColorAt(20, 1), Red) << "every row is tested";
+    EXPECT_EQ(fresh.vfgStation->CellBackColorAt(2, 1), MarkedRed);
+    EXPECT_EQ(fresh.vfgStation->CellBackColorAt(20, 1), MarkedRed) << "every row is tested";
     EXPECT_EQ(fresh.vfgStation->CellBackColorAt(100, 1), White);
     EXPECT_TRUE(prompts.boxes.isEmpty()) << "a whole import says nothing";
 
@@ -202,7 +202,7 @@ TEST_F(DetailSettings, AnImportThatStopsPartWayKeepsAndMarksWhatItFilledAndSaysS
     EXPECT_EQ(dialog.vfgStation->TextMatrix(1, 1), "TWO.");
     EXPECT_EQ(dialog.vfgStation->TextMatrix(2, 1), "ST3");
     EXPECT_EQ(dialog.vfgStation->TextMatrix(3, 1), "ST4");
-    EXPECT_EQ(dialog.vfgStation->CellBackColorAt(1, 1), Red);
+    EXPECT_EQ(dialog.vfgStation->CellBackColorAt(1, 1), MarkedRed);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_TRUE(prompts.boxes[0].text.startsWith("The station list file could not be read from line 3 on"))
         << prompts.boxes[0].text.toStdString();

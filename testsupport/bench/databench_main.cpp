@@ -1,8 +1,12 @@
-// The Data page's work on a large store: building the tree and listing the largest folder.
+// The Data page's work on a large store: building the tree, set against one GROUP BY over the same
+// store, and listing the largest folder.
 //
 //   vq3500-databench [STORE.mdb]
 //
-// Without a store it makes one of 10,000 logs across 200 instruments in a temporary folder.
+// Without a store it makes one of 50,000 logs across 1,000 instruments in a temporary folder, or at
+// STORE.mdb when that does not exist yet (kept for the next run). The goal:
+// the tree grouped by serial number, station and user is built within twice the time of one GROUP BY
+// of those columns, the month and the kind (the best of five runs each).
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
@@ -13,17 +17,26 @@
 #include "navigator/LogPreview.h"
 #include "navigator/LogTree.h"
 #include "testsupport/ScriptedPrompts.h"
+#include "testsupport/bench/BenchProbes.h"
 #include "widgets/LastExportPath.h"
 #include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
+
+constexpr int Instruments = 1000;
+constexpr int LogsPerInstrument = 50;
+constexpr double Goal = 2.0;
+constexpr int Runs = 5;
 
 bool MakeLargeStore(const QString &path)
 {
@@ -34,9 +47,9 @@ bool MakeLargeStore(const QString &path)
         return false;
     const int kinds[] = {1, 2, 3, 5, 6, 7, 9, 10, 11, 11};
     qint32 seq = 0;
-    for (int instrument = 0; instrument < 200; ++instrument) {
+    for (int instrument = 0; instrument < Instruments; ++instrument) {
         const QString serial = QStringLiteral("VQ-%1").arg(instrument, 4, 10, QLatin1Char('0'));
-        for (int n = 0; n < 50; ++n) {
+        for (int n = 0; n < LogsPerInstrument; ++n) {
             ++seq;
             const int types = kinds[(n / 3) % 10];
             const int month = 1 + n % 3;
@@ -55,10 +68,22 @@ bool MakeLargeStore(const QString &path)
     return db.CommitTrans();
 }
 
-// The page's owner, doing nothing.
 double Seconds(const QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e9;
+}
+
+// The best of Runs timings of run().
+double Best(const std::function<void()> &run)
+{
+    double best = 1e9;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        best = std::min(best, Seconds(t));
+    }
+    return best;
 }
 
 } // namespace
@@ -67,9 +92,10 @@ int main(int argc, char **argv)
 {
     Bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as it is taken
     QTemporaryDir dir;
     QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("VQ3500.mdb"));
-    if (argc <= 1 && !MakeLargeStore(path)) {
+    if ((argc <= 1 || !QFileInfo::exists(path)) && !MakeLargeStore(path)) {
         std::fprintf(stderr, "could not make the store\n");
         return 1;
     }
@@ -81,6 +107,27 @@ int main(int argc, char **argv)
     }
     const DbRecordSet count = db.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head"));
     std::printf("store: %lld logs\n", count.IntField(QStringLiteral("N")));
+
+    // The goal: the grouped tree against one GROUP BY of what it is made of, read the same way.
+    int groups = 0;
+    const double groupBy = Best([&] {
+        const DbRecordSet rs = db.OpenRecordset(
+            QStringLiteral("Select SerialNo, StationID, UserID, FolderID, Types, Count(*) As N From Log_Head "
+                           "Group By SerialNo, StationID, UserID, FolderID, Types"));
+        groups = rs.RecordCount();
+    });
+    int folders = 0;
+    const double treeTime = Best([&] {
+        LogTree tree;
+        tree.Build(db, LogTree::Grouping{true, true, true, true});
+        folders = tree.Count();
+    });
+    const double ratio = treeTime / groupBy;
+    // Exit status 2 when the goal is not met.
+    std::printf("tree grouped by serial/station/user: %.3f s (%d folders); one GROUP BY: %.3f s (%d rows); "
+                "ratio %.2f, goal <= %.1f: %s; load %s\n",
+                treeTime, folders, groupBy, groups, ratio, Goal, ratio <= Goal ? "met" : "NOT MET",
+                Bench::LoadAverage().constData());
 
     for (const LogTree::Grouping grouping : {LogTree::Grouping{}, LogTree::Grouping{true, true, true, true}}) {
         LogTree tree;
@@ -94,7 +141,9 @@ int main(int argc, char **argv)
         for (int i = 0; i < tree.Count(); ++i) {
             const LogTree::Node &n = tree.At(i);
             int size = n.children.size();
-            if (n.type != 0) {
+            // Counting the logs of each of the grouped tree's tens of thousands of type folders would
+            // take the store's scan as often: there the folder with the most children is taken.
+            if (n.type != 0 && !grouping.serialNo) {
                 const NodeCondition c = tree.Condition(i);
                 size = int(db.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head%1").arg(c.WhereClause()),
                                             c.values)
@@ -149,5 +198,5 @@ int main(int argc, char **argv)
     page.tvwLog_NodeClick(page.Tree().At(largest).key);
     std::printf("page: tree built in %.3f s; click on \"%s\" listed %d entries and previewed the first in %.3f s\n",
                 built, qPrintable(page.Tree().At(largest).key), page.List().Count(), Seconds(t));
-    return 0;
+    return ratio <= Goal ? 0 : 2;
 }
