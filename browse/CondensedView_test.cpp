@@ -9,6 +9,7 @@
 #include "testsupport/ScriptedPrompts.h"
 #include "testsupport/TrendFolders.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,31 @@ TEST_F(CondensedView, TheBoxReloadsTheOpenTrendInTheOtherForm)
     EXPECT_FALSE(box.isChecked());
     EXPECT_EQ(table.Rows(), 7);
     EXPECT_EQ(summary.TextMatrix(6, 1), "6");
+}
+
+// The box follows its state however it changes: the accessibility action and a toggle from code
+// reload the table as a click does.
+TEST_F(CondensedView, TheTableFollowsTheBoxHoweverItIsChanged)
+{
+    browse.setCondensedView(false);
+    ASSERT_TRUE(Open(1, 1));
+    ASSERT_EQ(table.Rows(), 7);
+
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(access, nullptr);
+    ASSERT_NE(access->actionInterface(), nullptr);
+    access->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(table.Rows(), 5);
+    EXPECT_TRUE(browse.CondensedView());
+
+    box.toggle();
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_EQ(table.Rows(), 7);
+
+    box.setChecked(true);
+    EXPECT_EQ(table.Rows(), 5);
+    EXPECT_EQ(summary.TextMatrix(6, 1), "4");
 }
 
 TEST_F(CondensedView, TheBoxShowsTheFormEachOpeningGave)

@@ -32,7 +32,8 @@ LogBrowse::LogBrowse(LogBrowsePage &page, UserPrompts &prompts, QObject *parent)
 {
     m_page.chkOutline->setEnabled(false);
     m_page.vfgSummary->setVisible(m_view.summaryShown);
-    connect(m_page.chkOutline, &QCheckBox::clicked, this, &LogBrowse::CondensedClicked);
+    // The box's state, however changed (click, key, accessibility action), reloads the trend.
+    connect(m_page.chkOutline, &QCheckBox::toggled, this, &LogBrowse::CondensedToggled);
 }
 
 LogBrowse::~LogBrowse() = default;
@@ -117,9 +118,10 @@ bool LogBrowse::OpenLogDetail()
     // The kind's record reloaded, then the grids built from what that gave.
     const LogSources sources = Sources();
     QString failure;
+    QString cutShort; // a trend file that ends early: shown as far as it goes, and said so
     if (sources.record)
         failure = LogKindViews::Reload(*sources.view, *sources.record, sources.seqNo, sources.databasePath,
-                                       {m_view.condensed, m_exportRawData});
+                                       {m_view.condensed, m_exportRawData}, &cutShort);
     AfterReload();
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
@@ -135,8 +137,11 @@ bool LogBrowse::OpenLogDetail()
     if (wasVisible)
         m_page.show();
     m_loadFailure = failure;
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
+        if (!cutShort.isEmpty())
+            m_prompts.ShowBox(&m_page, {UserPrompts::AppTitle(), cutShort, QMessageBox::Information});
         return true;
+    }
     m_prompts.ShowBox(&m_page,
                       {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
@@ -153,7 +158,7 @@ void LogBrowse::AfterReload()
     m_page.chkOutline->setEnabled(interval);
 }
 
-void LogBrowse::CondensedClicked(bool checked)
+void LogBrowse::CondensedToggled(bool checked)
 {
     m_view.condensed = checked;
     if (m_selectedDataType == IntervalTrend)

@@ -42,7 +42,9 @@ class LogBrowse : public QObject
     // for the full table opens condensed whatever is asked.
     bool CondensedView() const { return m_view.condensed; }
     void setCondensedView(bool on) { m_view.condensed = on; }
-    // Whether the next trend reloads also write their raw samples to a CSV file in the work folder.
+    // Whether the next trend reloads (here and in the detail window) also write their raw samples to a
+    // CSV file in the work folder.
+    bool ExportRawData() const { return m_exportRawData; }
     void setExportRawData(bool on) { m_exportRawData = on; }
 
     // The table view: off only for a bar hole, whose page shows its summary alone.
@@ -51,10 +53,12 @@ class LogBrowse : public QObject
     // The summary grid, shown or hidden at once (the Summary button; a bar hole shows it).
     void setSummaryShown(bool on);
 
-    // Opens the selected log on the page. False when its rows could not be read or its trend file does
-    // not hold every sample the log counts: a message box says why and the page shows what was read.
+    // Opens the selected log on the page. False when its rows or its trend file could not be read: a
+    // message box says why and the page shows what was read. A trend file cut short opens with a box
+    // that says how many samples are shown of how many.
     bool OpenLogDetail();
-    // Why the log on the page did not load whole; "" when it did. Export and print refuse such a log.
+    // Why the log on the page did not load; "" when it did (a trend cut short did). Export and print
+    // refuse such a log.
     QString LoadFailure() const { return m_loadFailure; }
     // Builds the summary grid and, in the table view, the data grid of the log from its reloaded
     // record.
@@ -88,7 +92,7 @@ class LogBrowse : public QObject
     void EnableButtons(const LogKindViews::Row *view);
     // The interval trend's condensed form, as its reload read it, back on the page's box.
     void AfterReload();
-    void CondensedClicked(bool checked);
+    void CondensedToggled(bool checked);
     // The page's view before the first log: the table view, its summary hidden.
     static BrowseView PageStart();
 

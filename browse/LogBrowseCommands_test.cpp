@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 
@@ -371,6 +372,64 @@ TEST_F(LogBrowseCommandsTest, AnAlarmTrendWhoseFileIsAFolderSaysWhyAndIsNeitherE
     ASSERT_EQ(boxes.size(), 3);
     EXPECT_EQ(boxes[2].title, "Print");
     EXPECT_EQ(boxes[2].text, "The log did not load, so it cannot be printed:\r\n" + reason);
+}
+
+// A trend file that ends early shows, exports and prints the samples it holds, and says how many of how
+// many: an interval trend one record short, and an alarm trend cut inside its 36th record.
+TEST_F(LogBrowseCommandsTest, ATrendFileCutShortIsShownExportedAndPrintedAsFarAsItGoes)
+{
+    Printers::Override printers({QStringLiteral("P")}, QStringLiteral("P"));
+    Globals::DataFolder = Path("Data");
+    ASSERT_TRUE(QDir().mkpath(Path("Data/24/03")));
+    struct Trend {
+        int type;
+        const char *name;
+        int counted;
+        int bytes;
+        int rows;
+    };
+    for (const Trend &t : {Trend{1, "INT0001", 39, 38 * 28, 38}, Trend{2, "ALM0001", 720, 1000, 35}}) {
+        SCOPED_TRACE(t.name);
+        const QString file = Path(QStringLiteral("Data/24/03/%1.Dat").arg(QLatin1String(t.name)));
+        // Samples of 12.5 one second apart from 09:05:09.
+        QByteArray records(t.bytes, '\0');
+        for (int k = 0; k * 28 + 28 <= t.bytes; ++k) {
+            qToLittleEndian(At(9, 5, 9) + k / 86400.0, records.data() + k * 28);
+            qToLittleEndian(12.5f, records.data() + k * 28 + 8);
+        }
+        Write(file, records);
+        ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount, Dates, "
+                                              "Interval, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
+                                              "Values (?, ?, ?, '03/24', ?, ?, 1, 'CH4', 1, '%LEL', 100);"),
+                               {20 + t.type, t.type, QLatin1String(t.name), t.counted, At(9, 5, 9)}));
+        boxes.clear();
+        browse.setSelected(t.type, 20 + t.type);
+        EXPECT_TRUE(browse.OpenLogDetail());
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("The trend data file %1 is cut short: this log shows the %2 "
+                                                "readable samples of %3.")
+                                     .arg(QDir::toNativeSeparators(file))
+                                     .arg(t.rows)
+                                     .arg(t.counted));
+        EXPECT_EQ(browse.LoadFailure(), "");
+        EXPECT_EQ(page.vfgBrowse->Rows(), t.rows + 1);
+
+        const QString exported = QStringLiteral("%1.csv").arg(QLatin1String(t.name));
+        Answer(exported);
+        EXPECT_TRUE(commands.ExportLog());
+        const QByteArray text = Read(Path(exported));
+        EXPECT_TRUE(text.contains(QByteArray::number(t.rows) + ",2024/03/15 09:")) << text.constData();
+        EXPECT_FALSE(text.contains("\r\n" + QByteArray::number(t.rows + 1) + ",2024/03/15")) << text.constData();
+
+        host.printing.recorded = {};
+        host.printing.failures.clear(); // the boxes so far, the opening's among them
+        commands.PrintLog();
+        EXPECT_TRUE(host.printing.failures.isEmpty()) << host.printing.failures.join("|").toStdString();
+        EXPECT_TRUE(host.printing.recorded.Texts().contains(QString::number(t.rows)));
+        EXPECT_FALSE(host.printing.recorded.Texts().contains(QString::number(t.rows + 1)));
+        ASSERT_EQ(boxes.size(), 1) << boxes.last().text.toStdString();
+    }
 }
 
 TEST_F(LogBrowseCommandsTest, ALongTrendExportShowsHowFarItHasComeInTheProgressWindow)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -77,7 +78,7 @@ TEST(DatabaseLock, FileLeftBehindByACrashDoesNotBlock)
     EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
 }
 
-TEST(DatabaseLock, UnusableLockFileGivesNoLockAndNoHolder)
+TEST(DatabaseLock, UnusableLockFileGivesNoLockAndSaysWhy)
 {
     QTemporaryDir dir;
     {
@@ -85,6 +86,7 @@ TEST(DatabaseLock, UnusableLockFileGivesNoLockAndNoHolder)
         DatabaseLock lock;
         const DatabaseLock::Attempt a = lock.Take(dir.filePath("missing/VQ3500.LCK"), "PC", "U");
         EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
+        EXPECT_EQ(a.failure, "No such file or directory");
         EXPECT_FALSE(lock.IsHeld());
     }
     {
@@ -94,8 +96,126 @@ TEST(DatabaseLock, UnusableLockFileGivesNoLockAndNoHolder)
         ASSERT_EQ(holder.Take(path, "PC", "U").outcome, DatabaseLock::Outcome::Taken);
         Put(path, "only one line\r\n");
         DatabaseLock other;
-        EXPECT_EQ(other.Take(path, "PC2", "U2").outcome, DatabaseLock::Outcome::Failed);
+        const DatabaseLock::Attempt a = other.Take(path, "PC2", "U2");
+        EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
+        EXPECT_EQ(a.failure, "a running copy holds it, but the file does not name its computer and user");
     }
+}
+
+// The lock file as an account that did not write it meets it: this account can neither write it nor,
+// unless asked to, read or remove it. Files this account makes itself behave as usual.
+class ForeignLockFile : public DatabaseLock
+{
+  public:
+    explicit ForeignLockFile(QString path) : m_foreign(std::move(path)) {}
+    bool readable = true;
+    bool removable = true;
+    int removals = 0;
+
+  protected:
+    bool OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why) override
+    {
+        if (file.fileName() == m_foreign && ((mode & QIODevice::WriteOnly) || !readable)) {
+            *why = QStringLiteral("Permission denied");
+            return false;
+        }
+        return DatabaseLock::OpenFile(file, mode, why);
+    }
+    bool RemoveFile(QFile &file, QString *why) override
+    {
+        if (file.fileName() != m_foreign)
+            return DatabaseLock::RemoveFile(file, why);
+        if (!removable) {
+            *why = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        ++removals;
+        m_foreign.clear(); // the file made in its place is this account's own
+        return DatabaseLock::RemoveFile(file, why);
+    }
+
+  private:
+    QString m_foreign;
+};
+
+struct ForeignCase {
+    const char *name;
+    bool heldByARunningCopy;
+    bool readable;
+    bool removable;
+    DatabaseLock::Outcome outcome;
+    const char *failure;
+    const char *content; // the lock file afterwards
+};
+
+class ForeignLock : public ::testing::TestWithParam<ForeignCase>
+{
+};
+
+TEST_P(ForeignLock, AStaleFileIsTakenOverWhoeverWroteItAndAHeldOneIsNot)
+{
+    const ForeignCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    DatabaseLock running;
+    if (c.heldByARunningCopy)
+        ASSERT_EQ(running.Take(path, "otherhost", "root").outcome, DatabaseLock::Outcome::Taken);
+    else
+        Put(path, "otherhost\r\nroot\r\n"); // left by a copy that ended without cleaning up
+
+    ForeignLockFile lock(path);
+    lock.readable = c.readable;
+    lock.removable = c.removable;
+    const DatabaseLock::Attempt a = lock.Take(path, "PC-2", "ME");
+    EXPECT_EQ(a.outcome, c.outcome);
+    EXPECT_EQ(a.failure, c.failure);
+    EXPECT_EQ(lock.IsHeld(), c.outcome == DatabaseLock::Outcome::Taken);
+    EXPECT_EQ(Content(path), c.content);
+    if (c.outcome == DatabaseLock::Outcome::HeldByOther) {
+        EXPECT_EQ(a.holderComputer, "otherhost");
+        EXPECT_EQ(a.holderUser, "root");
+    }
+    if (c.outcome == DatabaseLock::Outcome::Taken) {
+        EXPECT_EQ(lock.removals, 1);
+        lock.Release();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+using Outcome = DatabaseLock::Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignLock,
+    ::testing::Values(
+        ForeignCase{"StaleIsTakenOver", false, true, true, Outcome::Taken, "", "PC-2\r\nME\r\n"},
+        ForeignCase{"HeldBlocks", true, true, true, Outcome::HeldByOther, "", "otherhost\r\nroot\r\n"},
+        ForeignCase{"StaleButNotRemovable", false, true, false, Outcome::Failed, "Operation not permitted",
+                    "otherhost\r\nroot\r\n"},
+        ForeignCase{"NotEvenReadable", false, false, true, Outcome::Failed, "Permission denied",
+                    "otherhost\r\nroot\r\n"}),
+    [](const ::testing::TestParamInfo<ForeignCase> &info) { return std::string(info.param.name); });
+
+// The same with the file modes themselves, where they bind (not for root).
+TEST(DatabaseLock, AStaleReadOnlyFileIsReplacedAndAReadOnlyFolderSaysWhy)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root; the cases above show the same roads";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    Put(path, "otherhost\r\nroot\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    {
+        DatabaseLock lock;
+        EXPECT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
+        EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
+    } // dropped: the file stays, unlocked
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    DatabaseLock lock;
+    const DatabaseLock::Attempt a = lock.Take(path, "PC-3", "YOU");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
+    EXPECT_FALSE(a.failure.isEmpty());
+    EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
 }
 
 } // namespace

@@ -178,14 +178,20 @@ bool frmIntermittence::LoadDetailRecord(const BrowseView &handed)
     for (int i : {0, 2, 3})
         cmdBrowse[std::size_t(i)]->setEnabled(true);
     record.setSeqNo(DetailSeqNo);
-    // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
-    const QString failure = record.ReLoad() ? TrendFileCheck::Problem(record) : record.LastFailure();
-    if (!failure.isEmpty()) {
+    record.setExportRawData(m_exportRawData);
+    // A trend is never shown as if it were whole: a file cut short is shown as far as it goes (and
+    // said so), one that cannot be read at all is refused.
+    const bool reloaded = record.ReLoad();
+    const TrendFileCheck::Finding trendFile = TrendFileCheck::Check(record);
+    if (!reloaded || trendFile.Unreadable()) {
         fraMenu->show();
-        m_prompts.ShowBox(this, {modMain::LoadMessage(9552), modMain::LoadMessage(9550, failure),
+        m_prompts.ShowBox(this, {modMain::LoadMessage(9552),
+                                  modMain::LoadMessage(9550, trendFile.Unreadable() ? trendFile.text : record.LastFailure()),
                                   QMessageBox::Critical, QMessageBox::Ok});
         return false;
     }
+    if (!trendFile.Whole())
+        m_prompts.ShowBox(this, {modMain::LoadMessage(9552), trendFile.text, QMessageBox::Information, QMessageBox::Ok});
     fraMenu->setTitle(modMain::LoadMessage(5151) + u'(' + modMain::LoadMessage(Sampled2() ? 5624 : 5625) + u')');
     if (record.DataCount() >= MinGraphSamples) {
         optBrowse[1]->setEnabled(true);

@@ -57,6 +57,10 @@ class frmIntermittence : public QDialog
     bool cmdBrowse_Click(int index);
     void LayOut();
 
+    // Whether the trend's reloads also write their raw samples to a CSV file in the work folder (the
+    // Data page's "Export Raw Data").
+    void setExportRawData(bool on) { m_exportRawData = on; }
+
     // State.
     qint32 RecordType() const { return m_recordType; }
     const BrowseView &View() const { return m_view; }
@@ -102,4 +106,5 @@ class frmIntermittence : public QDialog
     QStringList m_zoomChoices; // the zoom list's steps, as the graph's builder gave them
     // Whether the graph loader shows each box (the Graph view shows these, the Table view none).
     std::array<bool, 7> m_boxShown{};
+    bool m_exportRawData = false;
 };

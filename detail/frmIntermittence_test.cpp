@@ -8,6 +8,7 @@
 #include "graph/uclQlmGraph.h"
 #include "grid/Grid.h"
 #include "testsupport/ScriptedPrompts.h"
+#include "records/LogFields.h"
 #include "records/clsAlarm.h"
 #include "testsupport/PrintFixtures_test.h"
 #include "testsupport/FileSizeLimit.h"
@@ -396,11 +397,13 @@ class DetailWindowSmall : public ::testing::Test
         ASSERT_TRUE(SeedStore::Build(folder.path(), false).ok);
         Globals::DatabasePath = QDir(folder.path()).filePath(QStringLiteral("VQ3500.mdb"));
         Globals::DataFolder = QDir(folder.path()).filePath(QStringLiteral("Data"));
+        Globals::WorkFolder = folder.path();
     }
     void TearDown() override
     {
         Globals::DatabasePath = saved[0];
         Globals::DataFolder = saved[1];
+        Globals::WorkFolder = saved[2];
     }
 
     // The seeded store's first alarm trend, reloaded to learn its trend file.
@@ -415,7 +418,7 @@ class DetailWindowSmall : public ::testing::Test
     }
 
     QTemporaryDir folder;
-    const QStringList saved{Globals::DatabasePath, Globals::DataFolder};
+    const QStringList saved{Globals::DatabasePath, Globals::DataFolder, Globals::WorkFolder};
     Db db;
     qint32 seqNo = 0;
     clsAlarm probe;
@@ -443,21 +446,62 @@ TEST_F(DetailWindowSmall, TheGraphIsOfferedFromFiveSamples)
     }
 }
 
-// A trend file cut short of the samples its log counts is named and not shown as if it were whole.
-TEST_F(DetailWindowSmall, ATrendFileCutShortSaysSoAndOpensNothing)
+// A trend file cut short of the samples its log counts opens with what it holds, and says how many of
+// how many; its export holds those samples. A file that cannot be read at all opens nothing.
+TEST_F(DetailWindowSmall, ATrendFileCutShortOpensWhatItHoldsAndSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(LoadStoredTrend());
-    ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 100 * 28));
+    ASSERT_TRUE(QFile::resize(probe.TrendFilePath(), 1000)); // 35 whole records and part of a 36th
 
     ScriptedPrompts prompts;
     prompts.defaultAnswer = QMessageBox::Ok;
     PrintFixtures::AnsweredEngine printing;
     frmIntermittence window(prompts, printing);
     window.DetailSeqNo = seqNo;
-    EXPECT_FALSE(window.Form_Load({}, QSize(800, 600)));
+    ASSERT_TRUE(window.Form_Load({}, QSize(800, 600)));
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].title, "Alarm Trend Detail");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(prompts.boxes[0].text, "The trend data file " + QDir::toNativeSeparators(probe.TrendFilePath()) +
+                                         " is cut short: this log shows the 35 readable samples of 720.");
+    EXPECT_EQ(window.vfgBrowse->Rows(), 36);
+
+    const QString exported = folder.filePath(QStringLiteral("short.csv"));
+    prompts.saveAnswers << UserPrompts::FileChoice{exported, 1};
+    EXPECT_TRUE(window.cmdBrowse_Click(2));
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("\r\n35,")) << text.constData();
+    EXPECT_FALSE(text.contains("\r\n36,")) << text.constData();
+
+    prompts.boxes.clear();
+    ASSERT_TRUE(QFile::remove(probe.TrendFilePath()));
+    ASSERT_TRUE(QDir().mkdir(probe.TrendFilePath()));
+    EXPECT_FALSE(window.Form_Load({}, QSize(800, 600)));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(prompts.boxes[0].text, "The alarm trend could not be read:\r\nThe trend data file " +
-                                 QDir::toNativeSeparators(probe.TrendFilePath()) + " holds 100 of the 720 samples of this log.");
+                                         QDir::toNativeSeparators(probe.TrendFilePath()) + " is a folder, not a file.");
+}
+
+// While asked, every reload of the window writes the trend's raw samples beside the work files.
+TEST_F(DetailWindowSmall, TheReloadWritesTheRawDataWhileAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadStoredTrend());
+    const QString csv = QDir(Globals::WorkFolder).filePath(probe.GasBaseInfo(BaseInfoField::Names).toString() + ".csv");
+    ScriptedPrompts prompts;
+    PrintFixtures::AnsweredEngine printing;
+    frmIntermittence window(prompts, printing);
+    window.DetailSeqNo = seqNo;
+    ASSERT_TRUE(window.Form_Load({}, QSize(800, 600)));
+    EXPECT_FALSE(QFile::exists(csv));
+
+    window.setExportRawData(true);
+    ASSERT_TRUE(window.Form_Load({}, QSize(800, 600)));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
+    EXPECT_EQ(file.readAll().count('\n'), 720);
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 } // namespace

@@ -46,10 +46,10 @@ void PrepareInterval(clsLogRecord &record, const ReloadOptions &options)
         trend->setExportRawData(options.exportRawData);
     }
 }
-QString IntervalProblem(const clsLogRecord &record)
+TrendFileCheck::Finding IntervalProblem(const clsLogRecord &record)
 {
     const auto *trend = dynamic_cast<const clsInterval *>(&record);
-    return trend ? TrendFileCheck::Problem(*trend) : QString();
+    return trend ? TrendFileCheck::Check(*trend) : TrendFileCheck::Finding{};
 }
 bool IntervalSummary(const LogSources &s, TextTable &summary)
 {
@@ -92,10 +92,10 @@ void PrepareAlarm(clsLogRecord &record, const ReloadOptions &options)
     if (auto *trend = dynamic_cast<clsAlarm *>(&record))
         trend->setExportRawData(options.exportRawData);
 }
-QString AlarmProblem(const clsLogRecord &record)
+TrendFileCheck::Finding AlarmProblem(const clsLogRecord &record)
 {
     const auto *trend = dynamic_cast<const clsAlarm *>(&record);
-    return trend ? TrendFileCheck::Problem(*trend) : QString();
+    return trend ? TrendFileCheck::Check(*trend) : TrendFileCheck::Finding{};
 }
 bool AlarmSummary(const LogSources &s, TextTable &summary)
 {
@@ -246,7 +246,7 @@ int ExportFileTypes(const LogSources &sources)
 }
 
 QString Reload(const Row &row, clsLogRecord &record, qint32 seqNo, const QString &databasePath,
-               const ReloadOptions &options)
+               const ReloadOptions &options, QString *cutShort)
 {
     record.ClearDatas();
     record.setSeqNo(seqNo);
@@ -259,8 +259,14 @@ QString Reload(const Row &row, clsLogRecord &record, qint32 seqNo, const QString
         if (!probe.Open(databasePath))
             return probe.LastError();
     }
-    // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
-    return row.loadProblem ? row.loadProblem(record) : QString();
+    // A trend is never shown as if it were whole: a file cut short is shown as far as it goes (and
+    // said so), one that cannot be read at all is refused.
+    const TrendFileCheck::Finding trendFile = row.loadProblem ? row.loadProblem(record) : TrendFileCheck::Finding{};
+    if (trendFile.Unreadable())
+        return trendFile.text;
+    if (cutShort)
+        *cutShort = trendFile.text;
+    return QString();
 }
 } // namespace LogKindViews
 

@@ -6,6 +6,7 @@
 
 #include "logview/LogSources.h"
 #include "logview/LogTables.h"
+#include "logview/TrendFileCheck.h"
 #include "logview/TrendExport.h"
 
 #include <QString>
@@ -30,9 +31,8 @@ struct Row {
     std::unique_ptr<clsLogRecord> (*newRecord)();
     // Sets the record's reading options before its reload; nullptr when it has none.
     void (*prepare)(clsLogRecord &record, const ReloadOptions &options);
-    // Why the reloaded record does not show the whole log (its trend file); nullptr for a kind
-    // without a trend file.
-    QString (*loadProblem)(const clsLogRecord &record);
+    // What the reloaded record's trend file holds of the log; nullptr for a kind without a trend file.
+    TrendFileCheck::Finding (*loadProblem)(const clsLogRecord &record);
     // Fills the summary; false for a kind without one (or without its record).
     bool (*summary)(const LogSources &sources, TextTable &summary);
     // The data table (some kinds also complete the summary; `debugMode` adds the interval trend's
@@ -63,9 +63,10 @@ template <typename Record> Record *RecordAs(const LogSources &sources)
     return dynamic_cast<Record *>(sources.record);
 }
 
-// Reloads `record` as the log `seqNo` of the row's kind. "" when it reads whole; otherwise why not: the
-// database could not be opened, or the trend file does not hold every sample the log counts. A log
-// whose rows are gone reloads as its cleared fields, without a failure.
+// Reloads `record` as the log `seqNo` of the row's kind. "" when it can be shown; otherwise why not: the
+// database could not be opened, or the trend file cannot be read. A trend file cut short is shown as far
+// as it goes: `cutShort` then says how many samples of how many. A log whose rows are gone reloads as
+// its cleared fields, without a failure.
 QString Reload(const Row &row, clsLogRecord &record, qint32 seqNo, const QString &databasePath,
-               const ReloadOptions &options);
+               const ReloadOptions &options, QString *cutShort = nullptr);
 } // namespace LogKindViews

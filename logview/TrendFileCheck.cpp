@@ -1,8 +1,8 @@
 #include "logview/TrendFileCheck.h"
 
 #include "core/Messages.h"
+#include "core/modTrendFile.h"
 #include "records/LogFields.h"
-#include "records/TrendFiles.h"
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
@@ -22,37 +22,44 @@ qint64 StoredCount(const clsLogRecord &record)
     const qint64 count = record.GasBaseInfo(BaseInfoField::Dcount).toLongLong(&ok);
     return ok ? qMax<qint64>(0, count) : 0;
 }
+
+Finding CannotRead(const QString &text)
+{
+    return {State::Unreadable, text};
+}
 } // namespace
 
-QString Problem(const QString &path, qint64 expectedRecords)
+Finding Check(const QString &path, qint64 expectedRecords)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (info.isDir())
-        return modMain::LoadMessage(Folder, shown);
+        return CannotRead(modMain::LoadMessage(Folder, shown));
     if (!info.exists())
-        return expectedRecords > 0 ? modMain::LoadMessage(Missing, shown) : QString();
+        return expectedRecords > 0 ? CannotRead(modMain::LoadMessage(Missing, shown)) : Finding{};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return modMain::LoadMessage(Unreadable, shown, file.errorString());
+        return CannotRead(modMain::LoadMessage(Unreadable, shown, file.errorString()));
     if (file.size() == 0)
-        return expectedRecords > 0 ? modMain::LoadMessage(Empty, shown) : QString();
-    const qint64 held = TrendFiles::RecordCount(path);
+        return expectedRecords > 0 ? CannotRead(modMain::LoadMessage(Empty, shown)) : Finding{};
+    // The reloads read whole records only.
+    const qint64 held = file.size() / modTrendFile::RecordSize;
     if (held < expectedRecords)
-        return modMain::LoadMessage(Short, shown, QString::number(held), QString::number(expectedRecords));
-    return QString();
+        return {State::CutShort,
+                modMain::LoadMessage(Short, shown, QString::number(held), QString::number(expectedRecords))};
+    return {};
 }
 
-QString Problem(const clsInterval &record)
+Finding Check(const clsInterval &record)
 {
     const QString path = record.TrendFilePath();
     const qint64 samples = StoredCount(record) - record.EventCount();
-    return path.isEmpty() ? QString() : Problem(path, samples);
+    return path.isEmpty() ? Finding{} : Check(path, samples);
 }
 
-QString Problem(const clsAlarm &record)
+Finding Check(const clsAlarm &record)
 {
     const QString path = record.TrendFilePath();
-    return path.isEmpty() ? QString() : Problem(path, StoredCount(record));
+    return path.isEmpty() ? Finding{} : Check(path, StoredCount(record));
 }
 } // namespace TrendFileCheck

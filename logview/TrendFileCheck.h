@@ -11,11 +11,24 @@ class clsInterval;
 
 namespace TrendFileCheck
 {
-// The reason (a catalogue text naming the file) why the trend file at path does not hold
-// expectedRecords whole samples: missing, a folder, empty, unreadable or cut short. "" when it does.
-QString Problem(const QString &path, qint64 expectedRecords);
+enum class State {
+    Whole,      // the file holds every sample the log counts
+    CutShort,   // the file ends early: what it holds is shown, exported and printed as such
+    Unreadable, // missing, a folder, empty or unreadable: nothing of the trend can be shown
+};
+
+struct Finding {
+    State state = State::Whole;
+    QString text; // the catalogue text naming the file; "" when whole
+    bool Whole() const { return state == State::Whole; }
+    bool Unreadable() const { return state == State::Unreadable; }
+};
+
+// The trend file at path against the expectedRecords samples its log counts. A file cut short
+// names the whole records it holds (a partial last one is never read).
+Finding Check(const QString &path, qint64 expectedRecords);
 // The same for a reloaded record: its trend file against the sample count of its Log_Head row (an
 // interval trend's count includes its events, which live in the database).
-QString Problem(const clsInterval &record);
-QString Problem(const clsAlarm &record);
+Finding Check(const clsInterval &record);
+Finding Check(const clsAlarm &record);
 } // namespace TrendFileCheck

@@ -1,5 +1,5 @@
 // The Calibration History page in the running main window: deleting one instrument's latest
-// calibration behind the deletion password and a confirmation.
+// calibration behind the deletion password.
 
 #include "mainwindow/frmMain.h"
 
@@ -82,15 +82,14 @@ class CalHistoryRun : public ::testing::Test
     CalHistoryPage *page = nullptr;
 };
 
-TEST_F(CalHistoryRun, DeletesTheChosenInstrumentsCalibrationAloneAfterPasswordAndConfirmation)
+TEST_F(CalHistoryRun, DeletesTheChosenInstrumentsCalibrationAloneAfterThePassword)
 {
     page->vfgHistory->setRow(2);
-    prompts.boxAnswers << QMessageBox::Yes;
     TypePasswords({"wod"});
     page->mnuHistDel->trigger();
-    ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].title, "Delete Calibration History");
-    EXPECT_EQ(prompts.boxes[0].text, "Delete the latest calibration of VQ-0003.\r\nReady?");
+    // The password is the only question: no box follows it.
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_TRUE(prompts.Unexpected().isEmpty());
     EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0004"}));
     EXPECT_EQ(Serials(), (QStringList{"VQ-0002", "VQ-0004"}));
 }
@@ -104,17 +103,6 @@ TEST_F(CalHistoryRun, AWrongPasswordDeletesNothing)
     EXPECT_EQ(prompts.boxes[0].text, "Incorrect Password Entered");
     EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
     EXPECT_EQ(Serials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
-}
-
-TEST_F(CalHistoryRun, ARefusedConfirmationDeletesNothing)
-{
-    page->vfgHistory->setRow(3);
-    prompts.boxAnswers << QMessageBox::No;
-    TypePasswords({"WOD"});
-    page->mnuHistDel->trigger();
-    ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].text, "Delete the latest calibration of VQ-0004.\r\nReady?");
-    EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
 }
 
 TEST_F(CalHistoryRun, NothingIsAskedWithoutAChosenRow)

@@ -13,6 +13,7 @@
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "testsupport/ModalCheck.h"
+#include "navigator/DataPage.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/SeedStore.h"
@@ -170,4 +171,41 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
     EXPECT_TRUE(inspected);
     EXPECT_EQ(w->detailWindow().DetailSeqNo, expected) << "the window keeps the request it showed";
+}
+
+// While the Data page's "Export Raw Data" is ticked (however ticked), every reload of an alarm trend
+// writes its raw samples, the detail window's as the Log Browse page's.
+TEST_F(DetailWindowRun, TheDetailWindowWritesTheRawDataWhileTheBoxIsTicked)
+{
+    const QList<qint32> trends = AlarmTrendsNewestFirst();
+    ASSERT_FALSE(trends.isEmpty());
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet head = db.OpenRecordset(QStringLiteral("Select Names From Log_Head Where SeqNo = ?;"), {trends.first()});
+    ASSERT_FALSE(head.Eof());
+    const QString csv = QDir(work.path()).filePath(head.TextField(QStringLiteral("Names")) + QStringLiteral(".csv"));
+    const auto openAndClose = [this, &trends] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        w->ShowAlarmTrendDetail(trends.first(), DateValue());
+    };
+
+    openAndClose();
+    EXPECT_FALSE(QFile::exists(csv)) << "no raw data while the box is clear";
+
+    w->dataPage()->chkRawData->setChecked(true);
+    openAndClose();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << csv.toStdString();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 721); // 720 samples, each ended by CR LF
+    EXPECT_EQ(lines[360], "5/12/2024 3:30:00 PM,70,-101\r"); // the second gas: none
+    file.close();
+
+    ASSERT_TRUE(QFile::remove(csv));
+    w->dataPage()->chkRawData->setChecked(false);
+    openAndClose();
+    EXPECT_FALSE(QFile::exists(csv));
 }

@@ -58,8 +58,9 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
     m_data->Attach(*m_dataLink, *m_prompts, m_lastExport);
     m_browse = new LogBrowsePage(this);
     m_logBrowse = new LogBrowse(*m_browse, *m_prompts, this);
-    // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples.
-    connect(m_data->chkRawData, &QCheckBox::clicked, m_logBrowse, &LogBrowse::setExportRawData);
+    // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples,
+    // however it is ticked.
+    connect(m_data->chkRawData, &QCheckBox::toggled, m_logBrowse, &LogBrowse::setExportRawData);
     m_browseLink = std::make_unique<BrowseLink>(*this);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);

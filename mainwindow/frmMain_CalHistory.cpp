@@ -1,5 +1,5 @@
 // The Calibration History page's delete command: one instrument's latest calibration removed behind
-// the deletion password and a confirmation, then the page's list read again.
+// the deletion password, then the page's list read again.
 
 #include "mainwindow/frmMain.h"
 
@@ -27,14 +27,12 @@ void frmMain::WireCalHistoryPage()
 
 void frmMain::mnuHistDel_Click()
 {
-    // The row is taken once, before the questions: what is deleted is what was chosen.
+    // The row is taken once, before the password: what is deleted is what was chosen.
     const std::optional<qint32> seqNo = m_calHistory->SelectedSeqNo();
-    const QString serialNo = m_calHistory->SelectedSerialNo();
     if (!seqNo)
         return;
+    // The password is the one question asked: the right one deletes at once.
     if (!frmPassword::Ask(*m_prompts, *m_dataLink, this))
-        return;
-    if (!m_prompts->AskYesNo(this, modMain::LoadMessage(9751), modMain::LoadMessage(9750, serialNo)))
         return;
     Db db;
     QString error;

@@ -27,5 +27,6 @@ void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;
     detail.DetailDataType = AlarmTrend;
+    detail.setExportRawData(m_logBrowse->ExportRawData());
     detail.ShowDetail(m_logBrowse->View(), size());
 }

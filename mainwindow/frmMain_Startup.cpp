@@ -136,13 +136,16 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
         !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
 
-    const DatabaseLock::Attempt attempt = m_lock.Take(DatabaseLock::PathFor(Globals::DatabasePath),
-                                                      DatabaseLock::ComputerName(), DatabaseLock::UserName());
+    const QString lockPath = DatabaseLock::PathFor(Globals::DatabasePath);
+    const DatabaseLock::Attempt attempt = m_lock.Take(lockPath, DatabaseLock::ComputerName(), DatabaseLock::UserName());
     switch (attempt.outcome) {
     case DatabaseLock::Outcome::Taken:
         FinishDeletionJournal(storeIsNew);
         return DatabaseOutcome::Ready;
     case DatabaseLock::Outcome::Failed:
+        m_prompts->ShowBox(this, {UserPrompts::AppTitle(),
+                                  modMain::LoadMessage(9780, QDir::toNativeSeparators(lockPath), attempt.failure),
+                                  QMessageBox::Warning, QMessageBox::Ok});
         return DatabaseOutcome::NoLock;
     case DatabaseLock::Outcome::HeldByOther:
         break;

@@ -168,6 +168,26 @@ TEST_F(MainWindowStart, CopyHoldingTheDatabaseEndsTheStartWithoutShutDown)
     EXPECT_EQ(Content(Path("VQ3500.LCK")), "PC-7\r\nOPERATOR1\r\n");
 }
 
+// A lock file that cannot be opened or replaced is named with the reason; the program goes on without
+// the lock.
+TEST_F(MainWindowStart, ALockFileThatCannotBeTakenIsNamedWithTheReason)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("VQ3500.LCK"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("VQ3500.LCK/inside"));
+
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(prompts.boxes[0].text, "The lock file " + QDir::toNativeSeparators(Path("VQ3500.LCK")) +
+                                         " could not be taken: file to open is a directory\r\nThe program goes on "
+                                         "without it, so another copy could use the same data base meanwhile.");
+    EXPECT_FALSE(w->databaseLock().IsHeld());
+    EXPECT_TRUE(QFileInfo(Path("VQ3500.LCK/inside")).isDir()) << "nothing of it is removed";
+}
+
 TEST_F(MainWindowStart, LockLeftByACrashDoesNotBlock)
 {
     QFile stale(Path("VQ3500.LCK"));

@@ -41,6 +41,14 @@ QString JudgeCell(const QString &caption, float judge)
     return QStringLiteral("-----");
 }
 
+// Keeps in `widest` the longer text of each column, its own or the row's.
+void LongerTexts(QStringList &widest, const QStringList &row)
+{
+    for (qsizetype c = 0; c < widest.size() && c < row.size(); ++c)
+        if (row.at(c).size() > widest.at(c).size())
+            widest[c] = row.at(c);
+}
+
 // Values of the gases the record keeps; the other columns only ever print "-----".
 float ResultOf(float (clsHistory::*get)(qint16, qint16, bool *) const, const clsHistory &record, qint16 gas,
                qint16 row)
@@ -56,12 +64,39 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     // A log deleted since it was shown prints nothing rather than an empty header.
     if (!record.ReLoad())
         return Fail(modMain::LoadMessage(9422));
+    QStringList captions;
+    for (qint16 gas : TableGases)
+        captions << modGasCommon::GasCaption(&record, gas);
+    const QStringList heading = QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString()} + captions;
+    const bool calibration = m_dataType == CalibrationHistory;
+    const QString labelA = modMain::LoadMessage(calibration ? 5633 : 5682);
+    const QString labelB = modMain::LoadMessage(calibration ? 5634 : 5681);
+    // The rows of entry i: its values before and after, and a bump test's judgements.
+    const auto entryRows = [&](qint16 i) {
+        QStringList before{QString::number(i + 1), record.Dates(i).toGeneralDate(), labelA};
+        QStringList after{QString(), QString(), labelB};
+        QStringList judge{QString(), QString(), modMain::LoadMessage(5683)};
+        for (int c = 0; c < 3; ++c) {
+            const qint16 gas = TableGases[c];
+            before << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::Before, record, gas, i));
+            after << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::After, record, gas, i));
+            judge << JudgeCell(captions.at(c), ResultOf(&clsHistory::Judge, record, gas, i));
+        }
+        return m_dataType == BumpTest ? QList<QStringList>{before, after, judge} : QList<QStringList>{before, after};
+    };
+    const qint32 count = record.DataCount();
+
+    // Number, date, row label and the three gases, kept for the whole report; a column is widened
+    // only where one of its texts would not fit it.
     const double w = surface.ScaleWidth();
-    // Number, date, row label and the three gases; the date and the longest label ("Concentration")
-    // fit their columns at the report's size.
-    const double edges[] = {0.02, 0.06, 0.25, 0.38, 0.52, 0.66, 0.80};
+    const double edges[] = {0.02, 0.05, 0.2, 0.28, 0.42, 0.56, 0.7};
     for (size_t i = 0; i < std::size(edges); ++i)
         m_columnEdges[i] = edges[i] * w;
+    QStringList widest = heading;
+    for (qint16 i = 0; i < count; ++i)
+        for (const QStringList &row : entryRows(i))
+            LongerTexts(widest, row);
+    WidenColumnsToTexts(surface, widest);
     m_columnAlign.fill(0);
     surface.setForeColor(Qt::black);
     surface.setCurrentY(surface.ScaleHeight() / 20);
@@ -77,10 +112,6 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     PrintRow(surface, {QString()});
     PrintRow(surface, {QString()});
 
-    QStringList captions;
-    for (qint16 gas : TableGases)
-        captions << modGasCommon::GasCaption(&record, gas);
-    const QStringList heading = QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString()} + captions;
     m_columnAlign.fill(1);
     PrintRow(surface, heading);
     m_columnAlign[1] = 0;
@@ -88,24 +119,9 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     PrintRule(surface);
     PrintRow(surface, {QString()});
 
-    const bool calibration = m_dataType == CalibrationHistory;
-    const QString labelA = modMain::LoadMessage(calibration ? 5633 : 5682);
-    const QString labelB = modMain::LoadMessage(calibration ? 5634 : 5681);
-    const qint32 count = record.DataCount();
     for (qint16 i = 0; i < count; ++i) {
-        QStringList before{QString::number(i + 1), record.Dates(i).toGeneralDate(), labelA};
-        QStringList after{QString(), QString(), labelB};
-        QStringList judge{QString(), QString(), modMain::LoadMessage(5683)};
-        for (int c = 0; c < 3; ++c) {
-            const qint16 gas = TableGases[c];
-            before << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::Before, record, gas, i));
-            after << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::After, record, gas, i));
-            judge << JudgeCell(captions.at(c), ResultOf(&clsHistory::Judge, record, gas, i));
-        }
-        PrintRow(surface, before);
-        PrintRow(surface, after);
-        if (m_dataType == BumpTest)
-            PrintRow(surface, judge);
+        for (const QStringList &row : entryRows(i))
+            PrintRow(surface, row);
         // Breaks fall between entries only.
         if (PageBreakDue(surface, i == count - 1)) {
             if (!BreakPage(surface))

@@ -234,6 +234,40 @@ TEST_F(ReportLayout, BumpTestsPrintResultConcentrationAndJudgement)
     EXPECT_NE(texts.indexOf(QStringLiteral("FAIL")), -1);
 }
 
+// The columns keep their places (0.02, 0.05, 0.2, 0.28, 0.42, 0.56 and 0.7 of the width) where every
+// text fits them, and widen only where one would not.
+TEST_F(ReportLayout, HistoryColumnsKeepTheirEdgesUnlessATextWouldNotFit)
+{
+    const qint64 seqNo = StoreHistory(2, /*bump*/ true);
+    // 21000 wide: "Concentration" (1560 + 2 x 60) fits the label column's 1680.
+    RecordingSurface wide(21000, 6000);
+    engine.setDataType(10);
+    engine.setSeqNo(static_cast<qint32>(seqNo));
+    engine.PrintPageHeader(wide);
+    ASSERT_TRUE(engine.PrintHistory(wide)) << engine.LastFailure().toStdString();
+    const QList<RecordingSurface::Op> texts = wide.OpsOf(Kind::Text);
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("Serial No."))->x1, 420);
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("SN0001"))->x1, 4200);
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("1"))->x1, 675);                   // centred in 420..1050
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("3/1/2024 8:01:00 AM"))->x1, 1050); // at the left of 1050..4200
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("Concentration"))->x1, 4200);
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("12.6 %LEL"))->x1, 6810);          // centred in 5880..8820
+    EXPECT_DOUBLE_EQ(Find(texts, QStringLiteral("CH4(100.0%LEL)"))->x1, 6510);
+
+    // 10000 wide: the number, date and label columns are too narrow and widen, the gases move over;
+    // nothing shrinks and nothing overlaps.
+    Print(10, seqNo, &frmPrint::PrintHistory);
+    ASSERT_TRUE(ok) << engine.LastFailure().toStdString();
+    const QList<RecordingSurface::Op> narrow = surface.OpsOf(Kind::Text);
+    // "No" (240 + 120) widens 200..500 to 200..560; the date (2280 + 120) then 560..2400 to 560..2960.
+    EXPECT_DOUBLE_EQ(Find(narrow, QStringLiteral("3/1/2024 8:01:00 AM"))->x1, 560);
+    EXPECT_DOUBLE_EQ(Find(narrow, QStringLiteral("Concentration"))->x1, 2960);
+    for (const auto &text : narrow)
+        if (text.y1 > 10)
+            EXPECT_DOUBLE_EQ(text.fontSize, 9) << text.text.toStdString();
+    EXPECT_TRUE(RecordingSurface::OverlappingTexts(BodyTexts(1)).isEmpty());
+}
+
 TEST_F(ReportLayout, HistoryWithoutDatesEndsWithTheClosingRuleAtOnce)
 {
     const qint64 seqNo = StoreHistory(1, false);

@@ -37,11 +37,6 @@ std::optional<qint32> CalHistoryPage::SelectedSeqNo() const
     return m_seqNos.at(index);
 }
 
-QString CalHistoryPage::SelectedSerialNo() const
-{
-    return SelectedSeqNo() ? vfgHistory->TextMatrix(vfgHistory->Row(), 0) : QString();
-}
-
 bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
 {
     Grid &g = *vfgHistory;

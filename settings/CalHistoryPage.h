@@ -27,8 +27,6 @@ class CalHistoryPage : public PageFrame
 
     // The SeqNo of the latest calibration on the grid's current row; none on the heading row.
     std::optional<qint32> SelectedSeqNo() const;
-    // The serial number shown on that row.
-    QString SelectedSerialNo() const;
 
     std::array<QRadioButton *, 3> optHistory{}; // Need Calibration, Calibration Date, Calibration Record
     QPushButton *cmdLastCal = nullptr;          // print

@@ -13,6 +13,7 @@
 #include "testsupport/SeedStore.h"
 #include "testsupport/bench/BenchStore.h"
 #include "widgets/ScreenPrompts.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -84,6 +85,7 @@ void Print(const char *what, qint32 seqNo, const Figures &f, int runs, bool cond
 
 int main(int argc, char *argv[])
 {
+    Bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QTemporaryDir temp;
     int n = 0;

@@ -19,6 +19,7 @@
 #include "testsupport/ScriptedPrompts.h"
 #include "testsupport/bench/BenchProbes.h"
 #include "widgets/LastExportPath.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -89,6 +90,7 @@ double Best(const std::function<void()> &run)
 
 int main(int argc, char **argv)
 {
+    Bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure shows as it is taken
     QTemporaryDir dir;

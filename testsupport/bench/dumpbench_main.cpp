@@ -8,6 +8,7 @@
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
 #include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,8 +67,7 @@ int fail(const QString &text)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();

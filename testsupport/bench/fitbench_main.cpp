@@ -12,6 +12,7 @@
 #include "testsupport/bench/BenchProbes.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "widgets/TwipsPlacement.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,8 +95,7 @@ void FitEveryForm(frmMain &w, qint32 alarmTrend, qint32 intervalTrend)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     std::printf("load before: %s\n", Bench::LoadAverage().constData());
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 
 #include "core/DateValue.h"
 #include "graph/uclQlmGraph.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ void Load(uclQlmGraph& graph)
 
 int main(int argc, char** argv)
 {
+    Bench::OffscreenWithoutDisplay();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -7,6 +7,7 @@
 #include "print/frmPrint.h"
 #include "records/clsInterval.h"
 #include "testsupport/ScriptedPrompts.h"
+#include "testsupport/bench/BenchPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,8 +53,7 @@ void FillTable(TextTable &grid, int rows)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::OffscreenUnlessNamed();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 54000;
     const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("printbench.pdf"));
