@@ -2,9 +2,8 @@
 // the values before and after each calibration, or each test's result, concentration and judgement.
 #include "core/GasCaption.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
-#include "core/modGasCommon.h"
 #include "graph/PrintSurface.h"
+#include "logview/HistoryCells.h"
 #include "print/frmPrint.h"
 #include "records/VariantValues.h"
 #include "records/clsHistory.h"
@@ -12,41 +11,7 @@
 namespace
 {
 // The gases of the table's three gas columns.
-constexpr qint16 TableGases[] = {0, 1, 4};
-
-bool HasCaption(const QString &caption)
-{
-    return caption != QLatin1String(modGasCommon::BlankGasCaption);
-}
-
-QString ValueCell(const clsHistory &record, qint16 gas, const QString &caption, float value)
-{
-    if (!HasCaption(caption))
-        return QStringLiteral("-----");
-    const qint16 places = static_cast<qint16>(record.GasListInfo(gas, GasInfoField::Point).toInt());
-    const QString text = modGasCommon::FormatGasValue(value, places);
-    if (!Numbers::isNumeric(text))
-        return text;
-    return text + u' ' + record.GasListInfo(gas, GasInfoField::Unit).toString();
-}
-
-QString JudgeCell(const QString &caption, float judge)
-{
-    if (!HasCaption(caption))
-        return QStringLiteral("-----");
-    if (judge == 2.0f)
-        return QStringLiteral("PASS");
-    if (judge == 1.0f)
-        return QStringLiteral("FAIL");
-    return QStringLiteral("-----");
-}
-
-// Values of the gases the record keeps; the other columns only ever print "-----".
-float ResultOf(float (clsHistory::*get)(qint16, qint16, bool *) const, const clsHistory &record, qint16 gas,
-               qint16 row)
-{
-    return gas < clsHistory::Gases ? (record.*get)(gas, row, nullptr) : modGasCommon::NoValue;
-}
+const QList<int> TableGases{0, 1, 4};
 } // namespace
 
 bool frmPrint::PrintHistory(PrintSurface &surface)
@@ -88,24 +53,12 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     PrintRule(surface);
     PrintRow(surface, {QString()});
 
-    const bool calibration = m_dataType == CalibrationHistory;
-    const QString labelA = modMain::LoadMessage(calibration ? 5633 : 5682);
-    const QString labelB = modMain::LoadMessage(calibration ? 5634 : 5681);
+    const int lines = int(HistoryCells::LinesOf(m_dataType).size());
     const qint32 count = record.DataCount();
     for (qint16 i = 0; i < count; ++i) {
-        QStringList before{QString::number(i + 1), record.Dates(i).toGeneralDate(), labelA};
-        QStringList after{QString(), QString(), labelB};
-        QStringList judge{QString(), QString(), modMain::LoadMessage(5683)};
-        for (int c = 0; c < 3; ++c) {
-            const qint16 gas = TableGases[c];
-            before << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::Before, record, gas, i));
-            after << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::After, record, gas, i));
-            judge << JudgeCell(captions.at(c), ResultOf(&clsHistory::Judge, record, gas, i));
-        }
-        PrintRow(surface, before);
-        PrintRow(surface, after);
-        if (m_dataType == BumpTest)
-            PrintRow(surface, judge);
+        for (int n = 0; n < lines; ++n)
+            PrintRow(surface, HistoryCells::TableLine(record, m_dataType, n, i, record.Dates(i).toGeneralDate(),
+                                                      TableGases));
         // Breaks fall between entries only.
         if (PageBreakDue(surface, i == count - 1)) {
             if (!BreakPage(surface))
