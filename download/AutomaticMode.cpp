@@ -5,17 +5,13 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "link/frmUpload.h"
-#include "link/uclTnif.h"
-#include "download/AutoLoadBoxes.h"
-#include "settings/OptionPage.h"
-#include "download/SequenceMessages.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
+#include "download/SequenceMessages.h"
+#include "link/uclTnif.h"
+#include "widgets/InfoLogColour.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -42,26 +38,24 @@ void DownloadSequences::RunAutomaticMode()
         if (!scope.Entered())
             return;
         const std::array<bool, 3> &mode = Globals::Settings.AutoLoadMode;
-        m.AutoLoad().DisableAll();
-        // The connection handler enables them again when the run is over.
-        for (int i = 0; i < OptionPage::LinkCommands; ++i)
-            m.Options().cmdOption[i]->setEnabled(false);
-        Upload().setBusyState(6);
-        Upload().ShowModeless();
+        // The connection handler offers the link commands again when the run is over.
+        m.AutomaticModeRuns(true);
+        m.SetBusyState(6);
+        m.OpenProgress();
         Info(AutoStart, InfoLogColour::AutoStart);
         DatedLine(SerialAutoStart);
 
         bool ok = DownloadInstrumentInfo();
-        if (Upload().Canceled())
+        if (m.ProgressCancelled())
             ok = false;
         if (ok)
             ok = DownloadLogData();
-        if (Upload().Canceled() || Link().Status() == LinkStatus::Failed)
+        if (m.ProgressCancelled() || Link().Status() == LinkStatus::Failed)
             ok = false;
         // Only a memory that was downloaded and stored whole is cleared.
         if (ok && mode[1])
             ok = AutomaticClear();
-        if (Upload().Canceled())
+        if (m.ProgressCancelled())
             ok = false;
         if (!AutomaticPowerOff())
             ok = false;
@@ -74,9 +68,9 @@ void DownloadSequences::RunAutomaticMode()
             DatedLine(SerialAutoFailed);
         }
         m.MarkTreeDirty();
-        m.AutoLoad().EnableAfterSequence();
-        Upload().Unload();
-        Upload().setBusyState(0);
+        m.AutomaticModeRuns(false);
+        m.CloseProgress();
+        m.SetBusyState(0);
         endProgram = ok && mode[2];
     }
     if (endProgram)

@@ -40,8 +40,8 @@ int LastIndexOf(const QList<QByteArray> &requests, const QByteArray &prefix)
 void ExpectWindowReadyForTheNext(const Rig &r)
 {
     EXPECT_FALSE(r.w->sequences().Running());
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
-    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
+    EXPECT_FALSE(r.w->progressWindow().IsLoaded());
     EXPECT_TRUE(r.w->TreeDirty());
     const DownloadPage *page = r.w->downloadPage();
     EXPECT_TRUE(page->chkAutoLoad[0]->isEnabled());
@@ -114,7 +114,7 @@ TEST(AutomaticMode, FailuresKeepTheMemoryAndTheProgram)
         bool succeeds;
     };
     using Fault = SimInstrument::Fault;
-    const auto cancel = [](Rig &r) { r.w->sequences().Upload().cmdUpload->click(); };
+    const auto cancel = [](Rig &r) { r.w->progressWindow().cmdUpload->click(); };
     const QList<Variant> variants{
         {"a block times out once", [](Rig &r) { r.sim.injectFault(Fault::WithheldBlock, "EP,R,", 1); }, true,
          true},
@@ -194,7 +194,7 @@ TEST(AutomaticMode, NoAnswerToTheProbeStartsNothing)
     EXPECT_EQ(lines.last().colour, DarkBlue);
     EXPECT_EQ(r.SerialCount("---Start Automatic Download---"), 0);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
     EXPECT_EQ(r.programEnds, 0);
 }
 

@@ -3,14 +3,11 @@
 #include "download/DownloadSequences.h"
 
 #include "core/Globals.h"
-#include "link/frmUpload.h"
-#include "link/uclTnif.h"
-#include "widgets/UserPrompts.h"
-#include "download/SequenceMessages.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
-
-#include <QToolButton>
+#include "download/SequenceMessages.h"
+#include "link/uclTnif.h"
+#include "widgets/InfoLogColour.h"
+#include "widgets/WaitCursor.h"
 
 #include <cmath>
 
@@ -61,64 +58,64 @@ void DownloadSequences::cmdDown_Click(int index)
 
 void DownloadSequences::AllDownload()
 {
-    LockDownloadButtons();
-    Upload().setBusyState(5);
+    m.LockDownloadButtons();
+    m.SetBusyState(5);
     OpenProgressWindow();
     DatedLine(AllDownloadStart);
 
     bool ok = DownloadInstrumentInfo();
-    if (Upload().Canceled()) {
+    if (m.ProgressCancelled()) {
         EndDownloadSequence();
         ok = false;
     } else if (ok) {
         ok = DownloadLogData();
         // The window keeps its cancel flag after the log data step has closed it.
-        if (Upload().Canceled()) {
+        if (m.ProgressCancelled()) {
             EndDownloadSequence();
             ok = false;
         }
     }
     if (ok) {
-        EnableAllDownloadButtons();
+        m.EnableAllDownloadButtons();
         DatedLine(AllDownloadFinished);
         m.MarkTreeDirty();
     } else {
-        UnlockDownloadButtons();
+        m.UnlockDownloadButtons();
     }
-    Upload().Unload();
-    Upload().setBusyState(0);
+    m.CloseProgress();
+    m.SetBusyState(0);
     ClockCheck();
 }
 
 void DownloadSequences::Instruments()
 {
-    LockDownloadButtons();
+    m.LockDownloadButtons();
     OpenProgressWindow();
     if (DownloadInstrumentInfo())
-        EnableAllDownloadButtons();
+        m.EnableAllDownloadButtons();
     else
-        UnlockDownloadButtons();
-    Upload().Unload();
+        m.UnlockDownloadButtons();
+    m.CloseProgress();
     ClockCheck();
 }
 
 void DownloadSequences::LogData()
 {
-    LockDownloadButtons();
-    Upload().setBusyState(1);
+    m.LockDownloadButtons();
+    m.SetBusyState(1);
     OpenProgressWindow();
     DownloadLogData();
-    UnlockDownloadButtons();
-    Upload().Unload();
-    Upload().setBusyState(0);
+    m.UnlockDownloadButtons();
+    m.CloseProgress();
+    m.SetBusyState(0);
     ClockCheck();
 }
 
 void DownloadSequences::DataClear()
 {
-    LockDownloadButtons();
+    m.LockDownloadButtons();
     if (!Confirm(ClearQuestion, ClearTitle)) {
-        UnlockDownloadButtons();
+        m.UnlockDownloadButtons();
         return;
     }
     if (!Link().Connected()) {
@@ -134,24 +131,23 @@ void DownloadSequences::DataClear()
             SerialLine(SerialClearNoResponse);
         }
     }
-    UnlockDownloadButtons();
+    m.UnlockDownloadButtons();
     ClockCheck();
 }
 
 void DownloadSequences::PowerOff()
 {
-    LockDownloadButtons();
+    m.LockDownloadButtons();
     if (!Confirm(PowerOffQuestion, PowerOffTitle)) {
-        UnlockDownloadButtons();
+        m.UnlockDownloadButtons();
         return;
     }
     if (!Link().Connected()) {
         Info(PowerOffNoResponse, InfoLogColour::Failure);
-        UnlockDownloadButtons();
+        m.UnlockDownloadButtons();
         ClockCheck();
         return;
     }
-    m.ToolButton(5).setEnabled(false);
     Info(PowerOffStart, InfoLogColour::Progress);
     const bool acknowledged = SwitchOff();
     QString error;
@@ -160,8 +156,7 @@ void DownloadSequences::PowerOff()
     // The reset empties the information log: an unanswered power off is reported after it.
     if (!acknowledged)
         Info(PowerOffNoResponse, InfoLogColour::Failure);
-    m.ToolButton(4).setEnabled(m.ToolButton(4).property("Tag").toString() == QLatin1String("True"));
-    m.ToolButton(5).setEnabled(true);
+    m.PowerOffEnded();
     ClockCheck();
 }
 
@@ -174,5 +169,5 @@ void DownloadSequences::ClockCheck()
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    return m.Prompts().AskYesNo(&m.Window(), modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
+    return m.AskYesNo(modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
 }

@@ -99,9 +99,9 @@ TEST_F(DownloadCommands, AllDownloadReadsDownloadsStoresAndEnablesEveryButton)
 
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, true));
     EXPECT_TRUE(r.w->cmdInst(4)->isEnabled());
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
     EXPECT_TRUE(r.w->TreeDirty());
-    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    EXPECT_FALSE(r.w->progressWindow().IsLoaded());
     EXPECT_EQ(r.w->ConnectedInstrument().CommFlags(), -1);
     EXPECT_EQ(Page()->lblStatus[5]->text(), r.sim.serialNo);
 }
@@ -119,7 +119,7 @@ TEST_F(DownloadCommands, InstrumentsThenLogDataThenClearThenPowerOff)
     ExpectSampleStored(r);
     EXPECT_EQ(r.RequestCount("VP,R,") + r.RequestCount("XZ,R,"), 0);
     EXPECT_EQ(r.Requests().last(), "IN,R,");
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, true)) << "log data gives back what it kept";
 
     r.prompts.boxAnswers << QMessageBox::Yes;
@@ -223,12 +223,12 @@ TEST_F(DownloadCommands, AFailedImportIsShownAsAFailure)
 TEST_F(DownloadCommands, ACancelledAllDownloadEndsOnceAndGivesTheButtonsBack)
 {
     const std::vector<bool> before = Enabled(Page());
-    r.OnRequest("EP,R,", 3, [this] { r.w->sequences().Upload().cmdUpload->click(); });
+    r.OnRequest("EP,R,", 3, [this] { r.w->progressWindow().cmdUpload->click(); });
     Click(0);
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 1);
     EXPECT_EQ(r.SerialCount("= User Cancel ="), 1);
     EXPECT_EQ(Enabled(Page()), before);
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5466))) << "a cancel is no failure of the download";
     // The serial number is read after the cancel, and what arrived is still imported.
     EXPECT_EQ(r.Requests().last(), "IN,R,");
@@ -237,7 +237,7 @@ TEST_F(DownloadCommands, ACancelledAllDownloadEndsOnceAndGivesTheButtonsBack)
 
 TEST_F(DownloadCommands, ACancelledInstrumentReadSkipsTheLogData)
 {
-    r.OnRequest("XS,R,0005", 1, [this] { r.w->sequences().Upload().cmdUpload->click(); });
+    r.OnRequest("XS,R,0005", 1, [this] { r.w->progressWindow().cmdUpload->click(); });
     Click(0);
     ExpectInfoInOrder(r, {{5414, Green}, {5462, Red}});
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5415)));

@@ -1,56 +1,87 @@
 #pragma once
 
+#include "widgets/UserPrompts.h"
+
 #include <QColor>
 #include <QString>
 
-class AutoLoadBoxes;
-class DownloadPage;
-class OptionPage;
-class QToolButton;
-class QWidget;
-class UserPrompts;
 class clsInstrument;
 class uclTnif;
 
-// What the download sequences and the link's event handlers need of the window that holds them: the
-// link, the Download and Option pages, the tool buttons, the information log, and the few parts of the
-// window's state a sequence reads or changes. The main window implements it.
+// The link's state as the handlers of its events report it; the window decides what its lamps and
+// commands show for each.
+enum class LinkShown {
+    PortOpen,     // the serial port is open (again)
+    Connected,    // an instrument connected
+    Disconnected, // the instrument went away; the port stays open
+    PortError,    // the port cannot be used
+    PortLost,     // the port went away; the window looks for it again
+};
+
+// What the download sequences and the link's event handlers need of the window that holds them. They
+// hand it what happened (information line, link state, progress, busy, which commands are offered)
+// and the window decides which of its widgets follow; they never see a widget. The main window
+// implements it.
 class DownloadHost
 {
   public:
     virtual ~DownloadHost() = default;
 
-    // The window the sequences' objects and the progress window belong to.
-    virtual QWidget &Window() = 0;
-    // How the sequences and the handlers ask the user.
-    virtual UserPrompts &Prompts() = 0;
+    // ---- What the sequences work with -------------------------------------------------------------
     virtual uclTnif &Link() = 0;
-    virtual DownloadPage &Page() = 0;
-    virtual OptionPage &Options() = 0;
-    virtual AutoLoadBoxes &AutoLoad() = 0;
-    // The tool button `index` along the window's edge (4 the Option page's, 5 the exit).
-    virtual QToolButton &ToolButton(int index) = 0;
-    // The page shown now; nullptr when none is.
-    virtual QWidget *ShownPage() = 0;
-    virtual void ShowStatusIds() = 0;
-
     // The record of the connected instrument.
     virtual clsInstrument &ConnectedInstrument() = 0;
     // The memory image file a download writes.
     virtual QString ImageFilePath() const = 0;
-    // One coloured line at the end of the information log.
-    virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
-    // Logs were stored: the Data page reads its tree again when shown next.
-    virtual void MarkTreeDirty() = 0;
-
     // The main timer: its ticks since the last reset, and whether it runs.
     virtual void ResetTimerTicks() = 0;
     virtual int TimerTicks() const = 0;
     virtual bool TimerRunning() const = 0;
-
     // After a successful power off: settings saved and read again, port reopened. False, with the
     // reason, when the save failed.
     virtual bool ResetAfterPowerOff(QString *error) = 0;
     // Looks for the adapter's port after it went away; true when it is open again.
     virtual bool ReopenLostPort() = 0;
+
+    // ---- Questions, asked over the window ---------------------------------------------------------
+    virtual bool AskYesNo(const QString &title, const QString &text) = 0;
+    virtual void Tell(const UserPrompts::Box &box) = 0;
+
+    // ---- What happened ----------------------------------------------------------------------------
+    // One coloured line at the end of the information log.
+    virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
+    virtual void ShowLinkState(LinkShown state) = 0;
+    // The connected instrument was read: its identity and the pages that show it follow.
+    virtual void InstrumentRead() = 0;
+    // Logs were stored: the Data page reads its tree again when shown next.
+    virtual void MarkTreeDirty() = 0;
+
+    // ---- The progress window ----------------------------------------------------------------------
+    // The job the progress window shows when it opens next (`BusyState`: 0 none, 1 memory download,
+    // 5 All Download, 6 automatic mode); a job sets it before it opens the window and 0 at its end.
+    virtual void SetBusyState(int state) = 0;
+    // Opens the window without waiting, with `caption` or, when empty, its job's own.
+    virtual void OpenProgress(const QString &caption = {}) = 0;
+    // Its line of text; the window is made ready (hidden) when no job shows it.
+    virtual void ShowProgressText(const QString &text) = 0;
+    virtual void CloseProgress() = 0;
+    // The user pressed its Cancel since it opened last (kept after it closed).
+    virtual bool ProgressCancelled() const = 0;
+
+    // ---- Which commands the window offers ---------------------------------------------------------
+    // A sequence runs: nothing may close the window or start another sequence until it ends.
+    virtual void SequenceBusy(bool busy) = 0;
+    // A download command starts: the download commands wait with their states kept; it ends and gives
+    // them back, or, after a good read of the instrument, offers every one.
+    virtual void LockDownloadButtons() = 0;
+    virtual void UnlockDownloadButtons() = 0;
+    virtual void EnableAllDownloadButtons() = 0;
+    // The power off ended: the Option tool button as the lock found it (the download commands wait
+    // for the next connection).
+    virtual void PowerOffEnded() = 0;
+    // An instrument connected and, unless the automatic mode ran, may be commanded from the Download
+    // page; the Option page's link commands are offered either way.
+    virtual void OfferLinkCommands(bool downloadCommands) = 0;
+    // The automatic mode runs: the link commands and the automatic-mode boxes wait until it ends.
+    virtual void AutomaticModeRuns(bool running) = 0;
 };

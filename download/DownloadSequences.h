@@ -7,7 +7,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -15,13 +14,13 @@
 
 class DownloadHost;
 class clsLogRecords;
-class frmUpload;
 class uclTnif;
 
-// The main window's sequences: the information log's sequence frame (button lock, progress window),
-// the instrument information download, the log data download with its imports, the Download page's
-// commands and the automatic mode. The main window owns one; the link's event handlers start the automatic
-// mode through it.
+// The main window's sequences: the information log's sequence frame (the running mark, the lines of
+// both logs), the instrument information download, the log data download with its imports, the
+// Download page's commands and the automatic mode. The main window owns one and starts its commands;
+// the link's event handlers start the automatic mode through it. What the sequences do shows through
+// the window (DownloadHost), which decides what its widgets show.
 //
 // Only one sequence runs at a time: every way in (the Download page's buttons, the local image import,
 // the automatic mode) is refused while another runs, and the window cannot be closed under one.
@@ -29,18 +28,10 @@ class DownloadSequences : public QObject
 {
     Q_OBJECT
   public:
-    explicit DownloadSequences(DownloadHost &host);
+    DownloadSequences(DownloadHost &host, QObject *parent = nullptr);
     ~DownloadSequences() override;
 
     // ---- Sequence frame (SequenceFrame.cpp) --------------------------------------------------------
-    // The progress window all sequences share; created hidden on first use.
-    frmUpload &Upload();
-    // Keeps every download button's and the Option tool button's enabled state in its "Tag" and
-    // disables them with the automatic-mode boxes; the unlock gives the kept states back.
-    void LockDownloadButtons();
-    void UnlockDownloadButtons();
-    // The Option tool button and every download button enabled; box 0 usable, box 1 follows it.
-    void EnableAllDownloadButtons();
     // The end of a cancelled All Download.
     void EndDownloadSequence();
     // True while a sequence runs; the Option page refuses its link commands meanwhile.
@@ -50,6 +41,7 @@ class DownloadSequences : public QObject
     // Reads identity, settings, clock and latest calibration into ConnectedInstrument and stores the
     // latest calibration. True only when the instrument read succeeded.
     bool DownloadInstrumentInfo();
+    // After a read: a locked sensor switched on again, and the window told.
     void RefreshInstrumentViews();
     // The A/D values into the information log, in factory mode only (which nothing switches on).
     void ShowAnalogValues();
@@ -67,6 +59,7 @@ class DownloadSequences : public QObject
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
+    // The command of the Download page's button `index` (0 All Download ... 5 Get and Save).
     void cmdDown_Click(int index);
 
     // ---- Automatic mode (AutomaticMode.cpp) --------------------------------------------------------
@@ -83,10 +76,6 @@ class DownloadSequences : public QObject
     // A new or lost connection: the identity read on the old one no longer names the instrument.
     void ConnectionChanged() { m_identityKnown = false; }
 
-  signals:
-    // After a successful instrument read: the pages that show the instrument refresh themselves.
-    void InstrumentRead();
-
   private:
     uclTnif &Link();
     void Info(int messageId, const QColor &colour);
@@ -97,6 +86,7 @@ class DownloadSequences : public QObject
     // A line whose message takes the present time first: the line's leading time is the same reading.
     void DatedLine(int messageId, const QStringList &rest = {});
     void WriteSerial(const QString &text);
+    // The progress window with the download's caption.
     void OpenProgressWindow();
     // The running mark of one sequence; check Entered() before going on.
     SequenceScope BeginSequence();
@@ -146,7 +136,6 @@ class DownloadSequences : public QObject
     bool AutomaticPowerOff();
 
     DownloadHost &m;
-    QPointer<frmUpload> m_upload;
     bool m_running = false;
     // The connected instrument's identity was read since it connected.
     bool m_identityKnown = false;

@@ -4,30 +4,28 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "link/frmUpload.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
+#include "widgets/InfoLogColour.h"
 #include "settings/SettingRecordFile.h"
 
 namespace
 {
 constexpr int SettingRecordFailed = 9510;
 constexpr int AnalogHeading = 9511;
-const QColor AnalogColour{0, 128, 64};
 constexpr int AnalogChannels = 8;
 } // namespace
 
 void DownloadSequences::GetAndSave()
 {
-    LockDownloadButtons();
+    m.LockDownloadButtons();
     OpenProgressWindow();
     const bool read = DownloadInstrumentInfo();
-    Upload().Unload();
+    m.CloseProgress();
     if (!read) {
-        UnlockDownloadButtons();
+        m.UnlockDownloadButtons();
         return;
     }
-    EnableAllDownloadButtons();
+    m.EnableAllDownloadButtons();
     QString error;
     const QString path =
         SettingRecordFile::PathFor(Globals::WorkFolder, Globals::Settings.FactoryRecordSuffix);
@@ -39,9 +37,9 @@ void DownloadSequences::ShowAnalogValues()
 {
     if (!FactoryMode)
         return;
-    m.AddInfoLog(modMain::LoadMessage(AnalogHeading), AnalogColour);
+    m.AddInfoLog(modMain::LoadMessage(AnalogHeading), InfoLogColour::Analog);
     for (int i = 0; i < AnalogChannels; ++i) {
         const double volts = m.ConnectedInstrument().AnalogValue(i) / 1000.0;
-        m.AddInfoLog(QString::number(volts, 'f', 3) + QLatin1Char('V'), AnalogColour);
+        m.AddInfoLog(QString::number(volts, 'f', 3) + QLatin1Char('V'), InfoLogColour::Analog);
     }
 }

@@ -6,9 +6,9 @@
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
-#include "widgets/PageFrame.h"
+#include "widgets/WaitCursor.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
+#include "widgets/InfoLogColour.h"
 
 namespace
 {
@@ -80,8 +80,5 @@ void DownloadSequences::RefreshInstrumentViews()
     clsInstrument &instrument = m.ConnectedInstrument();
     if (Globals::Settings.GasLocked[0] && !instrument.GasEnabled(0))
         instrument.setGasEnabled(0, true);
-    m.ShowStatusIds();
-    emit InstrumentRead();
-    if (QWidget *shown = m.ShownPage())
-        shown->repaint();
+    m.InstrumentRead();
 }

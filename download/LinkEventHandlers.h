@@ -6,28 +6,27 @@
 class DownloadHost;
 class DownloadSequences;
 
-// The window's handlers of the link's events: lines in the information log, the status lamps,
-// the enabled states of the download and Option-page commands, the progress window's label, the
-// live reading of gas 0, and the start of the automatic mode when an instrument connects.
+// The window's handlers of the link's events: lines in the information log, the link's state (which
+// the window shows on its lamps and commands), the progress window's text, the live reading of gas 0,
+// and the start of the automatic mode when an instrument connects.
 class LinkEventHandlers : public QObject
 {
     Q_OBJECT
   public:
-    LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences);
+    LinkEventHandlers(DownloadHost &host, DownloadSequences &sequences, QObject *parent = nullptr);
 
-    void OnConnect();
-    void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
-    void ConnectRetry(qint16 &RetryCount);
-    void InstMessage(const QString &MessageString);
-    void InterMessage(const QString &MessageString);
-    void AlarmMessage(const QString &MessageString);
-    void DumpMessage(const QString &MessageString);
-    void OnDisconnect();
-    void IrDAError(qint16 ErrorNumber);
-    // The serial port went away: the lamps and the information log say so; the link then asks
-    // once per probe period to look for the port again.
-    void PortLost();
-    void LookForPort();
+    void OnInstrumentConnected();
+    void OnGasReadings(float &gas0, float &gas1, float &gas2, float &gas3, float &gas4);
+    void OnConnectRetry(qint16 &retryCount);
+    // The link's progress texts (InstMessage, InterMessage, AlarmMessage).
+    void ShowLinkText(const QString &text);
+    void OnDumpProgress(const QString &text);
+    void OnInstrumentDisconnected();
+    void OnIrDAError(qint16 errorNumber);
+    // The serial port went away: the window says so; the link then asks once per probe period to
+    // look for the port again.
+    void OnPortLost();
+    void OnLookForPort();
 
     // The latest live reading of gas 0; -101 while the instrument has gas 0 switched off.
     float LiveReadings = -101.0f;

@@ -35,7 +35,7 @@ class LinkEvents : public ::testing::Test
 TEST_F(LinkEvents, AConnectionEventWithoutAConnectionChangesNothing)
 {
     const int lines = r.InfoLines().size();
-    emit Link().OnConnect();
+    emit Link().InstrumentConnected();
     EXPECT_EQ(r.InfoLines().size(), lines);
     EXPECT_EQ(Page()->shpStatus[1]->BackColor(), QColor(160, 160, 160));
     for (const QPushButton *b : Page()->cmdDown)
@@ -62,9 +62,9 @@ TEST_F(LinkEvents, TheLinksTextsGoIntoTheLog)
 
 TEST_F(LinkEvents, ADumpMessageLoadsTheProgressWindowHidden)
 {
-    frmUpload &upload = r.w->sequences().Upload();
+    frmUpload &upload = r.w->progressWindow();
     ASSERT_FALSE(upload.IsLoaded());
-    emit Link().DumpMessage(QStringLiteral("Get FLASH Image 0003"));
+    emit Link().DumpProgress(QStringLiteral("Get FLASH Image 0003"));
     EXPECT_TRUE(upload.IsLoaded());
     EXPECT_FALSE(upload.isVisible());
     EXPECT_EQ(upload.labelText(), "Get FLASH Image 0003");
@@ -130,7 +130,7 @@ TEST_F(LinkEvents, TheLiveReadingOfGasZeroOnly)
         r.w->ConnectedInstrument().setGasEnabled(0, c.gasEnabled);
         events.ReadingsUpdated = false;
         float v[5] = {12.5f, 1.0f, 2.0f, 3.0f, 4.0f};
-        emit Link().Densty(v[0], v[1], v[2], v[3], v[4]);
+        emit Link().GasReadings(v[0], v[1], v[2], v[3], v[4]);
         EXPECT_EQ(events.LiveReadings, c.expected);
         EXPECT_TRUE(events.ReadingsUpdated);
     }

@@ -6,11 +6,11 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "link/frmUpload.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
+#include "widgets/WaitCursor.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
+#include "widgets/InfoLogColour.h"
 #include "records/clsPowerEvents.h"
 #include "records/clsSnapShots.h"
 
@@ -38,11 +38,11 @@ bool DownloadSequences::DownloadLogData()
     DatedLine(SerialStart);
 
     m_imageOwner.reset();
-    Upload().setBusyState(1);
+    m.SetBusyState(1);
     OpenProgressWindow();
     const bool downloaded = DownloadImage();
-    Upload().Unload();
-    Upload().setBusyState(0);
+    m.CloseProgress();
+    m.SetBusyState(0);
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument();
@@ -73,7 +73,7 @@ bool DownloadSequences::DownloadImage()
             ReadIdentity(false);
             return false;
         }
-        Upload().setLabelText(QStringLiteral("One more time !"));
+        m.ShowProgressText(QStringLiteral("One more time !"));
     }
 }
 

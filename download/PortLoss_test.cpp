@@ -95,8 +95,8 @@ TEST_F(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
     Click(2);
     EXPECT_LT(r.RequestCount("EP,R,"), 6) << "no block is requested of a port that is gone";
     ExpectInfoInOrder(r, {{5465, Green}, {9200, Red}, {5466, Red}});
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
-    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
+    EXPECT_FALSE(r.w->progressWindow().IsLoaded());
     ASSERT_TRUE(RunLooks(3));
     ExpectLossShown();
     // No runaway: a handful of lines, not thousands.

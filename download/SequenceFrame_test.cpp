@@ -69,9 +69,9 @@ TEST_F(SequenceFrame, TheUnlockGivesBackWhatTheLockKept)
         const QSignalBlocker quiet(r.w->downloadPage()->chkAutoLoad[0]);
         r.w->downloadPage()->chkAutoLoad[0]->setChecked(c.box0Checked);
         Set(c.before);
-        r.w->sequences().LockDownloadButtons();
+        r.Host().LockDownloadButtons();
         EXPECT_EQ(States(), std::vector<bool>(10, false));
-        r.w->sequences().UnlockDownloadButtons();
+        r.Host().UnlockDownloadButtons();
         EXPECT_EQ(States(), c.after);
     }
 }
@@ -79,9 +79,9 @@ TEST_F(SequenceFrame, TheUnlockGivesBackWhatTheLockKept)
 TEST_F(SequenceFrame, AButtonEnabledWhileLockedIsDisabledAgainByTheUnlock)
 {
     Set({true, false, false, false, false, false, false, true, false, false});
-    r.w->sequences().LockDownloadButtons();
+    r.Host().LockDownloadButtons();
     r.w->downloadPage()->cmdDown[3]->setEnabled(true);
-    r.w->sequences().UnlockDownloadButtons();
+    r.Host().UnlockDownloadButtons();
     EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled());
     EXPECT_TRUE(r.w->cmdInst(4)->isEnabled());
 }
@@ -89,16 +89,16 @@ TEST_F(SequenceFrame, AButtonEnabledWhileLockedIsDisabledAgainByTheUnlock)
 TEST_F(SequenceFrame, TheEndOfACancelledAllDownload)
 {
     Set({true, true, true, false, false, true, false, true, false, false});
-    r.w->sequences().LockDownloadButtons();
-    r.w->sequences().Upload().setBusyState(5);
-    r.w->sequences().Upload().ShowModeless();
+    r.Host().LockDownloadButtons();
+    r.w->progressWindow().setBusyState(5);
+    r.w->progressWindow().ShowModeless();
     r.w->setTreeDirty(false);
 
     r.w->sequences().EndDownloadSequence();
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished. Date ="), 1);
     EXPECT_TRUE(r.w->TreeDirty());
-    EXPECT_EQ(r.w->sequences().Upload().BusyState(), 0);
-    EXPECT_FALSE(r.w->sequences().Upload().IsLoaded());
+    EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
+    EXPECT_FALSE(r.w->progressWindow().IsLoaded());
     EXPECT_EQ(States(), (std::vector<bool>{true, true, true, false, false, true, false, true, false, false}));
 }
 

@@ -1,42 +1,25 @@
 #pragma once
 
-#include "widgets/WaitCursor.h"
+#include "download/DownloadHost.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
-
-#include <initializer_list>
-#include <utility>
-#include <vector>
-
-// Marks one sequence as running for its lifetime. While it runs no second sequence can start, and
-// the held controls (the Exit button, which the close request checks, and the local image import)
-// stay disabled; they get their states back when the sequence ends.
+// Marks one sequence as running for its lifetime. While it runs no second sequence can start, and the
+// window holds what would close it or start another (it is told the sequence is busy); it gets them
+// back when the sequence ends.
 class SequenceScope
 {
   public:
-    SequenceScope(bool &running, std::initializer_list<QWidget *> held)
-        : m_running(running), m_entered(!running)
+    SequenceScope(bool &running, DownloadHost &host) : m_running(running), m_host(host), m_entered(!running)
     {
         if (!m_entered)
             return;
         m_running = true;
-        for (QWidget *w : held) {
-            if (!w)
-                continue;
-            m_held.emplace_back(w, w->isEnabled());
-            w->setEnabled(false);
-        }
+        m_host.SequenceBusy(true);
     }
     ~SequenceScope()
     {
         if (!m_entered)
             return;
-        for (auto &[w, enabled] : m_held) {
-            if (w)
-                w->setEnabled(enabled);
-        }
+        m_host.SequenceBusy(false);
         m_running = false;
     }
     SequenceScope(const SequenceScope &) = delete;
@@ -47,7 +30,6 @@ class SequenceScope
 
   private:
     bool &m_running;
+    DownloadHost &m_host;
     bool m_entered;
-    std::vector<std::pair<QPointer<QWidget>, bool>> m_held;
 };
-

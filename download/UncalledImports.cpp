@@ -7,7 +7,7 @@
 #include "download/ElapsedTime.h"
 #include "download/ImportTexts.h"
 #include "download/DownloadHost.h"
-#include "download/InfoLogColour.h"
+#include "widgets/InfoLogColour.h"
 #include "records/clsAlarmEvents.h"
 #include "records/clsAlarms.h"
 #include "records/clsHistorys.h"

@@ -20,7 +20,7 @@ class LinkWithSim : public ::testing::Test
     void SetUp() override
     {
         s.link.setInstrument(&rec);
-        QObject::connect(&s.link, &uclTnif::OnConnect, [this] { ++connects; });
+        QObject::connect(&s.link, &uclTnif::InstrumentConnected, [this] { ++connects; });
         ASSERT_TRUE(s.connectInstrument());
         s.sim.clearLog();
         s.clock->setRunning(true);
@@ -232,7 +232,7 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAMemoryBlock)
 TEST_F(LinkWithSim, AnInstrumentSwitchedOffDuringAReadEndsTheWait)
 {
     // As the main window does: a departure fails whatever waits.
-    QObject::connect(&s.link, &uclTnif::OnDisconnect, [this] { s.link.setStatus(LinkStatus::Failed); });
+    QObject::connect(&s.link, &uclTnif::InstrumentDisconnected, [this] { s.link.setStatus(LinkStatus::Failed); });
     QObject::connect(&s.sim, &SimInstrument::requestReceived, &s.sim, [this](const QByteArray &c) {
         if (c == "IN,R,")
             s.sim.powerOff();
@@ -244,7 +244,7 @@ TEST_F(LinkWithSim, AnInstrumentSwitchedOffDuringAReadEndsTheWait)
 TEST_F(LinkWithSim, PowerOffDropsTheLinesAfterItsAcknowledgement)
 {
     int disconnects = 0;
-    QObject::connect(&s.link, &uclTnif::OnDisconnect, [&] { ++disconnects; });
+    QObject::connect(&s.link, &uclTnif::InstrumentDisconnected, [&] { ++disconnects; });
     EXPECT_EQ(exchange("RO,W,", LinkStatus::WriteWait), LinkStatus::Done);
     SimLink::settle();
     EXPECT_EQ(disconnects, 1);

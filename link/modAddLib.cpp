@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "link/frmIrCommSelect.h"
+#include "widgets/UserPrompts.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ QStringList UsbSerialPorts(const QString &hardwareId)
     return ports;
 }
 
-std::optional<QString> FindUsbSerialPort(const QString &hardwareId, const PortChooser &chooser)
+std::optional<QString> FindUsbSerialPort(const QString &hardwareId, UserPrompts &prompts)
 {
     const QStringList ports = UsbSerialPorts(hardwareId);
     const auto take = [](const QStringList &list, int position) -> std::optional<QString> {
@@ -99,13 +100,9 @@ std::optional<QString> FindUsbSerialPort(const QString &hardwareId, const PortCh
 
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    if (chooser) {
-        chooser(ports);
-    } else {
-        frmIrCommSelect window;
-        window.SetPorts(ports);
-        window.exec();
-    }
+    frmIrCommSelect window;
+    window.SetPorts(ports);
+    prompts.RunDialog(window);
     return take(ports, PortChoice >= 1 ? PortChoice : 1);
 }
 

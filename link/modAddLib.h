@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
+
+class UserPrompts;
 
 // Finding the USB adapter's serial port. A port is a device path ("/dev/ttyUSB0"); "no adapter" is
 // an empty optional, never a path.
@@ -42,12 +43,9 @@ QStringList MatchingPorts(const QString &hardwareId, const QList<PortInfo> &port
 // Natural order of device paths: "/dev/ttyUSB2" before "/dev/ttyUSB10".
 bool PortPathLess(const QString &a, const QString &b);
 
-// Shows the ports and lets the user choose; writes PortChoice on OK. The default shows frmIrCommSelect.
-using PortChooser = std::function<void(const QStringList &ports)>;
-
 // Looks the adapter up anew: none gives nothing, one is taken at once, among several the user
-// chooses (the first when the choice is closed without OK, or the entry chosen earlier when there
-// was one; an earlier choice past the end of the list gives nothing). Sets IrCommPort and
-// Settings.IrCommNum (the entry's position, 0 when none).
-std::optional<QString> FindUsbSerialPort(const QString &hardwareId, const PortChooser &chooser = {});
+// chooses in frmIrCommSelect, run through `prompts` (the first when the choice is closed without OK,
+// or the entry chosen earlier when there was one; an earlier choice past the end of the list gives
+// nothing). Sets IrCommPort and Settings.IrCommNum (the entry's position, 0 when none).
+std::optional<QString> FindUsbSerialPort(const QString &hardwareId, UserPrompts &prompts);
 } // namespace modAddLib

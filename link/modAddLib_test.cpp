@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "link/frmIrCommSelect.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -40,16 +41,29 @@ class PortLookup : public ::testing::Test
         modAddLib::PortChoice = 0;
         Globals::Settings.IrCommNum = 99;
     }
-    // A chooser that records what it was shown and answers like a click on OK at `position`
-    // (0 = closed without OK).
-    modAddLib::PortChooser choose(int position)
+    // The prompts with the port-choice window's next run scripted: it records the entries it
+    // shows and is answered like a click on OK at `position` (0 = closed without OK).
+    UserPrompts &choose(int position)
     {
-        return [this, position](const QStringList &ports) {
-            shown << ports;
-            if (position > 0)
-                modAddLib::PortChoice = qint16(position);
+        prompts.dialogSteps << [this, position](QDialog &dialog) {
+            auto *window = qobject_cast<frmIrCommSelect *>(&dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            QStringList entries;
+            for (int i = 0; i < window->cmbIrComm->count(); ++i)
+                entries << window->cmbIrComm->itemText(i);
+            shown << entries;
+            if (position == 0) {
+                window->reject();
+            } else {
+                window->cmbIrComm->setCurrentIndex(position - 1);
+                window->cmdOK->click();
+            }
+            return window->result();
         };
+        return prompts;
     }
+    ScriptedPrompts prompts;
     QList<QStringList> shown;
 };
 } // namespace
@@ -96,6 +110,8 @@ TEST_F(PortLookup, AmongSeveralTheUserChooses)
     PortsOverride ports("/dev/ttyUSB1:/dev/ttyUSB0");
     EXPECT_EQ(modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, choose(2)),
               QStringLiteral("/dev/ttyUSB1"));
+    // The choice is a question like any other: it goes through the prompts, never a window of its own.
+    EXPECT_EQ(prompts.dialogsRun, QStringList{QStringLiteral("frmIrCommSelect")});
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], (QStringList{QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")}));
     EXPECT_EQ(Globals::Settings.IrCommNum, 2);

@@ -40,10 +40,7 @@ uclTnif::uclTnif(QObject *parent)
     m_linkState = LinkState::Off;
 }
 
-uclTnif::~uclTnif()
-{
-    delete m_dumpListFile;
-}
+uclTnif::~uclTnif() = default;
 
 void uclTnif::setTickSources(TickSource *protocol, TickSource *reading)
 {

@@ -17,7 +17,12 @@
 #include <array>
 #include <functional>
 
+class UserPrompts;
 class clsInstrument;
+namespace FileSave
+{
+class WholeFile;
+}
 
 // Values of uclTnif::Status().
 namespace LinkStatus
@@ -86,6 +91,10 @@ class uclTnif : public QObject
     void setTickSources(TickSource *protocol, TickSource *reading);
     TickSource &protocolTimer() { return *m_protocolTimer; }
     TickSource &readingTimer() { return *m_readingTimer; }
+
+    // How the link signals a refused operation to the user (the beep of a failed memory dump); none
+    // by default, the main window hands in its own.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
     QVComm &mscComm() { return m_mscComm; }
     QvIrDA11 &QvIrDA1() { return m_irda; }
@@ -215,7 +224,7 @@ class uclTnif : public QObject
     void PrepareBlock(qint32 block);
 
     // ---- Dump-list page ---------------------------------------------------------------------------
-    // Prints the collected page into the open dump list file (if any) and reports it by DumpMessage.
+    // Prints the collected page into the open dump list file (if any) and reports it by DumpProgress.
     void PrintDumpPage();
     static QString FormatDumpLine(const QString &hexLine);
 
@@ -285,14 +294,18 @@ class uclTnif : public QObject
     QString spanResult() const { return m_spanResult; }
 
   signals:
-    void OnConnect();
-    void Densty(float &Value1, float &Value2, float &Value3, float &Value4, float &Value5);
+    // An instrument answered the connection request ("RC,R"); the automatic mode may run inside it.
+    void InstrumentConnected();
+    // The live readings of the five gases ("DN,R"), while RunDensty is on.
+    void GasReadings(float &gas0, float &gas1, float &gas2, float &gas3, float &gas4);
     void ConnectRetry(qint16 &RetryCount);
     void InstMessage(const QString &MessageString);
     void InterMessage(const QString &MessageString);
     void AlarmMessage(const QString &MessageString);
-    void DumpMessage(const QString &MessageString);
-    void OnDisconnect();
+    // A memory dump's progress ("Get FLASH Image 0003"), for the progress window.
+    void DumpProgress(const QString &text);
+    // The instrument went away (its lines dropped or it stopped answering the probe).
+    void InstrumentDisconnected();
     void IrDAError(qint16 ErrorNumber);
     // The serial port went away (raised once, after the port was closed and a waiting operation
     // failed); then LookForPort is raised once per probe period until the port is open again.
@@ -348,6 +361,7 @@ class uclTnif : public QObject
 
     QVComm m_mscComm;
     QvIrDA11 m_irda;
+    UserPrompts *m_prompts = nullptr;
     QPointer<TickSource> m_protocolTimer;
     QPointer<TickSource> m_readingTimer;
 
@@ -392,9 +406,9 @@ class uclTnif : public QObject
     bool m_serialLogFailing = false;
     HeldFile m_imageFile{QIODevice::ReadWrite};
 
-    // Dump-list page (uclTnif_DumpPage.cpp); the file is open only while a dump list is written.
+    // Dump-list page (uclTnif_DumpPage.cpp); the listing being written, only while GetRomDump2 runs.
     std::array<QString, 16> m_dumpPageLines;
     std::array<qint32, 16> m_dumpPageAddresses{};
     qint16 m_dumpPageIndex = 0;
-    QFile *m_dumpListFile = nullptr;
+    FileSave::WholeFile *m_dumpList = nullptr;
 };

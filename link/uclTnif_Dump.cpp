@@ -11,8 +11,8 @@
 #include "link/LogClock.h"
 #include "link/MemoryDump.h"
 #include "link/SettingWrites.h"
+#include "widgets/UserPrompts.h"
 
-#include <QApplication>
 #include <QFile>
 
 namespace
@@ -42,7 +42,7 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
         DropBlockInFlight();
-    emit DumpMessage(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
+    emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return m_status != LinkStatus::Failed && !m_cancel;
 }
 
@@ -64,7 +64,8 @@ bool uclTnif::EndDumpRange(bool ok)
 {
     if (!ok) {
         m_status = LinkStatus::ConnectedIdle;
-        QApplication::beep();
+        if (m_prompts)
+            m_prompts->Beep();
     }
     return ok;
 }
@@ -90,7 +91,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 {
     const HeldFileScope held{&m_serialLogFile, &m_imageFile};
     m_cancel = false;
-    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
 
     m_imageWriteFailed = false;
@@ -108,7 +109,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         return EndDumpRange(false);
     }
 
-    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
     m_cancel = false;
     setBinDumpPath(FilePath);
@@ -162,7 +163,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
 {
     const HeldFileScope held{&m_serialLogFile, &m_imageFile};
     m_cancel = false;
-    emit DumpMessage(QStringLiteral("Initialize Local Image"));
+    emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.
     m_imageWriteFailed = false;
@@ -172,7 +173,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
         return EndDumpRange(false);
     }
 
-    emit DumpMessage(QStringLiteral("Get FLASH Image"));
+    emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
     const DateValue started = DateValue::now();
     setBinDumpPath(FilePath);

@@ -1,6 +1,7 @@
 #include "link/uclTnif.h"
 
 #include "testsupport/ConnectedLink.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ class DumpListing : public ::testing::Test
         QByteArray memory(SimInstrument::MemorySize, char(0xFF));
         memory.replace(0, 4, QByteArray("ABC\0", 4));
         c.sim.setMemory(memory);
-        QObject::connect(&c.link, &uclTnif::DumpMessage, [this](const QString &text) { progress << text; });
+        QObject::connect(&c.link, &uclTnif::DumpProgress, [this](const QString &text) { progress << text; });
     }
     QString path() const { return QDir(c.folder.path()).filePath(QStringLiteral("DumpEF.dat")); }
     QStringList fileLines() const
@@ -89,4 +90,27 @@ TEST_F(DumpListing, UnansweredDumpStillClosesTheFile)
 
     EXPECT_FALSE(c.link.GetRomDump2(QDir(c.folder.path()).filePath(QStringLiteral("missing/DumpEF.dat"))));
     EXPECT_EQ(c.requests().count("EF,R,"), 4) << "nothing is asked for without a file to write";
+}
+
+TEST_F(DumpListing, AListingThatCannotBeWrittenFailsAndLeavesTheEarlierOne)
+{
+    const QByteArray earlier = ";\tan earlier listing\r\n";
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    c.sim.listingFrames = 2; // one page of 16 lines, 1,400 bytes and more
+    {
+        // The heading fits, the first page does not: as a disk that fills up while the dump runs.
+        FileSizeLimit limit;
+        ASSERT_TRUE(limit.set(400));
+        EXPECT_FALSE(c.link.GetRomDump2(path()));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(QDir(c.folder.path()).entryList(QDir::Files).filter(QStringLiteral("DumpEF")),
+              QStringList{QStringLiteral("DumpEF.dat")})
+        << "no temporary file is left";
 }

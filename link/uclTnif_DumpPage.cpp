@@ -1,5 +1,7 @@
 #include "link/uclTnif.h"
 
+#include "core/FileSave.h"
+
 namespace
 {
 const QString kPageHeader =
@@ -29,15 +31,15 @@ QString uclTnif::FormatDumpLine(const QString &hexLine)
 
 void uclTnif::PrintDumpPage()
 {
-    if (m_dumpListFile && m_dumpListFile->isOpen()) {
+    if (m_dumpList) {
         QString block =
             kPageHeader + QStringLiteral("\r\n") + QString(74, QLatin1Char('-')) + QStringLiteral("\r\n");
         for (size_t i = 0; i < m_dumpPageLines.size(); ++i)
             block += hex6(m_dumpPageAddresses[i]) + QLatin1Char(' ') + FormatDumpLine(m_dumpPageLines[i]) +
                      QStringLiteral("\r\n");
         block += QStringLiteral("\r\n");
-        m_dumpListFile->write(block.toLatin1());
+        m_dumpList->Write(block.toLatin1());
     }
-    emit DumpMessage(QStringLiteral("Get Dump ") + hex6(m_dumpPageAddresses.front()) + QLatin1Char('-') +
+    emit DumpProgress(QStringLiteral("Get Dump ") + hex6(m_dumpPageAddresses.front()) + QLatin1Char('-') +
                      hex6(m_dumpPageAddresses.back() + 15));
 }

@@ -2,6 +2,7 @@
 
 #include "core/clsInstrument.h"
 #include "testsupport/ConnectedLink.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -30,7 +31,11 @@ QByteArray memoryWith(std::initializer_list<std::pair<int, int>> ranges, quint32
 class MemoryDownload : public ::testing::Test
 {
   protected:
-    void SetUp() override { ASSERT_TRUE(c.connect()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(c.connect());
+        c.link.setPrompts(&prompts);
+    }
     int logLines(const QString &start) const
     {
         int n = 0;
@@ -38,6 +43,8 @@ class MemoryDownload : public ::testing::Test
             n += line.mid(9).startsWith(start) ? 1 : 0;
         return n;
     }
+    // A failed range beeps through the prompts like every other refusal.
+    ScriptedPrompts prompts;
     ConnectedLink c;
 };
 } // namespace
@@ -57,6 +64,7 @@ TEST_F(MemoryDownload, FullDumpCopiesEveryBlockIntoAFreshImage)
     EXPECT_EQ(c.requests().last(), QByteArray("EP,R,03FF"));
     EXPECT_EQ(c.link.Status(), LinkStatus::Done);
     EXPECT_FALSE(c.link.BinaryRetry());
+    EXPECT_EQ(prompts.beeps, 0);
     EXPECT_EQ(logLines(QStringLiteral("--- Dump List Download Started.")), 1);
     EXPECT_EQ(logLines(QStringLiteral("--- Dump List Download Finished. ---(")), 1024);
 }
@@ -118,6 +126,7 @@ TEST_F(MemoryDownload, BlockTimeOutAsksForARetry)
     EXPECT_EQ(c.link.Status(), LinkStatus::ConnectedIdle);
     EXPECT_EQ(c.requests().last(), blockRequest(65)) << "the download ends at the lost block";
     EXPECT_TRUE(c.serialLog().contains(QStringLiteral("= timeout =")));
+    EXPECT_EQ(prompts.beeps, 2) << "one for the range, one for the download";
 }
 
 TEST_F(MemoryDownload, RangeThatFailsMakesTheFastDumpFail)
@@ -128,6 +137,7 @@ TEST_F(MemoryDownload, RangeThatFailsMakesTheFastDumpFail)
     EXPECT_FALSE(c.link.BinaryRetry());
     EXPECT_EQ(c.requests().last(), blockRequest(962)) << "the other areas are still read";
     EXPECT_EQ(c.link.Status(), LinkStatus::ConnectedIdle);
+    EXPECT_EQ(prompts.beeps, 2) << "one for the failed range, one for the download";
 }
 
 TEST_F(MemoryDownload, CancelEndsCleanlyAndTheLinkGoesOn)

@@ -18,7 +18,7 @@ constexpr int ClearFinished = 5557;
 constexpr int ClearFailed = 5558;
 constexpr int PowerOffStarted = 5506;
 constexpr int PowerOffFinished = 5507;
-constexpr int CalibrationFailed = 5516;
+constexpr int SerialCalibrationFailed = 5516;
 
 // An operation that never reports completion is given up after this long (in protocol ticks,
 // 10 minutes); the user can cancel the polling before that.
@@ -138,7 +138,7 @@ bool uclTnif::BodyPowerOff()
 bool uclTnif::ZeroCal(const QString &GasFlag)
 {
     if (!Exchange(QByteArrayLiteral("SZ,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait)) {
-        LogWithDate(CalibrationFailed);
+        LogWithDate(SerialCalibrationFailed);
         return false;
     }
     return PollUntilDone(
@@ -159,7 +159,7 @@ bool uclTnif::SpanCal(const QString &GasFlag)
 {
     if (Exchange(QByteArrayLiteral("S1,W,") + TextCodec::encode(GasFlag), LinkStatus::WriteWait))
         return true;
-    LogWithDate(CalibrationFailed);
+    LogWithDate(SerialCalibrationFailed);
     return false;
 }
 

@@ -129,7 +129,7 @@ TEST(PowerOffWithLineDrop, AnswerInThePortIsTakenBeforeTheDeparture)
     for (const auto &k : cases) {
         ConnectedLink c;
         ASSERT_TRUE(c.connect()) << k.name;
-        QObject::connect(&c.link, &uclTnif::OnDisconnect, [&c] { c.link.setStatus(LinkStatus::Failed); });
+        QObject::connect(&c.link, &uclTnif::InstrumentDisconnected, [&c] { c.link.setStatus(LinkStatus::Failed); });
         c.sim.injectFault(SimInstrument::Fault::NoReply, "RO,W,", 1);
         QObject::connect(&c.sim, &SimInstrument::requestReceived, &c.sim, [&](const QByteArray &command) {
             if (command == "RO,W,")

@@ -279,7 +279,7 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
             link.m_connectReplyText = r.data;
             if (link.m_linkState != LinkState::Connected) {
                 link.m_linkState = LinkState::Connected;
-                emit link.OnConnect();
+                emit link.InstrumentConnected();
                 link.WriteSerialLog(modMain::LoadMessage(5514));
             }
             return true;
@@ -296,7 +296,7 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
                      float v[5];
                      for (int i = 0; i < 5; ++i)
                          v[i] = ins.LimitValue(i);
-                     emit link.Densty(v[0], v[1], v[2], v[3], v[4]);
+                     emit link.GasReadings(v[0], v[1], v[2], v[3], v[4]);
                      return true;
                  }));
 

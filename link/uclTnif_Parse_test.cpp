@@ -340,7 +340,7 @@ TEST_F(ReplyParser, LiveReadingsSkipFieldsThatAreNoNumberAndReportAllFive)
     for (int i = 0; i < 5; ++i)
         rec.setLimitValue(i, 9.0f);
     std::vector<float> reported;
-    QObject::connect(&s.link, &uclTnif::Densty, [&](float &a, float &b, float &c, float &d, float &e) {
+    QObject::connect(&s.link, &uclTnif::GasReadings, [&](float &a, float &b, float &c, float &d, float &e) {
         reported = {a, b, c, d, e};
     });
     EXPECT_TRUE(parse("DN,R,1.0,2.0,ERR,4.0,5.0"));
@@ -351,7 +351,7 @@ TEST_F(ReplyParser, ConnectReplyRaisesOnConnectOnlyOnTheWayIntoConnected)
 {
     int connects = 0;
     bool loggedBeforeHandler = true;
-    QObject::connect(&s.link, &uclTnif::OnConnect, [&] {
+    QObject::connect(&s.link, &uclTnif::InstrumentConnected, [&] {
         ++connects;
         EXPECT_TRUE(s.link.Connected());
         loggedBeforeHandler = s.logCount(QStringLiteral("StartUp Connect Sequence Finished")) > 0;
@@ -370,7 +370,7 @@ TEST_F(ReplyParser, ConnectReplyRaisesOnConnectOnlyOnTheWayIntoConnected)
 TEST_F(ReplyParser, DumpLinesFillPagesOfSixteen)
 {
     QStringList messages;
-    QObject::connect(&s.link, &uclTnif::DumpMessage, [&](const QString &m) { messages << m; });
+    QObject::connect(&s.link, &uclTnif::DumpProgress, [&](const QString &m) { messages << m; });
     // 80 hex digits: two whole lines and one padded with "F" at 256, 272 and 288.
     EXPECT_TRUE(parse("EF,R,00,3,00," + QByteArray(80, '4')));
     EXPECT_TRUE(messages.isEmpty());
@@ -386,7 +386,7 @@ TEST_F(ReplyParser, DumpLinesFillPagesOfSixteen)
 TEST_F(ReplyParser, DumpPagesBeyondTheAddressRangeAreRefused)
 {
     QStringList messages;
-    QObject::connect(&s.link, &uclTnif::DumpMessage, [&](const QString &m) { messages << m; });
+    QObject::connect(&s.link, &uclTnif::DumpProgress, [&](const QString &m) { messages << m; });
     // Page 16,777,216 starts at 7FFFFF80: its ninth line would lie at 2^31.
     EXPECT_TRUE(parse("EF,R,00,16777216,00," + QByteArray(9 * 32, 'A')));
     EXPECT_TRUE(parse("EF,R,00,16777217,00," + QByteArray(32, 'A')));

@@ -35,7 +35,7 @@ void uclTnif::PumpReception()
     PortControlInUse().pumpTransport();
 }
 
-// A tick never receives itself: a handler raised from the reception (OnConnect) may wait a long
+// A tick never receives itself: a handler raised from the reception (InstrumentConnected) may wait a long
 // time, and a timer does not fire again while its own handler runs.
 void uclTnif::ScheduleDeferredPump()
 {
@@ -122,7 +122,7 @@ void uclTnif::HandleLinesChanged()
     }
     m_linkState = LinkState::Off;
     m_status = LinkStatus::Done;
-    emit OnDisconnect();
+    emit InstrumentDisconnected();
 }
 
 // Every line error means received or sent data was lost, so each one fails the exchange that is
@@ -153,7 +153,7 @@ void uclTnif::HandlePortLost()
     m_portLost = true;
     m_tickCounter = 0;
     if (wasConnected)
-        emit OnDisconnect();
+        emit InstrumentDisconnected();
     emit PortLost();
 }
 

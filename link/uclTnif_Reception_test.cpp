@@ -267,7 +267,7 @@ TEST_F(Reception, ModemLinesDetectArrivalAndDeparture)
 {
     int disconnects = 0;
     qint32 statusInHandler = -1;
-    QObject::connect(&s.link, &uclTnif::OnDisconnect, [&] {
+    QObject::connect(&s.link, &uclTnif::InstrumentDisconnected, [&] {
         ++disconnects;
         statusInHandler = s.link.Status();
     });
@@ -286,7 +286,7 @@ TEST(ReceptionWithInstrument, ALineChangeWhileConnectedProbesAgainAndConnectsOnc
 {
     SimLink s;
     int connects = 0;
-    QObject::connect(&s.link, &uclTnif::OnConnect, [&] { ++connects; });
+    QObject::connect(&s.link, &uclTnif::InstrumentConnected, [&] { ++connects; });
     ASSERT_TRUE(s.connectInstrument());
     EXPECT_EQ(connects, 1);
     s.line->setModemLines(true, false);
@@ -305,7 +305,7 @@ TEST(ReceptionWithInstrument, AWaitInsideTheConnectHandlerStillGetsItsReply)
     s.link.setInstrument(&rec);
     s.clock->setRunning(true);
     qint32 readStatus = -1;
-    QObject::connect(&s.link, &uclTnif::OnConnect,
+    QObject::connect(&s.link, &uclTnif::InstrumentConnected,
                      [&] { readStatus = s.link.SendAndWait("IN,R,", LinkStatus::ReadWait); });
     s.link.setPortOpen(true);
     s.sim.powerOn();

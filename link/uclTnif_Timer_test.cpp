@@ -231,7 +231,7 @@ TEST(LiveReadings, RunDenstyStartsTheReadingTimerOnceAndRaisesTheReadings)
     s.link.setInstrument(&rec);
     ASSERT_TRUE(s.connectInstrument());
     int readings = 0;
-    QObject::connect(&s.link, &uclTnif::Densty, [&](float &v1, float &, float &, float &, float &) {
+    QObject::connect(&s.link, &uclTnif::GasReadings, [&](float &v1, float &, float &, float &, float &) {
         ++readings;
         EXPECT_FLOAT_EQ(v1, 1.5f);
     });
@@ -256,7 +256,7 @@ TEST_F(ProtocolTimer, ALostPortFailsTheWaitOnceAndIsLookedForEveryTwelveTicks)
     int disconnects = 0;
     int losses = 0;
     int lookCount = 0;
-    QObject::connect(&s.link, &uclTnif::OnDisconnect, [&] { ++disconnects; });
+    QObject::connect(&s.link, &uclTnif::InstrumentDisconnected, [&] { ++disconnects; });
     QObject::connect(&s.link, &uclTnif::PortLost, [&] { ++losses; });
     QObject::connect(&s.link, &uclTnif::LookForPort, [&] { ++lookCount; });
     // The ticks at which the port was looked for.

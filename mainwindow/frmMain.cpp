@@ -9,6 +9,7 @@
 #include "core/LanguageCode.h"
 #include "download/LinkEventHandlers.h"
 #include "mainwindow/MainWindowPrompts.h"
+#include "link/frmUpload.h"
 #include "print/PrintDevices.h"
 #include "browse/LogBrowse.h"
 #include "browse/LogBrowseCommands.h"
@@ -46,10 +47,11 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     if (!prompts) {
-        m_ownPrompts = std::make_unique<MainWindowPrompts>([this]() -> frmUpload & { return sequences().Upload(); });
+        m_ownPrompts = std::make_unique<MainWindowPrompts>([this]() -> frmUpload & { return progressWindow(); });
         prompts = m_ownPrompts.get();
     }
     m_prompts = prompts;
+    m_link.setPrompts(m_prompts);
     m_download = new DownloadPage(this);
     m_instruments = new InstrumentsPage(this);
     m_data = new DataPage(this);
@@ -76,8 +78,9 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
     }
     m_autoLoad = new AutoLoadBoxes(m_download->chkAutoLoad, Globals::Settings.AutoLoadMode, *m_prompts, this);
     m_downloadLink = std::make_unique<DownloadLink>(*this);
-    m_sequences = new DownloadSequences(*m_downloadLink);
-    m_linkEvents = new LinkEventHandlers(*m_downloadLink, *m_sequences);
+    m_sequences = new DownloadSequences(*m_downloadLink, this);
+    m_linkEvents = new LinkEventHandlers(*m_downloadLink, *m_sequences, this);
+    m_downloadLink->Attach(*m_sequences);
     WirePages();
 
     m_tmrInter.setInterval(100);
@@ -285,8 +288,14 @@ void frmMain::WirePages()
     m_pageWiring = std::make_unique<PageWiring>(*this);
     m_option->Attach(&m_connectedInstrument, &m_link, m_pageWiring.get(), *m_prompts);
     connect(this, &frmMain::InterTick, m_option, &OptionPage::Tick);
-    connect(m_sequences, &DownloadSequences::InstrumentRead, this, &frmMain::RefreshInstrumentPages);
     WireCalHistoryPage();
+}
+
+frmUpload &frmMain::progressWindow()
+{
+    if (!m_progress)
+        m_progress = new frmUpload(&m_link, this);
+    return *m_progress;
 }
 
 void frmMain::RefreshInstrumentPages()

@@ -4,13 +4,14 @@
 #include "core/clsInstrument.h"
 #include "link/uclTnif.h"
 #include "core/DatabaseLock.h"
-#include "download/InfoLogColour.h"
 #include "download/Lamp.h"
+#include "widgets/InfoLogColour.h"
 #include "mainwindow/MainWindowLayout.h"
 #include "widgets/LastExportPath.h"
 
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -42,14 +43,15 @@ class UserPrompts;
 class PrintDevices;
 class DateValue;
 class frmIntermittence;
+class frmUpload;
 
 // The main window: six pages of which one is shown (0 Download, 1 Instruments, 2 Data, 3 Log Browse,
 // 4 Calibration History, 5 Option), the tool bar along the right edge, the main timer and the link
 // to the instrument. It carries out the program's start-up (FormInitialize, FormLoad, the first
 // FormActivate), lays itself out in twips (FormResize), and shuts down after the user confirms.
 //
-// The download sequences and the link's event handlers (download/) reach the window through its
-// DownloadLink.
+// The download sequences and the link's event handlers (download/) tell the window what happened
+// through its DownloadLink, which decides what the pages and the tool bar show.
 class frmMain : public QWidget
 {
     Q_OBJECT
@@ -103,6 +105,8 @@ class frmMain : public QWidget
     // The index of the first visible page frame, -1 when none.
     int VisiblePage() const;
     void ShowStatusIds();
+    // The instrument was read: the pages that show it refresh themselves.
+    void RefreshInstrumentPages();
     // The Calibration History page from the stored latest calibrations.
     void ShowCalHistory();
     // Deletes the latest calibration on the Calibration History page's current row, behind the
@@ -123,9 +127,13 @@ class frmMain : public QWidget
     PageFrame *fraMenu(int index) const { return m_pages.at(index); }
     QToolButton *cmdInst(int index) const { return m_cmdInst.at(index); }
     AutoLoadBoxes &autoLoadBoxes() { return *m_autoLoad; }
-    // The download sequences and the automatic mode; the handlers of the link's events.
+    // The download sequences and the automatic mode; the handlers of the link's events; the window's
+    // side of both.
     DownloadSequences &sequences() { return *m_sequences; }
     LinkEventHandlers &linkEvents() { return *m_linkEvents; }
+    DownloadLink &downloadLink() { return *m_downloadLink; }
+    // The progress window the download sequences and the file saves share; made hidden on first use.
+    frmUpload &progressWindow();
     uclTnif &uclTN5105() { return m_link; }
     QTimer &tmrInter() { return m_tmrInter; }
     DatabaseLock &databaseLock() { return m_lock; }
@@ -195,8 +203,6 @@ class frmMain : public QWidget
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);
     void WirePages();
     void WireCalHistoryPage();
-    // The instrument was read: the pages that show it refresh themselves.
-    void RefreshInstrumentPages();
 
     // First of the members, so that it is destroyed after every member that may still reach it.
     clsInstrument m_connectedInstrument;
@@ -218,6 +224,7 @@ class frmMain : public QWidget
     LinkEventHandlers *m_linkEvents = nullptr;
     std::unique_ptr<DataPageLink> m_dataLink;
     std::unique_ptr<DownloadLink> m_downloadLink;
+    QPointer<frmUpload> m_progress;
     std::unique_ptr<PageWiring> m_pageWiring;
     std::unique_ptr<BrowseLink> m_browseLink;
     LogBrowseCommands *m_browseCommands = nullptr;

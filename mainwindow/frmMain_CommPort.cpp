@@ -9,7 +9,7 @@
 
 bool frmMain::OpenCommPort()
 {
-    const std::optional<QString> port = modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId);
+    const std::optional<QString> port = modAddLib::FindUsbSerialPort(modAddLib::UsbHardwareId, *m_prompts);
     if (!port) {
         m_link.setSerialComm(false);
         m_link.setPortOpen(true);

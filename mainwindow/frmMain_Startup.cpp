@@ -19,7 +19,7 @@
 #include "navigator/DataPage.h"
 #include "navigator/OrphanTrendFiles.h"
 #include "download/DownloadPage.h"
-#include "download/InfoLogColour.h"
+#include "widgets/InfoLogColour.h"
 #include "core/LanguageCode.h"
 #include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"

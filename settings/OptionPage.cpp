@@ -14,6 +14,7 @@
 #include "settings/TypedKey.h"
 #include "settings/frmFsDialog.h"
 #include "widgets/CommonFont.h"
+#include "widgets/InfoLogColour.h"
 #include "widgets/UserPrompts.h"
 
 #include <algorithm>
@@ -47,9 +48,6 @@ constexpr int DumpListStarted = 5463;
 constexpr int DumpListComplete = 5464;
 constexpr int DumpListFailed = 9670;
 constexpr int DefaultIntervalEntry = 5; // "300"
-const QColor Progress{0, 192, 0};
-const QColor Failure{255, 0, 0};
-const QColor DumpListColour{128, 32, 0};
 const char *const TagProperty = "Tag";
 
 // Longest text of each identity box: serial number, station ID, user ID.
@@ -177,7 +175,7 @@ void OptionPage::Attach(clsInstrument *instrument, uclTnif *link, OptionPageHost
     lblOption[5]->setProperty(TagProperty, DateValue::fromDateTime(Now()).toGeneralDate());
     // A new connection may be another instrument: its clock is unknown until read.
     connect(
-        m_link, &uclTnif::OnConnect, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
+        m_link, &uclTnif::InstrumentConnected, this, [this] { m_clockKnown = false; }, Qt::DirectConnection);
 }
 
 void OptionPage::FitToCaptions(FormGeometry &geometry,
@@ -280,6 +278,24 @@ void OptionPage::RefreshUpdate()
     const bool edited = std::find(m_edited.begin(), m_edited.end(), true) != m_edited.end();
     cmdOption[0]->setEnabled(m_link->Connected() && InformationAvailable() &&
                              (edited || HasChangesToSend(*m_instrument)));
+}
+
+void OptionPage::OfferLinkCommands()
+{
+    for (int i = 1; i < LinkCommands; ++i)
+        cmdOption[size_t(i)]->setEnabled(true);
+    RefreshUpdate();
+}
+
+void OptionPage::WithdrawLinkCommands()
+{
+    for (int i = 0; i < LinkCommands; ++i)
+        cmdOption[size_t(i)]->setEnabled(false);
+}
+
+void OptionPage::InstrumentGone()
+{
+    cmdOption[0]->setEnabled(false);
 }
 
 // ---- User's edits ---------------------------------------------------------------------------------------
@@ -405,7 +421,7 @@ void OptionPage::Upload(const std::function<bool()> &write)
     // Completion is reported only when the instrument took the write.
     if (m_host)
         m_host->AddInfoLog(modMain::LoadMessage(ok ? InfoUploadComplete : InfoUploadFailed),
-                           ok ? Progress : Failure);
+                           ok ? InfoLogColour::Progress : InfoLogColour::Failure);
     progress.Unload();
     RefreshUpdate();
     if (ok) {
@@ -423,7 +439,7 @@ void OptionPage::cmdOption_Click(int index)
         const DateValue at = DateValue::fromDateTime(Now());
         m_link->WriteSerialLog(modMain::LoadMessage(SerialUploadStart, at), at);
         if (m_host)
-            m_host->AddInfoLog(modMain::LoadMessage(InfoUploadStart), Progress);
+            m_host->AddInfoLog(modMain::LoadMessage(InfoUploadStart), InfoLogColour::Progress);
     };
     switch (index) {
     case 0:
@@ -454,9 +470,9 @@ void OptionPage::cmdOption_Click(int index)
 }
 
 // The link has written why into the serial log; the information log says that it failed.
-void OptionPage::CalibrationFailed()
+void OptionPage::ReportCalibrationFailure()
 {
-    m_host->AddInfoLog(modMain::LoadMessage(CalibrationFailedLine), Failure);
+    m_host->AddInfoLog(modMain::LoadMessage(CalibrationFailedLine), InfoLogColour::Failure);
 }
 
 void OptionPage::cmdCal_Click(int index)
@@ -465,7 +481,7 @@ void OptionPage::cmdCal_Click(int index)
     switch (index) {
     case 0:
         if (!m_link->ZeroCal(QStringLiteral("1111")))
-            CalibrationFailed();
+            ReportCalibrationFailure();
         for (int g = 0; g < Gases; ++g)
             ZeroResults[g] = m_link->ZeroStatus(qint16(g));
         break;
@@ -475,7 +491,7 @@ void OptionPage::cmdCal_Click(int index)
             mask += m_instrument->GasEnabled(g) ? QLatin1Char('1') : QLatin1Char('0');
         // A span the instrument did not take leaves no new calibration to read back.
         if (!m_link->SpanCal(mask)) {
-            CalibrationFailed();
+            ReportCalibrationFailure();
             break;
         }
         for (int g = 0; g < Gases; ++g)
@@ -520,11 +536,11 @@ void OptionPage::cmdOptionDisp_Click(int index)
         break;
     }
     case 6:
-        m_host->AddInfoLog(modMain::LoadMessage(DumpListStarted), DumpListColour);
+        m_host->AddInfoLog(modMain::LoadMessage(DumpListStarted), InfoLogColour::DumpList);
         if (m_link->GetRomDump2(QDir(Globals::WorkFolder).filePath(QStringLiteral("DumpEF.dat"))))
-            m_host->AddInfoLog(modMain::LoadMessage(DumpListComplete), DumpListColour);
+            m_host->AddInfoLog(modMain::LoadMessage(DumpListComplete), InfoLogColour::DumpList);
         else
-            m_host->AddInfoLog(modMain::LoadMessage(DumpListFailed), Failure);
+            m_host->AddInfoLog(modMain::LoadMessage(DumpListFailed), InfoLogColour::Failure);
         break;
     default:
         break;

@@ -59,6 +59,12 @@ class OptionPage : public PageFrame
     // Update is offered once the instrument has been read and a setting waits to be sent (a raised
     // change flag or an edit not yet taken); a running sequence keeps the button as it set it.
     void RefreshUpdate();
+    // The commands that talk to the instrument: offered when one connected (Date/Time Set and
+    // Calibration at once, Update as RefreshUpdate decides), withdrawn while the automatic mode runs and
+    // when the port is lost; an instrument that went away leaves nothing to update.
+    void OfferLinkCommands();
+    void WithdrawLinkCommands();
+    void InstrumentGone();
     // The main timer's tick: the two clocks, while the page is shown.
     void Tick();
     // Whether the connected instrument's clock offset is known (read or set on this connection).
@@ -85,8 +91,6 @@ class OptionPage : public PageFrame
     QComboBox *cmbStation = nullptr;              // lies over txtOption(1)
     QComboBox *cmbInterval = nullptr;             // never shown
     std::array<QPushButton *, 4> cmdOption{};     // Update, Date/Time Set, Calibration, Default Set
-    // The first three of cmdOption talk to the instrument: Update, Date/Time Set, Calibration.
-    static constexpr int LinkCommands = 3;
     QTableView *vfgCal = nullptr;                 // calibration grid, never shown
     std::array<QPushButton *, 3> cmdCal{};        // Zero, Span, Exit Calibration
 
@@ -98,7 +102,10 @@ class OptionPage : public PageFrame
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    void CalibrationFailed();
+    // The first three of cmdOption talk to the instrument: Update, Date/Time Set, Calibration.
+    static constexpr int LinkCommands = 3;
+    // The link has written why into the serial log; the information log says that it failed.
+    void ReportCalibrationFailure();
     bool IdentityKey(int index, QKeyEvent *key);
     void StoreIdentity(int index, const QString &text);
     QString IdentityOf(int index) const;

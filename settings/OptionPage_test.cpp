@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                            {"VQ-3500 Memory Dump List Start.", "VQ-3500 Memory Dump List Failed.\r\n"}}),
     [](const ::testing::TestParamInfo<FactoryCommandCase> &info) { return std::string(info.param.name); });
 
+TEST_F(OptionPageTest, TheDumpListsLinesShowInTheColourOfTheAutomaticModesStart)
+{
+    page.cmdOptionDisp_Click(6);
+    ASSERT_EQ(host.lines.size(), 2);
+    EXPECT_EQ(host.lines[0].text, "VQ-3500 Memory Dump List Start.");
+    EXPECT_EQ(host.lines[1].text, "VQ-3500 Memory Dump List Complete.\r\n");
+    for (const InfoLine &line : host.lines)
+        EXPECT_EQ(line.colour, QColor(128, 32, 0)) << line.text.toStdString();
+}
+
 TEST_F(OptionPageTest, UpdateIsOfferedOnlyWhileAReadInstrumentHasSomethingToSend)
 {
     QTest::keyClicks(page.txtOption[2], "X");
@@ -366,7 +376,7 @@ TEST_F(OptionPageTest, ClocksFollowTheLinkAndTheMeasuredOffset)
 TEST_F(OptionPageTest, ANewConnectionForgetsTheOldInstrumentsClock)
 {
     page.setInstrumentClockKnown(true);
-    emit sim.link.OnConnect();
+    emit sim.link.InstrumentConnected();
     EXPECT_FALSE(page.InstrumentClockKnown());
 }
 

@@ -8,6 +8,7 @@
 #include "download/AutoLoadBoxes.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "mainwindow/DownloadLink.h"
 #include "records/ImageAreas.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/ManualTickSource.h"
@@ -127,7 +128,7 @@ bool Rig::Connect()
     uclTnif &link = w->uclTN5105();
     bool handled = false;
     const auto connection =
-        QObject::connect(&link, &uclTnif::OnConnect, w.get(), [&handled] { handled = true; });
+        QObject::connect(&link, &uclTnif::InstrumentConnected, w.get(), [&handled] { handled = true; });
     sim.powerOn();
     // The connection handler has returned when the link's own work after it is done.
     const bool ok = RunUntil([&] {
@@ -150,6 +151,11 @@ void Rig::OnRequest(const QByteArray &command, int n, std::function<void()> acti
                          *done = true;
                          QTimer::singleShot(0, action);
                      });
+}
+
+DownloadHost &Rig::Host() const
+{
+    return w->downloadLink();
 }
 
 QList<InfoLine> Rig::InfoLines() const

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class DownloadHost;
 class ManualTickSource;
 class MemoryTransport;
 class PtyPort;
@@ -60,6 +61,8 @@ class Rig
     // request starting with `command` (a test's way to act in the middle of a sequence).
     void OnRequest(const QByteArray &command, int n, std::function<void()> action);
 
+    // The window's side of the download sequences, as they see it.
+    DownloadHost &Host() const;
     QList<InfoLine> InfoLines() const;
     QStringList InfoTexts() const;
     QStringList SerialLines() const;
