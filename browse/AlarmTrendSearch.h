@@ -2,6 +2,7 @@
 // The alarm trend behind an event cell of an interval-trend table: the cells that mark an alarm
 // state, the moment of their row, and the search of the alarm trend the same instrument recorded then.
 
+#include "core/DatabaseSchema.h"
 #include "core/DateValue.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ class TableData;
 
 // What the alarm-trend detail window is handed: the log to show and the moment it was found for.
 struct AlarmTrendRequest {
-    qint32 DetailDataType = 2;
+    qint32 DetailDataType = AlarmTrend;
     qint32 DetailSeqNo = 0;
     DateValue DetailBaseDate;
 };

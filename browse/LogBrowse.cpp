@@ -8,18 +8,13 @@
 #include "core/Messages.h"
 #include "grid/Grid.h"
 #include "grid/TableData.h"
+#include "logview/LogKindViews.h"
 #include "logview/LogTables.h"
-#include "logview/TrendFileCheck.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/UserPrompts.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
-#include "records/clsAlarmEvent.h"
-#include "records/clsHistory.h"
 #include "records/clsInterval.h"
-#include "records/clsPowerEvent.h"
-#include "records/clsSnapShot.h"
-#include "records/clsTroubleEvent.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,13 +24,6 @@
 
 namespace
 {
-template <typename T> T &Lazy(std::unique_ptr<T> &object)
-{
-    if (!object)
-        object = std::make_unique<T>();
-    return *object;
-}
-
 enum Button { Print = 0, Export = 2, Summary = 3, Return = 4 };
 } // namespace
 
@@ -68,36 +56,34 @@ void LogBrowse::setTableView(bool on)
     table->setAutoExclusive(true);
 }
 
-clsInterval &LogBrowse::Interval() { return Lazy(m_interval); }
-clsAlarm &LogBrowse::Alarm() { return Lazy(m_alarm); }
-clsHistory &LogBrowse::History() { return Lazy(m_history); }
-clsSnapShot &LogBrowse::SnapShot() { return Lazy(m_snapShot); }
-clsAlarmEvent &LogBrowse::AlarmEvent() { return Lazy(m_alarmEvent); }
-clsTroubleEvent &LogBrowse::TroubleEvent() { return Lazy(m_troubleEvent); }
-clsPowerEvent &LogBrowse::PowerEvent() { return Lazy(m_powerEvent); }
-
-clsLogRecord *LogBrowse::RecordOfKind()
+clsLogRecord *LogBrowse::RecordOf(const LogKindViews::Row &view)
 {
-    switch (m_selectedDataType) {
-    case IntervalTrend:
-    case BarHole:
-        return &Interval();
-    case AlarmTrend:
-        return &Alarm();
-    case CalibrationHistory:
-    case BumpTest:
-        return &History();
-    case AlarmEvents:
-        return &AlarmEvent();
-    case TroubleEvents:
-        return &TroubleEvent();
-    case PowerEvents:
-        return &PowerEvent();
-    case SnapShotData:
-        return &SnapShot();
-    default:
+    if (!view.newRecord)
         return nullptr;
-    }
+    for (KeptRecord &kept : m_records)
+        if (kept.make == view.newRecord)
+            return kept.record.get();
+    m_records.push_back({view.newRecord, view.newRecord()});
+    return m_records.back().record.get();
+}
+
+const clsLogRecord *LogBrowse::MadeRecordOf(qint32 type) const
+{
+    const LogKindViews::Row *view = LogKindViews::Find(type);
+    for (const KeptRecord &kept : m_records)
+        if (view && kept.make == view->newRecord)
+            return kept.record.get();
+    return nullptr;
+}
+
+clsInterval &LogBrowse::Interval()
+{
+    return static_cast<clsInterval &>(*RecordOf(*LogKindViews::Find(IntervalTrend)));
+}
+
+clsAlarm &LogBrowse::Alarm()
+{
+    return static_cast<clsAlarm &>(*RecordOf(*LogKindViews::Find(AlarmTrend)));
 }
 
 QString LogBrowse::KindText() const
@@ -106,17 +92,19 @@ QString LogBrowse::KindText() const
     if (!kind)
         return QString();
     // Read after the reload: an alarm trend sampled as an interval trend is captioned as one.
-    if (m_selectedDataType == AlarmTrend && m_alarm && m_alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2)
+    const clsLogRecord *alarm = m_selectedDataType == AlarmTrend ? MadeRecordOf(AlarmTrend) : nullptr;
+    if (alarm && alarm->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2)
         return modMain::LoadMessage(LogKindRegistry::Find(IntervalTrend)->captionId);
     return modMain::LoadMessage(kind->captionId);
 }
 
-void LogBrowse::EnableButtons()
+void LogBrowse::EnableButtons(const LogKindViews::Row *view)
 {
     const bool known = !KindText().isEmpty();
     m_page.cmdBrowse[Print]->setEnabled(known);
     m_page.cmdBrowse[Export]->setEnabled(known);
-    m_page.cmdBrowse[Summary]->setEnabled(known && m_selectedDataType != BarHole);
+    // A kind shown without a table shows its summary alone, which stays.
+    m_page.cmdBrowse[Summary]->setEnabled(known && view && view->table);
     m_page.cmdBrowse[Return]->setEnabled(true);
 }
 
@@ -126,33 +114,22 @@ bool LogBrowse::OpenLogDetail()
     const bool wasVisible = m_page.isVisible();
     m_page.hide();
 
+    // The kind's record reloaded, then the grids built from what that gave.
+    const LogSources sources = Sources();
     QString failure;
-    clsLogRecord *record = RecordOfKind();
-    if (record) {
-        record->ClearDatas();
-        record->setSeqNo(m_selectedSeqNo);
-        PrepareReload(*record);
-        // A log whose rows are gone shows its cleared fields; only a database that cannot be read is
-        // reported.
-        if (!record->ReLoad()) {
-            Db probe;
-            if (!probe.Open(Globals::DatabasePath))
-                failure = probe.LastError();
-        }
-        // A trend whose file cannot give every sample its log counts is not shown as if it were whole.
-        if (failure.isEmpty())
-            failure = TrendProblem();
-    }
+    if (sources.record)
+        failure = LogKindViews::Reload(*sources.view, *sources.record, sources.seqNo, sources.databasePath,
+                                       {m_condensedView, m_exportRawData});
     AfterReload();
     m_page.setTitle(KindText().isEmpty() ? modMain::LoadMessage(5151)
                                          : modMain::LoadMessage(5151) + QLatin1Char('(') + KindText() + QLatin1Char(')'));
-    EnableButtons();
-    if (m_selectedDataType == BarHole) {
+    EnableButtons(sources.view);
+    if (sources.view && !sources.view->table) {
         setTableView(false);
         m_page.vfgSummary->show();
     }
     QString tableFailure;
-    if (!ShowDataTable(&tableFailure) && failure.isEmpty())
+    if (!ShowDataTable(sources, &tableFailure) && failure.isEmpty())
         failure = tableFailure;
 
     if (wasVisible)
@@ -163,16 +140,6 @@ bool LogBrowse::OpenLogDetail()
     m_prompts.ShowBox(&m_page,
                       {UserPrompts::AppTitle(), modMain::LoadMessage(9450, failure), QMessageBox::Warning});
     return false;
-}
-
-void LogBrowse::PrepareReload(clsLogRecord &record)
-{
-    if (&record == m_interval.get()) {
-        m_interval->setCondensedView(m_condensedView);
-        m_interval->setExportRawData(m_exportRawData);
-    } else if (&record == m_alarm.get()) {
-        m_alarm->setExportRawData(m_exportRawData);
-    }
 }
 
 // Only an interval trend has a condensed form; the box shows the form the trend was read in.
@@ -202,15 +169,6 @@ void LogBrowse::ScrollToAlarmMoment()
         CentreAlarmRow(*m_page.vfgBrowse);
 }
 
-QString LogBrowse::TrendProblem() const
-{
-    if (LogKindRegistry::IsIntervalKind(m_selectedDataType) && m_interval)
-        return TrendFileCheck::Problem(*m_interval);
-    if (m_selectedDataType == AlarmTrend && m_alarm)
-        return TrendFileCheck::Problem(*m_alarm);
-    return QString();
-}
-
 std::shared_ptr<const TableData> LogBrowse::Table() const
 {
     return m_table ? m_table : std::make_shared<TextTable>();
@@ -218,29 +176,16 @@ std::shared_ptr<const TableData> LogBrowse::Table() const
 
 LogSources LogBrowse::Sources()
 {
-    LogSources s;
-    s.kind = m_selectedDataType;
-    s.seqNo = m_selectedSeqNo;
-    s.databasePath = Globals::DatabasePath;
-    if (LogKindRegistry::IsIntervalKind(s.kind))
-        s.interval = &Interval();
-    else if (s.kind == AlarmTrend)
-        s.alarm = &Alarm();
-    else if (LogKindRegistry::IsHistoryKind(s.kind))
-        s.history = &History();
-    else if (s.kind == SnapShotData)
-        s.snapShot = &SnapShot();
-    else if (LogKindRegistry::IsEventKind(s.kind))
-        s.eventRecord = RecordOfKind();
-    return s;
+    const LogKindViews::Row *view = LogKindViews::Find(m_selectedDataType);
+    return LogSources{view, m_selectedSeqNo, Globals::DatabasePath, view ? RecordOf(*view) : nullptr};
 }
 
-bool LogBrowse::ShowDataTable(QString *failure)
+bool LogBrowse::ShowDataTable(const LogSources &sources, QString *failure)
 {
     WaitCursor wait;
     Grid &browse = *m_page.vfgBrowse;
     Grid &summary = *m_page.vfgSummary;
-    const LogTable built = LogTables::Build(Sources(), TableView());
+    const LogTable built = LogTables::Build(sources, TableView());
     if (built.summary) {
         summary.ShowTable(built.summary);
     } else {
@@ -251,12 +196,12 @@ bool LogBrowse::ShowDataTable(QString *failure)
     if (built.table)
         browse.ShowTable(built.table);
     m_table = built.table;
-    if (m_selectedDataType == BarHole) {
+    if (sources.view && !sources.view->table) {
         browse.Clear();
         m_table.reset();
     }
     browse.Refresh();
-    if (m_selectedDataType == AlarmTrend && TableView())
+    if (sources.Kind() == AlarmTrend && TableView())
         CentreAlarmRow(browse);
     if (!built.read && failure)
         *failure = built.failure;

@@ -1,25 +1,22 @@
 #pragma once
 // Opening a stored log on the Log Browse page: the record object of its kind is reloaded and the
-// page's summary and data grids are built from it. The main window keeps one LogBrowse, and with it
-// one record object per record class, reused by every open of that class.
+// page's summary and data grids are built from it, as the kind's row of views says
+// (logview/LogKindViews). The main window keeps one LogBrowse, and with it one record object per
+// record class, reused by every open of that class.
 
 #include "logview/LogSources.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class LogBrowsePage;
 class TableData;
 class UserPrompts;
 class clsAlarm;
-class clsAlarmEvent;
-class clsHistory;
 class clsInterval;
 class clsLogRecord;
-class clsPowerEvent;
-class clsSnapShot;
-class clsTroubleEvent;
 
 class LogBrowse : public QObject
 {
@@ -52,9 +49,9 @@ class LogBrowse : public QObject
     bool OpenLogDetail();
     // Why the log on the page did not load whole; "" when it did. Export and print refuse such a log.
     QString LoadFailure() const { return m_loadFailure; }
-    // Builds the summary grid and, in the table view, the data grid of the selected log from the
-    // record object that OpenLogDetail loaded.
-    bool ShowDataTable(QString *failure = nullptr);
+    // Builds the summary grid and, in the table view, the data grid of the log from its reloaded
+    // record.
+    bool ShowDataTable(const LogSources &sources, QString *failure = nullptr);
 
     // The data table the page shows, as the builders made it (an empty table when none is shown): what
     // print prints and the alarm-trend search reads.
@@ -67,26 +64,22 @@ class LogBrowse : public QObject
     // The kind's text in the page caption, e.g. "Interval Trend"; "" for an unknown kind.
     QString KindText() const;
 
-    // What the builders of the selected log read: its kind, key and record object.
+    // What the builders of the selected log read: its kind's row, key and record object.
     LogSources Sources();
 
-    // The record objects, created empty on first use.
+    // The record objects of the trend kinds (what the alarm-trend search and the file types read),
+    // created empty on first use.
     clsInterval &Interval();
     clsAlarm &Alarm();
-    clsHistory &History();
-    clsSnapShot &SnapShot();
-    clsAlarmEvent &AlarmEvent();
-    clsTroubleEvent &TroubleEvent();
-    clsPowerEvent &PowerEvent();
 
   private:
-    // The record object of the selected kind; nullptr for the sensor change history and unknown kinds.
-    clsLogRecord *RecordOfKind();
-    void EnableButtons();
-    // The trend file's problem of a reloaded trend kind; "" for the other kinds.
-    QString TrendProblem() const;
-    // The record's reading options from the page's state before its reload, and back after it.
-    void PrepareReload(clsLogRecord &record);
+    // The record object of a kind's record class, created empty on first use; nullptr for a kind read
+    // straight from the database.
+    clsLogRecord *RecordOf(const LogKindViews::Row &view);
+    // The record of a kind made so far; nullptr before its first use.
+    const clsLogRecord *MadeRecordOf(qint32 type) const;
+    void EnableButtons(const LogKindViews::Row *view);
+    // The interval trend's condensed form, as its reload read it, back on the page's box.
     void AfterReload();
     void CondensedClicked(bool checked);
 
@@ -98,11 +91,10 @@ class LogBrowse : public QObject
     std::shared_ptr<const TableData> m_table;
     bool m_condensedView = false;
     bool m_exportRawData = false;
-    std::unique_ptr<clsInterval> m_interval;
-    std::unique_ptr<clsAlarm> m_alarm;
-    std::unique_ptr<clsHistory> m_history;
-    std::unique_ptr<clsSnapShot> m_snapShot;
-    std::unique_ptr<clsAlarmEvent> m_alarmEvent;
-    std::unique_ptr<clsTroubleEvent> m_troubleEvent;
-    std::unique_ptr<clsPowerEvent> m_powerEvent;
+    // One record per record class, by the factory of the kinds' rows.
+    struct KeptRecord {
+        std::unique_ptr<clsLogRecord> (*make)();
+        std::unique_ptr<clsLogRecord> record;
+    };
+    std::vector<KeptRecord> m_records;
 };

@@ -16,6 +16,7 @@
 #include "grid/TableData.h"
 #include "widgets/WaitCursor.h"
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "widgets/UserPrompts.h"
 #include "print/frmPrint.h"
 #include "records/LogFields.h"
@@ -82,16 +83,14 @@ void LogBrowseCommands::cmdBrowse_Click(int index)
     }
 }
 
-bool LogBrowseCommands::LoadTrendRecord(QString *failure)
+bool LogBrowseCommands::LoadTrendRecord(const LogSources &sources, QString *failure)
 {
-    const int kind = m_browse.SelectedDataType();
-    clsLogRecord *record = kind == IntervalTrend || kind == BarHole ? static_cast<clsLogRecord *>(&m_browse.Interval())
-                           : kind == AlarmTrend            ? &m_browse.Alarm()
-                                                  : nullptr;
-    if (!record || record->SeqNo() == m_browse.SelectedSeqNo())
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(sources.Kind());
+    clsLogRecord *record = kind && kind->trendFile ? sources.record : nullptr;
+    if (!record || record->SeqNo() == sources.seqNo)
         return true;
     record->ClearDatas();
-    record->setSeqNo(m_browse.SelectedSeqNo());
+    record->setSeqNo(sources.seqNo);
     if (record->ReLoad())
         return true;
     *failure = record->LastFailure();
@@ -107,23 +106,18 @@ void LogBrowseCommands::PrintLog()
         return;
     }
     WaitCursor wait;
-    const int kind = m_browse.SelectedDataType();
+    const LogSources sources = m_browse.Sources();
     QString failure;
-    if (!LoadTrendRecord(&failure)) {
+    if (!LoadTrendRecord(sources, &failure)) {
         m_host.Prompts().ShowBox(m_page.window(),
                                  {LoadMessage(5161), LoadMessage(9479, failure), QMessageBox::Warning});
         return;
     }
     frmPrint engine(m_host.Prompts(), m_host.PrintingDevices(), m_page.window());
     engine.setPrintType(0);
-    engine.setDataType(kind);
-    engine.setSeqNo(m_browse.SelectedSeqNo());
-    if (kind == IntervalTrend || kind == BarHole)
-        engine.setIntervalData(&m_browse.Interval());
-    else if (kind == AlarmTrend)
-        engine.setAlarmData(&m_browse.Alarm());
-    else if (kind == SnapShotData)
-        engine.setSnapData(&m_browse.SnapShot());
+    engine.setDataType(m_browse.SelectedDataType());
+    engine.setSeqNo(sources.seqNo);
+    engine.setRecord(sources.record);
     engine.setTable(m_browse.Table());
     // A failed job says so itself, in the engine's own message box.
     engine.GoPrinter();
@@ -131,16 +125,7 @@ void LogBrowseCommands::PrintLog()
 
 QString LogBrowseCommands::FileTypes() const
 {
-    switch (m_browse.SelectedDataType()) {
-    case AlarmTrend:
-        return LoadMessage(5703);
-    case IntervalTrend:
-        // The first gas's caption, as the table's heading shows it.
-        return LoadMessage(
-            modGasCommon::GasCaption(&m_browse.Interval(), 0).contains(QLatin1String("%LEL")) ? 5703 : 5704);
-    default:
-        return LoadMessage(5701);
-    }
+    return LoadMessage(LogKindViews::ExportFileTypes(m_browse.Sources()));
 }
 
 bool LogBrowseCommands::ExportLog()
@@ -166,14 +151,15 @@ bool LogBrowseCommands::ExportLog()
     bool written = false;
     {
         ProgressScope progress(prompts, m_page.window());
-        loaded = LoadTrendRecord(&failure);
+        const LogSources sources = m_browse.Sources();
+        loaded = LoadTrendRecord(sources, &failure);
         TrendExport::Options options = ExportText::OptionsOf(qMax(1, choice.fileType));
         options.debugMode = ProgramSwitches::DebugMode();
         options.progress = [&prompts](qint64 walked, qint64 total) { prompts.ShowProgress(walked, total); };
         written = loaded && FileSave::Save(
             path,
             [&](QIODevice &device, QString *why) {
-                return ExportText::MakeExportText(m_browse.Sources(), options, &device, nullptr, why);
+                return ExportText::MakeExportText(sources, options, &device, nullptr, why);
             },
             &failure);
     }

@@ -36,9 +36,9 @@ class LogBrowseCommands : public QObject
 
   private:
     bool FailedExport(const QString &text);
-    // The trend record of the selected log (kinds 1, 2 and 9) loaded when it holds another log; false
-    // with the reason when it could not be read.
-    bool LoadTrendRecord(QString *failure);
+    // The record of a trend (a kind with a trend file) loaded again when it holds another log than the
+    // page's; false with the reason when it could not be read.
+    bool LoadTrendRecord(const LogSources &sources, QString *failure);
 
     LogBrowse &m_browse;
     LogBrowsePage &m_page;

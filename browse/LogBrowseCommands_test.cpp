@@ -284,7 +284,7 @@ TEST_F(LogBrowseCommandsTest, ClickOnAnAlarmCellOpensTheNearestAlarmTrend)
     browse.Interval().setGasListInfo(0, GasInfoField::Name, QStringLiteral("CH4"));
     browse.Interval().AddEvents(0, at(10), -104, at(10));
     browse.Interval().AddEvents(0, at(11), -103, at(10));
-    ASSERT_TRUE(browse.ShowDataTable());
+    ASSERT_TRUE(browse.ShowDataTable(browse.Sources()));
     Grid &grid = *page.vfgBrowse;
     ASSERT_EQ(grid.TextMatrix(1, 2), "ALARM");
     ASSERT_EQ(grid.TextMatrix(2, 2), "WARNING");

@@ -6,6 +6,7 @@
 #include "core/LogKindRegistry.h"
 #include "grid/TableData.h"
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "logview/LogTables.h"
 #include "navigator/LogPreview.h"
 #include "print/frmPrint.h"
@@ -63,11 +64,8 @@ class StoredValuesEverywhere : public ::testing::TestWithParam<StoredValue>
 
     LogSources Sources() const
     {
-        LogSources s;
-        s.kind = GetParam().kind;
-        s.seqNo = seq[s.kind];
-        s.databasePath = Globals::DatabasePath;
-        return s;
+        const int kind = GetParam().kind;
+        return LogKindViews::SourcesOf(kind, seq[kind], Globals::DatabasePath, nullptr);
     }
 
     TempDatabase db;
@@ -158,10 +156,7 @@ TEST(StoredOrderEverywhere, RowsOfOneMomentKeepTheirStoredOrderOnEveryView)
                                {log, at, QString::fromLatin1(gas)}));
     const QStringList stored{"Zeta", "Alpha", "Mid"};
 
-    LogSources sources;
-    sources.kind = TroubleEvents;
-    sources.seqNo = log;
-    sources.databasePath = Globals::DatabasePath;
+    const LogSources sources = LogKindViews::SourcesOf(TroubleEvents, log, Globals::DatabasePath, nullptr);
     const LogTable built = LogTables::Build(sources, true);
     ASSERT_TRUE(built.table);
     QStringList table;

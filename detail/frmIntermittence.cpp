@@ -323,7 +323,7 @@ bool frmIntermittence::Print()
     engine.setPrintType(TableSelected() ? 0 : -1);
     engine.setDataType(m_recordType);
     engine.setSeqNo(0);
-    engine.setAlarmData(m_record.get());
+    engine.setRecord(m_record.get());
     engine.setTable(m_table);
     // The engine reports a failed job in a message box of its own.
     engine.GoPrinter();

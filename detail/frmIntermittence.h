@@ -4,6 +4,7 @@
 // the moment of the chosen event); it takes its size from the opener's window and its view settings
 // from the Log Browse page. The object lives for the whole run and remembers its last export path.
 
+#include "core/DatabaseSchema.h"
 #include "core/DateValue.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ class frmIntermittence : public QDialog
     ~frmIntermittence() override;
 
     // The request.
-    qint32 DetailDataType = 2;
+    qint32 DetailDataType = AlarmTrend;
     qint32 DetailSeqNo = 0;
     DateValue DetailBaseDate;
 

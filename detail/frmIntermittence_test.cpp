@@ -106,7 +106,7 @@ class DetailWindow : public ::testing::Test
 
     bool Open(qint32 seqNo, const LogBrowsePage *page = nullptr)
     {
-        window.DetailDataType = 2;
+        window.DetailDataType = AlarmTrend;
         window.DetailSeqNo = seqNo;
         return window.Form_Load(page, QSize(1000, 700));
     }

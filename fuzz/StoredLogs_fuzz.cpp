@@ -13,10 +13,12 @@
 #include "grid/TableData.h"
 #include "logview/AlarmTrendGraph.h"
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "logview/LogTables.h"
 #include "logview/TrendExport.h"
 #include "navigator/LogPreview.h"
 #include "print/PrintDevices.h"
+#include "print/PrintKinds.h"
 #include "print/frmPrint.h"
 #include "records/LogNames.h"
 #include "records/clsAlarm.h"
@@ -182,25 +184,16 @@ void Print(const LogSources &sources, std::shared_ptr<const TableData> table)
     prompts.defaultAnswer = QMessageBox::Ok;
     NoDevices devices;
     frmPrint engine(prompts, devices);
-    engine.setDataType(sources.kind);
+    engine.setDataType(sources.Kind());
     engine.setSeqNo(1);
     engine.setTable(table ? table : std::make_shared<TextTable>());
-    engine.setIntervalData(sources.interval);
-    engine.setAlarmData(sources.alarm);
-    engine.setSnapData(const_cast<clsSnapShot *>(sources.snapShot));
+    engine.setRecord(sources.record);
     RecordingSurface surface(10000, 14000);
     engine.PrintPageHeader(surface);
-    const int kind = sources.kind;
-    if (LogKindRegistry::IsHistoryKind(kind)) {
-        engine.PrintHistory(surface);
-    } else if (LogKindRegistry::IsEventKind(kind)) {
-        engine.PrintEventReport(surface);
-    } else {
-        engine.PrintSummary(surface);
-        engine.PrintDataTable(surface);
-        if (kind == AlarmTrend && engine.BuildTrendGraph())
-            engine.PrintTrendGraph(surface);
-    }
+    if (const PrintKinds::Row *row = PrintKinds::Find(sources.Kind()))
+        (engine.*row->body)(surface);
+    if (sources.Kind() == AlarmTrend && engine.BuildTrendGraph())
+        engine.PrintTrendGraph(surface);
 }
 
 // The alarm trend's graph, set up and drawn, and its export text as the detail window writes it.
@@ -216,15 +209,6 @@ void AlarmViews(const clsAlarm &alarm)
     Graph::DrawOnSurface(model, surface, Graph::ScreenUnits{});
 }
 
-template <typename Record> Record *Reloaded(std::unique_ptr<clsLogRecord> &keep)
-{
-    auto record = std::make_unique<Record>();
-    record->setSeqNo(1);
-    record->ReLoad();
-    Record *raw = record.get();
-    keep = std::move(record);
-    return raw;
-}
 
 void RunViewers(int kind)
 {
@@ -234,33 +218,20 @@ void RunViewers(int kind)
     if (const LogKindRegistry::LogKind *k = LogKindRegistry::Find(kind))
         LogPreview::Show(db, QStringLiteral("1 ") + k->itemLetter);
 
-    std::unique_ptr<clsLogRecord> record;
-    LogSources sources;
-    sources.kind = kind;
-    sources.seqNo = 1;
-    sources.databasePath = Globals::DatabasePath;
-    if (LogKindRegistry::IsIntervalKind(kind))
-        sources.interval = Reloaded<clsInterval>(record);
-    else if (kind == AlarmTrend)
-        sources.alarm = Reloaded<clsAlarm>(record);
-    else if (LogKindRegistry::IsHistoryKind(kind))
-        sources.history = Reloaded<clsHistory>(record);
-    else if (kind == SnapShotData)
-        sources.snapShot = Reloaded<clsSnapShot>(record);
-    else if (kind == AlarmEvents)
-        sources.eventRecord = Reloaded<clsAlarmEvent>(record);
-    else if (kind == TroubleEvents)
-        sources.eventRecord = Reloaded<clsTroubleEvent>(record);
-    else if (kind == PowerEvents)
-        sources.eventRecord = Reloaded<clsPowerEvent>(record);
+    // The kind's record reloaded as the Log Browse page reloads it.
+    const LogKindViews::Row *view = LogKindViews::Find(kind);
+    std::unique_ptr<clsLogRecord> record = view && view->newRecord ? view->newRecord() : nullptr;
+    if (record)
+        LogKindViews::Reload(*view, *record, 1, Globals::DatabasePath, {});
+    const LogSources sources = LogKindViews::SourcesOf(kind, 1, Globals::DatabasePath, record.get());
 
     const LogTable built = LogTables::Build(sources, true);
     // Every cell of the table is made, as the grid and the paper make them.
     if (built.table)
         for (int r = 0; r < built.table->Rows(); ++r)
             built.table->RowTexts(r);
-    if (sources.alarm)
-        AlarmViews(*sources.alarm);
+    if (const clsAlarm *alarm = LogKindViews::RecordAs<clsAlarm>(sources))
+        AlarmViews(*alarm);
     Export(sources);
     Print(sources, built.table);
 }

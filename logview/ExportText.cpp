@@ -1,11 +1,7 @@
 #include "logview/ExportText.h"
 
-#include "logview/LogExport.h"
 #include "core/FileSave.h"
-#include "core/LogKindRegistry.h"
-#include "core/Messages.h"
-#include "records/clsAlarm.h"
-#include "records/clsInterval.h"
+#include "logview/LogKindViews.h"
 
 #include <QIODevice>
 
@@ -19,12 +15,6 @@ bool Write(QIODevice &file, const QString &text, QString *failure)
     if (file.write(bytes) == bytes.size())
         return true;
     *failure = file.errorString();
-    return false;
-}
-
-bool MissingRecord(QString *failure)
-{
-    *failure = modMain::LoadMessage(9476);
     return false;
 }
 } // namespace
@@ -50,46 +40,19 @@ bool MakeExportText(const LogSources &sources, const TrendExport::Options &optio
         failure = &ignored;
     if (text)
         text->clear();
-    QString whole;
-    switch (sources.kind) {
-    case IntervalTrend:
-    case BarHole: {
-        if (!sources.interval)
-            return MissingRecord(failure);
-        return TrendExport::IntervalText(*sources.interval, sources.kind, options, [&](const QString &group) {
+    const LogKindViews::Row *view = sources.view;
+    if (view && view->exportGroups) {
+        return view->exportGroups(sources, options, [&](const QString &group) {
             if (file)
                 return Write(*file, group, failure);
             if (text)
                 *text += group;
             return true;
-        });
+        }, failure);
     }
-    case AlarmTrend:
-        if (!sources.alarm)
-            return MissingRecord(failure);
-        whole = TrendExport::AlarmText(*sources.alarm, options);
-        break;
-    case CalibrationHistory:
-    case BumpTest:
-        if (!sources.history)
-            return MissingRecord(failure);
-        whole = LogExport::HistoryText(*sources.history, sources.kind, options.separator);
-        break;
-    case AlarmEvents:
-    case TroubleEvents:
-    case PowerEvents:
-    case SensorChangeHistory:
-        if (!LogExport::EventText(sources.kind, sources.seqNo, sources.databasePath, options.separator, &whole, failure))
-            return false;
-        break;
-    case SnapShotData:
-        if (!sources.snapShot)
-            return MissingRecord(failure);
-        whole = LogExport::SnapShotText(*sources.snapShot, options.separator);
-        break;
-    default:
-        break;
-    }
+    QString whole;
+    if (view && view->exportWhole && !view->exportWhole(sources, options, &whole, failure))
+        return false;
     if (file)
         return Write(*file, whole + QStringLiteral("\r\n"), failure);
     if (text)

@@ -1,23 +1,23 @@
 #pragma once
-// What the builders of one opened log read: its kind and key, the database, and the record objects the
-// page reloaded (nullptr for those the kind does not use).
+// What the builders of one opened log read: the kind's row of views, the log's key and database, and
+// the record object the opener reloaded (nullptr for a kind read straight from the database).
 
 #include <QString>
 #include <QtGlobal>
 
-class clsAlarm;
-class clsHistory;
-class clsInterval;
 class clsLogRecord;
-class clsSnapShot;
+namespace LogKindViews
+{
+struct Row;
+}
 
 struct LogSources {
-    int kind = 0;
+    const LogKindViews::Row *view = nullptr; // nullptr for an unknown kind
     qint32 seqNo = 0;
     QString databasePath;
-    clsInterval *interval = nullptr; // interval trend and bar hole (their walk moves while a text is built)
-    clsAlarm *alarm = nullptr;
-    const clsHistory *history = nullptr;       // calibration history and bump test
-    const clsSnapShot *snapShot = nullptr;
-    const clsLogRecord *eventRecord = nullptr; // alarm, trouble and power events: the summary's record
+    // An interval trend's record: its time-ordered walk moves while a table or an export is built.
+    clsLogRecord *record = nullptr;
+
+    // The DataType of the kind; 0 for an unknown kind.
+    int Kind() const;
 };

@@ -1,4 +1,5 @@
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "logview/TrendExport.h"
 
 #include "core/DateValue.h"
@@ -70,9 +71,7 @@ class TrendExportTest : public ::testing::Test
     QString Interval(int kind, int fileType)
     {
         QString text;
-        LogSources sources;
-        sources.kind = kind;
-        sources.interval = &trend;
+        const LogSources sources = LogKindViews::SourcesOf(kind, 0, QString(), &trend);
         TrendExport::Options options = ExportText::OptionsOf(fileType);
         options.debugMode = ProgramSwitches::DebugMode();
         EXPECT_TRUE(ExportText::MakeExportText(sources, options, nullptr, &text, nullptr));
@@ -138,9 +137,7 @@ TEST_F(TrendExportTest, BarHoleIsTheSummaryAloneEndingInTwoEmptyLines)
 {
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    LogSources sources;
-    sources.kind = 9;
-    sources.interval = &trend;
+    const LogSources sources = LogKindViews::SourcesOf(9, 0, QString(), &trend);
     QString failure;
     ASSERT_TRUE(ExportText::MakeExportText(sources, ExportText::OptionsOf(1), &file, nullptr, &failure));
     std::string expected = IntervalHeader;
@@ -167,9 +164,7 @@ TEST_F(TrendExportTest, AFileThatRefusesTheWriteStopsTheStream)
     EXPECT_EQ(groups, 3);
 
     QBuffer closed; // never opened: every write fails
-    LogSources sources;
-    sources.kind = 1;
-    sources.interval = &trend;
+    const LogSources sources = LogKindViews::SourcesOf(1, 0, QString(), &trend);
     QString failure;
     EXPECT_FALSE(ExportText::MakeExportText(sources, {}, &closed, nullptr, &failure));
     EXPECT_FALSE(failure.isEmpty());
@@ -203,9 +198,7 @@ TEST(AlarmTrendExport, HeaderWarningPointsAndSamplesEndingWithALineEndMore)
 
     QBuffer file;
     file.open(QIODevice::WriteOnly);
-    LogSources sources;
-    sources.kind = 2;
-    sources.alarm = &alarm;
+    const LogSources sources = LogKindViews::SourcesOf(2, 0, QString(), &alarm);
     QString failure;
     ASSERT_TRUE(ExportText::MakeExportText(sources, ExportText::OptionsOf(3), &file, nullptr, &failure));
     EXPECT_EQ(file.data().toStdString(), "VQ-3500 Data Sample (Alarm Trend)\r\n"

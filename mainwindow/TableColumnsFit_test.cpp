@@ -324,7 +324,7 @@ TEST_P(TableColumnsFit, EveryColumnShowsItsWidestTextWhole)
         if (kind != 2)
             continue;
         frmIntermittence &detail = w->detailWindow();
-        detail.DetailDataType = 2;
+        detail.DetailDataType = AlarmTrend;
         detail.DetailSeqNo = seqNo;
         ASSERT_TRUE(detail.Form_Load(w->logBrowsePage(), w->size()));
         detail.show();

@@ -25,6 +25,6 @@ void frmMain::ShowAlarmTrendDetail(qint32 seqNo, const DateValue &baseDate)
     frmIntermittence &detail = detailWindow();
     detail.DetailBaseDate = baseDate;
     detail.DetailSeqNo = seqNo;
-    detail.DetailDataType = 2;
+    detail.DetailDataType = AlarmTrend;
     detail.ShowDetail(m_browse, size());
 }

@@ -304,7 +304,7 @@ void DataPage::tvwLog_NodeClick(const QString &key)
         ShowLogPreview(first);
         const QChar letter = LogKinds::LetterOf(first);
         if (QStringLiteral("GaKHVWPQ").contains(letter) && !letter.isNull()) {
-            SelectedDataType = LogKinds::ByItemLetter(letter)->type;
+            SelectedDataType = LogKindRegistry::ByItemLetter(letter)->type;
             SelectedSeqNo = modMain::LeadingNumber(first).value_or(0);
         }
     }
@@ -370,7 +370,7 @@ void DataPage::lvwLog_ColumnClick()
 void DataPage::lvwLog_ItemClick(const QString &key)
 {
     ShowLogPreview(key);
-    const LogKinds::Kind *kind = LogKinds::ByItemLetter(LogKinds::LetterOf(key));
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(LogKinds::LetterOf(key));
     if (kind) {
         SelectedDataType = kind->type;
         SelectedSeqNo = modMain::LeadingNumber(key).value_or(0);
@@ -595,7 +595,7 @@ void DataPage::DeleteLog(const QString &key)
     const int entry = List().IndexOf(key);
     if (!Confirm(5327, 5328, entry >= 0 ? List().At(entry).text : QString()))
         return;
-    const LogKinds::Kind *kind = LogKinds::ByItemLetter(LogKinds::LetterOf(key));
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(LogKinds::LetterOf(key));
     const auto seqNo = modMain::LeadingNumber(key);
     if (!kind || !seqNo)
         return;

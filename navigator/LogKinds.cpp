@@ -5,52 +5,26 @@
 
 namespace LogKinds
 {
-std::span<const Kind> TypeFolders()
+namespace
 {
-    return LogKindRegistry::All();
-}
+struct KindIcon {
+    qint32 type;
+    const char *key;
+};
+constexpr KindIcon KindIconKeys[] = {
+    {IntervalTrend, "Interval0"}, {BarHole, "Barhole"},      {BumpTest, "BumpTest"},
+    {SnapShotData, "SnapShot"},   {AlarmTrend, "Alarm0"},    {CalibrationHistory, "History"},
+    {AlarmEvents, "AEvent"},      {TroubleEvents, "TEvent"}, {PowerEvents, "PEvent"},
+    {SensorChangeHistory, "Change"},
+};
+} // namespace
 
-const Kind *ByFolderLetter(QChar letter)
+QString IconKey(const LogKindRegistry::LogKind &kind)
 {
-    return LogKindRegistry::ByFolderLetter(letter);
-}
-
-const Kind *ByItemLetter(QChar letter)
-{
-    return LogKindRegistry::ByItemLetter(letter);
-}
-
-const Kind *ByType(qint32 type)
-{
-    return LogKindRegistry::Find(type);
-}
-
-QString IconKey(const Kind &kind)
-{
-    switch (kind.type) {
-    case IntervalTrend:
-        return QStringLiteral("Interval0");
-    case BarHole:
-        return QStringLiteral("Barhole");
-    case BumpTest:
-        return QStringLiteral("BumpTest");
-    case SnapShotData:
-        return QStringLiteral("SnapShot");
-    case AlarmTrend:
-        return QStringLiteral("Alarm0");
-    case CalibrationHistory:
-        return QStringLiteral("History");
-    case AlarmEvents:
-        return QStringLiteral("AEvent");
-    case TroubleEvents:
-        return QStringLiteral("TEvent");
-    case PowerEvents:
-        return QStringLiteral("PEvent");
-    case SensorChangeHistory:
-        return QStringLiteral("Change");
-    default:
-        return QString();
-    }
+    for (const KindIcon &icon : KindIconKeys)
+        if (icon.type == kind.type)
+            return QLatin1String(icon.key);
+    return QString();
 }
 
 bool IsGroupLetter(QChar letter)
@@ -60,12 +34,12 @@ bool IsGroupLetter(QChar letter)
 
 bool IsTypeLetter(QChar letter)
 {
-    return ByFolderLetter(letter) != nullptr;
+    return LogKindRegistry::ByFolderLetter(letter) != nullptr;
 }
 
 bool IsItemLetter(QChar letter)
 {
-    return ByItemLetter(letter) != nullptr;
+    return LogKindRegistry::ByItemLetter(letter) != nullptr;
 }
 
 QChar LetterOf(const QString &key)

@@ -6,26 +6,15 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <span>
-
-// The letters of the Data page's node keys ("<id> <letter>") and the log kinds behind them. Letters
+// The letters of the Data page's node keys ("<id> <letter>"); the log kinds behind the type-folder and
+// entry letters are found in the kind table (LogKindRegistry::ByFolderLetter, ByItemLetter). Letters
 // compare with case: "a", "b", "c" are log entries, "A", "B" type folders.
 namespace LogKinds
 {
 
-// A kind's type folder and list entry, from the one table of log kinds.
-using Kind = LogKindRegistry::LogKind;
-
-// The type folders in tree order; power events appear only with the -3500 switch.
-std::span<const Kind> TypeFolders();
-
-// The kind of a type-folder letter or of an entry letter; nullptr for any other letter.
-const Kind *ByFolderLetter(QChar letter);
-const Kind *ByItemLetter(QChar letter);
-const Kind *ByType(qint32 type);
-
-// The image key of the kind's list icon (interval trends are keyed by sampling where they are listed).
-QString IconKey(const Kind &kind);
+// The image key of the kind's list icon (interval trends are keyed by sampling where they are listed);
+// "" for a kind without one. A new kind adds its row to the table of icons.
+QString IconKey(const LogKindRegistry::LogKind &kind);
 
 // Group and month folder letters, root included.
 bool IsGroupLetter(QChar letter); // # S T U M

@@ -66,7 +66,7 @@ void FolderCaption(const LogTree::Node &child, QString &caption, QString &text)
         text = child.text;
         return;
     default:
-        if (const LogKinds::Kind *kind = LogKinds::ByFolderLetter(child.letter)) {
+        if (const LogKindRegistry::LogKind *kind = LogKindRegistry::ByFolderLetter(child.letter)) {
             caption = modMain::LoadMessage(5667);
             text = modMain::LoadMessage(kind->captionId);
         }
@@ -139,7 +139,7 @@ void LogList::ListFolders(const LogTree &tree, int node)
 
 LogList::Outcome LogList::ListLogs(Db &db, const LogTree &tree, int node, QChar letter)
 {
-    const LogKinds::Kind *kind = LogKinds::ByFolderLetter(letter);
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByFolderLetter(letter);
     const NodeCondition condition = tree.Condition(node);
     DbRecordSet rs = db.OpenRecordset(
         QStringLiteral("Select SeqNo, Names, SerialNo, StationID, UserID, Dates, Sampling From Log_Head%1")

@@ -172,7 +172,7 @@ Result Show(Db &db, const QString &key)
     Result result;
     const QChar letter = LogKinds::LetterOf(key);
     const QString id = LogKinds::IdOf(key);
-    const LogKinds::Kind *kind = LogKinds::ByItemLetter(letter);
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(letter);
     if (kind && kind->type != SensorChangeHistory) {
         result.setsSelection = true;
         result.dataType = kind->type;
@@ -182,7 +182,7 @@ Result Show(Db &db, const QString &key)
     t.SetRow(0, 0, false, {LoadMessage(5105), LoadMessage(5106)});
 
     // The type folders of bar holes, bump tests and snap shots get no stub: the heading row alone.
-    const LogKinds::Kind *folder = LogKinds::ByFolderLetter(letter);
+    const LogKindRegistry::LogKind *folder = LogKindRegistry::ByFolderLetter(letter);
     const bool stub = LogKinds::IsGroupLetter(letter) ||
                       (folder && folder->type != BarHole && folder->type != BumpTest && folder->type != SnapShotData);
     if (stub) {

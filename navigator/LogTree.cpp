@@ -153,7 +153,7 @@ void LogTree::AddChildren(int parent, const QString &id, const QVector<int> &row
 
 void LogTree::AddTypeFolders(int month, const QString &id, const QVector<int> &rows)
 {
-    for (const LogKinds::Kind &kind : LogKinds::TypeFolders()) {
+    for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All()) {
         if (kind.type == PowerEvents && !m_grouping.powerEvents)
             continue;
         const bool held = std::any_of(rows.begin(), rows.end(),

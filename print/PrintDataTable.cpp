@@ -60,7 +60,7 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
     PrintRow(surface, {QString()});
     PrintRow(surface, {QString()});
 
-    const clsLogRecord *record = RecordOfKind();
+    const clsLogRecord *record = Record();
     if (!record)
         return Fail(modMain::LoadMessage(9429));
     if (!m_table)

@@ -223,7 +223,7 @@ TEST_F(PdfReport, IntervalTrendTableAndBarHoleSummary)
     table->setText(event, 2, QStringLiteral("ALARM"));
     table->setColoured(event, 2);
     const auto request = [&](frmPrint &engine) {
-        engine.setIntervalData(&trend);
+        engine.setRecord(&trend);
         engine.setTable(std::move(table));
     };
     const QString text = PrintToPdf(1, 1, request);

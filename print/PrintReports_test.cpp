@@ -257,7 +257,7 @@ TEST_F(ReportLayout, SnapShotSummaryAndTable)
     const QStringList cells{"No", "Date", "CH4", "1", "2024/05/06 07:08:09", "12.5 %LEL", "2", "", "NORMAL"};
     for (int i = 0; i < cells.size(); ++i)
         table->setText(i / 3, i % 3, cells[i]);
-    engine.setSnapData(&shot);
+    engine.setRecord(&shot);
     engine.setTable(std::move(table));
     engine.setDataType(11);
     engine.PrintPageHeader(surface);
@@ -279,7 +279,7 @@ TEST_F(ReportLayout, DataTableWithoutATableIsRefused)
 {
     clsSnapShot shot;
     shot.ClearDatas();
-    engine.setSnapData(&shot);
+    engine.setRecord(&shot);
     engine.setDataType(11);
     EXPECT_FALSE(engine.PrintDataTable(surface));
     EXPECT_EQ(engine.LastFailure(), QStringLiteral("The window has no table to print."));

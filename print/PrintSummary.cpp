@@ -33,7 +33,7 @@ QString PlainText(const QVariant &value)
 
 bool frmPrint::PrintSummary(PrintSurface &surface)
 {
-    const clsLogRecord *record = RecordOfKind();
+    const clsLogRecord *record = Record();
     if (!record)
         return Fail(LoadMessage(9429));
     PrintSummaryOf(surface, *record, SummaryDataCount());

@@ -12,7 +12,7 @@
 // The setup the detail window shows, with the flag row always shown and the printer's line widths.
 bool frmPrint::BuildTrendGraph()
 {
-    const clsAlarm *trend = m_alarmData;
+    const auto *trend = dynamic_cast<const clsAlarm *>(m_record);
     if (!trend)
         return Fail(modMain::LoadMessage(9429));
     Graph::Setup setup = AlarmTrendGraph::Build(*trend, {});

@@ -76,7 +76,7 @@ class TrendReports : public ::testing::Test
     {
         engine.setDataType(2);
         engine.setPrintType(-1);
-        engine.setAlarmData(&trend);
+        engine.setRecord(&trend);
     }
 
     TrendFolders folders;
@@ -209,7 +209,7 @@ TEST_F(TrendReports, IntervalTableStatesAtTheLeftReadingsCentredAcrossPages)
     table->setText(40, 0, QString());
     frmPrint engine(answers.prompts, answers);
     engine.setDataType(1);
-    engine.setIntervalData(&trend);
+    engine.setRecord(&trend);
     engine.setTable(std::move(table));
     RecordingSurface surface(10000, 6000);
     engine.PrintPageHeader(surface);
@@ -253,7 +253,7 @@ TEST_F(TrendReports, AlarmTableMarksTheAlarmMomentUnderRow361)
             table->setText(r, 0, QString::number(r));
         frmPrint engine(answers.prompts, answers);
         engine.setDataType(2);
-        engine.setAlarmData(&trend);
+        engine.setRecord(&trend);
         engine.setTable(std::move(table));
         RecordingSurface surface(10000, 200000); // one tall page
         engine.PrintPageHeader(surface);

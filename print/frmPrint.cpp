@@ -101,23 +101,11 @@ bool frmPrint::PrintJob(PrintSurface &surface)
     return false;
 }
 
-bool frmPrint::PrintBody(PrintSurface &surface)
+bool frmPrint::PrintTrendReport(PrintSurface &surface)
 {
-    switch (m_dataType) {
-    case IntervalTrend:
-    case AlarmTrend:
-    case SnapShotData:
-        if (IsGraphReport())
-            return PrintSummary(surface) && PrintTrendGraph(surface);
-        return PrintSummary(surface) && PrintDataTable(surface);
-    case BarHole:
-        return PrintSummary(surface);
-    case CalibrationHistory:
-    case BumpTest:
-        return PrintHistory(surface);
-    default:
-        return PrintEventReport(surface);
-    }
+    if (IsGraphReport())
+        return PrintSummary(surface) && PrintTrendGraph(surface);
+    return PrintSummary(surface) && PrintDataTable(surface);
 }
 
 void frmPrint::ReportFailure(const QString &why)

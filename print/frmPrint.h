@@ -14,10 +14,7 @@ class PrintDevices;
 class PrintSurface;
 class UserPrompts;
 class TableData;
-class clsAlarm;
-class clsInterval;
 class clsLogRecord;
-class clsSnapShot;
 
 // The print engine: loaded for one request, never shown. The caller sets the request members and
 // calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
@@ -42,13 +39,9 @@ class frmPrint : public QWidget
     void setPrintType(qint16 printType) { m_printType = printType; }
     qint32 SeqNo() const { return m_seqNo; }
     void setSeqNo(qint32 seqNo) { m_seqNo = seqNo; }
-    // The record of DataType 1 and 9, of 2 and of 11.
-    clsInterval *IntervalData() const { return m_intervalData; }
-    void setIntervalData(clsInterval *record) { m_intervalData = record; }
-    clsAlarm *AlarmData() const { return m_alarmData; }
-    void setAlarmData(clsAlarm *record) { m_alarmData = record; }
-    clsSnapShot *SnapData() const { return m_snapData; }
-    void setSnapData(clsSnapShot *record) { m_snapData = record; }
+    // The reloaded record of the log, of its kind's record class (the summary, the data table's heading
+    // and the graph read it); the kinds read straight from the database need none.
+    void setRecord(const clsLogRecord *record) { m_record = record; }
     // The table the data table report prints: the table data the caller's view shows (row 0 its
     // heading row).
     void setTable(std::shared_ptr<const TableData> table);
@@ -80,8 +73,11 @@ class frmPrint : public QWidget
     std::array<double, Columns> &ColumnEdges() { return m_columnEdges; }
     std::array<int, Columns> &ColumnAlign() { return m_columnAlign; }
 
-    // Report bodies; false (LastFailure says why) when the report cannot be printed whole.
+    // Report bodies (each kind's is named in print/PrintKinds); false (LastFailure says why) when the
+    // report cannot be printed whole.
     bool PrintSummary(PrintSurface &surface);
+    // The summary, then the graph of a graph report or else the data table.
+    bool PrintTrendReport(PrintSurface &surface);
     // The summary of a record of the request's DataType with its data count.
     void PrintSummaryOf(PrintSurface &surface, const clsLogRecord &record, qint64 dataCount);
     bool PrintDataTable(PrintSurface &surface);
@@ -113,11 +109,11 @@ class frmPrint : public QWidget
         m_failure = why;
         return false;
     }
-    // The record the summary and the data table read, by DataType (nullptr when none was set).
-    const clsLogRecord *RecordOfKind() const;
+    // The record the summary and the data table read (nullptr when none was set).
+    const clsLogRecord *Record() const { return m_record; }
     // An alarm trend that the instrument recorded with interval sampling.
     bool AlarmSampledAsInterval() const;
-    // Data rows shown as the summary's data count.
+    // Data rows shown as the summary's data count, as the kind counts them.
     qint64 SummaryDataCount() const;
     void PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record);
     void PrintTrendHeading(PrintSurface &surface, const clsLogRecord &record);
@@ -127,9 +123,7 @@ class frmPrint : public QWidget
     qint32 m_dataType = 0;
     qint16 m_printType = 0;
     qint32 m_seqNo = 0;
-    clsInterval *m_intervalData = nullptr;
-    clsAlarm *m_alarmData = nullptr;
-    clsSnapShot *m_snapData = nullptr;
+    const clsLogRecord *m_record = nullptr;
     std::shared_ptr<const TableData> m_table;
 
     bool m_loaded = true;

@@ -5,6 +5,7 @@
 //   vq3500-exportbench [--runs N] [--folder FOLDER]   (FOLDER: an existing --large store to reuse)
 
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "records/clsInterval.h"
@@ -43,10 +44,7 @@ bool TimeExport(const char *what, qint32 seqNo, int runs, const QString &outPath
         t.restart();
         QSaveFile file(outPath);
         QString failure;
-        LogSources sources;
-        sources.kind = 1;
-        sources.seqNo = seqNo;
-        sources.interval = &trend;
+        const LogSources sources = LogKindViews::SourcesOf(1, seqNo, Globals::DatabasePath, &trend);
         const bool ok = file.open(QIODevice::WriteOnly) &&
                         ExportText::MakeExportText(sources, ExportText::OptionsOf(1), &file, nullptr, &failure) &&
                         file.commit();

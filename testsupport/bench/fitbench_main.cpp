@@ -74,7 +74,7 @@ void FitEveryForm(frmMain &w, qint32 alarmTrend, qint32 intervalTrend)
         FitMainWindow(w, pages[i]);
     }
     frmIntermittence &detail = w.detailWindow();
-    detail.DetailDataType = 2;
+    detail.DetailDataType = AlarmTrend;
     detail.DetailSeqNo = alarmTrend;
     if (!detail.Form_Load(w.logBrowsePage(), w.size())) {
         std::puts("  the detail window did not load");

@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     {
         frmPrint engine(prompts, devices);
         engine.setDataType(1);
-        engine.setIntervalData(&trend);
+        engine.setRecord(&trend);
         engine.setTable(grid);
         engine.GoPrinter();
     }

@@ -72,7 +72,7 @@ void SaveLogBrowseTexts(const LogBrowsePage &page, const QString &name)
 void TourDetailWindow(frmMain &window, qint32 seqNo, const QString &name)
 {
     frmIntermittence &detail = window.detailWindow();
-    detail.DetailDataType = 2;
+    detail.DetailDataType = AlarmTrend;
     detail.DetailSeqNo = seqNo;
     if (!detail.Form_Load(window.logBrowsePage(), window.size()))
         return;

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Checks two settings of a built Makefile build folder (ctest runs it on the build as BuildSettings):
+# - every empty AUTOMOC unit (<target>_autogen/mocs_compilation.cpp with no moc output in it) compiles
+#   without the precompiled header, which would cost it seconds to load;
+# - a compiler launcher given on the command line is kept: the sources configured again with an empty
+#   -DCMAKE_CXX_COMPILER_LAUNCHER= compile with no compiler cache in front, where the build folder
+#   itself (configured without one) has the cache in front of its compiles.
+# Exit status 1, naming what is wrong, when either does not hold.
+#
+#   scripts/check-build-settings.sh BUILD_DIR
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:?usage: check-build-settings.sh BUILD_DIR}" && pwd)"
+bad=0
+
+units=0
+while IFS= read -r unit; do
+    grep -q '#include' "$unit" && continue
+    units=$((units + 1))
+    autogen="$(dirname "$unit")"
+    target="$(basename "$autogen")"
+    target="${target%_autogen}"
+    rules="$(dirname "$autogen")/CMakeFiles/$target.dir/build.make"
+    if [ ! -f "$rules" ]; then
+        echo "$rules: missing (not a Makefile build?)" >&2
+        bad=1
+    elif grep -qE "mocs_compilation\.cpp\.o: .*cmake_pch\.hxx" "$rules"; then
+        echo "${unit#"$build"/}: empty, but compiled with the precompiled header" >&2
+        bad=1
+    fi
+done < <(find "$build" -path '*_autogen/mocs_compilation.cpp' -not -path '*/CMakeFiles/*')
+if [ "$units" -eq 0 ]; then
+    echo "$build: no empty AUTOMOC unit found (is it built?)" >&2
+    bad=1
+fi
+
+# The launcher. A stand-in path for the cache makes the test the same with or without ccache.
+cache="$(sed -n 's/^VQ_CCACHE:FILEPATH=//p' "$build/CMakeCache.txt")"
+if [ -n "$cache" ] && [[ "$cache" != *NOTFOUND ]] && ! grep -q "CMAKE_CXX_COMPILER_LAUNCHER" "$build/CMakeCache.txt"; then
+    grep -rqF --include=build.make "$cache" "$build" ||
+        { echo "$build: configured without a launcher, yet no compile goes through $cache" >&2; bad=1; }
+fi
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+stand_in=/vq-stand-in/ccache
+if ! cmake -S "$root" -B "$scratch" -G "Unix Makefiles" -DVQ_CCACHE="$stand_in" \
+        -DCMAKE_CXX_COMPILER_LAUNCHER= >"$scratch/configure.log" 2>&1; then
+    cat "$scratch/configure.log" >&2
+    bad=1
+elif grep -rlF --include=build.make "$stand_in" "$scratch" | head -3 | grep . >&2; then
+    echo "-DCMAKE_CXX_COMPILER_LAUNCHER= given, yet the files above compile through the cache" >&2
+    bad=1
+fi
+exit $bad
