@@ -7,6 +7,7 @@
 #include "core/LogKindRegistry.h"
 #include "grid/TableData.h"
 #include "logview/ExportText.h"
+#include "logview/LogKindViews.h"
 #include "logview/LogTables.h"
 #include "navigator/LogPreview.h"
 #include "print/frmPrint.h"
@@ -72,13 +73,9 @@ class StoredSummariesEverywhere : public ::testing::TestWithParam<StoredCell>
 
     LogSources Sources() const
     {
-        LogSources s;
-        s.kind = GetParam().kind;
-        s.seqNo = seq[s.kind];
-        s.databasePath = Globals::DatabasePath;
-        s.interval = interval.get();
-        s.history = history.get();
-        return s;
+        const int kind = GetParam().kind;
+        clsLogRecord *record = interval ? static_cast<clsLogRecord *>(interval.get()) : history.get();
+        return LogKindViews::SourcesOf(kind, seq[kind], Globals::DatabasePath, record);
     }
 
     bool IsTrend() const { return GetParam().kind == IntervalTrend; }
@@ -158,7 +155,7 @@ class StoredSummariesEverywhere : public ::testing::TestWithParam<StoredCell>
         frmPrint engine(answers.prompts, answers);
         engine.setDataType(GetParam().kind);
         engine.setSeqNo(seq[GetParam().kind]);
-        engine.setIntervalData(interval.get());
+        engine.setRecord(interval ? static_cast<const clsLogRecord *>(interval.get()) : history.get());
         RecordingSurface paper(10000, 6000);
         const bool printed = IsTrend() ? engine.PrintSummary(paper) : engine.PrintHistory(paper);
         EXPECT_TRUE(printed) << engine.LastFailure().toStdString();
