@@ -1,10 +1,12 @@
 #include "logview/AlarmTrendGraph.h"
 
 #include "core/Colour.h"
+#include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/Settings.h"
 #include "core/modGasCommon.h"
+#include "logview/TrendGas.h"
 #include "records/LogFields.h"
 #include "records/clsAlarm.h"
 
@@ -15,25 +17,6 @@ namespace AlarmTrendGraph
 {
 namespace
 {
-struct Gas {
-    QString name;
-    float full = 0;
-    qint16 places = 0;
-    bool enable = false;
-};
-
-// A slot the record does not hold answers no name, full scale 0, no places and not enabled.
-Gas GasOf(const clsAlarm &record, int slot)
-{
-    const auto field = [&](int f) { return record.GasListInfo(qint16(slot), f); };
-    Gas gas;
-    gas.name = field(GasInfoField::Name).toString();
-    gas.full = field(GasInfoField::Full).toFloat();
-    gas.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
-    gas.enable = field(GasInfoField::Enable).toBool();
-    return gas;
-}
-
 QColor GasColour(int slot)
 {
     const auto &colours = Globals::Settings.GraphColor;
@@ -76,17 +59,17 @@ Graph::Setup Build(const clsAlarm &record, const Options &options)
     setup.cursorVisible = options.cursor;
     const int count = std::clamp<int>(record.DataCount(), 0, clsAlarm::Samples);
     for (int g = 0; g < GasSlots; ++g) {
-        const Gas gas = GasOf(record, g);
+        const TrendGas gas = TrendGas::Of(record, g);
         Graph::SeriesSetup series;
         series.name = gas.name;
         series.colour = GasColour(g);
         series.format = u'#' + modGasCommon::PointFormat(gas.places);
         series.fullScale = gas.full;
-        series.visible = gas.enable;
+        series.visible = gas.Enabled();
         series.marksVisible = options.events;
         series.values.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i)
-            series.values.push_back(PlottedValue(record.value(qint16(g), i), gas.enable, gas.full, gas.places));
+            series.values.push_back(PlottedValue(record.value(qint16(g), i), gas.Enabled(), gas.full, gas.places));
         setup.series.push_back(std::move(series));
     }
     for (int i = 0; i < count; ++i)
@@ -98,7 +81,7 @@ Graph::Setup Build(const clsAlarm &record, const Options &options)
         setup.titleBottom = modMain::LoadMessage(5603, TitleTime(record.DateTimes(0)), TitleTime(record.DateTimes(count - 1)));
     setup.formatX = QStringLiteral("hh:nn:ss");
     if (count >= FlaggedFrom)
-        setup.flags.emplace_back(AlarmSample, QStringLiteral("Alarm"));
+        setup.flags.emplace_back(LogKindRegistry::AlarmMomentSample, QStringLiteral("Alarm"));
     setup.flagsVisible = options.events;
     return setup;
 }

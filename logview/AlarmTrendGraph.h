@@ -1,7 +1,7 @@
 #pragma once
 // The graph of an alarm trend, as the detail window shows it and the graph report prints it: one
 // series per gas slot 0 to 3 (series g is slot g), the plotted readings or gaps, the titles, and the
-// "Alarm" flag at the alarm moment.
+// "Alarm" flag at the alarm moment. A gas slot reads as TrendGas reads it.
 
 #include "graph/GraphSetup.h"
 
@@ -11,9 +11,8 @@ class clsAlarm;
 
 namespace AlarmTrendGraph
 {
-// The sample of the alarm moment, and the fewest samples a trend needs for its flag: the trend must
-// reach past the moment.
-inline constexpr int AlarmSample = 360;
+// The fewest samples a trend needs for the flag of its alarm moment (LogKindRegistry::AlarmMomentSample):
+// the trend must reach past the moment.
 inline constexpr int FlaggedFrom = 362;
 inline constexpr int GasSlots = 4;
 // The series index callers use to address the flag row.

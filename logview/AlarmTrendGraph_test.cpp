@@ -110,7 +110,7 @@ TEST_F(AlarmTrendGraphColours, FourSeriesOnTheSlotsWithNamesFormatsColoursAndTit
     const Graph::SeriesSetup &gas1 = setup.series[1];
     EXPECT_EQ(gas1.name, "");
     EXPECT_EQ(gas1.format, "##0");
-    EXPECT_FLOAT_EQ(gas1.fullScale, 0.0f);
+    EXPECT_FLOAT_EQ(gas1.fullScale, -101.0f) << "a slot the record does not hold has no full scale";
     EXPECT_FALSE(gas1.visible);
     EXPECT_EQ(gas1.colour, QColor(0, 0, 255));
     EXPECT_EQ(setup.series[2].colour, QColor(255, 128, 0));

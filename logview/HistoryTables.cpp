@@ -1,6 +1,7 @@
 #include "logview/HistoryTables.h"
 
 #include "logview/BrowseTexts.h"
+#include "logview/HistoryCells.h"
 #include "logview/TrendGas.h"
 #include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
@@ -16,24 +17,9 @@
 namespace
 {
 constexpr int HistorySlots = 5; // gas columns of a calibration or bump-test table
-constexpr int HeldSlots = 2;
 using modGasCommon::NoReadingText;
 
-QString ValueText(const clsHistory &record, int gas, float value)
-{
-    return gas < HeldSlots ? modGasCommon::FormatGasValue(value, TrendGas::Of(record, gas).places)
-                           : NoReadingText;
-}
-
-QString JudgeText(const clsHistory &record, int gas, int row)
-{
-    if (gas >= HeldSlots)
-        return NoReadingText;
-    const float judge = record.Judge(qint16(gas), qint16(row));
-    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : NoReadingText;
-}
-
-// One row of a date group: number and date on its first row only, the label, then slots 0 to 4.
+// One row of a date group: number and date on its first row only, the label, then gasSlots 0 to 4.
 QStringList GroupRow(const QString &number, const QString &date, const QString &label,
                       const std::function<QString(int)> &slotText)
 {
@@ -43,26 +29,24 @@ QStringList GroupRow(const QString &number, const QString &date, const QString &
     return row;
 }
 
-void WriteDateGroup(TextTable &grid, const clsHistory &record, int kind, int i)
+QList<int> AllHistorySlots()
 {
-    const int k = kind == BumpTest ? 3 : 2;
-    const int first = k * i + 1;
-    const QString date = record.Dates(qint16(i)).toGeneralDate();
-    const int before = kind == BumpTest ? 5682 : 5633;
-    const int after = kind == BumpTest ? 5681 : 5634;
-    grid.setRow(first, 0, false, GroupRow(QString::number(i + 1), date, modMain::LoadMessage(before), [&](int g) {
-                   return ValueText(record, g, g < HeldSlots ? record.Before(qint16(g), qint16(i)) : 0);
-               }));
-    grid.setRow(first + 1, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(after), [&](int g) {
-                   return ValueText(record, g, g < HeldSlots ? record.After(qint16(g), qint16(i)) : 0);
-               }));
-    if (kind == BumpTest)
-        grid.setRow(first + 2, 0, false, GroupRow(QString(), QString(), modMain::LoadMessage(5683), [&](int g) {
-                       return JudgeText(record, g, i);
-                   }));
+    QList<int> gasSlots;
+    for (int g = 0; g < HistorySlots; ++g)
+        gasSlots << g;
+    return gasSlots;
 }
 
-void FormatHistoryCells(TextTable &grid, const clsHistory &record, int k)
+void WriteDateGroup(TextTable &grid, const clsHistory &record, int kind, int i)
+{
+    const int lines = int(HistoryCells::LinesOf(kind).size());
+    const QString date = record.Dates(qint16(i)).toGeneralDate();
+    for (int n = 0; n < lines; ++n)
+        grid.setRow(lines * i + 1 + n, 0, false,
+                    HistoryCells::TableLine(record, kind, n, i, date, AllHistorySlots()));
+}
+
+void FormatHistoryCells(TextTable &grid, int k)
 {
     for (int r = 1; r < grid.Rows(); ++r) {
         const QColor shade = r % k != 0 ? QColor(240, 240, 240) : QColor();
@@ -72,16 +56,12 @@ void FormatHistoryCells(TextTable &grid, const clsHistory &record, int k)
     grid.setColAlignment(1, 1);
     grid.setColAlignment(2, 1);
     grid.setBlockAlignment(0, 0, 0, grid.Cols() - 1, 4);
-    QStringList units;
-    for (int g = 0; g < HistorySlots; ++g)
-        units << TrendGas::Of(record, g).unit;
+    // A value (a number and its unit) and "-----" are centred, a judgement or state text left-aligned.
     for (int r = 1; r < grid.Rows(); ++r) {
         for (int c = 3; c < grid.Cols(); ++c) {
             const QString text = grid.TextMatrix(r, c);
-            if (!BrowseTexts::ReadsAsNumber(text) && text.trimmed() != NoReadingText)
+            if (text != NoReadingText && !BrowseTexts::ReadsAsNumber(text.section(u' ', 0, 0)))
                 grid.setCellAlignmentAt(r, c, 1);
-            else
-                grid.setTextMatrix(r, c, BrowseTexts::WithUnit(text, units[c - 3]));
         }
     }
 }
@@ -89,6 +69,25 @@ void FormatHistoryCells(TextTable &grid, const clsHistory &record, int k)
 
 namespace HistoryTables
 {
+QString SnapShotReading(const clsSnapShot &record)
+{
+    const float reading = record.GasValue(0).toFloat();
+    if (reading == modGasCommon::NoValue || reading == modGasCommon::FEValue)
+        return NoReadingText;
+    if (reading == modGasCommon::NoDataValue)
+        return QStringLiteral("*****");
+    // The unit of the range the reading was taken in (23 the first, 25 the second).
+    const int unitField = record.GasRange(0, 0).toInt() == 0 ? 23 : 25;
+    return modMain::MapInstrumentGlyphs(
+        BrowseTexts::WithUnit(Numbers::generalNumber(reading), record.GasListInfo(0, unitField).toString()));
+}
+
+QString SnapShotState(const clsSnapShot &record)
+{
+    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
+    return modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places);
+}
+
 void HistoryTable(TextTable &grid, const clsHistory &record, int kind)
 {
     const int k = kind == BumpTest ? 3 : 2;
@@ -100,7 +99,7 @@ void HistoryTable(TextTable &grid, const clsHistory &record, int kind)
                                            [&](int g) { return modGasCommon::GasCaption(&record, g); }));
     for (int i = 0; i < dates; ++i)
         WriteDateGroup(grid, record, kind, i);
-    FormatHistoryCells(grid, record, k);
+    FormatHistoryCells(grid, k);
     if (kind == CalibrationHistory) {
         grid.setColHidden(5, true);
         grid.setColHidden(6, true);
@@ -112,25 +111,14 @@ void SnapShotTable(TextTable &grid, const clsSnapShot &record)
     grid.Clear();
     grid.setCols(3);
     grid.setRows(3);
-    const float reading = record.GasValue(0).toFloat();
-    QString readingText;
-    if (reading == modGasCommon::NoValue || reading == modGasCommon::FEValue)
-        readingText = NoReadingText;
-    else if (reading == modGasCommon::NoDataValue)
-        readingText = QStringLiteral("*****");
-    else
-        readingText = BrowseTexts::WithUnit(Numbers::generalNumber(reading),
-                                            record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
-    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
-    const QString stateText = modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places);
-
     grid.setRow(0, 0, false, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
                                    record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
     grid.setRow(1, 0, false, {QStringLiteral("1"), BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
-                                   modMain::MapInstrumentGlyphs(readingText)});
-    grid.setRow(2, 0, false, {QString(), QString(), stateText});
-    grid.setTextMatrix(1, 2, BrowseTexts::WithUnit(grid.TextMatrix(1, 2), TrendGas::Of(record, 0).unit));
-    const QColor colour = reading == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
+                                   SnapShotReading(record)});
+    grid.setRow(2, 0, false, {QString(), QString(), SnapShotState(record)});
+    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
+    const QColor colour =
+        record.GasValue(0).toFloat() == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
     grid.setBlockBackColor(2, 2, 2, 2, colour);
     grid.setColAlignment(-1, 4);
     grid.setColAlignment(1, 1);

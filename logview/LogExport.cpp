@@ -2,13 +2,12 @@
 
 #include "logview/BrowseTexts.h"
 #include "logview/ExportLines.h"
-#include "logview/TrendGas.h"
-#include "core/LogKindRegistry.h"
-#include "core/modGasCommon.h"
 #include "logview/EventKinds.h"
+#include "logview/HistoryCells.h"
+#include "logview/HistoryTables.h"
+#include "core/LogKindRegistry.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/LogFields.h"
 #include "records/VariantValues.h"
@@ -17,35 +16,9 @@
 
 namespace
 {
-using modGasCommon::NoReadingText;
-
 using modMain::LoadMessage;
 
 using BrowseTexts::YmdHms;
-
-// A calibration or bump-test result. A negative reading is written as its value, as the screen shows
-// it, rather than as "OVER".
-QString ResultCell(const clsHistory &record, int gas, float value)
-{
-    if (gas > 1)
-        return NoReadingText;
-    const TrendGas s = TrendGas::Of(record, gas);
-    const QString text = modGasCommon::FormatGasValue(value, s.places);
-    const QString shown = value < 0 && BrowseTexts::ReadsAsNumber(text) && s.full != modGasCommon::NoValue
-                              ? text
-                              : modGasCommon::OverRangeText(text, s.full);
-    if (!BrowseTexts::ReadsAsNumber(shown))
-        return shown;
-    return shown + modGasCommon::UnitSuffix(LogKindRegistry::LelRangeCode, s.ratio, value, s.full, QString(), s.unit);
-}
-
-QString JudgeCell(const clsHistory &record, int gas, int row)
-{
-    if (gas > 1)
-        return NoReadingText;
-    const float judge = record.Judge(qint16(gas), qint16(row));
-    return judge == 2 ? QStringLiteral("PASS") : judge == 1 ? QStringLiteral("FAIL") : NoReadingText;
-}
 
 void IdentityLines(ExportLines &out, const QString &serial, const QString &station, const QString &user,
                    const QString &lastDownload)
@@ -68,8 +41,7 @@ namespace LogExport
 {
 QString HistoryText(const clsHistory &record, int kind, const QString &separator)
 {
-    const bool bump = kind == BumpTest;
-    const QList<int> gasSlots = bump ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 4};
+    const QList<int> gasSlots = kind == BumpTest ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 4};
     ExportLines out(separator);
     out.Add({QLatin1String(LogKindRegistry::Find(kind)->exportTitle)});
     IdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
@@ -81,21 +53,10 @@ QString HistoryText(const clsHistory &record, int kind, const QString &separator
     out.Add(heading);
 
     const int dates = qBound(0, int(record.DataCount()), clsHistory::DateRows);
-    for (int i = 0; i < dates; ++i) {
-        QStringList first{QString::number(i + 1), record.Dates(qint16(i)).toYmdHms(),
-                          LoadMessage(bump ? 5682 : 5633)};
-        QStringList second{QString(), QString(), LoadMessage(bump ? 5681 : 5634)};
-        QStringList judge{QString(), QString(), LoadMessage(5683)};
-        for (int g : gasSlots) {
-            first << ResultCell(record, g, g < 2 ? record.Before(qint16(g), qint16(i)) : 0);
-            second << ResultCell(record, g, g < 2 ? record.After(qint16(g), qint16(i)) : 0);
-            judge << JudgeCell(record, g, i);
-        }
-        out.Add(first);
-        out.Add(second);
-        if (bump)
-            out.Add(judge);
-    }
+    const int lines = int(HistoryCells::LinesOf(kind).size());
+    for (int i = 0; i < dates; ++i)
+        for (int n = 0; n < lines; ++n)
+            out.Add(HistoryCells::TableLine(record, kind, n, i, record.Dates(qint16(i)).toYmdHms(), gasSlots));
     return out.Text();
 }
 
@@ -114,18 +75,8 @@ QString SnapShotText(const clsSnapShot &record, const QString &separator)
     out.Add({LoadMessage(5620), LoadMessage(5621),
              record.GasListInfo(0, GasInfoField::Name).toString().trimmed()});
 
-    const float v = record.GasValue(0).toFloat();
-    QString reading;
-    if (v == modGasCommon::NoValue || v == modGasCommon::FEValue)
-        reading = NoReadingText;
-    else if (v == modGasCommon::NoDataValue)
-        reading = QStringLiteral("*****");
-    else
-        reading = BrowseTexts::WithUnit(Numbers::generalNumber(v),
-                                        record.GasListInfo(0, record.GasRange(0, 0).toInt() == 0 ? 23 : 25).toString());
-    out.Add({QStringLiteral("1"), date, modMain::MapInstrumentGlyphs(reading)});
-    const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
-    out.Add({QString(), QString(), modGasCommon::FormatGasValue(state, TrendGas::Of(record, 0).places)});
+    out.Add({QStringLiteral("1"), date, HistoryTables::SnapShotReading(record)});
+    out.Add({QString(), QString(), HistoryTables::SnapShotState(record)});
     return out.Text();
 }
 

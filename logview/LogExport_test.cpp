@@ -106,7 +106,7 @@ TEST_F(LogExportTest, AnUnreadableDatabaseIsAFailure)
     EXPECT_FALSE(failure.isEmpty());
 }
 
-TEST_F(LogExportTest, CalibrationHistoryKeepsNegativeReadingsAndSlotsZeroOneAndFour)
+TEST_F(LogExportTest, CalibrationHistoryKeepsReadingsBelowZeroAndOverTheFullScaleAndSlotsZeroOneAndFour)
 {
     Head(6, 3);
     ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into cHistory (RelNo, Dates, Gas1Before, Gas1After) "
@@ -123,7 +123,7 @@ TEST_F(LogExportTest, CalibrationHistoryKeepsNegativeReadingsAndSlotsZeroOneAndF
               "\r\n"
               "No,Date/Time,,CH4(100.0%LEL),----(---),----(---)\r\n"
               "1,2024/03/15 10:05:09,Before,-0.4 %LEL,-----,-----\r\n"
-              ",,After,OVER,-----,-----\r\n");
+              ",,After,150.0 %LEL,-----,-----\r\n");
 }
 
 TEST_F(LogExportTest, BumpTestHasThreeLinesPerDateAndEverySlot)

@@ -27,35 +27,24 @@ using modMain::LoadMessage;
 
 using BrowseTexts::YmdHms;
 
-// A slot with the flag that says whether it has data (interval trend: a maximum; alarm trend: enabled).
-struct TrendSlot {
-    TrendGas fields;
-    bool hasData = false;
-};
-
-std::array<TrendSlot, Slots> SlotsOf(const clsLogRecord &record, bool alarmTrend)
+// The gas rows of the summary as lines: the captions line, then one line per gas (slots 0 and 1).
+void AddGasLines(ExportLines &out, const clsLogRecord &record, const QList<TrendGasRows::Row> &rows)
 {
-    std::array<TrendSlot, Slots> gases;
-    for (int g = 0; g < Slots; ++g) {
-        TrendSlot &s = gases[size_t(g)];
-        s.fields = TrendGas::Of(record, g);
-        if (!s.fields.held)
-            continue;
-        s.hasData = alarmTrend ? s.fields.Enabled() : s.fields.HasStatistics();
+    const QList<QStringList> table = TrendGasRows::Build(record, rows, 2);
+    for (int column = 0; column <= 2; ++column) {
+        QStringList line;
+        for (const QStringList &row : table)
+            line << row.value(column);
+        out.Add(line);
     }
-    return gases;
 }
 
-// A summary value: the formatted value (over the full scale "OVER" where asked) with the slot's unit,
-// or "-----" for a slot without data.
-QString SummaryValue(const clsLogRecord &record, const TrendSlot &slot, int gas, int field, bool overRange)
+std::array<TrendGas, Slots> ExportSlotsOf(const clsLogRecord &record)
 {
-    if (!slot.hasData)
-        return NoReadingText;
-    QString text = modGasCommon::FormatGasValue(record.GasListInfo(qint16(gas), field).toFloat(), slot.fields.places);
-    if (overRange)
-        text = modGasCommon::OverRangeText(text, slot.fields.full);
-    return BrowseTexts::WithUnit(text, slot.fields.unit);
+    std::array<TrendGas, Slots> gases;
+    for (int g = 0; g < Slots; ++g)
+        gases[size_t(g)] = TrendGas::Of(record, g);
+    return gases;
 }
 
 // The value cell of a reading: one field (value and unit) or two (value, unit) with the unit column.
@@ -99,22 +88,22 @@ float EventCode(const clsInterval &record, int gas, qint32 row)
 }
 
 // The event cell of column c of event row e.
-QString EventCell(const clsInterval &record, const std::array<TrendSlot, Slots> &gases, int c, qint32 e, bool debug)
+QString EventCell(const clsInterval &record, const std::array<TrendGas, Slots> &gases, int c, qint32 e, bool debug)
 {
     const float code = EventCode(record, c, e);
     QString cell = LogKindRegistry::IsRangeCode(code) && !debug
                        ? NoReadingText
-                       : modGasCommon::FormatGasValue(code, gases[size_t(c)].fields.places);
+                       : modGasCommon::FormatGasValue(code, gases[size_t(c)].places);
     if (c != 0)
         return cell;
     const float slot4 = EventCode(record, 4, e);
     if (slot4 >= -101.0f)
         return cell;
-    const QString t = modGasCommon::FormatGasValue(slot4, gases[4].fields.places);
+    const QString t = modGasCommon::FormatGasValue(slot4, gases[4].places);
     const modGasCommon::ValueKind kind = modGasCommon::ValueKindOf(slot4);
     const bool stateOrFailure = kind == modGasCommon::AlarmStateKind || kind == modGasCommon::FailureKind;
     if (cell == NoReadingText)
-        return stateOrFailure ? t + u'<' + gases[4].fields.unit + u'>' : t;
+        return stateOrFailure ? t + u'<' + gases[4].unit + u'>' : t;
     return stateOrFailure ? cell + u'/' + t : cell;
 }
 
@@ -125,7 +114,7 @@ namespace TrendExport
 bool IntervalText(const clsInterval &record, int kind, const Options &options, const GroupSink &sink)
 {
     const bool barHole = kind == BarHole;
-    const std::array<TrendSlot, Slots> gases = SlotsOf(record, false);
+    const std::array<TrendGas, Slots> gases = ExportSlotsOf(record);
     ExportLines out(options.separator);
 
     QString sampling = YmdHms(record.GasBaseInfo(BaseInfoField::Dates)) + LoadMessage(5676);
@@ -140,24 +129,7 @@ bool IntervalText(const clsInterval &record, int kind, const Options &options, c
     else
         out.Add({LoadMessage(5611), QString::number(qint64(record.DataCount()) + record.EventCount())});
     out.Add({LoadMessage(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
-    out.Add({LoadMessage(5750), LoadMessage(5613), LoadMessage(5614), LoadMessage(5663), LoadMessage(5615),
-             LoadMessage(5664), LoadMessage(5642), LoadMessage(5643)});
-    for (int r = 0; r < 2; ++r) {
-        const TrendSlot &s = gases[size_t(r)];
-        const auto peakTime = [&](int value, int time, auto format) {
-            if (!s.hasData)
-                return NoReadingText;
-            const std::optional<DateValue> at = VariantValues::Date(record.GasListInfo(qint16(r), time));
-            return format(record.GasListInfo(qint16(r), value).toFloat(), at.value_or(NoDate));
-        };
-        out.Add({modGasCommon::GasCaption(&record, r), SummaryValue(record, s, r, GasInfoField::Avr, true),
-                 SummaryValue(record, s, r, GasInfoField::Max, true),
-                 peakTime(GasInfoField::Max, GasInfoField::MaxDate, modMain::FormatValueTime),
-                 SummaryValue(record, s, r, GasInfoField::Min, true),
-                 peakTime(GasInfoField::Min, GasInfoField::MinDate, modMain::FormatValueTime2),
-                 SummaryValue(record, s, r, GasInfoField::Warning, false),
-                 SummaryValue(record, s, r, GasInfoField::Alarm, false)});
-    }
+    AddGasLines(out, record, TrendGasRows::IntervalRows);
     out.AddEmpty();
     if (barHole) {
         // The group ends with its empty line, and its write with one line end more.
@@ -183,7 +155,7 @@ bool IntervalText(const clsInterval &record, int kind, const Options &options, c
             const qint32 i = k - 1;
             fields << QString::number(++number) << record.DateTimes(i).toYmdHms();
             for (int c = 0; c < 2; ++c)
-                AddValueCell(fields, record.GasValue(qint16(c), i).toFloat(), gases[size_t(c)].fields, range,
+                AddValueCell(fields, record.GasValue(qint16(c), i).toFloat(), gases[size_t(c)], range,
                              options.unitColumn);
         } else {
             const qint32 e = -k - 1;
@@ -209,25 +181,20 @@ bool IntervalText(const clsInterval &record, int kind, const Options &options, c
 
 QString AlarmText(const clsAlarm &record, const Options &options)
 {
-    const std::array<TrendSlot, Slots> gases = SlotsOf(record, true);
+    const std::array<TrendGas, Slots> gases = ExportSlotsOf(record);
     ExportLines out(options.separator);
     PropertyLines(out, record, QLatin1String(LogKindRegistry::Find(AlarmTrend)->exportTitle), 5616,
                   YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
     out.Add({LoadMessage(5611), QString::number(record.DataCount())});
     out.Add({LoadMessage(5612), record.GasBaseInfo(BaseInfoField::Interval).toString()});
-    out.Add({LoadMessage(5750), LoadMessage(5642), LoadMessage(5643)});
-    for (int g = 0; g < 2; ++g) {
-        const TrendSlot &s = gases[size_t(g)];
-        out.Add({modGasCommon::GasCaption(&record, g), SummaryValue(record, s, g, GasInfoField::Warning, false),
-                 SummaryValue(record, s, g, GasInfoField::Alarm, false)});
-    }
+    AddGasLines(out, record, TrendGasRows::AlarmRows);
     out.AddEmpty();
     out.Add(ColumnHeader(record, options.unitColumn));
     const qint32 samples = qBound(0, record.DataCount(), qint32(clsAlarm::Samples));
     for (qint32 i = 0; i < samples; ++i) {
         QStringList fields{QString::number(i + 1), record.DateTimes(i).toYmdHms()};
         for (int c = 0; c < 2; ++c)
-            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)].fields, LogKindRegistry::LelRangeCode, options.unitColumn);
+            AddValueCell(fields, record.value(qint16(c), i), gases[size_t(c)], LogKindRegistry::LelRangeCode, options.unitColumn);
         out.Add(fields);
     }
     return out.Text();

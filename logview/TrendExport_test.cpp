@@ -146,14 +146,14 @@ TEST_F(TrendExportTest, BarHoleIsTheSummaryAloneEndingInTwoEmptyLines)
     EXPECT_EQ(file.data().toStdString(), expected + "\r\n");
 }
 
-TEST_F(TrendExportTest, SummaryValuesOverTheFullScaleReadOverWithoutUnit)
+TEST_F(TrendExportTest, SummaryAverageAndMaximumOverTheFullScaleReadOverAndALogWithoutStatisticsKeepsItsPoints)
 {
     trend.setGasListInfo(0, GasInfoField::Max, 120.0f);
     trend.setGasListInfo(0, GasInfoField::Warning, 150.0f);
     EXPECT_TRUE(Interval(1, 1).contains("\r\nCH4(100.0%LEL),20.2 %LEL,OVER,03/15 09:00:10,0.0 %LEL,03/15 09:00:00,"
                                         "150.0 %LEL,50.0 %LEL\r\n"));
     trend.setGasListInfo(0, GasInfoField::Max, -101.0f);
-    EXPECT_TRUE(Interval(1, 1).contains("\r\nCH4(100.0%LEL),-----,-----,-----,-----,-----,-----,-----\r\n"));
+    EXPECT_TRUE(Interval(1, 1).contains("\r\nCH4(100.0%LEL),-----,-----,-----,-----,-----,150.0 %LEL,50.0 %LEL\r\n"));
 }
 
 TEST_F(TrendExportTest, AFileThatRefusesTheWriteStopsTheStream)

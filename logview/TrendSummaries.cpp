@@ -1,6 +1,5 @@
 #include "logview/TrendSummaries.h"
 
-#include "core/GasCaption.h"
 #include "core/LogKindRegistry.h"
 #include "core/Messages.h"
 #include "core/modGasCommon.h"
@@ -12,18 +11,12 @@
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
-#include <array>
-#include <functional>
-
 namespace
 {
 constexpr int GasColumns = TrendGasColumns;
 using modGasCommon::NoReadingText;
-const QString Stars = QStringLiteral("*****");
 
 using modMain::LoadMessage;
-
-using Gases = TrendGases;
 
 QString Base(const clsLogRecord &record, int field)
 {
@@ -44,15 +37,6 @@ void WriteHeadRows(TextTable &grid, const clsLogRecord &record, const QString &d
     grid.setRow(7, 0, true, {LoadMessage(5612), Base(record, BaseInfoField::Interval)});
 }
 
-// A caption and one text per gas column, not filled.
-void WriteGasRow(TextTable &grid, int row, int caption, const Gases &gases, const std::function<QString(const TrendGas &)> &text)
-{
-    QStringList texts{LoadMessage(caption)};
-    for (const TrendGas &g : gases)
-        texts << text(g);
-    grid.setRow(row, 0, false, texts);
-}
-
 void Begin(TextTable &grid, int rows)
 {
     grid.Clear();
@@ -61,14 +45,6 @@ void Begin(TextTable &grid, int rows)
     grid.setMergeCells(2);
     grid.setColHidden(3, true);
     grid.setColHidden(4, true);
-}
-
-// Numeric texts of the value rows get the unit of their gas column.
-void AppendUnits(TextTable &grid, int firstRow, const Gases &gases)
-{
-    for (int r = firstRow; r < grid.Rows(); ++r)
-        for (int c = 1; c <= GasColumns; ++c)
-            grid.setTextMatrix(r, c, BrowseTexts::WithUnit(grid.TextMatrix(r, c), gases[size_t(c - 1)].unit));
 }
 
 // Grey gas row, centred heading and values, left-aligned identity rows; rows 0 to 7 merge across.
@@ -84,23 +60,12 @@ void Format(TextTable &grid)
         grid.setMergeRow(r, r <= 7);
 }
 
-QString AlarmPoint(const TrendGas &g, float point)
+// Row 8 the gas captions, then the rows' cells of gas slots 0 to 3, not filled.
+void WriteGasRows(TextTable &grid, const clsLogRecord &record, const QList<TrendGasRows::Row> &rows)
 {
-    return g.Enabled() ? g.ValueText(point) : NoReadingText;
-}
-
-void WriteAlarmPoints(TextTable &grid, int firstRow, const Gases &gases)
-{
-    WriteGasRow(grid, firstRow, 5642, gases, [](const TrendGas &g) { return AlarmPoint(g, g.warning); });
-    WriteGasRow(grid, firstRow + 1, 5643, gases, [](const TrendGas &g) { return AlarmPoint(g, g.alarm); });
-}
-
-void WriteGasCaptions(TextTable &grid, const clsLogRecord &record)
-{
-    QStringList captions{LoadMessage(5750)};
-    for (int g = 0; g < GasColumns; ++g)
-        captions << modGasCommon::GasCaption(&record, g);
-    grid.setRow(8, 0, false, captions);
+    const QList<QStringList> texts = TrendGasRows::Build(record, rows, GasColumns);
+    for (int r = 0; r < texts.size(); ++r)
+        grid.setRow(8 + r, 0, false, texts.at(r));
 }
 } // namespace
 
@@ -109,7 +74,6 @@ namespace TrendSummaries
 void TrendSummary(TextTable &grid, const clsInterval &record, int kind)
 {
     Begin(grid, 16);
-    const Gases gases = TrendGasesOf(record);
     const QVariant last = record.GasBaseInfo(BaseInfoField::Last);
     const QString lastText = BrowseTexts::GeneralDate(last);
     const bool noLast = VariantValues::Date(last).value_or(NoDate) == NoDate;
@@ -120,32 +84,7 @@ void TrendSummary(TextTable &grid, const clsInterval &record, int kind)
             ? QStringList{NoReadingText, NoReadingText}
             : QStringList{LoadMessage(5611), QString::number(record.DataCount() + record.EventCount())};
     WriteHeadRows(grid, record, LoadMessage(5607), dates, count);
-    WriteGasCaptions(grid, record);
-
-    const auto stat = [](const TrendGas &g, const std::function<QString(const TrendGas &)> &text) {
-        return g.HasStatistics() ? text(g) : NoReadingText;
-    };
-    WriteGasRow(grid, 9, 5613, gases, [&](const TrendGas &g) {
-        return stat(g, [](const TrendGas &s) { return s.ReadingText(s.avr); });
-    });
-    // The first column takes the first gas's own maximum; a log without its statistics shows dashes.
-    WriteGasRow(grid, 10, 5614, gases, [&](const TrendGas &g) {
-        return stat(g, [](const TrendGas &s) { return s.ReadingText(s.max); });
-    });
-    WriteGasRow(grid, 11, 5663, gases, [&](const TrendGas &g) {
-        return stat(g, [](const TrendGas &s) { return modMain::FormatValueTime(s.max, s.maxDate); });
-    });
-    // Minimum of the two gases a log keeps statistics for, the first gas included.
-    const auto minimum = [&](int row, int caption, const std::function<QString(const TrendGas &)> &text) {
-        WriteGasRow(grid, row, caption, gases, [&](const TrendGas &g) { return stat(g, text); });
-        grid.setTextMatrix(row, 3, Stars);
-        grid.setTextMatrix(row, 4, Stars);
-    };
-    minimum(12, 5615, [](const TrendGas &s) { return s.ValueText(s.min); });
-    minimum(13, 5664, [](const TrendGas &s) { return modMain::FormatValueTime2(s.min, s.minDate); });
-    WriteAlarmPoints(grid, 14, gases);
-
-    AppendUnits(grid, 9, gases);
+    WriteGasRows(grid, record, TrendGasRows::IntervalRows);
     Format(grid);
     grid.setBlockAlignment(11, 0, 11, grid.Cols() - 1, 1);
     grid.setBlockAlignment(13, 0, 13, grid.Cols() - 1, 1);
@@ -154,13 +93,10 @@ void TrendSummary(TextTable &grid, const clsInterval &record, int kind)
 void AlarmSummary(TextTable &grid, const clsAlarm &record)
 {
     Begin(grid, 11);
-    const Gases gases = TrendGasesOf(record);
     WriteHeadRows(grid, record, LoadMessage(5616),
                   BrowseTexts::GeneralDate(record.GasBaseInfo(BaseInfoField::Dates)),
                   {LoadMessage(5611), QString::number(record.DataCount())});
-    WriteGasCaptions(grid, record);
-    WriteAlarmPoints(grid, 9, gases);
-    AppendUnits(grid, 9, gases);
+    WriteGasRows(grid, record, TrendGasRows::AlarmRows);
     Format(grid);
 }
 } // namespace TrendSummaries

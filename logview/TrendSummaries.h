@@ -8,9 +8,8 @@ class clsInterval;
 
 namespace TrendSummaries
 {
-// Interval trend (kind 1) or bar hole (kind 9): 16 rows. A gas column shows its minimum where the log
-// keeps one, the first gas's included.
+// Interval trend (kind 1) or bar hole (kind 9): 16 rows, the gas rows those of TrendGasRows.
 void TrendSummary(TextTable &table, const clsInterval &record, int kind);
-// Alarm trend: 11 rows, the alarm points of each gas column.
+// Alarm trend: 11 rows, the alarm points of each gas column (TrendGasRows).
 void AlarmSummary(TextTable &table, const clsAlarm &record);
 } // namespace TrendSummaries

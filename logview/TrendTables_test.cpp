@@ -119,8 +119,8 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
     EXPECT_EQ(Row(summary, 9), (QStringList{"Avg", "12.3 %LEL", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(summary, 10), (QStringList{"Max", "OVER", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(summary, 11), (QStringList{"Max Date/Time", "05/06 08:01:20", "-----", "-----", "-----"}));
-    EXPECT_EQ(Row(summary, 12), (QStringList{"Min", "0.5 %LEL", "-----", "*****", "*****"}));
-    EXPECT_EQ(Row(summary, 13), (QStringList{"Min Date/Time", "05/06 08:02:05", "-----", "*****", "*****"}));
+    EXPECT_EQ(Row(summary, 12), (QStringList{"Min", "0.5 %LEL", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 13), (QStringList{"Min Date/Time", "05/06 08:02:05", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(summary, 14), (QStringList{"Warning", "10.0 %LEL", "-----", "-----", "-----"}));
     EXPECT_EQ(Row(summary, 15), (QStringList{"Alarm", "50.0 %LEL", "-----", "-----", "-----"}));
 

@@ -207,7 +207,7 @@ const QHash<int, QString> &ExpectedExports()
          "No,Date/Time,,CO(500ppm),----(---),----(---),----(---),----(---)\r\n"
          "1,2010/06/07 00:00:00,Test Result,95 ppm,-----,-----,-----,-----\r\n"
          ",,Concentration,100 ppm,-----,-----,-----,-----\r\n"
-         ",,Judge,PASS,FAIL,-----,-----,-----\r\n"
+         ",,Judge,PASS,-----,-----,-----,-----\r\n"
          "\r\n"},
         {11,
          "VQ-3500 Data Sample (Snap Shot)\r\n"

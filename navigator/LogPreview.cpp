@@ -6,52 +6,20 @@
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/modGasCommon.h"
+#include "logview/TrendGas.h"
 #include "navigator/LogKinds.h"
 #include "navigator/PeakValue.h"
 #include "navigator/StoredLogRow.h"
+#include "records/StoredGasList.h"
 
 namespace LogPreview
 {
 namespace
 {
-using modGasCommon::FormatGasValue;
-using modGasCommon::OverRangeText;
-
 using modMain::LoadMessage;
 
 using modGasCommon::NoReadingText;
 const QString Stars = QStringLiteral("*****");
-
-// The property tables' shared steps on one Log_Head row.
-class GasCells
-{
-  public:
-    explicit GasCells(const StoredLogRow &row) : r(row) {}
-
-    QString fmt(int n, const char *x) const { return FormatGasValue(r.GasValue(n, x), r.GasPoint(n)); }
-    QString over(int n, const char *x) const { return OverRangeText(fmt(n, x), r.GasFull(n)); }
-    QString en(int n, const QString &t) const { return r.GasEnabled(n) ? t : NoReadingText; }
-    QString unit(int n, const QString &t) const
-    {
-        return Numbers::isNumeric(t) ? t + u' ' + r.GasUnit(n) : t;
-    }
-    QString maxTime(int n) const { return modMain::FormatValueTime(r.GasValue(n, "Max"), r.GasDate(n, "MaxDate")); }
-    QString minTime(int n) const
-    {
-        return modMain::FormatValueTime2(r.GasValue(n, "Min"), r.GasDate(n, "MinDate"));
-    }
-
-    // Units after the numeric cells of rows first..last, columns 1 to 4 (column c takes gas c's unit).
-    void AddUnits(PreviewTable &t, int first, int last) const
-    {
-        for (int c = 1; c <= 4; ++c)
-            for (int row = first; row <= last; ++row)
-                t.SetText(row, c, unit(c, t.Text(row, c)));
-    }
-
-  private:
-    const StoredLogRow &r;
-};
 
 // Row 0 of the property tables: "Property" and "Value" over the gas columns, merged across.
 void PropertyHeading(PreviewTable &t)
@@ -75,6 +43,13 @@ void IdentityRows(PreviewTable &t, const StoredLogRow &row)
         {LoadMessage(5610), modMain::BlankFiller(row.Text(QStringLiteral("UserID")), modMain::UserIDKind)});
 }
 
+// The gas rows of a trend from row `first` on.
+void WriteRows(PreviewTable &t, int first, const QList<QStringList> &rows)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        t.SetRow(first + r, 0, false, rows.at(r));
+}
+
 // The formats both trend tables end with: grey gas captions, centred heading and gas cells.
 void TrendFormats(PreviewTable &t, int lastRow)
 {
@@ -89,7 +64,6 @@ void TrendFormats(PreviewTable &t, int lastRow)
 void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
 {
     const StoredLogRow row(rs);
-    const GasCells g(row);
     t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
     const DateValue last = row.Date(QStringLiteral("Last"));
     t.SetRow(2, 0, true,
@@ -102,37 +76,7 @@ void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
         t.SetRow(6, 0, true, {NoReadingText, NoReadingText});
     t.SetRow(7, 0, true, {LoadMessage(5612), row.Number(QStringLiteral("Interval"))});
 
-    const bool en1 = row.GasEnabled(1);
-    const bool en5 = row.GasEnabled(5);
-    const int firstRows = en5 && !en1 ? 5 : 1;                                   // rows 8 and 9
-    const int maxRows = !en1 || (en5 && row.GasValue(5, "Max") > 0) ? 5 : 1;    // rows 10 and 11
-
-    t.SetRow(8, 0, false,
-             {LoadMessage(5750), row.GasCaption(firstRows), row.GasCaption(2), row.GasCaption(3),
-              row.GasCaption(4)});
-    const QString avg1 = firstRows == 5 ? g.unit(5, g.en(5, g.over(5, "Avr"))) : g.unit(1, g.en(1, g.over(1, "Avr")));
-    const QString max1 = maxRows == 5 ? g.unit(5, g.over(5, "Max")) : g.en(1, g.over(1, "Max"));
-    const QString maxTime1 = maxRows == 5 ? g.maxTime(5) : g.en(1, g.maxTime(1));
-    QStringList avg{LoadMessage(5613), avg1}, max{LoadMessage(5614), max1},
-        maxTime{LoadMessage(5663), maxTime1};
-    // The minimum rows show every gas's stored minimum the way the second gas's is shown.
-    QStringList min{LoadMessage(5615)}, minTime{LoadMessage(5664)}, warning{LoadMessage(5642)},
-        alarm{LoadMessage(5643)};
-    for (int n = 1; n <= 4; ++n) {
-        if (n >= 2) {
-            avg << g.en(n, g.over(n, "Avr"));
-            max << g.en(n, g.over(n, "Max"));
-            maxTime << g.en(n, g.maxTime(n));
-        }
-        min << g.en(n, g.fmt(n, "Min"));
-        minTime << g.en(n, g.minTime(n));
-        warning << g.en(n, g.fmt(n, "Warning"));
-        alarm << g.en(n, g.fmt(n, "Alarm"));
-    }
-    const QList<QStringList> rows{avg, max, maxTime, min, minTime, warning, alarm};
-    for (int i = 0; i < rows.size(); ++i)
-        t.SetRow(9 + i, 0, false, rows.at(i));
-    g.AddUnits(t, 9, 15);
+    WriteRows(t, 8, TrendGasRows::Build(StoredGasList(rs), TrendGasRows::IntervalRows, TrendGasColumns));
 
     TrendFormats(t, 15);
     t.SetCellAlignment(11, 0, 11, 4, PreviewTable::Left);
@@ -142,28 +86,19 @@ void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
 void AlarmSummary(const DbRecordSet &rs, float peak, PreviewTable &t)
 {
     const StoredLogRow row(rs);
-    const GasCells g(row);
     t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
     t.SetRow(2, 0, true, {LoadMessage(5616), row.GeneralDate(QStringLiteral("Dates"))});
     IdentityRows(t, row);
     t.SetRow(6, 0, true, {LoadMessage(5611), row.Number(QStringLiteral("Dcount"))});
     t.SetRow(7, 0, true, {LoadMessage(5612), row.Number(QStringLiteral("Interval"))});
-    t.SetRow(8, 0, false,
-             {LoadMessage(5750), row.GasCaption(1), row.GasCaption(2), row.GasCaption(3), row.GasCaption(4)});
+    const StoredGasList gases(rs);
+    QList<QStringList> rows = TrendGasRows::Build(gases, TrendGasRows::AlarmRows, TrendGasColumns);
     // Only the first gas's reading at the alarm moment is known; the others show no value.
-    QStringList value{LoadMessage(5605),
-                      g.en(1, OverRangeText(FormatGasValue(peak, row.GasPoint(1)), row.GasFull(1)))};
-    QStringList warning{LoadMessage(5642)}, alarm{LoadMessage(5643)};
-    for (int n = 1; n <= 4; ++n) {
-        if (n >= 2)
-            value << NoReadingText;
-        warning << g.en(n, g.fmt(n, "Warning"));
-        alarm << g.en(n, g.fmt(n, "Alarm"));
-    }
-    t.SetRow(9, 0, false, value);
-    t.SetRow(10, 0, false, warning);
-    t.SetRow(11, 0, false, alarm);
-    g.AddUnits(t, 9, 11);
+    QStringList value{LoadMessage(5605), TrendGas::Of(gases, 0).MomentText(peak)};
+    while (value.size() < rows.first().size())
+        value << NoReadingText;
+    rows.insert(1, value);
+    WriteRows(t, 8, rows);
     TrendFormats(t, 11);
 }
 

@@ -7,7 +7,10 @@
 #include "core/modGasCommon.h"
 #include "core/LogKindRegistry.h"
 #include "logview/EventKinds.h"
+#include "logview/HistoryCells.h"
+#include "logview/TrendGas.h"
 #include "navigator/StoredLogRow.h"
+#include "records/StoredGasList.h"
 
 #include <array>
 #include <cmath>
@@ -18,7 +21,6 @@ namespace
 {
 constexpr int PreviewMaxRows = 10;
 constexpr int PreviewHeadRows = 8;
-using modGasCommon::NoReadingText;
 
 // The preview's headings: the date, then the event columns of the kind, or the result columns of a
 // calibration history or bump test.
@@ -33,11 +35,10 @@ QStringList Headings(const LogKindRegistry::LogKind &kind)
     return QStringList{date} + EventHeadings(kind);
 }
 
-// Captions and decimal places of gases 1 to 5 of the log (index 0 unused).
+// Captions and gases 1 to 5 of the log (index 0 unused), read as the log's views read them.
 struct GasList {
     std::array<QString, 6> caption;
-    std::array<QString, 6> unit;
-    std::array<qint16, 6> places{};
+    std::array<TrendGas, 6> gas;
 };
 
 // One row of an event log: the same cell texts as the Log Browse table, the export and the paper.
@@ -61,28 +62,14 @@ void EventRows(const LogKindRegistry::LogKind &kind, DbRecordSet &rs, int n, Pre
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total %1 Datas").arg(n)});
 }
 
-// A calibration or bump-test value with its unit; the unit is left out at `noUnitBelow` and under it.
-QString ResultValue(float value, const GasList &gases, int g, bool bump)
-{
-    const bool noUnit = bump ? value == modGasCommon::NoValue : value <= modGasCommon::NoValue;
-    return modGasCommon::FormatGasValue(value, gases.places[g]) + u' ' + (noUnit ? QString() : gases.unit[g]);
-}
-
 QStringList ResultCells(const StoredLogRow &row, const GasList &gases, int g, bool bump)
 {
-    const QString date = row.GeneralDate(QStringLiteral("Dates"));
-    if (gases.caption[g] == QLatin1String(modGasCommon::BlankGasCaption))
-        return {date, gases.caption[g], NoReadingText, NoReadingText};
-    const float before = row.GasValue(g, "Before");
-    QStringList cells{date, gases.caption[g], ResultValue(before, gases, g, bump),
-                      ResultValue(row.GasValue(g, "After"), gases, g, bump)};
-    if (bump) {
-        const qint64 judge = Numbers::toInt64(std::trunc(row.GasValue(g, "Judge"))).value_or(0);
-        cells << (before == modGasCommon::NoValue ? NoReadingText
-                  : judge == 2                    ? QStringLiteral("PASS")
-                  : judge == 1                    ? QStringLiteral("FAIL")
-                                                  : NoReadingText);
-    }
+    const TrendGas &gas = gases.gas[size_t(g)];
+    QStringList cells{row.GeneralDate(QStringLiteral("Dates")), gases.caption[size_t(g)],
+                      HistoryCells::ValueText(gas, row.GasValue(g, "Before")),
+                      HistoryCells::ValueText(gas, row.GasValue(g, "After"))};
+    if (bump)
+        cells << HistoryCells::JudgeText(gas, std::trunc(row.GasValue(g, "Judge")));
     return cells;
 }
 
@@ -139,12 +126,11 @@ bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, Q
     if (head.IsOpen() && head.RecordCount() > 0) {
         head.MoveFirst();
         relNo = head.IntField(QStringLiteral("SeqNo"));
-        const StoredLogRow row(head);
-        for (int g = 1; g <= 5; ++g) {
-            gases.caption[g] = row.GasCaption(g);
-            gases.unit[g] = row.GasUnit(g);
-            gases.places[g] = row.GasPoint(g);
-        }
+    }
+    const StoredGasList stored(head);
+    for (int g = 1; g <= 5; ++g) {
+        gases.caption[size_t(g)] = modGasCommon::GasCaption(&stored, g - 1);
+        gases.gas[size_t(g)] = TrendGas::Of(stored, g - 1);
     }
 
     // A table the database does not have (SensorHistory) lists nothing.

@@ -62,6 +62,7 @@ TEST_F(LogPreviewTest, IntervalTrendSummary)
     Gas(row, 1, "CO", true,
         Ppm(100, 1, {{"Avr", 12.5}, {"Max", 150}, {"MaxDate", Date(2010, 5, 2, 12, 30, 0)}, {"Min", 0.5},
                      {"MinDate", Date(2010, 5, 2, 12, 1, 0)}, {"Warning", 25}, {"Alarm", 50}}));
+    // The second gas's columns: a gas no log record holds, so no view of the log shows it.
     Gas(row, 2, "H2S", true, Ppm(30, 1, {{"Avr", -101}, {"Max", 3.2}, {"MaxDate", 2.0}, {"Min", 0},
                                          {"MinDate", Date(2010, 5, 2, 12, 2, 0)}, {"Warning", 5}, {"Alarm", 10}}));
     Gas(row, 3, "", false);
@@ -79,15 +80,14 @@ TEST_F(LogPreviewTest, IntervalTrendSummary)
     EXPECT_EQ(t.Text(4, 4), QString(16, u'-'));
     EXPECT_EQ(t.Row(6), (QStringList{"Data Count", "120", "120", "120", "120"}));
     EXPECT_EQ(t.Row(7)[1], "60");
-    EXPECT_EQ(t.Row(8), (QStringList{"Gas", "CO(100.0ppm)", "H2S(30.0ppm)", "----(---)", "----(---)"}));
+    EXPECT_EQ(t.Row(8), (QStringList{"Gas", "CO(100.0ppm)", "----(---)", "----(---)", "----(---)"}));
     EXPECT_EQ(t.Row(9), (QStringList{"Avg", "12.5 ppm", "-----", "-----", "-----"}));
-    EXPECT_EQ(t.Row(10), (QStringList{"Max", "OVER", "3.2 ppm", "-----", "-----"}));
-    EXPECT_EQ(t.Row(11), (QStringList{"Max Date/Time", "05/02 12:30:00", "*****", "-----", "-----"}));
-    // Every gas's stored minimum shows, the way the second gas's does.
-    EXPECT_EQ(t.Row(12), (QStringList{"Min", "0.5 ppm", "0.0 ppm", "-----", "-----"}));
-    EXPECT_EQ(t.Row(13), (QStringList{"Min Date/Time", "05/02 12:01:00", "05/02 12:02:00", "-----", "-----"}));
-    EXPECT_EQ(t.Row(14), (QStringList{"Warning", "25.0 ppm", "5.0 ppm", "-----", "-----"}));
-    EXPECT_EQ(t.Row(15), (QStringList{"Alarm", "50.0 ppm", "10.0 ppm", "-----", "-----"}));
+    EXPECT_EQ(t.Row(10), (QStringList{"Max", "OVER", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(11), (QStringList{"Max Date/Time", "05/02 12:30:00", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(12), (QStringList{"Min", "0.5 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(13), (QStringList{"Min Date/Time", "05/02 12:01:00", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(14), (QStringList{"Warning", "25.0 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(15), (QStringList{"Alarm", "50.0 ppm", "-----", "-----", "-----"}));
     EXPECT_TRUE(t.MergeCells());
     EXPECT_TRUE(t.MergeRow(0));
     EXPECT_TRUE(t.MergeRow(7));
@@ -103,21 +103,22 @@ TEST_F(LogPreviewTest, IntervalTrendSummary)
     EXPECT_EQ(t.AlignmentAt(5, 1), PreviewTable::Left);
 }
 
-TEST_F(LogPreviewTest, FifthGasTakesTheFirstColumnAndBarHolesHaveNoCount)
+TEST_F(LogPreviewTest, BarHolesHaveNoCountAndADisabledFirstGasKeepsItsColumn)
 {
     QVariantMap row{{"Types", 9}, {"Names", "bh"}, {"Dates", Date(2010, 5, 2)}, {"Last", Date(2010, 5, 3)}};
-    Gas(row, 1, "CH4", false, Ppm(100, 0));
-    Gas(row, 5, "O2", true, {{"Full", 25}, {"Point", 1}, {"Unit", "%"}, {"Avr", 20.9}, {"Max", 5.0},
-                             {"MaxDate", Date(2010, 5, 2, 1, 2, 3)}});
+    Gas(row, 1, "CH4", false,
+        Ppm(100, 0, {{"Avr", 20}, {"Max", 50}, {"MaxDate", Date(2010, 5, 2, 1, 2, 3)}, {"Warning", 10}}));
+    // A fifth gas no log record holds: it never takes the first gas's column.
+    Gas(row, 5, "O2", true, {{"Full", 25}, {"Point", 1}, {"Unit", "%"}, {"Avr", 20.9}, {"Max", 5.0}});
     const qint32 seq = StoreRows::AddLog(row);
     const PreviewTable t = Show(QString::number(seq) + " a").table;
     EXPECT_EQ(t.Text(2, 1), "5/2/2010 to 5/3/2010");
     EXPECT_EQ(t.Row(6), (QStringList{"-----", "-----", "-----", "-----", "-----"}));
-    EXPECT_EQ(t.Text(8, 1), "O2(25.0%)");
-    EXPECT_EQ(t.Text(9, 1), "20.9 %");
-    EXPECT_EQ(t.Text(10, 1), "5.0 %");
+    EXPECT_EQ(t.Text(8, 1), "CH4(100ppm)");
+    EXPECT_EQ(t.Text(9, 1), "20 ppm");
+    EXPECT_EQ(t.Text(10, 1), "50 ppm");
     EXPECT_EQ(t.Text(11, 1), "05/02 01:02:03");
-    EXPECT_EQ(t.Text(14, 1), "-----"); // warning and alarm of column 1 are gas 1's
+    EXPECT_EQ(t.Text(14, 1), "-----"); // the alarm points of a disabled gas
 }
 
 TEST_F(LogPreviewTest, LogWithoutItsRowShowsTheHeadingAlone)
@@ -145,11 +146,12 @@ TEST_F(LogPreviewTest, AlarmTrendShowsTheFirstGasAtItsAlarmMoment)
     const PreviewTable &t = r.table;
     EXPECT_EQ(t.Row(2)[1], "5/12/2007");
     EXPECT_EQ(t.Row(2)[0], "Alarm Date/Time");
-    EXPECT_EQ(t.Row(8), (QStringList{"Gas", "CO(500ppm)", "H2S(30.0ppm)", "----(---)", "----(---)"}));
+    // The second gas's columns are no gas an alarm-trend record holds.
+    EXPECT_EQ(t.Row(8), (QStringList{"Gas", "CO(500ppm)", "----(---)", "----(---)", "----(---)"}));
     // Only the first gas's reading is known: the others show no value.
     EXPECT_EQ(t.Row(9), (QStringList{"Value", "77 ppm", "-----", "-----", "-----"}));
-    EXPECT_EQ(t.Row(10), (QStringList{"Warning", "25 ppm", "5.0 ppm", "-----", "-----"}));
-    EXPECT_EQ(t.Row(11), (QStringList{"Alarm", "50 ppm", "10.0 ppm", "-----", "-----"}));
+    EXPECT_EQ(t.Row(10), (QStringList{"Warning", "25 ppm", "-----", "-----", "-----"}));
+    EXPECT_EQ(t.Row(11), (QStringList{"Alarm", "50 ppm", "-----", "-----", "-----"}));
 }
 
 struct SnapCase {
@@ -292,9 +294,10 @@ TEST_F(DetailPreview, CalibrationHistoryThreeNewestRecordsAndBumpJudges)
                                        {"Gas1After", 50 + i}, {"Gas5Before", 20.9}, {"Gas5After", -101}});
     const PreviewTable t = Show(QString::number(seq) + " H").table;
     ASSERT_EQ(t.Rows(), 14);
-    EXPECT_EQ(t.Row(1), (QStringList{"1/4/2010", "CO(500ppm)", "CAL ON ", "53 ppm"}));
+    EXPECT_EQ(t.Row(1), (QStringList{"1/4/2010", "CO(500ppm)", "CAL ON", "53 ppm"}));
     EXPECT_EQ(t.Row(2), (QStringList{"1/4/2010", "----(---)", "-----", "-----"}));
-    EXPECT_EQ(t.Row(3), (QStringList{"1/4/2010", "O2(25.0%)", "20.9 %", "----- "}));
+    // The fifth gas's columns hold values, but no history record holds the gas.
+    EXPECT_EQ(t.Row(3), (QStringList{"1/4/2010", "----(---)", "-----", "-----"}));
     EXPECT_EQ(t.Row(4), (QStringList{"", "", "", ""}));
     EXPECT_EQ(t.Row(9)[0], "1/2/2010");
     EXPECT_EQ(t.Row(13), (QStringList{"...", "Total", "4", "Datas"}));
@@ -312,10 +315,11 @@ TEST_F(DetailPreview, CalibrationHistoryThreeNewestRecordsAndBumpJudges)
     const PreviewTable b = Show(QString::number(bump) + " b").table;
     ASSERT_EQ(b.Rows(), 7);
     EXPECT_EQ(b.Row(0), (QStringList{"DateTime", "Gas", "Test Result", "Concentration", "Judge"}));
-    EXPECT_EQ(b.Row(1), (QStringList{"2/1/2010", "CO(500ppm)", "CAL ON ppm", "48 ppm", "PASS"}));
+    EXPECT_EQ(b.Row(1), (QStringList{"2/1/2010", "CO(500ppm)", "CAL ON", "48 ppm", "PASS"}));
+    // Gases 2 and 3 have stored judges, but no bump-test record holds them.
     EXPECT_EQ(b.Row(2)[4], "-----");
-    EXPECT_EQ(b.Row(3)[4], "FAIL");
-    EXPECT_EQ(b.Row(4), (QStringList{"2/1/2010", "----(---)", "-----", "-----", ""}));
+    EXPECT_EQ(b.Row(3)[4], "-----");
+    EXPECT_EQ(b.Row(4), (QStringList{"2/1/2010", "----(---)", "-----", "-----", "-----"}));
 }
 
 } // namespace

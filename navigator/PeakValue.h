@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LogKindRegistry.h"
+
 #include <QtGlobal>
 
 class Db;
@@ -10,6 +12,7 @@ class Db;
 // file or record 361 is missing. The file is only read, never created; only whole 28-byte records count.
 namespace PeakValue
 {
-inline constexpr int AlarmRecord = 361;
+// The trend file's records count from 1.
+inline constexpr int AlarmRecord = LogKindRegistry::AlarmMomentSample + 1;
 float LoadLogPeakFlags(Db &db, qint32 seqNo);
 } // namespace PeakValue

@@ -26,9 +26,7 @@ class StoredLogRow
     QString GasUnit(int gas) const { return Text(GasColumn(gas, "Unit")); }
     float GasFull(int gas) const { return Value(GasColumn(gas, "Full")); }
     qint16 GasPoint(int gas) const { return qint16(m_rs.IntField(GasColumn(gas, "Point"), 0)); }
-    bool GasEnabled(int gas) const { return m_rs.YesNoField(GasColumn(gas, "Enable"), false); }
     float GasValue(int gas, const char *field) const { return Value(GasColumn(gas, field)); }
-    DateValue GasDate(int gas, const char *field) const { return Date(GasColumn(gas, field)); }
     // name(full scale unit), or "----(---)" for a blank name.
     QString GasCaption(int gas) const;
 

@@ -2,9 +2,8 @@
 // the values before and after each calibration, or each test's result, concentration and judgement.
 #include "core/GasCaption.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
-#include "core/modGasCommon.h"
 #include "graph/PrintSurface.h"
+#include "logview/HistoryCells.h"
 #include "print/frmPrint.h"
 #include "records/VariantValues.h"
 #include "records/clsHistory.h"
@@ -12,34 +11,7 @@
 namespace
 {
 // The gases of the table's three gas columns.
-constexpr qint16 TableGases[] = {0, 1, 4};
-
-bool HasCaption(const QString &caption)
-{
-    return caption != QLatin1String(modGasCommon::BlankGasCaption);
-}
-
-QString ValueCell(const clsHistory &record, qint16 gas, const QString &caption, float value)
-{
-    if (!HasCaption(caption))
-        return QStringLiteral("-----");
-    const qint16 places = static_cast<qint16>(record.GasListInfo(gas, GasInfoField::Point).toInt());
-    const QString text = modGasCommon::FormatGasValue(value, places);
-    if (!Numbers::isNumeric(text))
-        return text;
-    return text + u' ' + record.GasListInfo(gas, GasInfoField::Unit).toString();
-}
-
-QString JudgeCell(const QString &caption, float judge)
-{
-    if (!HasCaption(caption))
-        return QStringLiteral("-----");
-    if (judge == 2.0f)
-        return QStringLiteral("PASS");
-    if (judge == 1.0f)
-        return QStringLiteral("FAIL");
-    return QStringLiteral("-----");
-}
+const QList<int> TableGases{0, 1, 4};
 
 // Keeps in `widest` the longer text of each column, its own or the row's.
 void LongerTexts(QStringList &widest, const QStringList &row)
@@ -47,13 +19,6 @@ void LongerTexts(QStringList &widest, const QStringList &row)
     for (qsizetype c = 0; c < widest.size() && c < row.size(); ++c)
         if (row.at(c).size() > widest.at(c).size())
             widest[c] = row.at(c);
-}
-
-// Values of the gases the record keeps; the other columns only ever print "-----".
-float ResultOf(float (clsHistory::*get)(qint16, qint16, bool *) const, const clsHistory &record, qint16 gas,
-               qint16 row)
-{
-    return gas < clsHistory::Gases ? (record.*get)(gas, row, nullptr) : modGasCommon::NoValue;
 }
 } // namespace
 
@@ -68,21 +33,13 @@ bool frmPrint::PrintHistory(PrintSurface &surface)
     for (qint16 gas : TableGases)
         captions << modGasCommon::GasCaption(&record, gas);
     const QStringList heading = QStringList{modMain::LoadMessage(5620), modMain::LoadMessage(5621), QString()} + captions;
-    const bool calibration = m_dataType == CalibrationHistory;
-    const QString labelA = modMain::LoadMessage(calibration ? 5633 : 5682);
-    const QString labelB = modMain::LoadMessage(calibration ? 5634 : 5681);
-    // The rows of entry i: its values before and after, and a bump test's judgements.
+    // The table lines of entry i: its values before and after, and a bump test's judgements.
+    const int lines = int(HistoryCells::LinesOf(m_dataType).size());
     const auto entryRows = [&](qint16 i) {
-        QStringList before{QString::number(i + 1), record.Dates(i).toGeneralDate(), labelA};
-        QStringList after{QString(), QString(), labelB};
-        QStringList judge{QString(), QString(), modMain::LoadMessage(5683)};
-        for (int c = 0; c < 3; ++c) {
-            const qint16 gas = TableGases[c];
-            before << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::Before, record, gas, i));
-            after << ValueCell(record, gas, captions.at(c), ResultOf(&clsHistory::After, record, gas, i));
-            judge << JudgeCell(captions.at(c), ResultOf(&clsHistory::Judge, record, gas, i));
-        }
-        return m_dataType == BumpTest ? QList<QStringList>{before, after, judge} : QList<QStringList>{before, after};
+        QList<QStringList> rows;
+        for (int n = 0; n < lines; ++n)
+            rows << HistoryCells::TableLine(record, m_dataType, n, i, record.Dates(i).toGeneralDate(), TableGases);
+        return rows;
     };
     const qint32 count = record.DataCount();
 

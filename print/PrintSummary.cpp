@@ -1,10 +1,8 @@
 // The printed log summary: the properties of a trend or snap-shot log and, for trends, the per-gas
 // statistics and alarm points, at the top of the first page.
-#include "core/GasCaption.h"
 #include "core/Messages.h"
-#include "core/Numbers.h"
-#include "core/modGasCommon.h"
 #include "graph/PrintSurface.h"
+#include "logview/TrendGas.h"
 #include "print/frmPrint.h"
 #include "records/LogRecord.h"
 #include "records/VariantValues.h"
@@ -12,51 +10,6 @@
 namespace
 {
 using modMain::LoadMessage;
-
-constexpr qint16 SummaryGases[] = {0, 1};
-
-struct GasOfLog {
-    const clsLogRecord &record;
-    qint16 gas;
-
-    QVariant Field(int field) const { return record.GasListInfo(gas, field); }
-    bool Enabled() const { return Field(GasInfoField::Enable).toBool(); }
-    qint16 Point() const { return static_cast<qint16>(Field(GasInfoField::Point).toInt()); }
-    float Value(int field) const { return Field(field).isValid() ? Field(field).toFloat() : modGasCommon::NoValue; }
-    DateValue Date(int field) const
-    {
-        return VariantValues::Date(Field(field)).value_or(NoDate);
-    }
-
-    QString WithUnit(const QString &text) const
-    {
-        return Numbers::isNumeric(text) ? text + u' ' + Field(GasInfoField::Unit).toString() : text;
-    }
-    // Avg, Max, Warning and Alarm: checked against the full scale.
-    QString ValueText(int field) const
-    {
-        if (!Enabled())
-            return QStringLiteral("-----");
-        const QString text = modGasCommon::FormatGasValue(Value(field), Point());
-        return WithUnit(modGasCommon::OverRangeText(text, Value(GasInfoField::Full)));
-    }
-    // The minimum prints as its number, also below 0 or above the full scale.
-    QString MinText() const
-    {
-        return Enabled() ? WithUnit(modGasCommon::FormatGasValue(Value(GasInfoField::Min), Point()))
-                         : QStringLiteral("-----");
-    }
-    QString MaxDateText() const
-    {
-        return Enabled() ? modMain::FormatValueTime(Value(GasInfoField::Max), Date(GasInfoField::MaxDate))
-                         : QStringLiteral("-----");
-    }
-    QString MinDateText() const
-    {
-        return Enabled() ? modMain::FormatValueTime2(Value(GasInfoField::Min), Date(GasInfoField::MinDate))
-                         : QStringLiteral("-----");
-    }
-};
 
 QString GeneralDate(const QVariant &value)
 {
@@ -133,18 +86,7 @@ void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qi
 
 void frmPrint::PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record)
 {
-    const GasOfLog gases[] = {{record, SummaryGases[0]}, {record, SummaryGases[1]}};
-    const auto row = [&](int caption, auto cell) {
-        PrintRow(surface, {LoadMessage(caption), cell(gases[0]), cell(gases[1])});
-    };
-    row(5750, [&](const GasOfLog &g) { return modGasCommon::GasCaption(&record, g.gas); });
-    if (m_dataType != AlarmTrend) {
-        row(5613, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Avr); });
-        row(5614, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Max); });
-        row(5663, [](const GasOfLog &g) { return g.MaxDateText(); });
-        row(5615, [](const GasOfLog &g) { return g.MinText(); });
-        row(5664, [](const GasOfLog &g) { return g.MinDateText(); });
-    }
-    row(5642, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Warning); });
-    row(5643, [](const GasOfLog &g) { return g.ValueText(GasInfoField::Alarm); });
+    const auto &rows = m_dataType == AlarmTrend ? TrendGasRows::AlarmRows : TrendGasRows::IntervalRows;
+    for (const QStringList &row : TrendGasRows::Build(record, rows, 2))
+        PrintRow(surface, row);
 }

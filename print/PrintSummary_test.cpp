@@ -88,12 +88,12 @@ TEST_F(Summary, IntervalTrendRowsAndPlaces)
     EXPECT_EQ(Row(QStringLiteral("Avg")), (QStringList{"Avg", "12.3 ppm", "-----"}));
     EXPECT_DOUBLE_EQ(surface.FindText(QStringLiteral("12.3 ppm"))->x1, 2770); // centred in 2500..4000
     EXPECT_EQ(Row(QStringLiteral("Max")), (QStringList{"Max", "OVER", "-----"}));
-    EXPECT_EQ(Row(QStringLiteral("Max Date/Time")), (QStringList{"Max Date/Time", "*****", "-----"}));
-    // The stored minimum and its time, not "*****".
+    // A maximum without a stored date; the minimum and the points print as stored, not "*****" or "OVER".
+    EXPECT_EQ(Row(QStringLiteral("Max Date/Time")), (QStringList{"Max Date/Time", "-----", "-----"}));
     EXPECT_EQ(Row(QStringLiteral("Min")), (QStringList{"Min", "-3.0 ppm", "-----"}));
     EXPECT_EQ(Row(QStringLiteral("Min Date/Time")), (QStringList{"Min Date/Time", "03/01 09:10:11", "-----"}));
     EXPECT_EQ(Row(QStringLiteral("Warning")), (QStringList{"Warning", "50.0 ppm", "-----"}));
-    EXPECT_EQ(Row(QStringLiteral("Alarm")), (QStringList{"Alarm", "OVER", "-----"}));
+    EXPECT_EQ(Row(QStringLiteral("Alarm")), (QStringList{"Alarm", "-1.0 ppm", "-----"}));
     const auto lines = surface.OpsOf(Kind::Line);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_DOUBLE_EQ(lines[0].y1, 594);
@@ -116,12 +116,14 @@ TEST_F(Summary, EndDateMaximumMarkersAndFullScaleWithoutValue)
     EXPECT_EQ(Row(QStringLiteral("Avg")), (QStringList{"Avg", "-----", "-----"}));
 }
 
-TEST_F(Summary, DisabledGasPrintsDashesInEveryCellOfItsColumn)
+TEST_F(Summary, DisabledGasPrintsItsStatisticsAndDashesForItsAlarmPoints)
 {
     log.Gas().Enable = false;
     engine.setDataType(1);
     engine.PrintSummaryOf(surface, log, 0);
-    for (const char *caption : {"Avg", "Max", "Max Date/Time", "Min", "Min Date/Time", "Warning", "Alarm"})
+    EXPECT_EQ(Row(QStringLiteral("Avg")), (QStringList{"Avg", "12.3 ppm", "-----"}));
+    EXPECT_EQ(Row(QStringLiteral("Min Date/Time")), (QStringList{"Min Date/Time", "03/01 09:10:11", "-----"}));
+    for (const char *caption : {"Warning", "Alarm"})
         EXPECT_EQ(Row(QString::fromLatin1(caption)), (QStringList{caption, "-----", "-----"})) << caption;
 }
 

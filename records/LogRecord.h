@@ -57,6 +57,11 @@ class clsLogRecord : public GasListInfoSource
     // Why the last decoding or database operation failed ("" when none did).
     QString LastFailure() const { return m_lastFailure; }
 
+    // The gases GasListInfo answers (gas 0).
+    static bool ServesGas(qint16 gas) { return gas >= 0 && gas < GasEntries - 1; }
+    // The GasN columns (n = group, 1 to 5) of a Log_Head row into the entry, with the same NULL defaults.
+    static void ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas);
+
   protected:
     clsLogRecord() = default;
 
@@ -66,7 +71,6 @@ class clsLogRecord : public GasListInfoSource
     // Whether the class holds Last (index 3, read only) and Dcount (index 10).
     virtual bool HoldsLast() const { return false; }
     virtual bool HoldsDcount() const { return true; }
-    static bool ServesGas(qint16 gas) { return gas >= 0 && gas < GasEntries - 1; }
 
     // Before a reload: the header (LogNo included) and gas 0 back to their defaults, so nothing of a
     // log loaded before remains.
@@ -96,8 +100,6 @@ class clsLogRecord : public GasListInfoSource
     bool BeginOwnStore(Db &db, DataType type, bool &answer);
     // Inserts the log's own Log_Head row under the next free SeqNo; its key, or 0 on a failure.
     qint64 InsertOwnHead(Db &db, DataType type, qint32 dcount, bool withLast);
-    // The GasN columns (n = group, 1 to 5) of a Log_Head row into the entry, with the same NULL defaults.
-    static void ReadGasGroup(const DbRecordSet &row, int group, GasListEntry &gas);
 
     bool Fail(const QString &why)
     {
