@@ -98,7 +98,7 @@ class StoredSummariesEverywhere : public ::testing::TestWithParam<StoredCell>
 
     QStringList BrowseCells() const
     {
-        const LogTable built = LogTables::Build(Sources(), !IsTrend());
+        const LogTable built = LogTables::Build(Sources(), !IsTrend(), false);
         QStringList cells;
         if (IsTrend()) {
             for (int r = 9; r <= 15; ++r)
