@@ -61,6 +61,15 @@ std::span<const LogKind> All();
 const LogKind *Find(qint32 type);
 const LogKind *ByFolderLetter(QChar letter);
 const LogKind *ByItemLetter(QChar letter);
+// The row of `type` in a floor's own table of per-kind rows (each row names its `type`); nullptr when
+// the table has none.
+template <typename Rows> const typename Rows::value_type *RowOf(const Rows &rows, qint32 type)
+{
+    for (const auto &row : rows)
+        if (row.type == type)
+            return &row;
+    return nullptr;
+}
 
 // The event kinds (alarm, trouble and power events, sensor change history) list their rows straight
 // from the database; every other kind is shown from its reloaded record.

@@ -1,6 +1,7 @@
 #include "logview/LogKindViews.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/LogKindRegistry.h"
 #include "core/Db.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
@@ -224,10 +225,7 @@ constexpr std::array<Row, 10> Rows = {{
 
 const Row *Find(qint32 type)
 {
-    for (const Row &row : Rows)
-        if (row.type == type)
-            return &row;
-    return nullptr;
+    return LogKindRegistry::RowOf(Rows, type);
 }
 
 LogSources SourcesOf(qint32 type, qint32 seqNo, const QString &databasePath, clsLogRecord *record)

@@ -1,6 +1,7 @@
 #include "print/PrintKinds.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/LogKindRegistry.h"
 #include "print/frmPrint.h"
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
@@ -39,10 +40,7 @@ constexpr std::array<Row, 10> Rows = {{
 
 const Row *Find(qint32 type)
 {
-    for (const Row &row : Rows)
-        if (row.type == type)
-            return &row;
-    return nullptr;
+    return LogKindRegistry::RowOf(Rows, type);
 }
 } // namespace PrintKinds
 
