@@ -190,6 +190,11 @@ TEST_F(LogBrowseTest, SnapShotReadingStateAndColour)
     EXPECT_EQ(Row(table, 1)[2], "*****");
     EXPECT_EQ(Row(table, 2)[2], "-----");
     EXPECT_FALSE(table.CellBackColorAt(2, 2).isValid());
+
+    // A store made elsewhere may hold a reading beyond a single's range: its number, not "inf".
+    ASSERT_TRUE(db.Execute(QStringLiteral("Update SnapShot Set Gas1val = -1e39;")));
+    ASSERT_TRUE(Open(11, 8));
+    EXPECT_EQ(Row(table, 1)[2], "-1E+39 ppm");
 }
 
 TEST_F(LogBrowseTest, UnknownKindHidesTheSummary)

@@ -221,7 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCell{"AlarmNull", 1, "Log_Head", "Gas1Alarm = NULL",
                    {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "-----"}},
         StoredCell{"EnableNullReadsEnabled", 1, "Log_Head", "Gas1Enable = NULL",
-                   {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "400 ppm"}}),
+                   {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "400 ppm"}},
+        // A store made elsewhere may hold values no single holds: each shows its number.
+        StoredCell{"BeyondASinglesRange", 1, "Log_Head", "Gas1Min = -1e39, Gas1Warning = 1e39, Gas1Avr = 4e38",
+                   {"OVER", "35 ppm", "05/03 12:00:00", "-1000000000000000000000000000000000000000 ppm",
+                    "05/03 10:00:00", "1000000000000000000000000000000000000000 ppm", "400 ppm"}},
+        StoredCell{"FinerThanASingle", 1, "Log_Head", "Gas1Avr = 12.4999999999, Gas1Alarm = 399.4999999999",
+                   {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "399 ppm"}}),
     [](const ::testing::TestParamInfo<StoredCell> &info) { return std::string(info.param.name); });
 
 // The seeded histories' newest dates: calibration 6/4/2010, gas 1 (CO, 500 ppm) 483 before and 500
@@ -240,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"483 ppm", "-----", "-----", "-----"}},
         StoredCell{"CalibrationNegativeAndOverTheFullScale", 3, "cHistory", "Gas1Before = -2, Gas1After = 600",
                    {"-2 ppm", "-----", "600 ppm", "-----"}},
+        StoredCell{"CalibrationBeyondASinglesRange", 3, "cHistory", "Gas1Before = -1e39, Gas1After = 1e39",
+                   {"-1000000000000000000000000000000000000000 ppm", "-----",
+                    "1000000000000000000000000000000000000000 ppm", "-----"}},
         StoredCell{"BumpAsSeeded", 10, "Bump", "Gas2Judge = 1",
                    {"95 ppm", "-----", "100 ppm", "-----", "PASS", "-----"}},
         StoredCell{"BumpBeforeNull", 10, "Bump", "Gas1Before = NULL",
@@ -249,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCell{"BumpJudgeNull", 10, "Bump", "Gas1Judge = NULL",
                    {"95 ppm", "-----", "100 ppm", "-----", "-----", "-----"}},
         StoredCell{"BumpJudgedFail", 10, "Bump", "Gas1Judge = 1",
-                   {"95 ppm", "-----", "100 ppm", "-----", "FAIL", "-----"}}),
+                   {"95 ppm", "-----", "100 ppm", "-----", "FAIL", "-----"}},
+        StoredCell{"BumpBeyondASinglesRange", 10, "Bump", "Gas1After = 1e39",
+                   {"95 ppm", "-----", "1000000000000000000000000000000000000000 ppm", "-----", "PASS", "-----"}}),
     [](const ::testing::TestParamInfo<StoredCell> &info) { return std::string(info.param.name); });
 } // namespace

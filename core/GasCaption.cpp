@@ -17,11 +17,11 @@ namespace
 // Gas list field numbers of a log.
 enum GasField { NameField = 0, FullScaleField = 1, PointField = 3, UnitField = 4 };
 
-QString JoinCaption(const QString &name, float fullScale, qint16 decimalPlaces, const QString &unit)
+QString JoinCaption(const QString &name, double fullScale, qint16 decimalPlaces, const QString &unit)
 {
     if (name.trimmed().isEmpty())
         return QString::fromLatin1(BlankGasCaption);
-    return name + QLatin1Char('(') + Numbers::formatNumber(fullScale, PointFormat(decimalPlaces)) + unit +
+    return name + QLatin1Char('(') + Numbers::storedNumber(fullScale, PointFormat(decimalPlaces)) + unit +
            QLatin1Char(')');
 }
 
@@ -41,16 +41,16 @@ QString GasCaption(const GasListInfoSource *record, int gas, bool)
     if (g != gas)
         return QString::fromLatin1(BlankGasCaption);
     return JoinCaption(record->GasListInfo(g, NameField).toString(),
-                       record->GasListInfo(g, FullScaleField).toFloat(),
+                       record->GasListInfo(g, FullScaleField).toDouble(),
                        static_cast<qint16>(record->GasListInfo(g, PointField).toInt()),
                        record->GasListInfo(g, UnitField).toString());
 }
 
-QString GasCaptionText(const QString &name, const QString &unit, float fullScale, qint16 decimalPlaces)
+QString GasCaptionText(const QString &name, const QString &unit, double fullScale, qint16 decimalPlaces)
 {
     if (name.trimmed().isEmpty())
         return QString::fromLatin1(BlankGasCaption);
-    const QString caption = fullScale == -1.0f ? name + QLatin1Char('(') + unit + QLatin1Char(')')
+    const QString caption = fullScale == -1.0 ? name + QLatin1Char('(') + unit + QLatin1Char(')')
                                                : JoinCaption(name, fullScale, decimalPlaces, unit);
     return modMain::MapInstrumentGlyphs(caption);
 }

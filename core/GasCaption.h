@@ -34,7 +34,7 @@ QString GasCaption(const GasListInfoSource *record, int gas, bool flag = false);
 
 // The caption from its values; a full scale of -1 leaves the number out ("name(unit)"). The result
 // goes through modMain::MapInstrumentGlyphs.
-QString GasCaptionText(const QString &name, const QString &unit, float fullScale, qint16 decimalPlaces);
+QString GasCaptionText(const QString &name, const QString &unit, double fullScale, qint16 decimalPlaces);
 
 // Stores the instrument's 25-character gas definition into the given gas of the record through its
 // setters (name, enabled, full scale, resolution, decimal places, unit): columns 1-10 the name, 12-16

@@ -38,9 +38,9 @@ QString markerText(QChar x, const QStringList &args)
 }
 
 // The text of a peak time; both report routines give the same.
-QString peakTimeText(float value, const DateValue &time)
+QString peakTimeText(double value, const DateValue &time)
 {
-    if (value == -118.0f)
+    if (value == -118.0)
         return QStringLiteral("-----");
     if (time == NoDate)
         return QStringLiteral("*****");
@@ -240,12 +240,12 @@ QString MapInstrumentGlyphs(const QString &text)
     return out;
 }
 
-QString FormatValueTime(float value, const DateValue &time)
+QString FormatValueTime(double value, const DateValue &time)
 {
     return peakTimeText(value, time);
 }
 
-QString FormatValueTime2(float value, const DateValue &time)
+QString FormatValueTime2(double value, const DateValue &time)
 {
     return peakTimeText(value, time);
 }

@@ -71,6 +71,6 @@ QString BlankFiller(const QString &text, qint16 kind);
 QString MapInstrumentGlyphs(const QString &text);
 
 // Time of a peak value: "-----" for the FE marker value (-118), "*****" for NoDate, else "mm/dd hh:nn:ss".
-QString FormatValueTime(float value, const DateValue &time);
-QString FormatValueTime2(float value, const DateValue &time);
+QString FormatValueTime(double value, const DateValue &time);
+QString FormatValueTime2(double value, const DateValue &time);
 } // namespace modMain

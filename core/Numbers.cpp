@@ -369,4 +369,19 @@ QString generalNumber(float value)
         return QString::number(value);
     return renderGeneral(decimalOf(static_cast<double>(value), 7), 7);
 }
+
+std::optional<float> exactSingle(double value)
+{
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return std::nullopt;
+    const auto single = static_cast<float>(value);
+    return static_cast<double>(single) == value ? std::optional<float>(single) : std::nullopt;
+}
+
+QString storedNumber(double value, const QString &format)
+{
+    if (const std::optional<float> single = exactSingle(value))
+        return formatNumber(*single, format);
+    return formatNumber(value, format);
+}
 } // namespace Numbers

@@ -44,4 +44,12 @@ QString formatNumber(float value, const QString &format);
 // no trailing zeros, exponent form ("1E+15", "1.5E-05") for very large or very small values.
 QString generalNumber(double value);
 QString generalNumber(float value);
+
+// The single that holds the value exactly; nothing for a value beyond a single's range or between two
+// singles (converting those would give infinity or another number).
+std::optional<float> exactSingle(double value);
+// A stored value (the store's columns are doubles): one a single holds exactly - every value decoded
+// from the instrument - is written as that single (0.1 read as a single stays "0.1"), any other with a
+// double's digits, so a value beyond a single's range shows as its number, never as "inf".
+QString storedNumber(double value, const QString &format);
 } // namespace Numbers

@@ -218,4 +218,54 @@ TEST(Numbers, GeneralForm)
     EXPECT_EQ(Numbers::generalNumber(12345678.0f), "1.234568E+07");
     EXPECT_EQ(Numbers::formatNumber(1.5, ""), "1.5");
 }
+
+// A stored value is a double: one a single holds exactly was read from the instrument and keeps the
+// single's digits; any other (a store made elsewhere) keeps its own, also beyond a single's range.
+struct StoredValueCase {
+    const char *name;
+    double value;
+    const char *format;
+    const char *expected;
+};
+
+void PrintTo(const StoredValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoredNumbers : public ::testing::TestWithParam<StoredValueCase>
+{
+};
+
+TEST_P(StoredNumbers, ShowTheStoredNumber)
+{
+    const StoredValueCase &c = GetParam();
+    EXPECT_EQ(Numbers::storedNumber(c.value, QString::fromLatin1(c.format)), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredNumbers,
+    ::testing::Values(
+        // The single 2.675 is 2.67499995...: read as the single it was, it rounds up as the instrument shows it.
+        StoredValueCase{"SingleRoundsAtItsOwnDigits", double(2.675f), "#0.00", "2.68"},
+        StoredValueCase{"SingleGeneralForm", double(0.1f), "", "0.1"},
+        StoredValueCase{"LargestSingle", double(std::numeric_limits<float>::max()), "", "3.402823E+38"},
+        StoredValueCase{"DoubleGeneralForm", 0.1, "", "0.1"},
+        StoredValueCase{"DoubleFinerThanASingle", 1.0000000001, "#0.0000000000", "1.0000000001"},
+        StoredValueCase{"BeyondSingleRangeWhole", 1e39, "#0", "1000000000000000000000000000000000000000"},
+        StoredValueCase{"BeyondSingleRangeNegative", -1e39, "", "-1E+39"},
+        StoredValueCase{"JustBeyondTheLargestSingle", 3.5e38, "#0.0",
+                        "350000000000000000000000000000000000000.0"},
+        StoredValueCase{"LargestDouble", std::numeric_limits<double>::max(), "", "1.79769313486232E+308"}),
+    [](const ::testing::TestParamInfo<StoredValueCase> &info) { return std::string(info.param.name); });
+
+TEST(Numbers, ExactSingleOnlyForValuesASingleHolds)
+{
+    EXPECT_EQ(Numbers::exactSingle(double(0.1f)), 0.1f);
+    EXPECT_EQ(Numbers::exactSingle(-101.0), -101.0f);
+    EXPECT_EQ(Numbers::exactSingle(0.1), std::nullopt);
+    EXPECT_EQ(Numbers::exactSingle(1e39), std::nullopt);
+    EXPECT_EQ(Numbers::exactSingle(-1e39), std::nullopt);
+    EXPECT_EQ(Numbers::exactSingle(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
 } // namespace

@@ -96,30 +96,30 @@ std::span<const EventCodeEntry> EventCodes()
     return Codes;
 }
 
-const EventCodeEntry *FindEventCode(float value)
+const EventCodeEntry *FindEventCode(double value)
 {
     for (const EventCodeEntry &e : Codes) {
-        if (static_cast<float>(e.code) == value)
+        if (static_cast<double>(e.code) == value)
             return &e;
     }
     return nullptr;
 }
 
-QString FormatGasValue(float value, qint16 decimalPlaces)
+QString FormatGasValue(double value, qint16 decimalPlaces)
 {
     for (const Marker &m : Markers) {
-        if (m.value == value)
+        if (static_cast<double>(m.value) == value)
             return QString::fromLatin1(m.text);
     }
     if (const EventCodeEntry *e = FindEventCode(value))
         return QString::fromLatin1(e->longText);
-    return Numbers::formatNumber(value, readingFormat(decimalPlaces));
+    return Numbers::storedNumber(value, readingFormat(decimalPlaces));
 }
 
-ValueKind ValueKindOf(float value)
+ValueKind ValueKindOf(double value)
 {
     for (const Marker &m : Markers) {
-        if (m.value == value)
+        if (static_cast<double>(m.value) == value)
             return MarkerKind;
     }
     if (const EventCodeEntry *e = FindEventCode(value))
@@ -185,7 +185,7 @@ float ParseGasValue(const QString &text)
     return NoValue;
 }
 
-QString UnitSuffix(qint16 code, float rangeFlag, float value, float limit, const QString &secondUnit,
+QString UnitSuffix(qint16 code, double rangeFlag, double value, double limit, const QString &secondUnit,
                    const QString &unit)
 {
     if (rangeFlag > 0) {
@@ -205,7 +205,7 @@ QString UnitSuffix(qint16 code, float rangeFlag, float value, float limit, const
     return u' ' + unit;
 }
 
-QString OverRangeText(const QString &text, float fullScale)
+QString OverRangeText(const QString &text, double fullScale)
 {
     if (fullScale == NoValue)
         return QStringLiteral("-----");
@@ -215,7 +215,7 @@ QString OverRangeText(const QString &text, float fullScale)
     return text;
 }
 
-QString PassText(const QString &text, float, float)
+QString PassText(const QString &text, double, double)
 {
     return text;
 }

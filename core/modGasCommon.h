@@ -37,12 +37,14 @@ struct EventCodeEntry {
 // Every state code, in code order.
 std::span<const EventCodeEntry> EventCodes();
 // The entry of an exact code; nullptr for any other value.
-const EventCodeEntry *FindEventCode(float value);
+const EventCodeEntry *FindEventCode(double value);
 
-// Display text of a reading or code.
-QString FormatGasValue(float value, qint16 decimalPlaces);
+// Display text of a reading or code. A value a single holds exactly (every decoded reading) is written
+// with the single's shortest digits, so 2.675 read as a single still gives "2.68"; a stored value no
+// single holds (beyond its range or finer) is written with a double's digits, never as "inf".
+QString FormatGasValue(double value, qint16 decimalPlaces);
 // The kind of text FormatGasValue makes of the value.
-ValueKind ValueKindOf(float value);
+ValueKind ValueKindOf(double value);
 // Short text of a code: "NODATA" for -121, "*****" for -118, empty for anything else that is no state.
 QString EventCodeName(qint32 code);
 // Instrument state number (decimal text) to its code: 0 for a text that is no number, NoValue for an
@@ -57,12 +59,12 @@ float DecodeRawValue(qint32 raw);
 float ParseGasValue(const QString &text);
 // Unit after a value: by range code when the range flag is above 0, else " " + second unit (when given
 // and the value is above the limit) or " " + unit.
-QString UnitSuffix(qint16 code, float rangeFlag, float value, float limit, const QString &secondUnit,
+QString UnitSuffix(qint16 code, double rangeFlag, double value, double limit, const QString &secondUnit,
                    const QString &unit);
 // "-----" when the full scale is NoValue; a number below 0 or above the full scale reads "OVER";
 // any other text comes back unchanged.
-QString OverRangeText(const QString &text, float fullScale);
-QString PassText(const QString &text, float upper, float lower);
+QString OverRangeText(const QString &text, double fullScale);
+QString PassText(const QString &text, double upper, double lower);
 // A value in the five characters the instrument takes, right-aligned; "*****" below 0. Nothing when
 // the formatted value needs more than five characters (or is not a number): it must not be sent cut.
 std::optional<QString> FormatValue5(float value, qint16 decimalPlaces);

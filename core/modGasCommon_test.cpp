@@ -46,6 +46,18 @@ TEST(FormatGasValue, TextsAndValueKinds)
     }
 }
 
+// A stored value beyond a single's range is a number, written with its own digits.
+TEST(FormatGasValue, StoredValuesBeyondASinglesRangeShowTheirNumber)
+{
+    EXPECT_EQ(FormatGasValue(1e39, 1), "1000000000000000000000000000000000000000.0");
+    EXPECT_EQ(FormatGasValue(-1e39, 0), "-1000000000000000000000000000000000000000");
+    EXPECT_EQ(ValueKindOf(1e39), NumberKind);
+    EXPECT_EQ(ValueKindOf(-1e39), NumberKind);
+    // Read as singles, the instrument's values keep their texts.
+    EXPECT_EQ(FormatGasValue(double(2.675f), 2), "2.68");
+    EXPECT_EQ(FormatGasValue(double(-101.0f), 1), "-----");
+}
+
 TEST(EventCodes, ShortNamesAndStatusNumbers)
 {
     struct NameCase {

@@ -27,7 +27,7 @@ QList<Line> LinesOf(int kind)
     return kind == BumpTest ? QList<Line>{Before, After, Judge} : QList<Line>{Before, After};
 }
 
-QString ValueText(const TrendGas &gas, float value)
+QString ValueText(const TrendGas &gas, double value)
 {
     return gas.held ? gas.WithUnit(gas.ValueText(value)) : modGasCommon::NoReadingText;
 }
@@ -49,7 +49,9 @@ QStringList Cells(const clsHistory &record, Line line, int row, const QList<int>
         const TrendGas gas = TrendGas::Of(record, slot);
         // The record keeps results of its first gases only; the other gasSlots have none.
         const qint16 g = qint16(slot < clsHistory::Gases ? slot : 0);
-        const auto stored = [&](float value) { return slot < clsHistory::Gases ? value : modGasCommon::NoValue; };
+        const auto stored = [&](double value) {
+            return slot < clsHistory::Gases ? value : double(modGasCommon::NoValue);
+        };
         switch (line) {
         case Before:
             cells << ValueText(gas, stored(record.Before(g, r)));

@@ -23,7 +23,7 @@ QString LineLabel(int kind, Line line);
 // The lines a date of the kind has.
 QList<Line> LinesOf(int kind);
 
-QString ValueText(const TrendGas &gas, float value);
+QString ValueText(const TrendGas &gas, double value);
 QString JudgeText(const TrendGas &gas, float judge);
 
 // The cells of one line of date row `row` of the record, one per gas slot of `gasSlots`.

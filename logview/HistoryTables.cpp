@@ -71,7 +71,7 @@ namespace HistoryTables
 {
 QString SnapShotReading(const clsSnapShot &record)
 {
-    const float reading = record.GasValue(0).toFloat();
+    const double reading = record.GasValue(0).toDouble();
     if (reading == modGasCommon::NoValue || reading == modGasCommon::FEValue)
         return NoReadingText;
     if (reading == modGasCommon::NoDataValue)
@@ -79,7 +79,7 @@ QString SnapShotReading(const clsSnapShot &record)
     // The unit of the range the reading was taken in (23 the first, 25 the second).
     const int unitField = record.GasRange(0, 0).toInt() == 0 ? 23 : 25;
     return modMain::MapInstrumentGlyphs(
-        BrowseTexts::WithUnit(Numbers::generalNumber(reading), record.GasListInfo(0, unitField).toString()));
+        BrowseTexts::WithUnit(Numbers::storedNumber(reading, QString()), record.GasListInfo(0, unitField).toString()));
 }
 
 QString SnapShotState(const clsSnapShot &record)
@@ -118,7 +118,7 @@ void SnapShotTable(TextTable &grid, const clsSnapShot &record)
     grid.setRow(2, 0, false, {QString(), QString(), SnapShotState(record)});
     const qint16 state = modGasCommon::AlarmBitsToCode(qint16(record.GasEvent(0, 0).toInt()));
     const QColor colour =
-        record.GasValue(0).toFloat() == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
+        record.GasValue(0).toDouble() == modGasCommon::NoValue ? QColor() : GetStatusColor(state, QColor());
     grid.setBlockBackColor(2, 2, 2, 2, colour);
     grid.setColAlignment(-1, 4);
     grid.setColAlignment(1, 1);

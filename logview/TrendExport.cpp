@@ -48,7 +48,7 @@ std::array<TrendGas, Slots> ExportSlotsOf(const clsLogRecord &record)
 }
 
 // The value cell of a reading: one field (value and unit) or two (value, unit) with the unit column.
-void AddValueCell(QStringList &fields, float value, const TrendGas &slot, qint16 range, bool unitColumn)
+void AddValueCell(QStringList &fields, double value, const TrendGas &slot, qint16 range, bool unitColumn)
 {
     const QString text = slot.ReadingText(value);
     const bool numeric = BrowseTexts::ReadsAsNumber(text);
@@ -81,23 +81,23 @@ void PropertyLines(ExportLines &out, const clsLogRecord &record, const QString &
     out.Add({LoadMessage(5610), record.GasBaseInfo(BaseInfoField::UserID).toString()});
 }
 
-float EventCode(const clsInterval &record, int gas, qint32 row)
+double EventCode(const clsInterval &record, int gas, qint32 row)
 {
     const QVariant code = record.GasEvent(qint16(gas), row);
-    return code.isValid() ? code.toFloat() : NoValue;
+    return code.isValid() ? code.toDouble() : NoValue;
 }
 
 // The event cell of column c of event row e.
 QString EventCell(const clsInterval &record, const std::array<TrendGas, Slots> &gases, int c, qint32 e, bool debug)
 {
-    const float code = EventCode(record, c, e);
+    const double code = EventCode(record, c, e);
     QString cell = LogKindRegistry::IsRangeCode(code) && !debug
                        ? NoReadingText
                        : modGasCommon::FormatGasValue(code, gases[size_t(c)].places);
     if (c != 0)
         return cell;
-    const float slot4 = EventCode(record, 4, e);
-    if (slot4 >= -101.0f)
+    const double slot4 = EventCode(record, 4, e);
+    if (slot4 >= -101.0)
         return cell;
     const QString t = modGasCommon::FormatGasValue(slot4, gases[4].places);
     const modGasCommon::ValueKind kind = modGasCommon::ValueKindOf(slot4);
@@ -155,11 +155,11 @@ bool IntervalText(const clsInterval &record, int kind, const Options &options, c
             const qint32 i = k - 1;
             fields << QString::number(++number) << record.DateTimes(i).toYmdHms();
             for (int c = 0; c < 2; ++c)
-                AddValueCell(fields, record.GasValue(qint16(c), i).toFloat(), gases[size_t(c)], range,
+                AddValueCell(fields, record.GasValue(qint16(c), i).toDouble(), gases[size_t(c)], range,
                              options.unitColumn);
         } else {
             const qint32 e = -k - 1;
-            const float slot0 = EventCode(record, 0, e);
+            const double slot0 = EventCode(record, 0, e);
             if (LogKindRegistry::IsRangeCode(slot0)) {
                 range = qint16(slot0);
                 if (!options.debugMode)

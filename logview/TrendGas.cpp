@@ -25,7 +25,7 @@ bool IsStoredDate(const DateValue &date)
 }
 
 // The date of a value cell: only beside a value that is shown.
-QString TimeText(const QString &valueText, float value, const DateValue &date)
+QString TimeText(const QString &valueText, double value, const DateValue &date)
 {
     if (valueText == NoReadingText || !IsStoredDate(date))
         return NoReadingText;
@@ -42,17 +42,17 @@ TrendGas TrendGas::Of(const GasListInfoSource &log, int slot)
     g.held = true;
     g.name = field(GasInfoField::Name).toString();
     g.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
-    g.full = field(GasInfoField::Full).toFloat();
-    g.ratio = field(GasInfoField::Ratio).toFloat();
+    g.full = field(GasInfoField::Full).toDouble();
+    g.ratio = field(GasInfoField::Ratio).toDouble();
     g.unit = field(GasInfoField::Unit).toString();
-    g.max = field(GasInfoField::Max).toFloat();
-    g.min = field(GasInfoField::Min).toFloat();
-    g.avr = field(GasInfoField::Avr).toFloat();
+    g.max = field(GasInfoField::Max).toDouble();
+    g.min = field(GasInfoField::Min).toDouble();
+    g.avr = field(GasInfoField::Avr).toDouble();
     g.maxDate = GasDateOf(field(GasInfoField::MaxDate));
     g.minDate = GasDateOf(field(GasInfoField::MinDate));
     g.enable = field(GasInfoField::Enable).toBool();
-    g.warning = field(GasInfoField::Warning).toFloat();
-    g.alarm = field(GasInfoField::Alarm).toFloat();
+    g.warning = field(GasInfoField::Warning).toDouble();
+    g.alarm = field(GasInfoField::Alarm).toDouble();
     return g;
 }
 
@@ -61,17 +61,17 @@ bool TrendGas::HasStatistics() const
     return held && max != modGasCommon::NoValue;
 }
 
-QString TrendGas::ValueText(float value) const
+QString TrendGas::ValueText(double value) const
 {
     return modGasCommon::FormatGasValue(value, places);
 }
 
-QString TrendGas::ReadingText(float value) const
+QString TrendGas::ReadingText(double value) const
 {
     return modGasCommon::OverRangeText(ValueText(value), full);
 }
 
-QString TrendGas::ReadingWithUnit(float value, qint16 rangeCode) const
+QString TrendGas::ReadingWithUnit(double value, qint16 rangeCode) const
 {
     const QString text = ReadingText(value);
     if (!BrowseTexts::ReadsAsNumber(text))
@@ -108,7 +108,7 @@ QString TrendGas::CellText(Cell cell) const
     return NoReadingText;
 }
 
-QString TrendGas::MomentText(float value) const
+QString TrendGas::MomentText(double value) const
 {
     return Enabled() ? WithUnit(ReadingText(value)) : NoReadingText;
 }

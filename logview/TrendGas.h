@@ -24,17 +24,17 @@ struct TrendGas {
     bool held = false;
     QString name;
     qint16 places = 0;
-    float full = modGasCommon::NoValue;
-    float ratio = modGasCommon::NoValue;
+    double full = modGasCommon::NoValue;
+    double ratio = modGasCommon::NoValue;
     QString unit;
-    float max = modGasCommon::NoValue;
-    float min = modGasCommon::NoValue;
-    float avr = modGasCommon::NoValue;
+    double max = modGasCommon::NoValue;
+    double min = modGasCommon::NoValue;
+    double avr = modGasCommon::NoValue;
     DateValue maxDate = NoDate;
     DateValue minDate = NoDate;
     bool enable = false;
-    float warning = modGasCommon::NoValue;
-    float alarm = modGasCommon::NoValue;
+    double warning = modGasCommon::NoValue;
+    double alarm = modGasCommon::NoValue;
 
     static TrendGas Of(const GasListInfoSource &log, int slot);
 
@@ -42,11 +42,11 @@ struct TrendGas {
     bool HasStatistics() const;
     bool Enabled() const { return held && enable; }
     // The value with the slot's decimal places; "OVER" outside 0 to the full scale.
-    QString ReadingText(float value) const;
+    QString ReadingText(double value) const;
     // The value with the slot's decimal places, no range test.
-    QString ValueText(float value) const;
+    QString ValueText(double value) const;
     // The reading text, with the unit of the range code appended when it is a number.
-    QString ReadingWithUnit(float value, qint16 rangeCode) const;
+    QString ReadingWithUnit(double value, qint16 rangeCode) const;
     // A text with one blank and the slot's unit appended when it reads as a number.
     QString WithUnit(const QString &text) const;
 
@@ -54,7 +54,7 @@ struct TrendGas {
     enum Cell { Average, Maximum, MaximumTime, Minimum, MinimumTime, Warning, Alarm };
     QString CellText(Cell cell) const;
     // The gas's reading at one moment (the alarm moment of an alarm trend): shown for an enabled gas.
-    QString MomentText(float value) const;
+    QString MomentText(double value) const;
 };
 
 // The gas columns of the trend tables and summaries: slots 0 to 3.

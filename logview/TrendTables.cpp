@@ -115,8 +115,8 @@ class IntervalRows : public TableData
     }
 
     // A state code below the "no value" code; a stored code no state has (-1e30, minus infinity) is none.
-    static bool IsState(float code) { return code < modGasCommon::NoValue && Numbers::toInt16(std::trunc(code)); }
-    static qint16 CodeOf(float code)
+    static bool IsState(double code) { return code < modGasCommon::NoValue && Numbers::toInt16(std::trunc(code)); }
+    static qint16 CodeOf(double code)
     {
         return Numbers::toInt16(std::trunc(code)).value_or(qint16(modGasCommon::NoValue));
     }
@@ -195,7 +195,7 @@ class IntervalBuild
         const DateValue t = data.DateTimes;
         if (!WithinEnd(t))
             return false;
-        const float code = data.Code[0];
+        const double code = data.Code[0];
         if (LogKindRegistry::IsRangeCode(code)) {
             m_range = qint16(code); // one of the three range codes, exactly
             if (!m_debugMode) {
@@ -206,7 +206,9 @@ class IntervalBuild
         IntervalRows::Row row;
         row.date = t;
         row.event = true;
-        row.value[0] = code;
+        // The table shows an event's state (a small code) only: any other stored number reads as none.
+        row.value[0] = IntervalRows::IsState(code) || LogKindRegistry::IsRangeCode(code) ? float(code)
+                                                                                         : modGasCommon::NoValue;
         row.coloured = IntervalRows::IsState(code) && GetStatusColor(IntervalRows::CodeOf(code), QColor()).isValid();
         m_rows->Add(row);
         const std::optional<qint64> second = Second(t);

@@ -106,8 +106,9 @@ class StartDeletionJournal : public ::testing::Test
     // the store in the work folder carries the deletion's mark when `marked`.
     void WriteJournal(const QString &folder, const QStringList &entries, bool marked)
     {
-        if (marked)
+        if (marked) {
             ASSERT_TRUE(RunSql(Database(), "Pragma user_version = 4711"));
+        }
         QFile file(QDir(folder).filePath("VQ3500.deletion"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("VQ3500 deletion journal\nmark 4711\n" + entries.join("\n").toUtf8() + "\n");

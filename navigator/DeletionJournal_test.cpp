@@ -29,8 +29,9 @@ class DeletionJournalTest : public StoreFixture
     // A journal as a stopped deletion leaves it; the store carries the mark when `marked`.
     void WriteJournal(const QByteArray &entries, bool marked = true)
     {
-        if (marked)
+        if (marked) {
             ASSERT_TRUE(store.Execute("Pragma user_version = 4711"));
+        }
         QFile file(Journal());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("VQ3500 deletion journal\nmark 4711\n" + entries);

@@ -35,7 +35,7 @@ QHash<qint64, SnapShotText> SnapShotTexts(Db &db, const NodeCondition &condition
         SnapShotText t;
         t.gas = rs.TextField(QStringLiteral("Gas1Name")).trimmed();
         if (!rs.IsNull(QStringLiteral("Gas1val"))) {
-            const QString value = Numbers::generalNumber(float(rs.RealField(QStringLiteral("Gas1val"))));
+            const QString value = Numbers::storedNumber(rs.RealField(QStringLiteral("Gas1val")), QString());
             const QString unit = rs.YesNoField(QStringLiteral("Range")) ? rs.TextField(QStringLiteral("Unit2"))
                                                                          : rs.TextField(QStringLiteral("Unit1"));
             t.data = modMain::MapInstrumentGlyphs(value + u' ' + unit);

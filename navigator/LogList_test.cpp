@@ -78,6 +78,15 @@ TEST_F(LogListTest, LogsOfATypeFolderWithTheirColumnsSortedByName)
     EXPECT_EQ(Texts(), (QStringList{"ss_a", "ss_b"}));
 }
 
+TEST_F(LogListTest, SnapShotReadingBeyondASinglesRangeShowsItsNumber)
+{
+    const qint32 a = Log(11, "A1", "ST", "US", "05/10", "ss_a", {{"Dates", Date(2010, 5, 2)}});
+    StoreRows::AddRow("SnapShot", {{"RelNo", a}, {"Gas1Name", "CH4"}, {"Gas1val", 1e39}, {"Range", 0}, {"Unit1", "%LEL"}});
+    EXPECT_EQ(Show("05/10 O"), LogList::Outcome::Logs);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(Row(0), (QStringList{"ss_a", "A1", "ST", "US", "5/2/2010", "CH4", "1E+39 %LEL"}));
+}
+
 TEST_F(LogListTest, SamplingDecidesIconsAndWhichAlarmTrendsAreListed)
 {
     Log(1, "A", "S", "U", "05/10", "i1", {{"Sampling", 1}});

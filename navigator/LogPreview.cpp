@@ -117,7 +117,7 @@ void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
     if (rs.IsOpen() && rs.RecordCount() > 0) {
         rs.MoveFirst();
         const StoredLogRow row(rs);
-        const float value = row.Value(QStringLiteral("Gas1val"));
+        const double value = row.Value(QStringLiteral("Gas1val"));
         QStringList gasRow{LoadMessage(5750), row.GasName(1)};
         QString concentration = NoReadingText;
         if (rs.IsNull(QStringLiteral("Gas1val"))) {
@@ -127,7 +127,7 @@ void SnapShotSummary(Db &db, const DbRecordSet &head, PreviewTable &t)
         } else if (value == modGasCommon::NoDataValue) {
             concentration = Stars;
         } else if (value != modGasCommon::FEValue) {
-            concentration = modGasCommon::PassText(Numbers::generalNumber(value),
+            concentration = modGasCommon::PassText(Numbers::storedNumber(value, QString()),
                                                    row.Value(QStringLiteral("DispLimitUpper")),
                                                    row.Value(QStringLiteral("DispLimitLower")));
             if (Numbers::isNumeric(concentration))

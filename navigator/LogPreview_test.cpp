@@ -189,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SnapCase{20.9, 0, "CH4", "20.9 %"}, SnapCase{12.5, 1, "CH4", "12.5 ppm"},
                       SnapCase{-118, 0, "CH4", "-----"}, SnapCase{-121, 0, "CH4", "*****"},
                       // No reading: the fifth gas's caption, which the program's own snap shots leave empty.
-                      SnapCase{-101, 0, "----(---)", "-----"}, SnapCase{QVariant(), 0, "CH4", "-----"}));
+                      SnapCase{-101, 0, "----(---)", "-----"}, SnapCase{QVariant(), 0, "CH4", "-----"},
+                      // A store made elsewhere: a reading beyond a single's range shows its number.
+                      SnapCase{1e39, 1, "CH4", "1E+39 ppm"}));
 
 // ---- Event and history logs ----
 

@@ -5,9 +5,9 @@
 #include "core/GasCaption.h"
 #include "core/modGasCommon.h"
 
-float StoredLogRow::Value(const QString &column) const
+double StoredLogRow::Value(const QString &column) const
 {
-    return float(m_rs.RealField(column, modGasCommon::NoValue));
+    return m_rs.RealField(column, modGasCommon::NoValue);
 }
 
 QString StoredLogRow::GeneralDate(const QString &column) const

@@ -12,7 +12,7 @@ class StoredLogRow
     explicit StoredLogRow(const DbRecordSet &rs) : m_rs(rs) {}
 
     QString Text(const QString &column) const { return m_rs.TextField(column, QString()); }
-    float Value(const QString &column) const;
+    double Value(const QString &column) const;
     DateValue Date(const QString &column) const { return m_rs.DateField(column, NoDate); }
     // "General Date" of a date column; "" for NULL.
     QString GeneralDate(const QString &column) const;
@@ -24,9 +24,9 @@ class StoredLogRow
     static QString GasColumn(int gas, const char *field);
     QString GasName(int gas) const { return Text(GasColumn(gas, "Name")); }
     QString GasUnit(int gas) const { return Text(GasColumn(gas, "Unit")); }
-    float GasFull(int gas) const { return Value(GasColumn(gas, "Full")); }
+    double GasFull(int gas) const { return Value(GasColumn(gas, "Full")); }
     qint16 GasPoint(int gas) const { return qint16(m_rs.IntField(GasColumn(gas, "Point"), 0)); }
-    float GasValue(int gas, const char *field) const { return Value(GasColumn(gas, field)); }
+    double GasValue(int gas, const char *field) const { return Value(GasColumn(gas, field)); }
     // name(full scale unit), or "----(---)" for a blank name.
     QString GasCaption(int gas) const;
 

@@ -262,9 +262,11 @@ TEST_F(ReportLayout, HistoryColumnsKeepTheirEdgesUnlessATextWouldNotFit)
     // "No" (240 + 120) widens 200..500 to 200..560; the date (2280 + 120) then 560..2400 to 560..2960.
     EXPECT_DOUBLE_EQ(Find(narrow, QStringLiteral("3/1/2024 8:01:00 AM"))->x1, 560);
     EXPECT_DOUBLE_EQ(Find(narrow, QStringLiteral("Concentration"))->x1, 2960);
-    for (const auto &text : narrow)
-        if (text.y1 > 10)
+    for (const auto &text : narrow) {
+        if (text.y1 > 10) {
             EXPECT_DOUBLE_EQ(text.fontSize, 9) << text.text.toStdString();
+        }
+    }
     EXPECT_TRUE(RecordingSurface::OverlappingTexts(BodyTexts(1)).isEmpty());
 }
 

@@ -126,8 +126,8 @@ bool clsHistory::ReLoad()
                 return QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(name));
             };
             HistoryEntry &result = m_results[g][i];
-            result.Before = static_cast<float>(rows.RealField(column("Before"), modGasCommon::NoValue));
-            result.After = static_cast<float>(rows.RealField(column("After"), modGasCommon::NoValue));
+            result.Before = rows.RealField(column("Before"), modGasCommon::NoValue);
+            result.After = rows.RealField(column("After"), modGasCommon::NoValue);
             if (bump)
                 result.Judge = static_cast<qint16>(rows.IntField(column("Judge"), -101));
             result.GasName = rows.TextField(column("Name"), QString());

@@ -126,8 +126,8 @@ bool clsInterval::ReadEventRows(Db &db)
         IntervalEventRow &row = EventSlot(k);
         row.SeqNo = static_cast<qint32>(walk.IntField(QStringLiteral("SeqNo"), 0));
         row.DateTimes = walk.DateField(QStringLiteral("Datetimes"), EmptyDate);
-        row.Code[0] = static_cast<float>(walk.RealField(QStringLiteral("Gas1Event"), modGasCommon::NoValue));
-        row.Code[1] = static_cast<float>(walk.RealField(QStringLiteral("Gas2Event"), modGasCommon::NoValue));
+        row.Code[0] = walk.RealField(QStringLiteral("Gas1Event"), modGasCommon::NoValue);
+        row.Code[1] = walk.RealField(QStringLiteral("Gas2Event"), modGasCommon::NoValue);
     }
     m_eventCount = k;
     if (rows.RecordCount() > k)

@@ -31,12 +31,14 @@ std::optional<qint32> ToInt32ViaSingle(const QVariant &value)
     return number ? Numbers::toInt32(static_cast<float>(*number)) : std::nullopt;
 }
 
-std::optional<float> ToSingle(const QVariant &value)
+// A gas value as it is stored: any finite number, also one beyond a single's range (a store made
+// elsewhere may hold one; it is shown, not turned into infinity).
+std::optional<double> ToReal(const QVariant &value)
 {
     const auto number = VariantValues::Number(value);
-    if (!number || !std::isfinite(static_cast<float>(*number)))
+    if (!number || !std::isfinite(*number))
         return std::nullopt;
-    return static_cast<float>(*number);
+    return *number;
 }
 
 template <typename T, typename Convert> void SetIf(T &field, const QVariant &value, Convert convert)
@@ -238,34 +240,34 @@ void GasListEntry::Set(int field, const QVariant &value)
         SetIf(Enable, value, VariantValues::Boolean);
         break;
     case GasInfoField::Full:
-        SetIf(Full, value, ToSingle);
+        SetIf(Full, value, ToReal);
         break;
     case GasInfoField::Desit:
-        SetIf(Desit, value, ToSingle);
+        SetIf(Desit, value, ToReal);
         break;
     case GasInfoField::Max:
-        SetIf(Max, value, ToSingle);
+        SetIf(Max, value, ToReal);
         break;
     case GasInfoField::Min:
-        SetIf(Min, value, ToSingle);
+        SetIf(Min, value, ToReal);
         break;
     case GasInfoField::Avr:
-        SetIf(Avr, value, ToSingle);
+        SetIf(Avr, value, ToReal);
         break;
     case GasInfoField::Warning:
-        SetIf(Warning, value, ToSingle);
+        SetIf(Warning, value, ToReal);
         break;
     case GasInfoField::Alarm:
-        SetIf(Alarm, value, ToSingle);
+        SetIf(Alarm, value, ToReal);
         break;
     case GasInfoField::Stel:
-        SetIf(Stel, value, ToSingle);
+        SetIf(Stel, value, ToReal);
         break;
     case GasInfoField::Twa:
-        SetIf(Twa, value, ToSingle);
+        SetIf(Twa, value, ToReal);
         break;
     case GasInfoField::Ratio:
-        SetIf(Ratio, value, ToSingle);
+        SetIf(Ratio, value, ToReal);
         break;
     default:
         break;

@@ -93,21 +93,21 @@ struct LogHeaderFields {
 // One gas of a log's gas list.
 struct GasListEntry {
     QString Name;
-    float Full;
-    float Desit;
+    double Full;
+    double Desit;
     qint16 Point;
     QString Unit;
-    float Max;
-    float Min;
-    float Avr;
+    double Max;
+    double Min;
+    double Avr;
     DateValue MaxDate;
     DateValue MinDate;
     bool Enable;
-    float Warning;
-    float Alarm;
-    float Stel;
-    float Twa;
-    float Ratio;
+    double Warning;
+    double Alarm;
+    double Stel;
+    double Twa;
+    double Ratio;
 
     GasListEntry() { Clear(); }
     void Clear();

@@ -59,25 +59,25 @@ void clsLogRecord::ReadGasGroup(const DbRecordSet &row, int group, GasListEntry 
 {
     const QString prefix = QStringLiteral("Gas%1").arg(group);
     const auto column = [&prefix](const char *name) { return prefix + QLatin1String(name); };
-    const auto single = [&row, &column](const char *name) {
-        return static_cast<float>(row.RealField(column(name), modGasCommon::NoValue));
+    const auto real = [&row, &column](const char *name) {
+        return row.RealField(column(name), modGasCommon::NoValue);
     };
     gas.Name = row.TextField(column("Name"), QString());
-    gas.Full = single("Full");
-    gas.Desit = single("Desit");
+    gas.Full = real("Full");
+    gas.Desit = real("Desit");
     gas.Point = static_cast<qint16>(row.IntField(column("Point"), -101));
     gas.Unit = row.TextField(column("Unit"), QString());
-    gas.Avr = single("Avr");
-    gas.Max = single("Max");
-    gas.Min = single("Min");
+    gas.Avr = real("Avr");
+    gas.Max = real("Max");
+    gas.Min = real("Min");
     gas.MaxDate = row.DateField(column("MaxDate"), DateValue(-101));
     gas.MinDate = row.DateField(column("MinDate"), DateValue(-101));
     gas.Enable = row.YesNoField(column("Enable"), true);
-    gas.Warning = single("Warning");
-    gas.Alarm = single("Alarm");
-    gas.Stel = single("Stel");
-    gas.Twa = single("Twa");
-    gas.Ratio = single("Ratio");
+    gas.Warning = real("Warning");
+    gas.Alarm = real("Alarm");
+    gas.Stel = real("Stel");
+    gas.Twa = real("Twa");
+    gas.Ratio = real("Ratio");
 }
 
 bool clsLogRecord::BeginOwnStore(Db &db, DataType type, bool &answer)

@@ -81,8 +81,8 @@ bool clsSnapShot::ReLoad()
         return true;
     SnapValueRow &reading = m_values[0];
     reading.SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), 0));
-    reading.Value[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1val"), modGasCommon::NoValue));
-    reading.Status[0] = static_cast<float>(rows.RealField(QStringLiteral("Gas1sts"), modGasCommon::NoValue));
+    reading.Value[0] = rows.RealField(QStringLiteral("Gas1val"), modGasCommon::NoValue);
+    reading.Status[0] = rows.RealField(QStringLiteral("Gas1sts"), modGasCommon::NoValue);
     reading.Range[0] = rows.IsNull(QStringLiteral("Range"))
                            ? qint16(-101)
                            : qint16(rows.YesNoField(QStringLiteral("Range")) ? -1 : 0);
@@ -91,12 +91,12 @@ bool clsSnapShot::ReLoad()
     x.Name2 = rows.TextField(QStringLiteral("Name2"), x.Name2);
     x.Name3 = rows.TextField(QStringLiteral("Name3"), x.Name3);
     x.SPE = static_cast<qint16>(rows.IntField(QStringLiteral("SPE"), x.SPE));
-    x.DispLimitUpper = static_cast<float>(rows.RealField(QStringLiteral("DispLimitUpper"), x.DispLimitUpper));
-    x.DispLimitLower = static_cast<float>(rows.RealField(QStringLiteral("DispLimitLower"), x.DispLimitLower));
-    x.Digit1 = static_cast<float>(rows.RealField(QStringLiteral("Digit1"), x.Digit1));
+    x.DispLimitUpper = rows.RealField(QStringLiteral("DispLimitUpper"), x.DispLimitUpper);
+    x.DispLimitLower = rows.RealField(QStringLiteral("DispLimitLower"), x.DispLimitLower);
+    x.Digit1 = rows.RealField(QStringLiteral("Digit1"), x.Digit1);
     x.Unit1 = rows.TextField(QStringLiteral("Unit1"), x.Unit1);
-    x.Digit2 = static_cast<float>(rows.RealField(QStringLiteral("Digit2"), x.Digit2));
+    x.Digit2 = rows.RealField(QStringLiteral("Digit2"), x.Digit2);
     x.Unit2 = rows.TextField(QStringLiteral("Unit2"), x.Unit2);
-    x.ChangeAt = static_cast<float>(rows.RealField(QStringLiteral("ChangeAt"), x.ChangeAt));
+    x.ChangeAt = rows.RealField(QStringLiteral("ChangeAt"), x.ChangeAt);
     return true;
 }

@@ -72,13 +72,13 @@ bool clsHistory::setDates(qint16 row, const DateValue &date)
     return true;
 }
 
-float clsHistory::Before(qint16 gas, qint16 row, bool *ok) const
+double clsHistory::Before(qint16 gas, qint16 row, bool *ok) const
 {
     const HistoryEntry *entry = Entry(gas, row, ok);
     return entry ? entry->Before : 0.0f;
 }
 
-bool clsHistory::setBefore(qint16 gas, qint16 row, float value)
+bool clsHistory::setBefore(qint16 gas, qint16 row, double value)
 {
     HistoryEntry *entry = Entry(gas, row);
     if (entry)
@@ -86,13 +86,13 @@ bool clsHistory::setBefore(qint16 gas, qint16 row, float value)
     return entry != nullptr;
 }
 
-float clsHistory::After(qint16 gas, qint16 row, bool *ok) const
+double clsHistory::After(qint16 gas, qint16 row, bool *ok) const
 {
     const HistoryEntry *entry = Entry(gas, row, ok);
     return entry ? entry->After : 0.0f;
 }
 
-bool clsHistory::setAfter(qint16 gas, qint16 row, float value)
+bool clsHistory::setAfter(qint16 gas, qint16 row, double value)
 {
     HistoryEntry *entry = Entry(gas, row);
     if (entry)

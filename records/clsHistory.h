@@ -8,8 +8,8 @@
 // One result of a calibration or bump test: one gas on one date.
 struct HistoryEntry {
     qint32 SeqNo = 0; // the stored row the result was loaded from (kept with gas 0); -1 for none
-    float Before = 0.0f;
-    float After = 0.0f;
+    double Before = 0.0; // as stored: a store made elsewhere may hold a value beyond a single's range
+    double After = 0.0;
     QString GasName;
     qint16 Judge = 0; // bump tests: the judge byte + 1; 0 for calibrations
 };
@@ -46,10 +46,10 @@ class clsHistory : public clsLogRecord
     // *ok false, and a set stores nothing and answers false.
     DateValue Dates(qint16 row, bool *ok = nullptr) const;
     bool setDates(qint16 row, const DateValue &date);
-    float Before(qint16 gas, qint16 row, bool *ok = nullptr) const;
-    bool setBefore(qint16 gas, qint16 row, float value);
-    float After(qint16 gas, qint16 row, bool *ok = nullptr) const;
-    bool setAfter(qint16 gas, qint16 row, float value);
+    double Before(qint16 gas, qint16 row, bool *ok = nullptr) const;
+    bool setBefore(qint16 gas, qint16 row, double value);
+    double After(qint16 gas, qint16 row, bool *ok = nullptr) const;
+    bool setAfter(qint16 gas, qint16 row, double value);
     // The judgement as a single; the set stores the nearest whole number, halves to the even one
     // (false also when it does not fit 16 bits).
     float Judge(qint16 gas, qint16 row, bool *ok = nullptr) const;

@@ -125,9 +125,10 @@ QVariant clsInterval::GasEvent(qint16 gas, qint32 row) const
 
 void clsInterval::setGasEvent(qint16 gas, qint32 row, const QVariant &value)
 {
-    const auto single = NumericSingle(value);
-    if (InEvents(row) && gas >= 0 && gas < EventSlots && single)
-        EventSlot(row).Code[static_cast<size_t>(gas)] = *single;
+    bool ok = false;
+    const double code = value.toDouble(&ok);
+    if (InEvents(row) && gas >= 0 && gas < EventSlots && ok && std::isfinite(code))
+        EventSlot(row).Code[static_cast<size_t>(gas)] = code;
 }
 
 qint32 clsInterval::AddEvents(qint16 gas, const DateValue &time, qint32 code, const DateValue &baseDate)
@@ -149,18 +150,20 @@ qint32 clsInterval::AddEvents(qint16 gas, const DateValue &time, qint32 code, co
     }
     IntervalEventRow &r = EventSlot(row);
     r.DateTimes = time;
-    r.Code[g] = static_cast<float>(code);
+    r.Code[g] = static_cast<double>(code);
     r.BaseDate = baseDate;
     return row;
 }
 
-bool clsInterval::priorityEvent(qint32 newCode, float currentCode)
+bool clsInterval::priorityEvent(qint32 newCode, double currentCode)
 {
-    if (currentCode == NoValue || currentCode == 0.0f)
+    if (currentCode == NoValue || currentCode == 0.0)
         return true;
     if (newCode < -107 || newCode > -102)
         return true;
-    switch (static_cast<int>(currentCode)) {
+    // Only the five states below rank; any other stored number (of any size) gives way.
+    const int current = currentCode >= -107.0 && currentCode <= -103.0 ? static_cast<int>(currentCode) : 0;
+    switch (current) {
     case -103: // WARNING
         return newCode == -102;
     case -104: // ALARM

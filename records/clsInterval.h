@@ -22,7 +22,7 @@ struct IntervalDataRow {
 struct IntervalEventRow {
     qint32 SeqNo = 0;
     DateValue DateTimes{0.0};
-    std::array<float, 2> Code{};
+    std::array<double, 2> Code{}; // as stored: a store made elsewhere may hold any number
     DateValue BaseDate{0.0};
 };
 
@@ -87,7 +87,7 @@ class clsInterval : public clsLogRecord
     // into a new row; answers the row, or -1 (nothing added) when the table is full or the gas is not 0/1.
     qint32 AddEvents(qint16 gas, const DateValue &time, qint32 code, const DateValue &baseDate);
     // Whether a new state code outranks the one held now.
-    static bool priorityEvent(qint32 newCode, float currentCode);
+    static bool priorityEvent(qint32 newCode, double currentCode);
     // Puts the value into the last data row of that exact time, or a new row (other values NoValue);
     // answers the row, or -1 (nothing added) when the table is full or the gas is outside 0 to 4.
     qint32 AddValue(qint16 gas, const DateValue &time, float value);

@@ -42,10 +42,10 @@ QString Hex(unsigned value, int digits)
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<float> SnapToSingle(const QVariant &value)
+// A value as it is given, also one beyond a single's range (a store made elsewhere may hold one).
+std::optional<double> SnapToReal(const QVariant &value)
 {
-    const auto number = VariantValues::Number(value);
-    return number ? std::optional<float>(static_cast<float>(*number)) : std::nullopt;
+    return VariantValues::Number(value);
 }
 } // namespace
 
@@ -115,8 +115,8 @@ void clsSnapShot::setGasListInfo(qint16 gas, int field, const QVariant &value)
         return;
     }
     SnapGasExtras &x = m_extras[static_cast<size_t>(gas)];
-    const auto single = [&value](float &target) {
-        if (const auto v = SnapToSingle(value))
+    const auto single = [&value](double &target) {
+        if (const auto v = SnapToReal(value))
             target = *v;
     };
     switch (field) {
@@ -161,7 +161,7 @@ void clsSnapShot::setGasEvent(qint16 gas, qint32 row, const QVariant &value)
 {
     if (!InTable(gas, row))
         return;
-    if (const auto v = SnapToSingle(value))
+    if (const auto v = SnapToReal(value))
         m_values[static_cast<size_t>(row)].Status[static_cast<size_t>(gas)] = *v;
 }
 
@@ -189,7 +189,7 @@ void clsSnapShot::setGasValue(qint16 gas, const QVariant &value)
 {
     if (!InTable(gas, 0))
         return;
-    if (const auto v = SnapToSingle(value))
+    if (const auto v = SnapToReal(value))
         m_values[0].Value[static_cast<size_t>(gas)] = *v;
 }
 

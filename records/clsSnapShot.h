@@ -28,13 +28,13 @@ struct SnapGasExtras {
     QString Name1;
     QString Name2;
     QString Name3;
-    float DispLimitUpper;
-    float DispLimitLower;
-    float Digit1;
+    double DispLimitUpper;
+    double DispLimitLower;
+    double Digit1;
     QString Unit1;
-    float Digit2;
+    double Digit2;
     QString Unit2;
-    float ChangeAt;
+    double ChangeAt;
 
     SnapGasExtras() { Clear(); }
     void Clear();
@@ -43,8 +43,8 @@ struct SnapGasExtras {
 // One row of the value table: the reading of each gas with its status byte and range flag.
 struct SnapValueRow {
     qint32 SeqNo = 0;
-    std::array<float, 2> Value{};
-    std::array<float, 2> Status{};
+    std::array<double, 2> Value{};
+    std::array<double, 2> Status{};
     std::array<qint16, 2> Range{};
 };
 
