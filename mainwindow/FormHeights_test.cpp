@@ -295,6 +295,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         frmFsDialog window(prompts, w.get());
         window.show();
         Look(&window);
+        // The narrow file buttons wrap their captions into lines that each fit.
+        for (const QPushButton *b : {window.cmdStationExport, window.cmdStationImport})
+            EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
         // After an import of the longest names the name column shows each whole.
         const QString file = QDir(dir.path()).filePath(QStringLiteral("Station.csv"));
         QFile out(file);

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -35,28 +37,41 @@ constexpr int ImportUnreadable = 9503;
 constexpr int ImportStopped = 9504;
 constexpr double NumberColumn = 400; // twips
 
-// The narrow file buttons show their captions on two lines: broken at the caption's wide gap, or,
-// when it has none and is too wide, at the line-break opportunity nearest its middle.
-void SetTwoLineCaption(QPushButton *button, QString text)
+// The narrow file buttons show their captions on two lines, broken at the caption's wide gap; a
+// caption without one, or a line still too wide for the button, breaks at its line-break
+// opportunities into as few lines as fit (a Japanese caption may need three). `room` is the width
+// the button leaves its caption.
+QString WrappedCaption(QString text, const QFontMetrics &metrics, int room)
 {
     static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
-    if (text.contains(gap)) {
-        button->setText(text.replace(gap, QStringLiteral("\n")));
-        return;
+    QStringList lines;
+    for (const QString &piece : text.split(gap)) {
+        QString line;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, piece);
+        int start = 0;
+        for (int at = breaks.toNextBoundary(); at > 0; at = breaks.toNextBoundary()) {
+            const QString word = piece.mid(start, at - start);
+            start = at;
+            if (!line.isEmpty() && metrics.horizontalAdvance((line + word).trimmed()) > room) {
+                lines << line.trimmed();
+                line.clear();
+            }
+            line += word;
+        }
+        lines << line.trimmed();
     }
-    if (button->fontMetrics().horizontalAdvance(text) + 12 <= button->width()) {
-        button->setText(text);
-        return;
-    }
-    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
-    int best = -1;
-    for (int at = lines.toNextBoundary(); at > 0 && at < text.size(); at = lines.toNextBoundary()) {
-        if (best < 0 || qAbs(at * 2 - int(text.size())) < qAbs(best * 2 - int(text.size())))
-            best = at;
-    }
-    if (best > 0)
-        text = text.left(best).trimmed() + QLatin1Char('\n') + text.mid(best).trimmed();
-    button->setText(text);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void SetWrappedCaption(QPushButton *button, const QString &text)
+{
+    // What the style draws around a caption; contents this wide are past any least width it gives.
+    constexpr int wide = 100000;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const int frame =
+        button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(wide, 0), button).width() - wide;
+    button->setText(WrappedCaption(text, button->fontMetrics(), button->width() - frame));
 }
 
 // The station list's save and open dialogs: every file, or the comma separated ones (chosen at first).
@@ -123,8 +138,8 @@ frmFsDialog::frmFsDialog(UserPrompts &prompts, QWidget *parent)
     setWindowTitle(modMain::LoadMessage(Caption));
     cmdOK->setText(modMain::LoadMessage(OkText));
     cmdCancel->setText(modMain::LoadMessage(CancelText));
-    SetTwoLineCaption(cmdStationExport, modMain::LoadMessage(ExportText));
-    SetTwoLineCaption(cmdStationImport, modMain::LoadMessage(ImportText));
+    SetWrappedCaption(cmdStationExport, modMain::LoadMessage(ExportText));
+    SetWrappedCaption(cmdStationImport, modMain::LoadMessage(ImportText));
     Label3_1->setText(modMain::LoadMessage(ListHeading));
     // Heights follow the font; the window grows by what its contents grew below the OK row.
     const FormGeometry fitted =
