@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
@@ -114,10 +116,28 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     const auto text = [&rs](const char *column) {
         return rs.TextField(QLatin1String(column), QStringLiteral(" "));
     };
-    const auto single = [&rs](const char *column, float ifNull) {
-        return rs.IsNull(QLatin1String(column)) ? ifNull
-                                                : static_cast<float>(rs.RealField(QLatin1String(column)));
+    // The instrument keeps singles: a stored value no single holds (a store made elsewhere) cannot be
+    // its value and makes the row unreadable.
+    QStringList beyond;
+    const auto single = [&rs, &beyond](const char *column, float ifNull) {
+        if (rs.IsNull(QLatin1String(column)))
+            return ifNull;
+        const double stored = rs.RealField(QLatin1String(column));
+        if (!(std::fabs(stored) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+            beyond << QLatin1String(column);
+            return ifNull;
+        }
+        return static_cast<float>(stored);
     };
+    const float desit = single("Gas1Desit", 0);
+    const float fullScale = single("Gas1Full", 0);
+    const float logMax = single("Gas1Max", modGasCommon::NoValue);
+    const float logMin = single("Gas1Min", modGasCommon::NoValue);
+    const float logAvr = single("Gas1Avr", modGasCommon::NoValue);
+    if (!beyond.isEmpty())
+        return Failed(error, QStringLiteral("Log_Head row %1: %2 beyond the range of a single")
+                                 .arg(seqNo)
+                                 .arg(beyond.join(QStringLiteral(", "))));
 
     // Every value is read before any is stored, so a row that cannot be read leaves the record whole.
     std::optional<qint16> interval = 0;
@@ -137,14 +157,14 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     m_Intervals = *interval;
     InstrumentGas &gas = m_gas[0];
     gas.GasName = modMain::BlankFiller(text("Gas1Name"), modMain::OtherIdentityKind);
-    gas.GasDesit = single("Gas1Desit", 0);
+    gas.GasDesit = desit;
     gas.GasPoint = *point;
     gas.GasUnit = text("Gas1Unit");
-    gas.GasFullScale = single("Gas1Full", 0);
+    gas.GasFullScale = fullScale;
     gas.GasEnabled = rs.YesNoField(QStringLiteral("Gas1Enable"), true);
-    gas.LogMax = single("Gas1Max", modGasCommon::NoValue);
-    gas.LogMin = single("Gas1Min", modGasCommon::NoValue);
-    gas.LogAvr = single("Gas1Avr", modGasCommon::NoValue);
+    gas.LogMax = logMax;
+    gas.LogMin = logMin;
+    gas.LogAvr = logAvr;
     gas.LogMaxDate = rs.DateField(QStringLiteral("Gas1MaxDate"), DateValue(modGasCommon::NoValue));
     gas.LogMinDate = rs.DateField(QStringLiteral("Gas1MinDate"), DateValue(modGasCommon::NoValue));
     return true;

@@ -296,6 +296,14 @@ TEST_F(LoadDatabaseTest, UnknownOrUnreadableRowLeavesTheRecordUnchanged)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(r.UserID(), "OLD");
     EXPECT_EQ(r.Intervals(), 10);
+
+    // A store made elsewhere: a full scale no single holds cannot be the instrument's.
+    ASSERT_TRUE(InsertHead("SeqNo,UserID,Interval,Gas1Full", {5, "NEW", 60, 1e39}));
+    const float fullScale = r.GasFullScale(0);
+    EXPECT_FALSE(r.LoadDatabase(5, &error));
+    EXPECT_EQ(error, "Log_Head row 5: Gas1Full beyond the range of a single");
+    EXPECT_EQ(r.UserID(), "OLD");
+    EXPECT_EQ(r.GasFullScale(0), fullScale);
 }
 
 } // namespace
