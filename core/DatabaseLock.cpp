@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -15,6 +16,41 @@ namespace
 {
 // Reason of a running holder whose file does not name it.
 constexpr int UnnamedHolderMessage = 9781;
+
+// Copies of the program look at, take over and remove the lock file one at a time: each holds an
+// exclusive lock on the file's folder meanwhile. Without it two copies starting at once on a stale
+// file could each replace it - the second removing the file the first had just made and locked - and
+// both run. The folder's lock is held for those few calls only; where the folder cannot be locked (a
+// file system without such locks) the copies go on without it, as each still locks the file itself.
+class FolderTurn
+{
+  public:
+    explicit FolderTurn(const QString &filePath)
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+        m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        int locked;
+        do
+            locked = ::flock(m_fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // and with it the folder's lock
+    }
+    FolderTurn(const FolderTurn &) = delete;
+    FolderTurn &operator=(const FolderTurn &) = delete;
+
+  private:
+    int m_fd = -1;
+};
 } // namespace
 
 DatabaseLock::~DatabaseLock()
@@ -81,6 +117,7 @@ DatabaseLock::Attempt DatabaseLock::Take(const QString &lockPath, const QString 
                                          const QString &user)
 {
     Release();
+    const FolderTurn turn(lockPath);
     m_file.setFileName(lockPath);
     // Opened without truncation: the names of a running holder must survive our attempt.
     QString why;
@@ -130,7 +167,7 @@ DatabaseLock::Attempt DatabaseLock::TakeOverStale(const QString &lockPath, const
     stale.close(); // lets go of the shared lock
     if (!RemoveFile(stale, &why))
         return Failure(why);
-    // Made anew; a copy starting at the same moment may have made it first, and then holds it.
+    // Made anew; no other copy can have made it meanwhile (the folder's turn is this copy's).
     m_file.setFileName(lockPath);
     if (!OpenFile(m_file, QIODevice::ReadWrite, &why))
         return Failure(why);
@@ -155,7 +192,9 @@ void DatabaseLock::Release()
 {
     if (!m_file.isOpen())
         return;
-    const QString path = m_file.fileName();
+    const FolderTurn turn(m_file.fileName());
     m_file.close();
-    QFile::remove(path);
+    // A file that cannot be removed is stale from now on and the next start takes it over.
+    QString why;
+    RemoveFile(m_file, &why);
 }

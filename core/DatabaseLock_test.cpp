@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace
@@ -193,6 +195,60 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"NotEvenReadable", false, false, true, Outcome::Failed, "Permission denied",
                     "otherhost\r\nroot\r\n"}),
     [](const ::testing::TestParamInfo<ForeignCase> &info) { return std::string(info.param.name); });
+
+// Whether another copy could lock the folder now (it could not while this copy has the folder's turn).
+bool FolderIsFree(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// A foreign lock file whose every look and removal notes whether another copy could have stepped in.
+class WatchedLockFile : public ForeignLockFile
+{
+  public:
+    WatchedLockFile(const QString &path, QString folder) : ForeignLockFile(path), m_folder(std::move(folder)) {}
+    QStringList steps; // "open" or "remove", each with "free" or "busy"
+
+  protected:
+    bool OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why) override
+    {
+        steps << QStringLiteral("open ") + (FolderIsFree(m_folder) ? "free" : "busy");
+        return ForeignLockFile::OpenFile(file, mode, why);
+    }
+    bool RemoveFile(QFile &file, QString *why) override
+    {
+        steps << QStringLiteral("remove ") + (FolderIsFree(m_folder) ? "free" : "busy");
+        return ForeignLockFile::RemoveFile(file, why);
+    }
+
+  private:
+    QString m_folder;
+};
+
+// Two copies starting at once on a stale file: the one that takes it over looks at, removes and makes
+// the file while no other copy can, so the other finds the new file held and never removes it too;
+// the release removes the file with the same care.
+TEST(DatabaseLock, CopiesLookAtTakeOverAndRemoveTheFileOneAtATime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    Put(path, "otherhost\r\nroot\r\n");
+    WatchedLockFile lock(path, dir.path());
+    ASSERT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
+    // Open for writing (refused), open to probe, remove the stale file, make this copy's own.
+    EXPECT_EQ(lock.steps, (QStringList{"open busy", "open busy", "remove busy", "open busy"}));
+    EXPECT_TRUE(FolderIsFree(dir.path())) << "the folder's turn ends with the take";
+    lock.steps.clear();
+    lock.Release();
+    EXPECT_EQ(lock.steps, (QStringList{"remove busy"}));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(FolderIsFree(dir.path()));
+}
 
 // The same with the file modes themselves, where they bind (not for root).
 TEST(DatabaseLock, AStaleReadOnlyFileIsReplacedAndAReadOnlyFolderSaysWhy)
