@@ -6,7 +6,6 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 
-#include <cmath>
 
 namespace modGasCommon
 {
@@ -62,17 +61,18 @@ bool ParseGasDefinition(const QString &definition, clsInstrument &instrument, in
         return true;
     }
     const QString fullScaleText = definition.mid(11, 5);
-    const std::optional<double> fullScale = Numbers::parseNumber(fullScaleText);
-    const std::optional<double> resolution = Numbers::parseNumber(definition.mid(16, 5));
     // A number beyond the float range is as unusable as no number.
-    if (!fullScale || !resolution || !std::isfinite(static_cast<float>(*fullScale)) ||
-        !std::isfinite(static_cast<float>(*resolution)))
+    const std::optional<double> fullScaleNumber = Numbers::parseNumber(fullScaleText);
+    const std::optional<double> resolutionNumber = Numbers::parseNumber(definition.mid(16, 5));
+    const std::optional<float> fullScale = fullScaleNumber ? Numbers::toSingle(*fullScaleNumber) : std::nullopt;
+    const std::optional<float> resolution = resolutionNumber ? Numbers::toSingle(*resolutionNumber) : std::nullopt;
+    if (!fullScale || !resolution)
         return false;
     GasDefinition parsed;
     parsed.name = definition.left(10).trimmed();
     parsed.enabled = true;
-    parsed.fullScale = static_cast<float>(*fullScale);
-    parsed.resolution = static_cast<float>(*resolution);
+    parsed.fullScale = *fullScale;
+    parsed.resolution = *resolution;
     parsed.decimalPlaces = DecimalPlaces(fullScaleText);
     parsed.unit = definition.mid(21, 4).trimmed();
     instrument.SetGasDefinition(gas, parsed);

@@ -10,8 +10,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace
@@ -122,12 +120,10 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     const auto single = [&rs, &beyond](const char *column, float ifNull) {
         if (rs.IsNull(QLatin1String(column)))
             return ifNull;
-        const double stored = rs.RealField(QLatin1String(column));
-        if (!(std::fabs(stored) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        const std::optional<float> stored = Numbers::toSingle(rs.RealField(QLatin1String(column)));
+        if (!stored)
             beyond << QLatin1String(column);
-            return ifNull;
-        }
-        return static_cast<float>(stored);
+        return stored.value_or(ifNull);
     };
     const float desit = single("Gas1Desit", 0);
     const float fullScale = single("Gas1Full", 0);

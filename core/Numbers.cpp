@@ -370,12 +370,17 @@ QString generalNumber(float value)
     return renderGeneral(decimalOf(static_cast<double>(value), 7), 7);
 }
 
-std::optional<float> exactSingle(double value)
+std::optional<float> toSingle(double value)
 {
     if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max())))
         return std::nullopt;
-    const auto single = static_cast<float>(value);
-    return static_cast<double>(single) == value ? std::optional<float>(single) : std::nullopt;
+    return static_cast<float>(value);
+}
+
+std::optional<float> exactSingle(double value)
+{
+    const std::optional<float> single = toSingle(value);
+    return single && static_cast<double>(*single) == value ? single : std::nullopt;
 }
 
 QString storedNumber(double value, const QString &format)

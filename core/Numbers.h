@@ -45,6 +45,9 @@ QString formatNumber(float value, const QString &format);
 QString generalNumber(double value);
 QString generalNumber(float value);
 
+// The single nearest the value; nothing for a value beyond a single's range or not a number (which
+// no single can stand for: converting it would give infinity).
+std::optional<float> toSingle(double value);
 // The single that holds the value exactly; nothing for a value beyond a single's range or between two
 // singles (converting those would give infinity or another number).
 std::optional<float> exactSingle(double value);

@@ -261,6 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Numbers, ExactSingleOnlyForValuesASingleHolds)
 {
+    EXPECT_EQ(Numbers::toSingle(0.1), 0.1f);
+    EXPECT_EQ(Numbers::toSingle(3.4e38), 3.4e38f);
+    EXPECT_EQ(Numbers::toSingle(3.5e38), std::nullopt);
+    EXPECT_EQ(Numbers::toSingle(-1e39), std::nullopt);
+    EXPECT_EQ(Numbers::toSingle(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(Numbers::toSingle(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
     EXPECT_EQ(Numbers::exactSingle(double(0.1f)), 0.1f);
     EXPECT_EQ(Numbers::exactSingle(-101.0), -101.0f);
     EXPECT_EQ(Numbers::exactSingle(0.1), std::nullopt);

@@ -9,8 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace
@@ -42,9 +40,10 @@ class LineValues
         if (!IsNumeric(n))
             return otherwise;
         const auto value = Numbers::parseNumber(Token(n));
-        if (!value || std::fabs(*value) > std::numeric_limits<float>::max())
+        const std::optional<float> single = value ? Numbers::toSingle(*value) : std::nullopt;
+        if (!single)
             throw LineFailure{};
-        return static_cast<float>(*value);
+        return *single;
     }
 
   private:
