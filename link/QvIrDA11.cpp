@@ -1,7 +1,8 @@
 #include "link/QvIrDA11.h"
 
+#include "core/FileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 
 QvIrDA11::QvIrDA11(QObject *parent) : PortControl(parent) {}
@@ -62,16 +63,9 @@ bool QvIrDA11::CreateImage(qint32 size)
 {
     if (m_imagePath.isEmpty() || size < 0)
         return false;
-    QSaveFile file(m_imagePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // A short write (a full disk) keeps the file as it was.
-    const QByteArray blank(size, char(0xFF));
-    if (file.write(blank) != blank.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QString why;
+    return FileSave::Save(m_imagePath, QByteArray(size, char(0xFF)), &why);
 }
 
 void QvIrDA11::onModemLinesChanged()

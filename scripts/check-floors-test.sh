@@ -6,9 +6,7 @@
 # includes of the own floor and below, test support in a test program and what that test support
 # takes in. Exit status 0 when it does.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tree="$(mktemp -d)"
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high" "$tree/testsupport"
 
 cat >"$tree/README.md" <<'EOF'
@@ -63,11 +61,4 @@ low/Pulls.h (floor 1, low/): takes in high/High.h (floor 2, high/)
 low/Relative.cpp (floor 1, low/): takes in high/High.h (floor 2, high/)
 low/Support.cpp (low/): takes in testsupport/Fake.h: test support in a product file"
 said="$(sort "$tree/said")"
-if [ "$status" -ne 1 ] || [ "$said" != "$expected" ]; then
-    echo "check-floors.sh exited $status and said:"
-    echo "$said"
-    echo "expected exit 1 and:"
-    echo "$expected"
-    exit 1
-fi
-echo "check-floors.sh named the five crossings and nothing else"
+expect_said check-floors.sh "$status" "$said" "$expected" "check-floors.sh named the five crossings and nothing else"

@@ -142,6 +142,20 @@ settle() {
     [ "$failed" -eq 0 ]
 }
 
+# run_alone LIST NAME: runs each header of LIST (lines of header, folder, kind and target folder) through
+# the compiler alone, with the flags of that target, and adds what each took in to the relation.
+run_alone() {
+    local n=0
+    : >"$scratch/$2-units"
+    while IFS=$'\t' read -r header folder kind target_dir; do
+        n=$((n + 1))
+        parallel mm "$header" "$target_dir" "$scratch/$2-$n.d"
+        echo "$scratch/$2-$n.d $folder $kind $target_dir $header" >>"$scratch/$2-units"
+    done <"$1"
+    settle || bad=1
+    relation "$scratch/$2-units" >>"$scratch/took"
+}
+
 relation "$scratch/units" >"$scratch/took"
 
 # Headers no unit of their own floor or below took in, and headers no unit took in at all: each is
@@ -164,15 +178,7 @@ awk -F'\t' -v floors="$floors" -v scratch="$scratch" '
     }
     END { exit bad }
     ' "$scratch/units" "$scratch/took" "$scratch/all-headers" >"$scratch/alone" || bad=1
-: >"$scratch/alone-units"
-n=0
-while IFS=$'\t' read -r header folder kind target_dir; do
-    n=$((n + 1))
-    parallel mm "$header" "$target_dir" "$scratch/alone-$n.d"
-    echo "$scratch/alone-$n.d $folder $kind $target_dir $header" >>"$scratch/alone-units"
-done <"$scratch/alone"
-settle || bad=1
-relation "$scratch/alone-units" >>"$scratch/took"
+run_alone "$scratch/alone" alone
 
 # What the test support takes in, each header run alone once: the test support of each test program
 # that took in a header above its floor.
@@ -184,18 +190,10 @@ awk -F'\t' -v floors="$floors" '
     END {
         for (u in above) {
             n = split(support[u], headers, " ")
-            for (i = 1; i <= n; i++) if (!seen[headers[i]]++) print headers[i] "\t" tdir[headers[i]]
+            for (i = 1; i <= n; i++) if (!seen[headers[i]]++) print headers[i] "\ttestsupport\tsupport\t" tdir[headers[i]]
         }
     }' "$scratch/took" | sort >"$scratch/support"
-: >"$scratch/support-units"
-n=0
-while IFS=$'\t' read -r header target_dir; do
-    n=$((n + 1))
-    parallel mm "$header" "$target_dir" "$scratch/support-$n.d"
-    echo "$scratch/support-$n.d testsupport support $target_dir $header" >>"$scratch/support-units"
-done <"$scratch/support"
-settle || bad=1
-relation "$scratch/support-units" >>"$scratch/took"
+run_alone "$scratch/support" support
 
 # The verdict: every file a unit took in is of its floor or below, or test support in a test program,
 # or taken in by test support that test program took in.

@@ -5,9 +5,7 @@
 # repeat: in another folder, in the folder's tests, as a member, as an overload within one file, as a
 # local of a function, as a GoogleTest PrintTo. The script must name that one pair, and nothing else.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tree="$(mktemp -d)"
-trap 'rm -rf "$tree"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
 
 cat >"$tree/low/A.cpp" <<'EOF'
@@ -65,11 +63,4 @@ status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
 expected="low: 2 file-local functions named Scale: low/A.cpp:9 low/B.cpp:2"
 said="$(cat "$tree/said")"
-if [ "$status" -ne 1 ] || [ "$said" != "$expected" ]; then
-    echo "check-helper-names.sh exited $status and said:"
-    echo "$said"
-    echo "expected exit 1 and:"
-    echo "$expected"
-    exit 1
-fi
-echo "check-helper-names.sh named the one pair and nothing else"
+expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the one pair and nothing else"
