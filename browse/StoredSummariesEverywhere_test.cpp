@@ -159,6 +159,8 @@ class StoredSummariesEverywhere : public ::testing::TestWithParam<StoredCell>
         RecordingSurface paper(10000, 6000);
         const bool printed = IsTrend() ? engine.PrintSummary(paper) : engine.PrintHistory(paper);
         EXPECT_TRUE(printed) << engine.LastFailure().toStdString();
+        // However long a value's text, it stands clear of its neighbours.
+        EXPECT_TRUE(RecordingSurface::OverlappingTexts(paper.OpsOf(RecordingSurface::Kind::Text)).isEmpty());
         const QStringList texts = paper.Texts();
         QStringList cells;
         // Each row: its caption, then one cell per gas column.
