@@ -295,6 +295,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         frmFsDialog window(prompts, w.get());
         window.show();
         Look(&window);
+        // The two columns fill the list's view and no more: no sideways scrolling before names need it.
+        EXPECT_EQ(window.vfgStation->columnWidth(0) + window.vfgStation->columnWidth(1),
+                  window.vfgStation->viewport()->width());
         // The narrow file buttons wrap their captions into lines that each fit.
         for (const QPushButton *b : {window.cmdStationExport, window.cmdStationImport})
             EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";

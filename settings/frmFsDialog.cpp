@@ -185,7 +185,8 @@ void frmFsDialog::FillStationGrid()
     g.setFixedCols(1);
     g.setColAlignment(1, 1); // left, centred vertically
     g.setColWidth(0, NumberColumn);
-    g.setColWidth(1, Twips::fromPixels(g.viewport()->width(), logicalDpiX()) - NumberColumn);
+    // The name column takes the rest of the view, in the pixels the grid itself draws columns with.
+    g.setColWidth(1, Twips::fromScreenPixelsX(g.viewport()->width() - g.columnWidth(0)));
     for (int r = 0; r < Stations; ++r) {
         g.setTextMatrix(r, 0, QString::number(r + 1));
         g.setTextMatrix(r, 1, m_edit.StationList(r));
