@@ -233,17 +233,22 @@ bool modBinaryDump::NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end,
     return goOn;
 }
 
-bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size)
+bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size, QString *why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    const auto failed = [&file, why] {
+        if (why)
+            *why = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::ReadWrite))
+        return failed();
     const QByteArray chunk(0x10000, ErasedByte);
     for (qint32 done = 0; done < size;) {
         const qint32 n = qMin<qint32>(chunk.size(), size - done);
         if (file.write(chunk.constData(), n) != n)
-            return false;
+            return failed();
         done += n;
     }
-    return file.flush();
+    return file.flush() || failed();
 }

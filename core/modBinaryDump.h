@@ -63,7 +63,8 @@ bool FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end
 bool NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end, qint32 &offset, qint16 &position,
                        qint16 count, QByteArray &bytes, qint16 &blankRun);
 
-// Writes size bytes of FF from offset 0; a longer existing file keeps its tail. False on a write failure.
-bool CreateBlankImage(const QString &path, qint32 size);
+// Writes size bytes of FF from offset 0; a longer existing file keeps its tail. False on a write failure,
+// with the system's reason in *why when given.
+bool CreateBlankImage(const QString &path, qint32 size, QString *why = nullptr);
 
 } // namespace modBinaryDump

@@ -334,7 +334,9 @@ TEST_F(ImageFileTest, BlankImageIsAllErasedAndKeepsALongerTail)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(16, ErasedByte) + QByteArray(4, 'x'));
 
-    EXPECT_FALSE(CreateBlankImage(dir.filePath(QStringLiteral("missing/VQ3500.DAT")), 16));
+    QString why;
+    EXPECT_FALSE(CreateBlankImage(dir.filePath(QStringLiteral("missing/VQ3500.DAT")), 16, &why));
+    EXPECT_EQ(why, "No such file or directory");
 }
 
 } // namespace

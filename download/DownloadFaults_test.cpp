@@ -105,6 +105,10 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
     r.w->downloadPage()->cmdDown[0]->click();
 
     ExpectImportsRefused(r);
+    if (c.refusal == Refusal::FullDisk) {
+        EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Image file cannot be written: %1 (File too large) >>>").arg(image)), 1)
+            << "the system's reason is said with the file";
+    }
     EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block is read into an image that cannot be blanked";
     EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 0);
     if (!c.completelyRead) {

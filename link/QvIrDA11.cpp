@@ -59,13 +59,16 @@ bool QvIrDA11::StoreBlock(qint32 offset)
     return ok;
 }
 
-bool QvIrDA11::CreateImage(qint32 size)
+bool QvIrDA11::CreateImage(qint32 size, QString *why)
 {
     if (m_imagePath.isEmpty() || size < 0)
         return false;
     // A short write (a full disk) keeps the file as it was.
-    QString why;
-    return FileSave::Save(m_imagePath, QByteArray(size, char(0xFF)), &why);
+    QString reason;
+    const bool saved = FileSave::Save(m_imagePath, QByteArray(size, char(0xFF)), &reason);
+    if (!saved && why)
+        *why = reason;
+    return saved;
 }
 
 void QvIrDA11::onModemLinesChanged()

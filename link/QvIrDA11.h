@@ -33,8 +33,8 @@ class QvIrDA11 : public PortControl
     // Writes the block received last at the byte offset of the image file; false when there is no
     // whole block or the file cannot be written.
     bool StoreBlock(qint32 offset);
-    // Creates the image file of the given size, every byte FFh.
-    bool CreateImage(qint32 size);
+    // Creates the image file of the given size, every byte FFh; false with the reason in *why when given.
+    bool CreateImage(qint32 size, QString *why = nullptr);
     // Bytes of binary data expected after the next request (0 while text is expected).
     qint32 BinaryLength() const { return m_binaryLength; }
     void setBinaryLength(qint32 length) { m_binaryLength = length; }

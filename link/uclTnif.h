@@ -349,7 +349,7 @@ class uclTnif : public QObject
     void DropBlockInFlight();
     bool EndDumpRange(bool ok);
     // The image file could not be blanked or written: logged once per download, the block fails.
-    void ImageNotWritten(const QString &path);
+    void ImageNotWritten(const QString &path, const QString &why = QString());
     void BlockStored(bool written);
     bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);

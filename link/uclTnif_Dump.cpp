@@ -70,10 +70,11 @@ bool uclTnif::EndDumpRange(bool ok)
     return ok;
 }
 
-void uclTnif::ImageNotWritten(const QString &path)
+void uclTnif::ImageNotWritten(const QString &path, const QString &why)
 {
     if (!m_imageWriteFailed)
-        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>").arg(path));
+        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>")
+                           .arg(why.isEmpty() ? path : path + QStringLiteral(" (") + why + u')'));
     m_imageWriteFailed = true;
 }
 
@@ -97,15 +98,16 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     m_imageWriteFailed = false;
     const bool blank = !QFile::exists(FilePath) || (sb == 0 && eb == MemoryDump::BlockCount - 1);
     bool ready = true;
+    QString why;
     if (InfraredInUse()) {
         m_irda.setImagePath(FilePath);
         if (blank)
-            ready = m_irda.CreateImage(MemoryDump::ImageSize);
+            ready = m_irda.CreateImage(MemoryDump::ImageSize, &why);
     } else if (blank) {
-        ready = modBinaryDump::CreateBlankImage(FilePath, MemoryDump::ImageSize);
+        ready = modBinaryDump::CreateBlankImage(FilePath, MemoryDump::ImageSize, &why);
     }
     if (!ready) {
-        ImageNotWritten(FilePath);
+        ImageNotWritten(FilePath, why);
         return EndDumpRange(false);
     }
 
@@ -168,8 +170,9 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     // Every block the download does not read stays erased, whichever port is in use.
     m_imageWriteFailed = false;
     m_irda.setImagePath(FilePath);
-    if (!m_irda.CreateImage(MemoryDump::ImageSize)) {
-        ImageNotWritten(FilePath);
+    QString why;
+    if (!m_irda.CreateImage(MemoryDump::ImageSize, &why)) {
+        ImageNotWritten(FilePath, why);
         return EndDumpRange(false);
     }
 

@@ -1,5 +1,6 @@
 #include "records/clsInterval.h"
 
+#include "core/Numbers.h"
 #include "core/modGasCommon.h"
 #include "records/LogNames.h"
 
@@ -9,13 +10,12 @@ namespace
 {
 constexpr float NoValue = modGasCommon::NoValue;
 
-std::optional<float> NumericSingle(const QVariant &value)
+// A number (nothing for a value that is none or not finite); a sample's value takes it as a single.
+std::optional<double> NumericValue(const QVariant &value)
 {
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return static_cast<float>(d);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 } // namespace
 
@@ -100,7 +100,8 @@ QVariant clsInterval::GasValue(qint16 gas, qint32 row) const
 
 void clsInterval::setGasValue(qint16 gas, qint32 row, const QVariant &value)
 {
-    const auto single = NumericSingle(value);
+    const auto number = NumericValue(value);
+    const auto single = number ? Numbers::toSingle(*number) : std::nullopt;
     if (InData(row) && gas >= 0 && gas < ValueSlots && single)
         DataSlot(row).Value[static_cast<size_t>(gas)] = *single;
 }
@@ -125,10 +126,9 @@ QVariant clsInterval::GasEvent(qint16 gas, qint32 row) const
 
 void clsInterval::setGasEvent(qint16 gas, qint32 row, const QVariant &value)
 {
-    bool ok = false;
-    const double code = value.toDouble(&ok);
-    if (InEvents(row) && gas >= 0 && gas < EventSlots && ok && std::isfinite(code))
-        EventSlot(row).Code[static_cast<size_t>(gas)] = code;
+    const auto code = NumericValue(value);
+    if (InEvents(row) && gas >= 0 && gas < EventSlots && code)
+        EventSlot(row).Code[static_cast<size_t>(gas)] = *code;
 }
 
 qint32 clsInterval::AddEvents(qint16 gas, const DateValue &time, qint32 code, const DateValue &baseDate)

@@ -65,6 +65,11 @@ TEST(IntervalRows, AccessorsAnswerNothingOutsideTheRowsInUse)
     EXPECT_FALSE(log.GasEvent(0, 0).isValid());
     log.setGasValue(0, 0, QStringLiteral("x"));
     EXPECT_FLOAT_EQ(log.GasValue(0, 0).toFloat(), 3.0f);
+    // A sample is a single: a number none can hold is no value to take.
+    log.setGasValue(0, 0, 1e39);
+    EXPECT_FLOAT_EQ(log.GasValue(0, 0).toFloat(), 3.0f);
+    log.setGasValue(0, 0, 2.5);
+    EXPECT_FLOAT_EQ(log.GasValue(0, 0).toFloat(), 2.5f);
     log.setDataCount(54000);
     EXPECT_EQ(log.DataCount(), 1);
     log.setDataCount(53999);
