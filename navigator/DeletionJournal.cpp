@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/FileSave.h"
+#include "core/FileSystemCalls.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/modTrendFile.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
 #include <optional>
 
 namespace DeletionJournal
@@ -145,6 +147,15 @@ std::optional<Journal> ReadJournal(const QString &path, QString *error)
     return journal;
 }
 
+// Removes the journal, its work done. One that stays (its folder refused the removal) would be read
+// again at every start: it is named with the files left, so that the user hears of it.
+void RemoveJournal(const QString &path, Outcome &out)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (FileSystemCalls::Current().unlink(name.constData()) != 0 && errno != ENOENT)
+        out.left << path;
+}
+
 // Removes each entry no stored log names; the journal goes once every entry was looked at.
 Outcome RemoveUnnamed(const QString &journalPath, const QStringList &entries, const QSet<QString> &named)
 {
@@ -168,7 +179,7 @@ Outcome RemoveUnnamed(const QString &journalPath, const QStringList &entries, co
         else
             out.left << path;
     }
-    QFile::remove(journalPath);
+    RemoveJournal(journalPath, out);
     return out;
 }
 
@@ -267,9 +278,9 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
         for (const QString &entry : journal->entries)
             if (!named->contains(FoldedAsStored(entry)))
                 return Kept(Reason(9763));
-        QFile::remove(path);
         Outcome out;
         out.found = true;
+        RemoveJournal(path, out);
         return out;
     }
     return RemoveUnnamed(path, journal->entries, *named);

@@ -74,6 +74,23 @@ TEST_F(DeletionJournalTest, AStartRemovesOnlyListedFilesNoStoredLogNames)
     EXPECT_FALSE(QFile::exists(Journal()));
 }
 
+// A journal its folder will not let go is named with the files left, not read again in silence at
+// every start; the files it listed are removed all the same.
+TEST_F(DeletionJournalTest, AJournalThatCannotBeRemovedIsNamed)
+{
+    const QString gone = TrendFile("24/05/iv01010000_SN1.Dat");
+    WriteJournal("24/05/iv01010000_SN1.Dat\n");
+    DeletionJournal::Outcome out;
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Unlink, EACCES);
+        out = Start();
+        EXPECT_EQ(fault.Uses(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(gone));
+    EXPECT_TRUE(QFile::exists(Journal()));
+    EXPECT_EQ(out.left, QStringList{Journal()});
+}
+
 // Stores a journal must not be finished on: nothing is removed, the journal stays, the reason is given.
 TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
 {

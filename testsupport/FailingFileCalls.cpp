@@ -58,5 +58,12 @@ FileSystemCalls::Table FailingFileCalls::Table()
         }
         return system.rename(from, to);
     };
+    t.unlink = [this, firstUseFails, system](const char *path) {
+        if (firstUseFails(Call::Unlink)) {
+            errno = m_error;
+            return -1;
+        }
+        return system.unlink(path);
+    };
     return t;
 }

@@ -11,7 +11,7 @@
 class FailingFileCalls
 {
   public:
-    enum class Call { Open, Write, Fdatasync, Close, Rename };
+    enum class Call { Open, Write, Fdatasync, Close, Rename, Unlink };
     FailingFileCalls(Call call, int error, qint64 bytesBeforeFailure = 0);
     FailingFileCalls(const FailingFileCalls &) = delete;
     FailingFileCalls &operator=(const FailingFileCalls &) = delete;
