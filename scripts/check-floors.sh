@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Names every compiled file that took in a header of a higher floor, from what the compiler read: the
-# dependency files a Makefile build writes beside each object (*.o.d, listed in each target's
-# DependInfo.cmake), so an include spelled relative ("../x/y.h"), in angle brackets or through a macro
-# counts as any other. The floors, lowest first, are the list between the "floors: begin" and "floors:
-# end" marks of README.md. A file may take in its own floor and those below; only test programs (the
-# targets *_tests), testsupport/ and fuzz/ may take in testsupport/, and a test program may take in
-# whatever the test support it includes takes in.
-# A header is checked where a file of its own floor or below includes it; a header no such file
-# includes is run through the preprocessor alone (-MM, with its folder's flags).
-# Exit status 1 when a floor is crossed, a source folder has no floor or the build has no dependency
-# files (build first: ./test runs this after the build).
+# Names every compiled file that took in a header of a folder it does not stand on, from what the
+# compiler read: the dependency files a Makefile build writes beside each object (*.o.d, listed in each
+# target's DependInfo.cmake), so an include spelled relative ("../x/y.h"), in angle brackets or through
+# a macro counts as any other. Each source folder is a floor of its own: the list between the "floors:
+# begin" and "floors: end" marks of README.md names, a line each and lowest first, a folder and the
+# folders listed above it that it stands on. A file may take in its own folder and every folder its
+# folder stands on, directly or through another; two folders never take in each other. Only test
+# programs (the targets *_tests), testsupport/ and fuzz/ may take in testsupport/, and a test program
+# may take in whatever the test support it includes takes in.
+# A header is checked where a file of its own folder or one below it includes it; a header no such
+# file includes is run through the preprocessor alone (-MM, with its folder's flags).
+# Exit status 1 when a floor is crossed, a source folder has no floor, the list names a folder not
+# listed above it, the build folder was made from another source tree or has no dependency files
+# (build first: ./test runs this after the build).
 #
 #   scripts/check-floors.sh [--root SOURCE_DIR] [BUILD_DIR]     (default: this tree and its build/)
 set -euo pipefail
@@ -23,16 +26,41 @@ cd "$root"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-declare -A floor
-while read -r number folders; do
-    for f in $folders; do floor[$f]=$number; done
-done < <(sed -n '/<!-- floors: begin -->/,/<!-- floors: end -->/p' README.md | grep -E '^ +[0-9]+ ')
+# The build folder must have been configured from this tree: another checkout's files are no files of
+# this tree, and nothing it took in would be checked.
+made_from="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)"
+if [ -z "$made_from" ] || [ "$(cd "$made_from" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+    echo "check-floors: $build was made from ${made_from:-no source tree}, not from $root" >&2
+    exit 1
+fi
+
+# floor[F]: F is listed; below[F]: " F " and every folder F stands on, directly or through another.
+declare -A floor below
+bad=0
+while read -r folder under; do
+    for u in $under; do
+        if [ -z "${floor[$u]:-}" ]; then
+            echo "README.md: $folder/ stands on $u/, which is not listed above it" >&2
+            bad=1
+        fi
+    done
+    if [ -n "${floor[$folder]:-}" ]; then
+        echo "README.md: $folder/ is listed twice" >&2
+        bad=1
+    fi
+    floor[$folder]=1
+    below[$folder]=" $folder "
+    for u in $under; do
+        for b in ${below[$u]:-}; do
+            case "${below[$folder]}" in *" $b "*) ;; *) below[$folder]+="$b " ;; esac
+        done
+    done
+done < <(sed -n '/<!-- floors: begin -->/,/<!-- floors: end -->/p' README.md | grep -E '^ +[a-z]')
 if [ "${#floor[@]}" -eq 0 ]; then
     echo "check-floors: no floors found in $root/README.md" >&2
     exit 1
 fi
 
-bad=0
 for dir in */; do
     dir=${dir%/}
     case $dir in build|build-*|testsupport|fuzz|scripts) continue ;; esac
@@ -41,7 +69,8 @@ for dir in */; do
         bad=1
     fi
 done
-floors=$(for f in "${!floor[@]}"; do printf '%s=%s ' "$f" "${floor[$f]}"; done)
+# "from>to" for every folder and each folder it may take in (itself included).
+floors=$(for f in "${!floor[@]}"; do for b in ${below[$f]}; do printf '%s>%s ' "$f" "$b"; done; done)
 
 # The compiled units: "<depfile> <folder> <test|product> <target folder>", one a line, from the
 # DependInfo.cmake of every target of a folder with a floor.
@@ -49,7 +78,7 @@ find "$build" -path '*/CMakeFiles/*.dir/DependInfo.cmake' | sort >"$scratch/info
 [ -s "$scratch/infos" ] || { echo "check-floors: $build is no configured build folder" >&2; exit 1; }
 # shellcheck disable=SC2046
 awk -v floors="$floors" -v build="$build" '
-    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, "="); floor[p[1]] = p[2] } }
+    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, ">"); floor[p[1]] = 1; under[p[1], p[2]] = 1 } }
     FNR == 1 {
         target_dir = FILENAME; sub(/\/DependInfo\.cmake$/, "", target_dir)
         target = target_dir; sub(/.*\//, "", target); sub(/\.dir$/, "", target)
@@ -162,11 +191,11 @@ relation "$scratch/units" >"$scratch/took"
 # run alone, with the flags of a target of its folder (the test program's for a test header).
 { find "${!floor[@]}" -name "*.h" 2>/dev/null || true; } | sort >"$scratch/all-headers"
 awk -F'\t' -v floors="$floors" -v scratch="$scratch" '
-    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, "="); floor[p[1]] = p[2] } }
+    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, ">"); floor[p[1]] = 1; under[p[1], p[2]] = 1 } }
     FILENAME == ARGV[1] { split($0, u, " "); if (!((u[2], u[3]) in tdir)) tdir[u[2], u[3]] = u[4]; next }
     FILENAME == ARGV[2] {
         top = $5; sub(/\/.*/, "", top)
-        if ($5 ~ /\.h$/ && (top in floor) && floor[$3] + 0 <= floor[top] + 0) covered[$5] = 1
+        if ($5 ~ /\.h$/ && (top, $3) in under) covered[$5] = 1
         next
     }
     !($1 in covered) {
@@ -183,10 +212,10 @@ run_alone "$scratch/alone" alone
 # What the test support takes in, each header run alone once: the test support of each test program
 # that took in a header above its floor.
 awk -F'\t' -v floors="$floors" '
-    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, "="); floor[p[1]] = p[2] } }
+    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, ">"); floor[p[1]] = 1; under[p[1], p[2]] = 1 } }
     $2 != "test" { next }
     $5 ~ /^testsupport\/.*\.h$/ { support[$1] = support[$1] " " $5; tdir[$5] = $4; next }
-    { top = $5; sub(/\/.*/, "", top); if ((top in floor) && floor[top] + 0 > floor[$3] + 0) above[$1] = 1 }
+    { top = $5; sub(/\/.*/, "", top); if ((top in floor) && !(($3, top) in under)) above[$1] = 1 }
     END {
         for (u in above) {
             n = split(support[u], headers, " ")
@@ -198,7 +227,7 @@ run_alone "$scratch/support" support
 # The verdict: every file a unit took in is of its floor or below, or test support in a test program,
 # or taken in by test support that test program took in.
 awk -F'\t' -v floors="$floors" '
-    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, "="); floor[p[1]] = p[2] } }
+    BEGIN { n = split(floors, pairs, " "); for (i = 1; i <= n; i++) { split(pairs[i], p, ">"); floor[p[1]] = 1; under[p[1], p[2]] = 1 } }
     $2 == "support" { through[$1, $5] = 1; next }
     {
         if (!($1 in order)) { order[$1] = ++units; unit[units] = $1 }
@@ -224,13 +253,13 @@ awk -F'\t' -v floors="$floors" '
                     }
                     continue
                 }
-                if (!(top in floor) || floor[top] + 0 <= floor[from] + 0) continue
+                if (!(top in floor) || (from, top) in under) continue
                 excused = 0
                 if (kind[name] == "test")
                     for (j = 1; j <= count[name] && !excused; j++)
                         if ((took[name, j], file) in through) excused = 1
                 if (excused) continue
-                printf "%s (floor %s, %s/): takes in %s (floor %s, %s/)\n", shown, floor[from], from, file, floor[top], top
+                printf "%s (%s/): takes in %s, and %s/ does not stand on %s/\n", shown, from, file, from, top
                 bad = 1
             }
         }
