@@ -6,6 +6,7 @@
 #include "grid/Grid.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/TempDatabase.h"
+#include "testsupport/CaseNames.h"
 
 #include <QTemporaryDir>
 
@@ -54,7 +55,10 @@ TEST_P(WindowEdges, StartUpWindowIsThirtySecondsBeforeToFortyFiveAfter)
 }
 INSTANTIATE_TEST_SUITE_P(AlarmTrendSearch, WindowEdges,
                          ::testing::Values(WindowCase{-30, true}, WindowCase{-31, false}, WindowCase{45, true},
-                                           WindowCase{46, false}, WindowCase{0, true}));
+                                           WindowCase{46, false}, WindowCase{0, true}),
+    [](const ::testing::TestParamInfo<WindowCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 seconds").arg(info.param.seconds));
+    });
 
 TEST_F(FindAlarmTrendTest, NearestWinsAndOfEqualDistancesTheEarlier)
 {

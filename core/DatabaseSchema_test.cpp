@@ -1,5 +1,6 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "testsupport/CaseNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +239,9 @@ TEST_P(DatabaseFileMode, FollowsTheUmask)
 
 INSTANTIATE_TEST_SUITE_P(Umasks, DatabaseFileMode,
                          ::testing::Values(std::pair<mode_t, mode_t>{0022, 0644}, std::pair<mode_t, mode_t>{0027, 0640},
-                                           std::pair<mode_t, mode_t>{0002, 0664}));
+                                           std::pair<mode_t, mode_t>{0002, 0664}),
+    [](const ::testing::TestParamInfo<std::pair<mode_t, mode_t>> &info) {
+        return CaseNames::Of(QStringLiteral("umask %1").arg(info.param.first, 3, 8, QLatin1Char('0')));
+    });
 
 } // namespace

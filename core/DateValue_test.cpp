@@ -1,6 +1,7 @@
 #include "core/DateValue.h"
 
 #include "testsupport/QtPrinters.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -200,5 +201,8 @@ TEST_P(DateValueInZone, RepeatedHourKeepsItsReadings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, DateValueInZone,
-                         ::testing::Values("Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"));
+                         ::testing::Values("Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"),
+    [](const ::testing::TestParamInfo<const char *> &info) {
+        return CaseNames::Of(QString::fromLatin1(info.param));
+    });
 } // namespace

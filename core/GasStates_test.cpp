@@ -1,4 +1,5 @@
 #include "core/GasStates.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusColourCase{-173, QColor(), QColor()},
                       StatusColourCase{-193, QColor(), QColor(160, 160, 0)},
                       StatusColourCase{-197, QColor(), QColor(160, 160, 0)},
-                      StatusColourCase{-198, QColor(), QColor()}));
+                      StatusColourCase{-198, QColor(), QColor()}),
+    [](const ::testing::TestParamInfo<StatusColourCase> &info) {
+        return CaseNames::Of(QStringLiteral("code %1 over %2").arg(info.param.code).arg(info.param.current.isValid() ? info.param.current.name() : QStringLiteral("no colour")));
+    });
 
 struct FilterCase {
     int code;
@@ -57,4 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, Fix001Table,
                                            FilterCase{-150, 0, false}, FilterCase{-151, 0, false},
                                            FilterCase{-152, 5, true}, FilterCase{-153, 1, false},
                                            FilterCase{-157, 0, false}, FilterCase{-102, 9, true},
-                                           FilterCase{-131, 5, true}));
+                                           FilterCase{-131, 5, true}),
+    [](const ::testing::TestParamInfo<FilterCase> &info) {
+        return CaseNames::Of(QStringLiteral("code %1 count %2").arg(info.param.code).arg(info.param.count));
+    });

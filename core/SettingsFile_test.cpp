@@ -4,6 +4,7 @@
 #include "core/DeletionPassword.h"
 #include "core/SettingsFileText.h"
 #include "core/clsInstrument.h"
+#include "testsupport/CaseNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -763,7 +764,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SettingsFileFontSize,
                          ::testing::Values(FontSizeCase{"500", 11.0f}, FontSizeCase{"72.5", 11.0f},
                                            FontSizeCase{"1E+30", 11.0f}, FontSizeCase{"5.5", 11.0f},
                                            FontSizeCase{"6", 6.0f}, FontSizeCase{"72", 72.0f},
-                                           FontSizeCase{"10.5", 10.5f}));
+                                           FontSizeCase{"10.5", 10.5f}),
+    [](const ::testing::TestParamInfo<FontSizeCase> &info) {
+        return CaseNames::Of(QStringLiteral("written %1").arg(QLatin1String(info.param.written)).replace(u'.', QStringLiteral(" point ")).replace(u'+', QStringLiteral(" plus ")));
+    });
 
 // A copy of the whole work folder must work on its own store, not on the one it was copied from.
 TEST(SettingsFileWrite, AStoreInTheSettingsFolderMovesWithACopyOfTheFolder)

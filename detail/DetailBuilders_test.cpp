@@ -7,6 +7,7 @@
 #include "grid/Grid.h"
 #include "logview/AlarmTrendGraph.h"
 #include "testsupport/AlarmInMemory.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,10 @@ TEST_P(DetailAlarmRow, TheAlarmMomentIsRedInTheTableAndFlaggedInTheGraphPastIt)
 
 INSTANTIATE_TEST_SUITE_P(SampleCounts, DetailAlarmRow,
                          ::testing::Values(AlarmMoment{360, false, false}, AlarmMoment{361, true, false},
-                                           AlarmMoment{362, true, true}, AlarmMoment{720, true, true}));
+                                           AlarmMoment{362, true, true}, AlarmMoment{720, true, true}),
+    [](const ::testing::TestParamInfo<AlarmMoment> &info) {
+        return CaseNames::Of(QStringLiteral("%1 samples").arg(info.param.samples));
+    });
 
 TEST(DetailTable, TheTopRowCentresTheAlarmRowHalvesToEven)
 {

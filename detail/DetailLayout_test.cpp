@@ -1,6 +1,7 @@
 // The detail window's places and column widths for a client area of 12000 x 9000 twips:
 // frame 10320 x 8820, table width W 10080.
 #include "detail/DetailLayout.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Widths{7, {{0, 700}, {1, 2200}, {2, 1400}, {3, 1400}, {4, 1400}, {5, 1400}}},
                       Widths{8, {{0, 700}, {1, 1900}, {2, 1233}, {3, 1233}, {4, 1233}, {5, 1233}, {6, 1233}, {7, 1233}}},
                       Widths{9, {{0, 500}, {1, 1600}, {2, 700}, {3, 1200}, {4, 1200}, {5, 1200}, {6, 1200}, {7, 1200}}},
-                      Widths{10, {}}));
+                      Widths{10, {}}),
+    [](const ::testing::TestParamInfo<Widths> &info) {
+        return CaseNames::Of(QStringLiteral("%1 columns").arg(info.param.cols));
+    });

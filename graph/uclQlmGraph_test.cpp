@@ -4,12 +4,15 @@
 #include "graph/GraphOnPage_test.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RecordingSurface.h"
+#include "testsupport/CaseNames.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -215,6 +218,20 @@ struct YRangeCase {
 
 class YRange : public GraphFixture, public ::testing::WithParamInterface<YRangeCase> {};
 
+namespace
+{
+// "0 10 50 25 of 100": the series and its full scale.
+QString YRangeCaseText(const YRangeCase &c)
+{
+    QStringList values;
+    for (const float v : c.values)
+        values << (std::isnan(v) ? QStringLiteral("NaN")
+                   : std::isinf(v) ? (v < 0 ? QStringLiteral("minus infinity") : QStringLiteral("infinity"))
+                                   : QString::number(v));
+    return values.join(u' ') + QStringLiteral(" of ") + QString::number(c.fullScale);
+}
+} // namespace
+
 TEST_P(YRange, AutomaticRangeOfASeries)
 {
     const YRangeCase& c = GetParam();
@@ -241,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                       YRangeCase{{1.2e30f, 5}, 100, 0, 0, 0},
                       YRangeCase{{-4, std::numeric_limits<float>::infinity()}, 100, -4, 0, 0.4f},
                       YRangeCase{{-std::numeric_limits<float>::infinity(), 5}, 100, 0, 10, 1},
-                      YRangeCase{{std::numeric_limits<float>::quiet_NaN(), 50}, 100, 0, 70, 7}));
+                      YRangeCase{{std::numeric_limits<float>::quiet_NaN(), 50}, 100, 0, 70, 7}),
+    [](const ::testing::TestParamInfo<YRangeCase> &info) {
+        return CaseNames::Of(YRangeCaseText(info.param));
+    });
 
 TEST_F(GraphFixture, RangesSetByTheCallerHoldUnlessEmpty)
 {
@@ -347,7 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{20, 19, Qt::Key_Right, Qt::NoModifier, 19},
                       KeyCase{20, 0, Qt::Key_Left, Qt::NoModifier, 0},
                       KeyCase{20, 5, Qt::Key_Left, Qt::NoModifier, 4},
-                      KeyCase{20, 5, Qt::Key_A, Qt::NoModifier, 5}));
+                      KeyCase{20, 5, Qt::Key_A, Qt::NoModifier, 5}),
+    [](const ::testing::TestParamInfo<KeyCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 samples cursor %2 %3").arg(info.param.samples).arg(info.param.cursor).arg(QKeySequence(QKeyCombination(info.param.modifiers, Qt::Key(info.param.key))).toString()));
+    });
 
 TEST_F(GraphFixture, CursorStopsAtTheWindowsLastSample)
 {

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "testsupport/SimLink.h"
+#include "testsupport/CaseNames.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -47,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Examples, FrameChecksum,
                                            ChecksumCase{"XS,R,****", "3D"},
                                            ChecksumCase{":", "00"}, // sum 256: "00", not "100"
                                            ChecksumCase{"0", "0A"}, // below 10h: leading zero
-                                           ChecksumCase{"EP,R,03FF", "0C"}));
+                                           ChecksumCase{"EP,R,03FF", "0C"}),
+    [](const ::testing::TestParamInfo<ChecksumCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 sums to %2").arg(QString::fromLatin1(QByteArray(info.param.text).toHex()), QLatin1String(info.param.digits)));
+    });
 
 TEST(Frames, ConnectProbeIsFourteenBytesAndTheTerminatorIsNotSummed)
 {

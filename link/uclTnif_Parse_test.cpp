@@ -2,6 +2,7 @@
 
 #include "core/clsInstrument.h"
 #include "testsupport/SimLink.h"
+#include "testsupport/CaseNames.h"
 
 #include <QLocale>
 #include <functional>
@@ -418,7 +419,10 @@ INSTANTIATE_TEST_SUITE_P(
                       QByteArray("\x02" "0001" "\x01\x01\x01\x01\x01\x06\x01\x03\x01" "\x17"),
                       QByteArray("\x02" "0001X" "\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a\x1a" "\x04"),
                       QByteArray("\x02\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01" "\x17"),
-                      QByteArray("\x80\x81\x82\xff\xfe\x90\x91\x92\x93\x94\x95\x96" "AB" "\x04")));
+                      QByteArray("\x80\x81\x82\xff\xfe\x90\x91\x92\x93\x94\x95\x96" "AB" "\x04")),
+    [](const ::testing::TestParamInfo<QByteArray> &info) {
+        return CaseNames::Of(QStringLiteral("frame %1").arg(QString::fromLatin1(info.param.toHex())));
+    });
 
 TEST(DumpListLine, FormatsBytesAndCharacters)
 {

@@ -4,6 +4,7 @@
 
 #include "core/Settings.h"
 #include "testsupport/AlarmInMemory.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -81,7 +82,10 @@ TEST_P(AlarmFlag, StandsAtSample360OnlyFrom362Samples)
 
 INSTANTIATE_TEST_SUITE_P(AlarmTrendGraph, AlarmFlag,
                          ::testing::Values(FlagCase{360, false}, FlagCase{361, false}, FlagCase{362, true},
-                                           FlagCase{720, true}));
+                                           FlagCase{720, true}),
+    [](const ::testing::TestParamInfo<FlagCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 samples").arg(info.param.samples));
+    });
 
 // The graph colours are a global setting: set for the test, put back after it.
 class AlarmTrendGraphColours : public ::testing::Test

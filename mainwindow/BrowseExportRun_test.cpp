@@ -21,6 +21,7 @@
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
 #include "testsupport/RecordingSurface.h"
+#include "testsupport/CaseNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -544,4 +545,7 @@ TEST_P(SeededReports, NoTwoPrintedTextsTouchInAnyReport)
     EXPECT_GE(printed, 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, SeededReports, ::testing::Values(QLocale::English, QLocale::Japanese));
+INSTANTIATE_TEST_SUITE_P(BothEditions, SeededReports, ::testing::Values(QLocale::English, QLocale::Japanese),
+    [](const ::testing::TestParamInfo<QLocale::Language> &info) {
+        return CaseNames::Of(QLocale::languageToString(info.param));
+    });

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
+#include "testsupport/CaseNames.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -71,7 +72,10 @@ TEST_P(CaptionsInEdition, EveryControlGetsItsCatalogueText)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, CaptionsInEdition,
-                         ::testing::Values(QLocale::English, QLocale::Japanese));
+                         ::testing::Values(QLocale::English, QLocale::Japanese),
+    [](const ::testing::TestParamInfo<QLocale::Language> &info) {
+        return CaseNames::Of(QLocale::languageToString(info.param));
+    });
 
 TEST(Captions, EveryControlTheLayoutPlacesExistsByName)
 {

@@ -298,9 +298,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         // The two columns fill the list's view and no more: no sideways scrolling before names need it.
         EXPECT_EQ(window.vfgStation->columnWidth(0) + window.vfgStation->columnWidth(1),
                   window.vfgStation->viewport()->width());
-        // The narrow file buttons wrap their captions into lines that each fit.
+        // The narrow file buttons wrap their captions into lines that each fit where the style draws them.
         for (const QPushButton *b : {window.cmdStationExport, window.cmdStationImport})
-            EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
+            EXPECT_LE(ButtonMeasure::CaptionWidth(b), ButtonMeasure::ContentsWidth(b)) << b->text().toStdString() << " is cut";
         // After an import of the longest names the name column shows each whole.
         const QString file = QDir(dir.path()).filePath(QStringLiteral("Station.csv"));
         QFile out(file);

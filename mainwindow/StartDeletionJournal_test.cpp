@@ -12,6 +12,7 @@
 #include "testsupport/StoreDamage.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 
+#include <QRegularExpression>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -209,7 +210,12 @@ TEST_P(StartOnAHostileStore, LeavesEveryFileUnderDataInPlace)
     EXPECT_EQ(FilesWithDigests(data), before);
     const QString journal = QDir(journalFolder).filePath("VQ3500.deletion");
     EXPECT_EQ(QFile::exists(journal), c.journalKept);
-    EXPECT_EQ(infoLog.trimmed().toStdString(), QString::fromUtf8(c.infoLog).replace("~J", journal).toStdString());
+    // "~S" stands for the database's own words, which are its to choose; the rest is what the program says.
+    QStringList said = QString::fromUtf8(c.infoLog).replace("~J", journal).split("~S");
+    for (QString &part : said)
+        part = QRegularExpression::escape(part);
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(said.join(".+"))).match(infoLog.trimmed()).hasMatch())
+        << infoLog.toStdString() << "\nexpected: " << c.infoLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The deletion journal ~J was kept and no file was removed: the database is not the one the "
                     "deletion was made in."},
         HostileCase{"DamagedStore", Hostile::DamagedStore, true,
-                    "The deletion journal ~J was kept and no file was removed: the database check found damage (*** in "
-                    "database main ***; On tree page 2 cell 0: 2nd reference to page 16; Page 15 is never used)."},
+                    "The deletion journal ~J was kept and no file was removed: the database check found damage (~S)."},
         HostileCase{"NullFolderIdAndNames", Hostile::NullColumns, false, ""},
         HostileCase{"NamesInAnotherLetterCase", Hostile::OtherLetterCase, false, ""},
         HostileCase{"UsersOwnCopy", Hostile::UsersCopy, false, ""}),

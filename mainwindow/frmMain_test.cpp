@@ -15,6 +15,7 @@
 #include "testsupport/StoreRows.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "settings/OptionPage.h"
+#include "testsupport/CaseNames.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -608,6 +609,9 @@ TEST_P(MainWindowFit, EveryPageAtTheSmallestWindow)
     ExpectCaptionsFit(w.get()); // the tool bar
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEditions, MainWindowFit, ::testing::Values(QLocale::English, QLocale::Japanese));
+INSTANTIATE_TEST_SUITE_P(BothEditions, MainWindowFit, ::testing::Values(QLocale::English, QLocale::Japanese),
+    [](const ::testing::TestParamInfo<QLocale::Language> &info) {
+        return CaseNames::Of(QLocale::languageToString(info.param));
+    });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "navigator/StoreFixture_test.h"
 #include "testsupport/FailingFileCalls.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 
@@ -111,7 +112,7 @@ TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
              ASSERT_TRUE(db.open(QIODevice::WriteOnly));
              db.write(QByteArray(4096, 'x'));
          },
-         false, "the database could not be read (file is not a database Unable to execute statement)"},
+         false, "the database could not be read (~S)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,10 @@ TEST_F(DeletionJournalTest, AStoreThatIsNotTheDeletionsKeepsTheJournal)
         c.make();
         const DeletionJournal::Outcome out = Start(c.storeIsNew);
         EXPECT_TRUE(out.found);
-        EXPECT_EQ(out.keptBecause.toStdString(), c.reason.toStdString());
+        // "~S" stands for the database's own words, which are its to choose.
+        const QString reason = QRegularExpression::escape(c.reason).replace(QStringLiteral("\\~S"), QStringLiteral(".+"));
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(reason)).match(out.keptBecause).hasMatch())
+            << out.keptBecause.toStdString() << "\nexpected: " << c.reason.toStdString();
         EXPECT_TRUE(out.removed.isEmpty());
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_TRUE(QFile::exists(Journal()));

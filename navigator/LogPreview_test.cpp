@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/modGasCommon.h"
 #include "navigator/StoreFixture_test.h"
+#include "testsupport/CaseNames.h"
 
 namespace
 {
@@ -191,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // No reading: the fifth gas's caption, which the program's own snap shots leave empty.
                       SnapCase{-101, 0, "----(---)", "-----"}, SnapCase{QVariant(), 0, "CH4", "-----"},
                       // A store made elsewhere: a reading beyond a single's range shows its number.
-                      SnapCase{1e39, 1, "CH4", "1E+39 ppm"}));
+                      SnapCase{1e39, 1, "CH4", "1E+39 ppm"}),
+    [](const ::testing::TestParamInfo<SnapCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 range %2 shows %3").arg(info.param.value.isNull() ? QStringLiteral("NULL") : info.param.value.toString()).arg(info.param.range).arg(info.param.concentration));
+    });
 
 // ---- Event and history logs ----
 

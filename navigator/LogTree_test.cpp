@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "navigator/StoreFixture_test.h"
+#include "testsupport/CaseNames.h"
 
 namespace
 {
@@ -75,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         GroupingCase{true, true, true,
                      {"0 #", "A1 S", "A1ST1 T", "A1ST1U1 U", "A1ST1U105/10 M", "A1ST1U105/10 I", "A1ST1U105/10 O",
                       "A1ST2 T", "A1ST2U2 U", "A1ST2U212/09 M", "A1ST2U212/09 A", "B2 S", "B2ST1 T", "B2ST1U1 U",
-                      "B2ST1U105/10 M", "B2ST1U105/10 D"}}));
+                      "B2ST1U105/10 M", "B2ST1U105/10 D"}}),
+    [](const ::testing::TestParamInfo<GroupingCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1%2%3").arg(info.param.serial ? QStringLiteral(" serial") : QString(), info.param.station ? QStringLiteral(" station") : QString(), info.param.user ? QStringLiteral(" user") : QString()).prepend(QStringLiteral("by")));
+    });
 
 TEST_F(LogTreeTest, WorkedExampleSelectsItsLogAndNoBystander)
 {

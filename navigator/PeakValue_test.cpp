@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "navigator/StoreFixture_test.h"
+#include "testsupport/CaseNames.h"
 
 #include <QFile>
 
@@ -50,7 +51,10 @@ TEST_P(PeakValueRecords, RecordThreeHundredSixtyOneOfTheTrendFile)
 INSTANTIATE_TEST_SUITE_P(Files, PeakValueRecords,
                          ::testing::Values(PeakCase{720, 42.5f, 42.5f}, PeakCase{720, -100.0f, 0.0f},
                                            PeakCase{720, 0.0f, -101.0f}, PeakCase{361, 3.0f, 3.0f},
-                                           PeakCase{360, 0.0f, -101.0f}, PeakCase{720, -170.0f, -170.0f}));
+                                           PeakCase{360, 0.0f, -101.0f}, PeakCase{720, -170.0f, -170.0f}),
+    [](const ::testing::TestParamInfo<PeakCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 records %2 stored").arg(info.param.records).arg(info.param.stored361));
+    });
 
 TEST_F(PeakValueTest, OnlyWholeRecordsCount)
 {

@@ -4,6 +4,7 @@
 #include "testsupport/PrintFixtures_test.h"
 #include "records/clsSnapShot.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,10 @@ TEST_P(OtherKinds, PrintTwoBlankRowsAndOpenNoDatabase)
     EXPECT_DOUBLE_EQ(surface.CurrentY(), 778);
 }
 
-INSTANTIATE_TEST_SUITE_P(NotEventKinds, OtherKinds, ::testing::Values(0, 1, 2, 3, 4, 9, 10, 11, 12));
+INSTANTIATE_TEST_SUITE_P(NotEventKinds, OtherKinds, ::testing::Values(0, 1, 2, 3, 4, 9, 10, 11, 12),
+    [](const ::testing::TestParamInfo<int> &info) {
+        return CaseNames::Of(QStringLiteral("type %1").arg(info.param));
+    });
 
 TEST_F(OtherKinds, AnEventKindDoesOpenTheDatabaseAndSaysItCannot)
 {

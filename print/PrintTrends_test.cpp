@@ -15,6 +15,7 @@
 #include "testsupport/QtPrinters.h"
 #include "testsupport/TrendFolders.h"
 #include "testsupport/TrendImageBuilder.h"
+#include "testsupport/CaseNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +175,10 @@ TEST_P(PrintedAlarmFlag, NeedsMoreThan361Samples)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCounts, PrintedAlarmFlag,
-                         ::testing::Values(std::pair{361, 0}, std::pair{362, 1}));
+                         ::testing::Values(std::pair{361, 0}, std::pair{362, 1}),
+    [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
+        return CaseNames::Of(QStringLiteral("%1 samples").arg(info.param.first));
+    });
 
 TEST_F(TrendReports, GraphReportWithoutItsTrendSaysSoBeforeTheChoice)
 {

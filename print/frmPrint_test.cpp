@@ -5,6 +5,7 @@
 #include "print/Printers.h"
 #include "print/frmSetPrinter.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/CaseNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                       AlignCase{4, QStringLiteral("---"), 1820}, AlignCase{4, QStringLiteral("-3"), 1880},
                       AlignCase{4, QStringLiteral("ON"), 1000},
                       // Wider than its column: starts left of it, nothing clipped.
-                      AlignCase{1, QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 800}));
+                      AlignCase{1, QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 800}),
+    [](const ::testing::TestParamInfo<AlignCase> &info) {
+        return CaseNames::Of(QStringLiteral("code %1 %2").arg(info.param.code).arg(info.param.text.isEmpty() ? QStringLiteral("empty") : info.param.text == QLatin1String("---") ? QStringLiteral("dashes") : info.param.text));
+    });
 
 TEST(PrintRow, EmptyRowAdvancesOneRowAndCellsRunOnInTheirColumns)
 {

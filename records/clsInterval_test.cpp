@@ -1,6 +1,7 @@
 #include "records/clsInterval.h"
 
 #include "core/modGasCommon.h"
+#include "testsupport/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Codes, PriorityEvent,
                                            PriorityCase{-104, -103, false}, PriorityCase{-107, -104, true},
                                            PriorityCase{-103, -104, false}, PriorityCase{-106, -106, false},
                                            PriorityCase{-106, -107, true}, PriorityCase{-104, -107, false},
-                                           PriorityCase{-102, -110, true}));
+                                           PriorityCase{-102, -110, true}),
+    [](const ::testing::TestParamInfo<PriorityCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 over %2").arg(info.param.newCode).arg(info.param.current));
+    });
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "settings/StationListFile.h"
+#include "testsupport/CaseNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {QString::fromUtf8("\xEF\xBD\xB6\xEF\xBE\x9D")}},
         ReadCase{"a byte-order mark before an ASCII file", "\xEF\xBB\xBF" "1,A\r\n", {"A"}},
         ReadCase{"katakana that happen to pair as two-byte UTF-8 stay katakana", "1,\xC3\xBD\r\n",
-                 {QString::fromUtf8("\xEF\xBE\x83\xEF\xBD\xBD")}}));
+                 {QString::fromUtf8("\xEF\xBE\x83\xEF\xBD\xBD")}}),
+    [](const ::testing::TestParamInfo<ReadCase> &info) {
+        return CaseNames::Of(QString::fromUtf8(info.param.what));
+    });
 
 TEST(StationListFileReadLimits, OnlyTheFirst128LinesAreRead)
 {

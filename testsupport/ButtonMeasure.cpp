@@ -35,6 +35,21 @@ int PushButtonWidth(const QPushButton *b)
 
 } // namespace
 
+int ContentsWidth(const QPushButton *button)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    if (button->autoDefault() || button->isDefault())
+        opt.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+}
+
+int CaptionWidth(const QAbstractButton *button)
+{
+    return TextSize(button).width();
+}
+
 int WidthFor(const QAbstractButton *button)
 {
     if (const auto *push = qobject_cast<const QPushButton *>(button))
