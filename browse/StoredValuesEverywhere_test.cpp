@@ -15,6 +15,7 @@
 #include "testsupport/StoreRows.h"
 #include "testsupport/TempDatabase.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -43,6 +44,8 @@ class StoredValuesEverywhere : public ::testing::TestWithParam<StoredValue>
     {
         PrintFixtures::PinLocale();
         ASSERT_TRUE(db.IsValid());
+        // The seeded trend files go beside the store, not into the folder the tests run in.
+        Globals::DataFolder = QDir(db.Folder()).filePath(QStringLiteral("Data"));
         seq = StoreRows::SeedEveryKind();
         const StoredValue &c = GetParam();
         ASSERT_TRUE(seq.contains(c.kind));
@@ -68,6 +71,9 @@ class StoredValuesEverywhere : public ::testing::TestWithParam<StoredValue>
         return LogKindViews::SourcesOf(kind, seq[kind], Globals::DatabasePath, nullptr);
     }
 
+    void TearDown() override { Globals::DataFolder = previousDataFolder; }
+
+    const QString previousDataFolder = Globals::DataFolder;
     TempDatabase db;
     QHash<int, qint32> seq;
 };
@@ -146,7 +152,10 @@ TEST(StoredOrderEverywhere, RowsOfOneMomentKeepTheirStoredOrderOnEveryView)
     PrintFixtures::PinLocale();
     TempDatabase db;
     ASSERT_TRUE(db.IsValid());
+    const QString previousDataFolder = Globals::DataFolder;
+    Globals::DataFolder = QDir(db.Folder()).filePath(QStringLiteral("Data"));
     const QHash<int, qint32> seq = StoreRows::SeedEveryKind();
+    Globals::DataFolder = previousDataFolder;
     const qint32 log = seq.value(TroubleEvents);
     ASSERT_TRUE(db.Execute(QStringLiteral("Delete From Trouble_Event Where RelNo = ?;"), {log}));
     const double at = DateValue::fromParts(2010, 6, 9, 12, 0, 0)->value();
