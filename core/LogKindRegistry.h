@@ -2,7 +2,7 @@
 // The one table of log kinds that every viewer consults: per kind its caption, the letters of the
 // Data page's keys, its detail table, whether it keeps a trend data file, its export title and, for
 // the event kinds read straight from the database, their columns with one cell reader each. The
-// floors above add their own rows per kind (logview/LogKindViews, print/PrintKinds, the icons of
+// floors above add their own rows per kind (logview/LogKindViews, print/PrintKinds, the Data page's
 // navigator/LogKinds). The domain constants of the trend viewers live here too.
 
 #include "core/DatabaseSchema.h"

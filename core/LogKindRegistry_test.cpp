@@ -7,20 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace
 {
 using namespace LogKindRegistry;
 
 struct KindCase {
+    const char *name;
     qint32 type;
     int captionId;
     char16_t folderLetter;
     char16_t itemLetter;
     const char *firstTable;
+    const char *secondTable;
     bool trendFile;
     const char *title;
     size_t eventColumns;
+    const char *reportTitle;
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
@@ -36,9 +40,11 @@ TEST_P(KindTable, TypeAndBothLettersFindTheSameEntry)
     EXPECT_EQ(kind->folderLetter, QChar(c.folderLetter));
     EXPECT_EQ(kind->itemLetter, QChar(c.itemLetter));
     EXPECT_STREQ(kind->detailTables[0], c.firstTable);
+    EXPECT_STREQ(kind->detailTables[1], c.secondTable);
     EXPECT_EQ(kind->trendFile, c.trendFile);
     EXPECT_STREQ(kind->exportTitle, c.title);
     EXPECT_EQ(kind->eventColumns.size(), c.eventColumns);
+    EXPECT_STREQ(kind->reportTitle, c.reportTitle);
     EXPECT_EQ(IsEventKind(c.type), c.eventColumns > 0);
     EXPECT_EQ(ByFolderLetter(QChar(c.folderLetter)), kind);
     EXPECT_EQ(ByItemLetter(QChar(c.itemLetter)), kind);
@@ -47,16 +53,36 @@ TEST_P(KindTable, TypeAndBothLettersFindTheSameEntry)
 INSTANTIATE_TEST_SUITE_P(
     EveryStoredKind, KindTable,
     ::testing::Values(
-        KindCase{1, 5624, u'I', u'G', "Interval_Data", true, "VQ-3500 Data Sample (Interval Trend)", 0},
-        KindCase{2, 5625, u'A', u'K', "Alarm_Data", true, "VQ-3500 Data Sample (Alarm Trend)", 0},
-        KindCase{3, 5673, u'D', u'H', "cHistory", false, "VQ-3500 Data Sample (Cal. History)", 0},
-        KindCase{5, 5627, u'E', u'V', "Alarm_Event", false, "VQ-3500 Data Sample (Alarm Events)", 2},
-        KindCase{6, 5628, u'B', u'W', "Trouble_Event", false, "VQ-3500 Data Sample (Trouble Events)", 2},
-        KindCase{7, 5629, u'R', u'P', "Power_Event", false, "VQ-3500 Data Sample (Power Events)", 1},
-        KindCase{8, 5630, u'X', u'Q', "SensorHistory", false, "VQ-3500 Data Sample (Sensor History)", 3},
-        KindCase{9, 5677, u'J', u'a', "Interval_Data", true, "VQ-3500 Data Sample (Bar Hole)", 0},
-        KindCase{10, 5678, u'N', u'b', "Bump", false, "VQ-3500 Data Sample (Bump Test)", 0},
-        KindCase{11, 5679, u'O', u'c', "SnapShot", false, "VQ-3500 Data Sample (Snap Shot)", 0}));
+        KindCase{"IntervalTrend", 1, 5624, u'I', u'G', "Interval_Data", "Interval_Event", true,
+                 "VQ-3500 Data Sample (Interval Trend)", 0, "  (Interval Trend)"},
+        KindCase{"AlarmTrend", 2, 5625, u'A', u'K', "Alarm_Data", nullptr, true, "VQ-3500 Data Sample (Alarm Trend)", 0,
+                 "  (Alarm Trend)"},
+        KindCase{"CalibrationHistory", 3, 5673, u'D', u'H', "cHistory", nullptr, false,
+                 "VQ-3500 Data Sample (Cal. History)", 0, "  (Calibration History)"},
+        KindCase{"AlarmEvents", 5, 5627, u'E', u'V', "Alarm_Event", nullptr, false,
+                 "VQ-3500 Data Sample (Alarm Events)", 2, "  (Alarm Event)"},
+        KindCase{"TroubleEvents", 6, 5628, u'B', u'W', "Trouble_Event", nullptr, false,
+                 "VQ-3500 Data Sample (Trouble Events)", 2, "  (Trouble Event)"},
+        KindCase{"PowerEvents", 7, 5629, u'R', u'P', "Power_Event", nullptr, false,
+                 "VQ-3500 Data Sample (Power Events)", 1, "  (Power Event)"},
+        KindCase{"SensorChangeHistory", 8, 5630, u'X', u'Q', "SensorHistory", nullptr, false,
+                 "VQ-3500 Data Sample (Sensor History)", 3, "  (Sensor History)"},
+        KindCase{"BarHole", 9, 5677, u'J', u'a', "Interval_Data", "Interval_Event", true,
+                 "VQ-3500 Data Sample (Bar Hole)", 0, "  (Bar Hole)"},
+        KindCase{"BumpTest", 10, 5678, u'N', u'b', "Bump", nullptr, false, "VQ-3500 Data Sample (Bump Test)", 0,
+                 "  (Bump Test)"},
+        KindCase{"SnapShot", 11, 5679, u'O', u'c', "SnapShot", nullptr, false, "VQ-3500 Data Sample (Snap Shot)", 0,
+                 "  (Snap Shot)"}),
+    [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
+
+// Every stored kind, no other, in the Data page's tree order (power events only with the -3500 switch).
+TEST(KindTableEdges, EveryKindInTreeOrder)
+{
+    std::vector<qint32> types;
+    for (const LogKind &kind : All())
+        types.push_back(kind.type);
+    EXPECT_EQ(types, (std::vector<qint32>{1, 9, 10, 11, 2, 3, 5, 6, 7, 8}));
+}
 
 TEST(KindTableEdges, KindsWithoutAnEntryAndLettersOfNoKind)
 {

@@ -223,6 +223,11 @@ constexpr std::array<Row, 10> Rows = {{
 }};
 } // namespace
 
+std::span<const Row> All()
+{
+    return Rows;
+}
+
 const Row *Find(qint32 type)
 {
     return LogKindRegistry::RowOf(Rows, type);

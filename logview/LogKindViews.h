@@ -1,8 +1,8 @@
 #pragma once
 // Per log kind, what its views are made of: the record object it reloads and how, and the builders of
 // its summary, data table and export text. One row per kind of the kind table (core/LogKindRegistry);
-// a new kind adds its row here (and its print body in print/PrintKinds, its icon in
-// navigator/LogKinds) with its builders. Nothing else chooses by kind.
+// a new kind adds its row here (and its print row in print/PrintKinds, its Data page row in
+// navigator/LogKinds) with its builders.
 
 #include "logview/LogSources.h"
 #include "logview/LogTables.h"
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <span>
 
 class TextTable;
 class clsLogRecord;
@@ -47,7 +48,8 @@ struct Row {
     int (*exportFileTypes)(const LogSources &sources);
 };
 
-// The row of a stored type; nullptr for anything else.
+// Every row, and the row of a stored type (nullptr for anything else).
+std::span<const Row> All();
 const Row *Find(qint32 type);
 
 // What the builders of a log of `type` read.

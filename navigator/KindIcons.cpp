@@ -1,5 +1,7 @@
 #include "navigator/KindIcons.h"
 
+#include "navigator/LogKinds.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -85,26 +87,8 @@ QPixmap Draw(const QString &key)
         return Folder(false);
     if (key == QLatin1String("OpenFolder"))
         return Folder(true);
-    if (key.startsWith(QLatin1String("Interval")))
-        return Sheet(QColor(0, 120, 0), key.mid(8) == QLatin1String("0") ? QString() : key.mid(8), true);
-    if (key == QLatin1String("Alarm0"))
-        return Sheet(QColor(200, 0, 0), QStringLiteral("!"), true);
-    if (key == QLatin1String("History"))
-        return Sheet(QColor(0, 0, 180), QStringLiteral("C"), false);
-    if (key == QLatin1String("AEvent"))
-        return Sheet(QColor(200, 0, 0), QStringLiteral("A"), false);
-    if (key == QLatin1String("TEvent"))
-        return Sheet(QColor(200, 120, 0), QStringLiteral("T"), false);
-    if (key == QLatin1String("PEvent"))
-        return Sheet(QColor(90, 90, 90), QStringLiteral("P"), false);
-    if (key == QLatin1String("Change"))
-        return Sheet(QColor(120, 0, 160), QStringLiteral("S"), false);
-    if (key == QLatin1String("Barhole"))
-        return Sheet(QColor(120, 80, 40), QStringLiteral("B"), true);
-    if (key == QLatin1String("BumpTest"))
-        return Sheet(QColor(0, 130, 130), QStringLiteral("b"), false);
-    if (key == QLatin1String("SnapShot"))
-        return Sheet(QColor(0, 90, 200), QStringLiteral("1"), false);
+    if (const LogKinds::Icon *icon = LogKinds::IconOf(key))
+        return Sheet(QColor(icon->colour), QLatin1String(icon->mark), icon->trend);
     return Canvas();
 }
 } // namespace

@@ -149,19 +149,17 @@ LogList::Outcome LogList::ListLogs(Db &db, const LogTree &tree, int node, QChar 
         return Outcome::NoLogs;
     const QHash<qint64, SnapShotText> snap = SnapShotTexts(db, condition);
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        const bool noSampling = rs.IsNull(QStringLiteral("Sampling"));
-        const qint64 sampling = rs.IntField(QStringLiteral("Sampling"));
-        QString icon = LogKinds::IconKey(*kind);
-        if (kind->type == AlarmTrend && (noSampling || sampling == 2))
+        const std::optional<qint64> sampling = rs.IsNull(QStringLiteral("Sampling"))
+                                                   ? std::nullopt
+                                                   : std::optional(rs.IntField(QStringLiteral("Sampling")));
+        const std::optional<QString> icon = LogKinds::EntryIconKey(*kind, sampling);
+        if (!icon)
             continue;
-        // Interval trends of an unknown sampling are listed too, with the plain interval-trend icon.
-        if (kind->type == IntervalTrend && !noSampling && sampling >= 0 && sampling <= 2)
-            icon = QStringLiteral("Interval%1").arg(sampling);
         const qint64 seqNo = rs.IntField(QStringLiteral("SeqNo"));
         Entry e;
         e.key = QString::number(seqNo) + u' ' + kind->itemLetter;
         e.text = rs.TextField(QStringLiteral("Names")).trimmed();
-        e.icon = icon;
+        e.icon = *icon;
         const QString dates = rs.IsNull(QStringLiteral("Dates"))
                                   ? QString()
                                   : rs.DateField(QStringLiteral("Dates")).toGeneralDate();

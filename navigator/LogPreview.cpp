@@ -1,7 +1,5 @@
 #include "navigator/LogPreview.h"
 
-#include "core/LogKindRegistry.h"
-
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
@@ -61,7 +59,7 @@ void TrendFormats(PreviewTable &t, int lastRow)
         t.SetMergeRow(r, r <= 7);
 }
 
-void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
+void TrendSummary(const DbRecordSet &rs, bool dataCount, PreviewTable &t)
 {
     const StoredLogRow row(rs);
     t.SetRow(1, 0, true, {LoadMessage(5606), row.Text(QStringLiteral("Names"))});
@@ -70,7 +68,7 @@ void TrendSummary(const DbRecordSet &rs, qint32 type, PreviewTable &t)
              {LoadMessage(5607), row.GeneralDate(QStringLiteral("Dates")) + LoadMessage(5676) +
                                      (last == NoDate ? QString() : last.toGeneralDate())});
     IdentityRows(t, row);
-    if (type == IntervalTrend)
+    if (dataCount)
         t.SetRow(6, 0, true, {LoadMessage(5611), row.Number(QStringLiteral("Dcount"))});
     else
         t.SetRow(6, 0, true, {NoReadingText, NoReadingText});
@@ -157,7 +155,58 @@ DbRecordSet LogRow(Db &db, const QString &id)
     return rs;
 }
 
+// The property table of `rows` by `cols` (5: the gases' values merge across their columns) under its
+// heading, and the log's Log_Head row in `rs`. False, with the reason in the result, when the row
+// could not be read.
+bool PropertyTable(Db &db, const QString &id, int rows, int cols, Result &result, DbRecordSet &rs)
+{
+    PreviewTable &t = result.table;
+    t.Resize(rows, cols);
+    t.SetMergeCells(true);
+    if (cols > 2) {
+        t.SetMergeCol(3, true);
+        t.SetMergeCol(4, true);
+    }
+    PropertyHeading(t);
+    rs = LogRow(db, id);
+    if (!rs.IsOpen() && Numbers::parseInt32(id) && Numbers::isNumeric(id)) {
+        result.failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void IntervalTrendPreview(Db &db, const LogKindRegistry::LogKind &, const QString &id, Result &result)
+{
+    DbRecordSet rs;
+    if (PropertyTable(db, id, 16, 5, result, rs) && rs.RecordCount() > 0)
+        TrendSummary(rs, true, result.table);
+}
+
+void BarHolePreview(Db &db, const LogKindRegistry::LogKind &, const QString &id, Result &result)
+{
+    DbRecordSet rs;
+    if (PropertyTable(db, id, 16, 5, result, rs) && rs.RecordCount() > 0)
+        TrendSummary(rs, false, result.table);
+}
+
+void AlarmTrendPreview(Db &db, const LogKindRegistry::LogKind &, const QString &id, Result &result)
+{
+    if (Numbers::isNumeric(id))
+        result.peakValue = PeakValue::LoadLogPeakFlags(db, Numbers::parseInt32(id).value_or(0));
+    DbRecordSet rs;
+    if (PropertyTable(db, id, 12, 5, result, rs) && rs.RecordCount() > 0)
+        AlarmSummary(rs, result.peakValue.value_or(modGasCommon::NoValue), result.table);
+}
+
+void SnapShotPreview(Db &db, const LogKindRegistry::LogKind &, const QString &id, Result &result)
+{
+    DbRecordSet rs;
+    if (PropertyTable(db, id, 8, 2, result, rs))
+        SnapShotSummary(db, rs, result.table);
+}
 
 PreviewTable FolderStub()
 {
@@ -173,7 +222,8 @@ Result Show(Db &db, const QString &key)
     const QChar letter = LogKinds::LetterOf(key);
     const QString id = LogKinds::IdOf(key);
     const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(letter);
-    if (kind && kind->type != SensorChangeHistory) {
+    const LogKinds::Row *row = kind ? LogKinds::Find(kind->type) : nullptr;
+    if (row && row->selects) {
         result.setsSelection = true;
         result.dataType = kind->type;
         result.seqNo = Numbers::parseInt32(id).value_or(0);
@@ -181,45 +231,18 @@ Result Show(Db &db, const QString &key)
     PreviewTable &t = result.table;
     t.SetRow(0, 0, false, {LoadMessage(5105), LoadMessage(5106)});
 
-    // The type folders of bar holes, bump tests and snap shots get no stub: the heading row alone.
+    // Some type folders get no stub: the heading row alone.
     const LogKindRegistry::LogKind *folder = LogKindRegistry::ByFolderLetter(letter);
-    const bool stub = LogKinds::IsGroupLetter(letter) ||
-                      (folder && folder->type != BarHole && folder->type != BumpTest && folder->type != SnapShotData);
-    if (stub) {
+    const LogKinds::Row *folderRow = folder ? LogKinds::Find(folder->type) : nullptr;
+    if (LogKinds::IsGroupLetter(letter) || (folderRow && folderRow->folderStub)) {
         t = FolderStub();
         t.SetColAlignment(-1, PreviewTable::Left);
         t.SetCellAlignment(0, 0, 0, 1, PreviewTable::Centre);
         result.buttonsEnabled = false;
         return result;
     }
-    if (kind && (LogKindRegistry::IsIntervalKind(kind->type) || kind->type == AlarmTrend ||
-                 kind->type == SnapShotData)) {
-        const bool alarm = kind->type == AlarmTrend;
-        const bool snapShot = kind->type == SnapShotData;
-        if (alarm && Numbers::isNumeric(id))
-            result.peakValue = PeakValue::LoadLogPeakFlags(db, Numbers::parseInt32(id).value_or(0));
-        t.Resize(snapShot ? 8 : (alarm ? 12 : 16), snapShot ? 2 : 5);
-        t.SetMergeCells(true);
-        if (!snapShot) {
-            t.SetMergeCol(3, true);
-            t.SetMergeCol(4, true);
-        }
-        PropertyHeading(t);
-        DbRecordSet rs = LogRow(db, id);
-        if (!rs.IsOpen() && Numbers::parseInt32(id) && Numbers::isNumeric(id)) {
-            result.failure = rs.Error().isEmpty() ? db.LastError() : rs.Error();
-            return result;
-        }
-        if (snapShot)
-            SnapShotSummary(db, rs, t);
-        else if (rs.RecordCount() > 0 && alarm)
-            AlarmSummary(rs, result.peakValue.value_or(modGasCommon::NoValue), t);
-        else if (rs.RecordCount() > 0)
-            TrendSummary(rs, kind->type, t);
-        return result;
-    }
-    if (kind)
-        ShowDetailTable(db, letter, id, t, &result.failure);
+    if (row && row->preview)
+        row->preview(db, *kind, id, result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LogKindRegistry.h"
 #include "navigator/PreviewTable.h"
 
 #include <QString>
@@ -32,9 +33,21 @@ Result Show(Db &db, const QString &key);
 // Two rows "Property" | "Value" and "Type" | "Folder".
 PreviewTable FolderStub();
 
-// The detail tables of event and history logs (letters H, b, V, W, P, Q), filled into a table that
-// Show has cleared to 2 columns and 2 rows. False, with the reason, when a query failed; a table the
-// database does not have (SensorHistory) lists nothing and is no failure.
-bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &table, QString *failure);
+// The previews of one log, each named by its kind's row (navigator/LogKinds); `id` is the key's id.
+// A property table of the log's summary: interval trends (with their data count), bar holes, alarm
+// trends (with the first gas's reading at the alarm moment) and snap shots.
+void IntervalTrendPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void BarHolePreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void AlarmTrendPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void SnapShotPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+// The newest rows of the log's detail table: events (the total in one cell, or, for events that
+// name a gas, "Total" apart from the count), the sensor change history (a table the database may not
+// have lists nothing and is no failure), calibration results and bump tests. A query that failed
+// leaves its reason in the result.
+void EventPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void GasEventPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void SensorPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void CalibrationPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
+void BumpTestPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result);
 
 } // namespace LogPreview

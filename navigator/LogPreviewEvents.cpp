@@ -22,14 +22,25 @@ namespace
 constexpr int PreviewMaxRows = 10;
 constexpr int PreviewHeadRows = 8;
 
+// How a preview of a detail table lays out its kind's rows, as its builder names it.
+struct DetailLayout {
+    enum Rows { Events, Calibrations, BumpTests } rows;
+    // The total of a long event list as "Total" | "<n> Datas" in two cells, not one.
+    bool totalApart = false;
+    // An event column shown centred; -1 for none.
+    int centredColumn = -1;
+    // A table the database may not have (the program never creates it): then the log lists nothing.
+    bool tableMayBeMissing = false;
+};
+
 // The preview's headings: the date, then the event columns of the kind, or the result columns of a
 // calibration history or bump test.
-QStringList Headings(const LogKindRegistry::LogKind &kind)
+QStringList Headings(const LogKindRegistry::LogKind &kind, const DetailLayout &layout)
 {
     const QString date = QStringLiteral("DateTime");
-    if (kind.type == CalibrationHistory)
+    if (layout.rows == DetailLayout::Calibrations)
         return {date, QStringLiteral("Gas"), QStringLiteral("Before"), QStringLiteral("After")};
-    if (kind.type == BumpTest)
+    if (layout.rows == DetailLayout::BumpTests)
         return {date, QStringLiteral("Gas"), QStringLiteral("Test Result"), QStringLiteral("Concentration"),
                 QStringLiteral("Judge")};
     return QStringList{date} + EventHeadings(kind);
@@ -47,7 +58,7 @@ QStringList EventCells(const LogKindRegistry::LogKind &kind, const DbRecordSet &
     return QStringList{LogKindRegistry::StoredDateText(row, "Dates")} + EventFields(kind, row);
 }
 
-void EventRows(const LogKindRegistry::LogKind &kind, DbRecordSet &rs, int n, PreviewTable &t)
+void EventRows(const LogKindRegistry::LogKind &kind, bool totalApart, DbRecordSet &rs, int n, PreviewTable &t)
 {
     const bool summary = n > PreviewMaxRows;
     t.Resize(summary ? PreviewMaxRows + 1 : n + 1, t.Cols());
@@ -56,7 +67,7 @@ void EventRows(const LogKindRegistry::LogKind &kind, DbRecordSet &rs, int n, Pre
         t.SetRow(i + 1, 0, false, EventCells(kind, rs));
     if (!summary)
         return;
-    if (kind.type == AlarmEvents || kind.type == TroubleEvents)
+    if (totalApart)
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total"), QStringLiteral("%1 Datas").arg(n)});
     else
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total %1 Datas").arg(n)});
@@ -88,12 +99,12 @@ void ResultRows(bool bump, DbRecordSet &rs, int n, const GasList &gases, Preview
         t.SetRow(13, 0, false, {QStringLiteral("..."), QStringLiteral("Total"), QString::number(n), QStringLiteral("Datas")});
 }
 
-void Alignments(qint32 type, PreviewTable &t)
+void Alignments(const DetailLayout &layout, PreviewTable &t)
 {
     t.SetColAlignment(-1, PreviewTable::Left);
-    if (type == SensorChangeHistory)
-        t.SetColAlignment(3, PreviewTable::Centre);
-    if (LogKindRegistry::IsHistoryKind(type))
+    if (layout.centredColumn >= 0)
+        t.SetColAlignment(layout.centredColumn, PreviewTable::Centre);
+    if (layout.rows != DetailLayout::Events)
         for (int c = 2; c < t.Cols(); ++c)
             t.SetColAlignment(c, PreviewTable::Centre);
     t.SetCellAlignment(0, 0, 0, t.Cols() - 1, PreviewTable::Centre);
@@ -101,14 +112,12 @@ void Alignments(qint32 type, PreviewTable &t)
         t.SetMergeRow(r, false);
 }
 
-} // namespace
-
-bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, QString *failure)
+// The detail table of an event or history log filled into the preview's table. False, with the reason,
+// when a query failed.
+bool ShowDetailTable(Db &db, const LogKindRegistry::LogKind *kind, const DetailLayout &layout, const QString &id,
+                     PreviewTable &t, QString *failure)
 {
-    const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(letter);
-    if (!kind || !(LogKindRegistry::IsEventKind(kind->type) || LogKindRegistry::IsHistoryKind(kind->type)))
-        return true;
-    const QStringList headings = Headings(*kind);
+    const QStringList headings = Headings(*kind, layout);
     t.Resize(2, int(headings.size()));
     t.SetMergeCells(true);
     t.SetRow(0, 0, false, headings);
@@ -134,8 +143,8 @@ bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, Q
     }
 
     // A table the database does not have (SensorHistory) lists nothing.
-    if (kind->type == SensorChangeHistory && !db.HasTable(QLatin1String(kind->detailTables[0]))) {
-        Alignments(kind->type, t);
+    if (layout.tableMayBeMissing && !db.HasTable(QLatin1String(kind->detailTables[0]))) {
+        Alignments(layout, t);
         return true;
     }
     DbRecordSet rs = OpenDetailRows(db, *kind, relNo);
@@ -146,13 +155,40 @@ bool ShowDetailTable(Db &db, QChar letter, const QString &id, PreviewTable &t, Q
     const int n = rs.RecordCount();
     rs.MoveFirst();
     if (n > 0) {
-        if (LogKindRegistry::IsHistoryKind(kind->type))
-            ResultRows(kind->type == BumpTest, rs, n, gases, t);
+        if (layout.rows != DetailLayout::Events)
+            ResultRows(layout.rows == DetailLayout::BumpTests, rs, n, gases, t);
         else
-            EventRows(*kind, rs, n, t);
+            EventRows(*kind, layout.totalApart, rs, n, t);
     }
-    Alignments(kind->type, t);
+    Alignments(layout, t);
     return true;
+}
+} // namespace
+
+void EventPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
+{
+    ShowDetailTable(db, &kind, {DetailLayout::Events}, id, result.table, &result.failure);
+}
+
+void GasEventPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
+{
+    ShowDetailTable(db, &kind, {DetailLayout::Events, true}, id, result.table, &result.failure);
+}
+
+// The full scale stands centred.
+void SensorPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
+{
+    ShowDetailTable(db, &kind, {DetailLayout::Events, false, 3, true}, id, result.table, &result.failure);
+}
+
+void CalibrationPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
+{
+    ShowDetailTable(db, &kind, {DetailLayout::Calibrations}, id, result.table, &result.failure);
+}
+
+void BumpTestPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
+{
+    ShowDetailTable(db, &kind, {DetailLayout::BumpTests}, id, result.table, &result.failure);
 }
 
 } // namespace LogPreview

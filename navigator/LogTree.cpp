@@ -192,7 +192,8 @@ void LogTree::AddTypeFolders(int month, const QString &id, const QVector<int> &r
             held.append(m_rows.at(r).types);
     const std::span<const LogKindRegistry::LogKind> kinds = LogKindRegistry::All();
     for (size_t k = 0; k < kinds.size(); ++k) {
-        if (kinds[k].type == PowerEvents && !m_grouping.powerEvents)
+        const LogKinds::Row *row = LogKinds::Find(kinds[k].type);
+        if (row && row->onlyWithModelSwitch && !m_grouping.powerEvents)
             continue;
         if (held.contains(kinds[k].type))
             AddNode(month, id, kinds[k].folderLetter, m_typeCaptions.at(qsizetype(k)), kinds[k].type);

@@ -5,6 +5,7 @@
 #include "graph/PrintSurface.h"
 #include "core/LogKindRegistry.h"
 #include "grid/TableData.h"
+#include "print/PrintKinds.h"
 #include "print/frmPrint.h"
 #include "records/LogRecord.h"
 
@@ -31,6 +32,12 @@ QStringList Cells(const TableData &table, int row, int count)
     return cells;
 }
 
+// How the kind's data table sets its rows apart; a type without a row as an alarm trend's.
+PrintKinds::DataTable TableOf(const PrintKinds::Row *row)
+{
+    return row ? row->table : PrintKinds::DataTable::AlarmMomentRule;
+}
+
 // A state cell: a back colour of its own (black counts as none, as on the screen).
 bool Coloured(const TableData &table, int row, int col)
 {
@@ -45,7 +52,7 @@ void frmPrint::PrintTrendHeading(PrintSurface &surface, const clsLogRecord &reco
     PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621), modGasCommon::GasCaption(&record, 0),
                        modGasCommon::GasCaption(&record, 1)});
     PrintRule(surface);
-    if (m_dataType != IntervalTrend)
+    if (TableOf(KindRow()) != PrintKinds::DataTable::StateCells)
         m_columnAlign[1] = 0;
 }
 
@@ -67,7 +74,8 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
         return Fail(modMain::LoadMessage(9426));
     const TableData *table = m_table.get();
 
-    if (m_dataType == SnapShotData) {
+    const PrintKinds::DataTable style = TableOf(KindRow());
+    if (style == PrintKinds::DataTable::FirstGasReading) {
         PrintRow(surface, {modMain::LoadMessage(5620), modMain::LoadMessage(5621),
                            record->GasListInfo(0, GasInfoField::Name).toString().trimmed()});
         PrintRule(surface);
@@ -84,13 +92,13 @@ bool frmPrint::PrintDataTable(PrintSurface &surface)
     const int n = table->Rows() - 1;
     PrintTrendHeading(surface, *record);
     for (int r = 1; r <= n; ++r) {
-        if (m_dataType == IntervalTrend) {
+        if (style == PrintKinds::DataTable::StateCells) {
             // Coloured state cells at the left edge, everything else centred.
             for (int c = 0; c < table->Cols() && c < Columns; ++c)
                 m_columnAlign[static_cast<size_t>(c)] = Coloured(*table, r, c) ? 0 : 1;
         }
         PrintRow(surface, Cells(*table, r, 4));
-        if (m_dataType != IntervalTrend && r == LogKindRegistry::AlarmMomentRow) {
+        if (style == PrintKinds::DataTable::AlarmMomentRule && r == LogKindRegistry::AlarmMomentRow) {
             surface.setCurrentX(0);
             surface.Line(0, surface.CurrentY(), surface.ScaleWidth(), surface.CurrentY(), Qt::black);
             surface.setCurrentX(surface.ScaleWidth());

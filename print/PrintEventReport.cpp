@@ -29,7 +29,7 @@ bool frmPrint::PrintEventReport(PrintSurface &surface)
     PrintRow(surface, {QString()});
     PrintRow(surface, {QString()});
     const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(m_dataType);
-    if (!kind || !LogKindRegistry::IsEventKind(m_dataType))
+    if (!kind || kind->eventColumns.empty())
         return true;
 
     DbRecordSet head;

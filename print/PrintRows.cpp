@@ -8,7 +8,7 @@
 QString frmPrint::ReportTitleSuffix() const
 {
     // An alarm trend the instrument sampled as an interval trend is titled as one.
-    const qint32 titled = m_dataType == AlarmTrend && AlarmSampledAsInterval() ? IntervalTrend : m_dataType;
+    const qint32 titled = AlarmSampledAsInterval() ? IntervalTrend : m_dataType;
     const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(titled);
     return kind ? QLatin1String(kind->reportTitle) : QString();
 }

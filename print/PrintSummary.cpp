@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "graph/PrintSurface.h"
 #include "logview/TrendGas.h"
+#include "print/PrintKinds.h"
 #include "print/frmPrint.h"
 #include "records/LogRecord.h"
 #include "records/VariantValues.h"
@@ -56,37 +57,33 @@ void frmPrint::PrintSummaryOf(PrintSurface &surface, const clsLogRecord &log, qi
     PrintRule(surface);
     PrintRow(surface, {QString()});
     PrintRow(surface, {LoadMessage(5606), PlainText(record->GasBaseInfo(BaseInfoField::Names))});
-    if (m_dataType == IntervalTrend || m_dataType == BarHole) {
+    const PrintKinds::Row *row = KindRow();
+    const PrintKinds::SummaryDate date = row ? row->date : PrintKinds::SummaryDate::Start;
+    if (date == PrintKinds::SummaryDate::Span) {
         PrintRow(surface, {LoadMessage(5607), TimeSpan(*record)});
     } else {
         const bool sampledAsInterval = record->GasBaseInfo(BaseInfoField::Sampling).toInt() == 2;
-        const int caption = m_dataType == AlarmTrend && !sampledAsInterval ? 5616 : 5607;
+        const int caption = date == PrintKinds::SummaryDate::AlarmMoment && !sampledAsInterval ? 5616 : 5607;
         PrintRow(surface, {LoadMessage(caption), GeneralDate(record->GasBaseInfo(BaseInfoField::Dates))});
     }
     PrintRow(surface, {LoadMessage(5608), PlainText(record->GasBaseInfo(BaseInfoField::SerialNo))});
     PrintRow(surface, {LoadMessage(5609), PlainText(record->GasBaseInfo(BaseInfoField::StationID))});
     PrintRow(surface, {LoadMessage(5610), PlainText(record->GasBaseInfo(BaseInfoField::UserID))});
-    if (m_dataType == SnapShotData) {
+    if (!row || !row->gasRows) {
         PrintRule(surface);
         PrintRule(surface, 4);
         return;
     }
-    if (m_dataType == BarHole)
-        PrintRow(surface, {QStringLiteral("-----"), QStringLiteral("-----")});
-    else
+    if (row->countShown)
         PrintRow(surface, {LoadMessage(5611), QString::number(dataCount)});
+    else
+        PrintRow(surface, {QStringLiteral("-----"), QStringLiteral("-----")});
     PrintRow(surface, {LoadMessage(5612), PlainText(record->GasBaseInfo(BaseInfoField::Interval))});
     PrintRule(surface);
     m_columnAlign.fill(1);
     m_columnAlign[0] = 0;
     PrintRow(surface, {QString()});
-    PrintSummaryGasRows(surface, *record);
+    for (const QStringList &gasRow : TrendGasRows::Build(*record, *row->gasRows, 2))
+        PrintRow(surface, gasRow);
     PrintRule(surface, 4);
-}
-
-void frmPrint::PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record)
-{
-    const auto &rows = m_dataType == AlarmTrend ? TrendGasRows::AlarmRows : TrendGasRows::IntervalRows;
-    for (const QStringList &row : TrendGasRows::Build(record, rows, 2))
-        PrintRow(surface, row);
 }

@@ -15,6 +15,10 @@ class PrintSurface;
 class UserPrompts;
 class TableData;
 class clsLogRecord;
+namespace PrintKinds
+{
+struct Row;
+}
 
 // The print engine: loaded for one request, never shown. The caller sets the request members and
 // calls GoPrinter; the engine lets the user choose a printer, prints the page header and the report
@@ -100,7 +104,9 @@ class frmPrint : public QWidget
     // The job after the choice: header, body, end of the document; false with LastFailure set.
     bool PrintJob(PrintSurface &surface);
     bool PrintBody(PrintSurface &surface);
-    bool IsGraphReport() const { return m_printType != 0 && m_dataType == AlarmTrend; }
+    bool IsGraphReport() const;
+    // The print row of the request's kind; nullptr for a type without one.
+    const PrintKinds::Row *KindRow() const;
     void ReportFailure(const QString &why);
     // The present time of the page headers.
     DateValue Now() const;
@@ -111,11 +117,11 @@ class frmPrint : public QWidget
     }
     // The record the summary and the data table read (nullptr when none was set).
     const clsLogRecord *Record() const { return m_record; }
-    // An alarm trend that the instrument recorded with interval sampling.
+    // An alarm trend (a kind whose summary dates its alarm moment) that the instrument recorded with
+    // interval sampling.
     bool AlarmSampledAsInterval() const;
     // Data rows shown as the summary's data count, as the kind counts them.
     qint64 SummaryDataCount() const;
-    void PrintSummaryGasRows(PrintSurface &surface, const clsLogRecord &record);
     void PrintTrendHeading(PrintSurface &surface, const clsLogRecord &record);
 
     UserPrompts &m_prompts;
