@@ -17,6 +17,7 @@ int QVComm::ModemStatus() const
 ModemLines QVComm::readLines()
 {
     ModemLines lines = transport() ? transport()->modemLines() : ModemLines{};
+    m_linesKnown = lines.known;
     if (!lines.known) {
         lines.cts = true;
         lines.dsr = true;

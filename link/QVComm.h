@@ -25,6 +25,9 @@ class QVComm : public PortControl
     int ModemStatus() const;
     // Reads the lines now and raises a change event when they differ from the last poll.
     void pollModemLines();
+    // Whether the line reported its modem lines at the last poll; a line that cannot (a
+    // pseudo-terminal, an adapter without them) reads as both lines up, and never rises again.
+    bool LinesKnown() const { return m_linesKnown; }
 
   protected:
     void onModemLinesChanged() override { pollModemLines(); }
@@ -38,4 +41,5 @@ class QVComm : public PortControl
     QTimer m_poll;
     bool m_cts = false;
     bool m_dsr = false;
+    bool m_linesKnown = false;
 };

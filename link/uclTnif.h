@@ -337,6 +337,7 @@ class uclTnif : public QObject
     void TickConnected();
     void TickKeepAlive();
     void TickPortLost();
+    void TickOff();
 
     // Reply parser (uclTnif_Parse.cpp).
     struct Reply;
@@ -386,6 +387,10 @@ class uclTnif : public QObject
     qint16 m_retryCounter = 0;
     qint16 m_replyCountdown = 0;
     qint32 m_tickCounter = 0;
+    // Ticks until given-up probes start over on a serial line that cannot report its modem lines (0:
+    // none due); the alarm of a given-up probing is raised once until the link connects or the lines move.
+    qint32 m_probeAgainTicks = 0;
+    bool m_probingAgain = false;
     qint16 m_keepAliveCountdown = 5;
     qint32 m_blockOffset = 0;
     qint32 m_blockSize = 512;

@@ -279,6 +279,7 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
             link.m_connectReplyText = r.data;
             if (link.m_linkState != LinkState::Connected) {
                 link.m_linkState = LinkState::Connected;
+                link.m_probingAgain = false;
                 emit link.InstrumentConnected();
                 link.WriteSerialLog(modMain::LoadMessage(5514));
             }

@@ -116,6 +116,8 @@ void uclTnif::HandleLinesChanged()
         return;
     const int lines = m_mscComm.ModemStatus();
     m_retryCounter = 0;
+    m_probeAgainTicks = 0;
+    m_probingAgain = false;
     if (lines & (QVComm::StatusCts | QVComm::StatusDsr)) {
         m_linkState = LinkState::Connecting;
         return;

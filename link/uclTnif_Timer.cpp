@@ -8,6 +8,8 @@ constexpr qint32 kProbeLostAfterTicks = 10;
 constexpr qint16 kKeepAliveTicks = 5;
 // A lost port is looked for as often as an unanswered connect probe goes out.
 constexpr qint32 kLookForPortTicks = kProbeLostAfterTicks + 2;
+// Given-up probes start over after five seconds on a line that cannot show the instrument arrive.
+constexpr qint32 kProbeAgainTicks = 50;
 } // namespace
 
 void uclTnif::ProtocolTick()
@@ -31,6 +33,9 @@ void uclTnif::ProtocolTick()
         break;
     case LinkState::Connected:
         TickConnected();
+        break;
+    case LinkState::Off:
+        TickOff();
         break;
     default:
         break;
@@ -59,9 +64,27 @@ void uclTnif::TickConnecting()
     } else {
         m_status = LinkStatus::Idle;
         m_linkState = LinkState::Off;
-        emit AlarmMessage(modMain::LoadMessage(5405));
+        // A serial line that cannot report its modem lines reads as both up and never rises again, so
+        // nothing would ever start the probes over: they start over after a pause, the alarm said once.
+        const bool probeAgain = !InfraredInUse() && !m_mscComm.LinesKnown();
+        m_probeAgainTicks = probeAgain ? kProbeAgainTicks : 0;
+        if (!m_probingAgain)
+            emit AlarmMessage(modMain::LoadMessage(5405));
+        m_probingAgain = probeAgain;
     }
     m_tickCounter = 0;
+}
+
+void uclTnif::TickOff()
+{
+    if (m_probeAgainTicks <= 0 || --m_probeAgainTicks > 0)
+        return;
+    if (!m_mscComm.PortOpen())
+        return;
+    m_retryCounter = 0;
+    m_tickCounter = 0;
+    m_status = LinkStatus::Idle;
+    m_linkState = LinkState::Connecting;
 }
 
 void uclTnif::TickConnected()

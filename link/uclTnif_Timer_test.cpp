@@ -62,6 +62,40 @@ TEST_F(ProtocolTimer, ConnectProbesGoOutTwelveTicksApartAndAreGivenUpAfterRetry)
     EXPECT_EQ(s.logCount(QStringLiteral("---StartUp Connect Sequence Started---")), 4);
 }
 
+// A line that cannot report its modem lines (a pseudo-terminal) reads as both up from its opening on and
+// never rises again: probes given up (an instrument that answered too late) start over 50 ticks later,
+// the alarm said once, until the instrument answers.
+TEST_F(ProtocolTimer, OnALineWithoutModemLinesGivenUpProbesStartOverUntilTheInstrumentAnswers)
+{
+    QStringList alarms;
+    QObject::connect(&s.link, &uclTnif::AlarmMessage, [&](const QString &m) { alarms << m; });
+    s.link.setPortOpen(false);
+    s.line->setModemLinesUnknown(true);
+    s.link.setPortOpen(true);
+    SimLink::settle();
+    ASSERT_EQ(s.link.linkState(), LinkState::Connecting);
+
+    // Given up at tick 37 as ever; from tick 38 on, 50 ticks of waiting, probing again at tick 88.
+    EXPECT_EQ(tickUntil(130), (QList<int>{1, 13, 25, 88, 100, 112}));
+    EXPECT_EQ(alarms, QStringList{QStringLiteral("VQ-3500 No Response. Check Port,Cable And Power.\r\n")});
+    EXPECT_EQ(s.link.linkState(), LinkState::Off);
+
+    // The instrument, switched on meanwhile, answers a probe of the next round.
+    s.sim.powerOn();
+    EXPECT_TRUE(s.runUntil([&] { return s.link.Connected(); }, 100));
+    EXPECT_EQ(alarms.size(), 1);
+}
+
+// A line that reports its modem lines waits for them to rise again: no probe after the giving up.
+TEST_F(ProtocolTimer, OnALineWithModemLinesGivenUpProbesWaitForTheLinesToRise)
+{
+    s.line->setModemLines(true, true);
+    SimLink::settle();
+    ASSERT_EQ(s.link.linkState(), LinkState::Connecting);
+    EXPECT_EQ(tickUntil(200), (QList<int>{1, 13, 25}));
+    EXPECT_EQ(s.link.linkState(), LinkState::Off);
+}
+
 TEST_F(ProtocolTimer, EveryFifthProbeReportsAConnectRetry)
 {
     QList<qint16> reported;
