@@ -62,7 +62,9 @@ qint64 Count(Db &db, const QString &sql, const QVariantList &values = {})
     return db.OpenRecordset(sql, values).IntField(QStringLiteral("N"), -1);
 }
 
-TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
+// The whole automatic run over a pseudo-terminal; the instrument leaves the first `lostProbes` connect
+// probes unanswered, as one the machine's load keeps from answering in time.
+void RunAutomaticModeOverPty(int lostProbes)
 {
     const QString program = ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
@@ -74,6 +76,8 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     sim.setMemory(memory);
     sim.attach(&pty);
     sim.powerOn();
+    if (lostProbes > 0)
+        sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
 
     QTemporaryDir folder;
     // Automatic download, clear and termination; a short pause between the clear's polls.
@@ -132,6 +136,18 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
     EXPECT_EQ(
         Count(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?", {sim.serialNo}), 1);
     EXPECT_EQ(Count(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {sim.serialNo}), 1);
+}
+
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
+{
+    RunAutomaticModeOverPty(0);
+}
+
+// A pseudo-terminal has no modem lines that could rise again: the given-up probes start over by
+// themselves and the run completes.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWentUnanswered)
+{
+    RunAutomaticModeOverPty(3);
 }
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
