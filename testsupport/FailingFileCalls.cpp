@@ -43,6 +43,34 @@ FileSystemCalls::Table FailingFileCalls::Table()
         }
         return system.fdatasync(fd);
     };
+    t.fsync = [this, firstUseFails, system](int fd) {
+        if (firstUseFails(Call::Fsync)) {
+            errno = m_error;
+            return -1;
+        }
+        return system.fsync(fd);
+    };
+    t.link = [this, firstUseFails, system](const char *from, const char *to) {
+        if (firstUseFails(Call::Link)) {
+            errno = m_error;
+            return -1;
+        }
+        return system.link(from, to);
+    };
+    t.fchmod = [this, firstUseFails, system](int fd, mode_t mode) {
+        if (firstUseFails(Call::Fchmod)) {
+            errno = m_error;
+            return -1;
+        }
+        return system.fchmod(fd, mode);
+    };
+    t.mayWrite = [this, firstUseFails, system](const char *path) {
+        if (firstUseFails(Call::MayWrite)) {
+            errno = m_error;
+            return -1;
+        }
+        return system.mayWrite(path);
+    };
     t.close = [this, firstUseFails, system](int fd) {
         if (firstUseFails(Call::Close)) {
             system.close(fd);
