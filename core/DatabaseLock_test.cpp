@@ -151,6 +151,11 @@ struct ForeignCase {
     const char *content; // the lock file afterwards
 };
 
+void PrintTo(const ForeignCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ForeignLock : public ::testing::TestWithParam<ForeignCase>
 {
 };
@@ -282,6 +287,11 @@ struct InPlaceCase {
     const char *failure;
 };
 
+void PrintTo(const InPlaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class LockFileInPlace : public ::testing::TestWithParam<InPlaceCase>
 {
   protected:
@@ -293,16 +303,19 @@ class LockFileInPlace : public ::testing::TestWithParam<InPlaceCase>
     void Place(const std::string &kind)
     {
         Put(storePath, "SQLite format 3 and every log"); // the store a link leads to
+        const QByteArray lock = Native(lockPath);
+        int made = -1;
         if (kind == "SymbolicLinkToTheStore")
-            ASSERT_EQ(::symlink("VQ3500.mdb", Native(lockPath).constData()), 0);
+            made = ::symlink("VQ3500.mdb", lock.constData());
         else if (kind == "SymbolicLinkToNothingYet")
-            ASSERT_EQ(::symlink("Elsewhere.txt", Native(lockPath).constData()), 0);
+            made = ::symlink("Elsewhere.txt", lock.constData());
         else if (kind == "HardLinkToTheStore")
-            ASSERT_EQ(::link(Native(storePath).constData(), Native(lockPath).constData()), 0);
+            made = ::link(Native(storePath).constData(), lock.constData());
         else if (kind == "Folder")
-            ASSERT_TRUE(QDir(dir.path()).mkpath("VQ3500.LCK/inside"));
+            made = QDir(dir.path()).mkpath("VQ3500.LCK/inside") ? 0 : -1;
         else if (kind == "NamedPipe")
-            ASSERT_EQ(::mkfifo(Native(lockPath).constData(), 0600), 0);
+            made = ::mkfifo(lock.constData(), 0600);
+        ASSERT_EQ(made, 0) << kind;
     }
 };
 

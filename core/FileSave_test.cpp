@@ -167,6 +167,11 @@ struct CallFault {
     const char *reason;
 };
 
+void PrintTo(const CallFault &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FileSaveFaultTest : public FileSaveTest, public ::testing::WithParamInterface<CallFault>
 {
 };
@@ -285,6 +290,11 @@ std::string WayName(Way way)
     return way == Way::Unnamed ? "Unnamed" : "Named";
 }
 
+void PrintTo(Way way, std::ostream *out)
+{
+    *out << WayName(way);
+}
+
 FileSystemCalls::Table CallsFor(Way way)
 {
     FileSystemCalls::Table t = FileSystemCalls::System();
@@ -307,6 +317,11 @@ struct ModeCase {
     mode_t mask;
     mode_t expected;
 };
+
+void PrintTo(const ModeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class FileSaveModeTest : public FileSaveTest, public ::testing::WithParamInterface<std::tuple<ModeCase, Way>>
 {
@@ -513,6 +528,11 @@ FileSystemCalls::Table KilledAt(Stop at, Way way)
         break;
     }
     return t;
+}
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
 
 class FileSaveStopTest : public FileSaveTest, public ::testing::WithParamInterface<StopCase>

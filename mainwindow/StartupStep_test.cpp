@@ -27,6 +27,11 @@ struct StepCase {
     const char *told; // "" when the step went well
 };
 
+void PrintTo(const StepCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class StartupStepTest : public ::testing::TestWithParam<StepCase>
 {
 };
