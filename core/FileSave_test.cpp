@@ -1,5 +1,6 @@
 #include "core/FileSave.h"
 
+#include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 
@@ -624,22 +625,12 @@ TEST_F(FileSaveTest, ASaveUnderWayIsNotTakenForALeftover)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
 }
 
-class LanguageScope
-{
-  public:
-    explicit LanguageScope(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LanguageScope() { QLocale::setDefault(m_saved); }
-
-  private:
-    QLocale m_saved;
-};
-
 TEST(FileSaveText, NamesTheFileAndTheReasonInBothEditions)
 {
     EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
               QStringLiteral("/data/DataList.csv could not be written: File too large\r\n"
                              "A file of that name that was there before is unchanged."));
-    LanguageScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+    EditionScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
               QStringLiteral("/data/DataList.csv を書き込めませんでした: File too large\r\n"
                              "同じ名前の既存のファイルは変更されていません。"));

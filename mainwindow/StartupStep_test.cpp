@@ -1,5 +1,7 @@
 #include "mainwindow/StartupStep.h"
 
+#include "testsupport/EditionScope.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -8,16 +10,6 @@
 
 namespace
 {
-
-class EditionScope
-{
-  public:
-    explicit EditionScope(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~EditionScope() { QLocale::setDefault(m_saved); }
-
-  private:
-    QLocale m_saved;
-};
 
 struct StepCase {
     const char *name;
