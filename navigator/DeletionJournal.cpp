@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <dirent.h>
 
 namespace DeletionJournal
 {
@@ -49,27 +53,25 @@ namespace
 {
 const QByteArray JournalHeading = QByteArrayLiteral("VQ3500 deletion journal");
 const QByteArray MarkKey = QByteArrayLiteral("mark ");
+const QString TrendSuffix = QStringLiteral(".Dat");
 // Journals larger than this are no journal of this program (a few hundred bytes a log).
 constexpr qint64 LargestJournal = 64 * 1024 * 1024;
+// Names looked up in the store by one statement (two bound values each).
+constexpr int NamesPerLookup = 300;
 
 struct Journal {
     qint64 mark = 0;
     QStringList entries; // paths under the data folder, as written
 };
 
-// SQLite's NOCASE: only the ASCII letters fold.
-QString FoldedAsStored(const QString &text)
-{
-    QString folded = text;
-    for (QChar &c : folded)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return folded;
-}
-
 QString Reason(int id, const QString &detail = QString())
 {
     return modMain::LoadMessage(id, detail);
+}
+
+QString JournalSystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 std::optional<qint64> StoreMark(Db &db, QString *error)
@@ -82,44 +84,147 @@ std::optional<qint64> StoreMark(Db &db, QString *error)
     return rows.Field(0).toLongLong();
 }
 
-// The entries' form under the data folder, compared as the store compares names.
-std::optional<QSet<QString>> NamedFiles(Db &db, QString *error)
+// A path the program made under the data folder as its journal entry (yy/mm/<name>.Dat).
+QString EntryOf(const QString &path)
 {
-    DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select FolderID, Names From Log_Head"));
-    if (!rows.IsOpen()) {
-        *error = rows.Error();
+    QString data = QDir(Globals::DataFolder).path();
+    if (!data.endsWith(u'/'))
+        data += u'/';
+    return path.startsWith(data) ? path.mid(data.size()) : QDir(Globals::DataFolder).relativeFilePath(path);
+}
+
+// The entry's form under the data folder: year, month and the file's name without ".Dat".
+struct EntryParts {
+    QString year;
+    QString month;
+    QString name;
+};
+
+std::optional<EntryParts> PartsOf(const QString &entry)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([^/]+)\\.Dat$"));
+    const QRegularExpressionMatch match = form.match(entry);
+    if (!match.hasMatch() || match.captured(3) != modTrendFile::SafeName(match.captured(3)))
         return std::nullopt;
+    return EntryParts{match.captured(1), match.captured(2), match.captured(3)};
+}
+
+// The lowest and the first higher Names a lookup of the file's name reads (NOCASE, as the column
+// compares): SafeName keeps every character but those it turns into '_', so a name that gives the
+// file begins with the file's name up to its first '_'. The range is cut back to a last character
+// that can be counted up; no such prefix reads every name. The higher bound is a BLOB then, which
+// sorts above every text.
+std::pair<QVariant, QVariant> NameRange(const QString &fileName)
+{
+    QString prefix = FoldedAsStored(fileName.left(fileName.indexOf(u'_')));
+    while (!prefix.isEmpty() && prefix.back().unicode() >= 0x7F)
+        prefix.chop(1);
+    if (prefix.isEmpty())
+        return {QString(""), QByteArray("")};
+    QString higher = prefix;
+    higher.back() = QChar(higher.back().unicode() + 1);
+    return {prefix, higher};
+}
+
+// The folded entries among `entries` that a stored log names (its trend file's path, as the viewers
+// build it, the same in any letter case). The store is asked about these names only: an indexed
+// range of Names per name, and the rows whose Names is NULL (read as a name of their own) or no text.
+std::optional<QSet<QString>> NamedAmong(Db &db, const QStringList &entries, QString *error)
+{
+    QSet<QString> wanted;
+    QList<std::pair<QVariant, QVariant>> ranges;
+    for (const QString &entry : entries) {
+        const QString folded = FoldedAsStored(entry);
+        const auto parts = PartsOf(entry);
+        if (!parts || wanted.contains(folded))
+            continue;
+        wanted.insert(folded);
+        ranges << NameRange(parts->name);
     }
-    const QDir data(Globals::DataFolder);
     QSet<QString> named;
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        const QString path = LogNames::TrendFilePath(rows);
-        if (!path.isEmpty())
-            named.insert(FoldedAsStored(data.relativeFilePath(path)));
+    for (qsizetype at = 0; at < ranges.size(); at += NamesPerLookup) {
+        const qsizetype count = qMin<qsizetype>(NamesPerLookup, ranges.size() - at);
+        QStringList rows;
+        QVariantList values;
+        for (qsizetype i = at; i < at + count; ++i) {
+            rows << QStringLiteral("(?, ?)");
+            values << ranges[i].first << ranges[i].second;
+        }
+        values << QByteArray("");
+        DbRecordSet found = db.OpenRecordset(
+            QStringLiteral("With Wanted(Low, High) As (Values %1) "
+                           "Select h.FolderID, h.Names From Wanted Cross Join Log_Head As h "
+                           "Where h.Names >= Wanted.Low And h.Names < Wanted.High "
+                           "Union All Select FolderID, Names From Log_Head Where Names Is Null Or Names >= ?")
+                .arg(rows.join(QStringLiteral(", "))),
+            values);
+        if (!found.IsOpen()) {
+            *error = found.Error();
+            return std::nullopt;
+        }
+        for (found.MoveFirst(); !found.Eof(); found.MoveNext()) {
+            const QString path = LogNames::TrendFilePath(found);
+            const QString folded = path.isEmpty() ? QString() : FoldedAsStored(EntryOf(path));
+            if (wanted.contains(folded))
+                named.insert(folded);
+        }
     }
     return named;
 }
 
-// The file an entry names when it is a trend file of the data folder's own layout: Data/yy/mm/<safe
-// name>.Dat, with neither the year nor the month folder a link elsewhere. "" otherwise.
-QString ConfinedPath(const QString &entry)
+// The data folder's month folders, each resolved and read once: an entry is taken only from a month
+// folder of the data folder's own layout, with neither the year nor the month folder a link
+// elsewhere. The files of a month folder are keyed by their folded name without ".Dat".
+class DataFolderFiles
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([^/]+)\\.Dat$"));
-    const QRegularExpressionMatch match = form.match(entry);
-    if (!match.hasMatch())
-        return QString();
-    const QString name = match.captured(3);
-    if (name != modTrendFile::SafeName(name))
-        return QString();
-    const QString data = QFileInfo(Globals::DataFolder).canonicalFilePath();
-    if (data.isEmpty())
-        return QString();
-    const QString month = data + u'/' + match.captured(1) + u'/' + match.captured(2);
-    const QString canonicalMonth = QFileInfo(month).canonicalFilePath();
-    if (!canonicalMonth.isEmpty() && canonicalMonth != month)
-        return QString();
-    return month + u'/' + name + QStringLiteral(".Dat");
-}
+  public:
+    struct Month {
+        QString path;    // canonical; "" when the folder is not there
+        QString refusal; // why its entries are left alone
+        QHash<QString, QStringList> files;
+    };
+
+    DataFolderFiles() : m_data(QFileInfo(Globals::DataFolder).canonicalFilePath()) {}
+
+    const Month &Of(const EntryParts &parts)
+    {
+        const QString key = parts.year + u'/' + parts.month;
+        auto found = m_months.find(key);
+        if (found == m_months.end())
+            found = m_months.insert(key, Read(key));
+        return *found;
+    }
+
+  private:
+    Month Read(const QString &yearAndMonth) const
+    {
+        Month month;
+        if (m_data.isEmpty())
+            return month; // no data folder: no file to remove
+        const QString path = m_data + u'/' + yearAndMonth;
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (canonical.isEmpty())
+            return month;
+        if (canonical != path) {
+            month.refusal = Reason(9643);
+            return month;
+        }
+        month.path = path;
+        DIR *folder = opendir(QFile::encodeName(path).constData());
+        if (!folder)
+            return month;
+        while (const dirent *item = readdir(folder)) {
+            const QString name = QFile::decodeName(item->d_name);
+            if (name.size() > TrendSuffix.size() && name.endsWith(TrendSuffix))
+                month.files[FoldedAsStored(name.chopped(TrendSuffix.size()))] << name;
+        }
+        closedir(folder);
+        return month;
+    }
+
+    QString m_data;
+    QHash<QString, Month> m_months;
+};
 
 std::optional<Journal> ReadJournal(const QString &path, QString *error)
 {
@@ -153,31 +258,52 @@ void RemoveJournal(const QString &path, Outcome &out)
 {
     const QByteArray name = QFile::encodeName(path);
     if (FileSystemCalls::Current().unlink(name.constData()) != 0 && errno != ENOENT)
-        out.left << path;
+        out.left << FileLeft{path, JournalSystemReason(errno)};
 }
 
-// Removes each entry no stored log names; the journal goes once every entry was looked at.
-Outcome RemoveUnnamed(const QString &journalPath, const QStringList &entries, const QSet<QString> &named)
+// Removes the files the entry stands for, unless the removals end here.
+bool RemoveEntryFiles(const DataFolderFiles::Month &month, const QString &name, Outcome &out)
+{
+    for (const QString &file : month.files.value(FoldedAsStored(name))) {
+        if (InterruptionAccess::StopHere())
+            return false;
+        const QString path = month.path + u'/' + file;
+        if (FileSystemCalls::Current().unlink(QFile::encodeName(path).constData()) == 0)
+            out.removed << path;
+        else
+            out.left << FileLeft{path, JournalSystemReason(errno)};
+    }
+    return true;
+}
+
+// Makes the store's last commit durable, then removes each entry's files no stored log names; the
+// journal goes once every entry was looked at.
+Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QStringList &entries, const QSet<QString> &named)
 {
     Outcome out;
     out.found = true;
+    QString why;
+    if (!FileSave::SyncFolder(QFileInfo(db.Path()).absolutePath(), &why)) {
+        out.keptBecause = Reason(9645, why);
+        return out;
+    }
+    DataFolderFiles data;
+    QSet<QString> done;
     for (const QString &entry : entries) {
-        const QString path = ConfinedPath(entry);
-        if (path.isEmpty()) {
-            out.refused << entry;
+        const auto parts = PartsOf(entry);
+        if (!parts) {
+            out.refused << FileLeft{entry, Reason(9644)};
             continue;
         }
-        if (named.contains(FoldedAsStored(entry)))
+        const QString folded = FoldedAsStored(entry);
+        if (named.contains(folded) || done.contains(folded))
             continue;
-        const QFileInfo file(path);
-        if (!file.exists() && !file.isSymLink())
-            continue;
-        if (InterruptionAccess::StopHere())
+        done.insert(folded);
+        const DataFolderFiles::Month &month = data.Of(*parts);
+        if (!month.refusal.isEmpty())
+            out.refused << FileLeft{entry, month.refusal};
+        else if (!RemoveEntryFiles(month, parts->name, out))
             return out;
-        if (!file.isDir() && QFile::remove(path))
-            out.removed << path;
-        else
-            out.left << path;
     }
     RemoveJournal(journalPath, out);
     return out;
@@ -198,6 +324,24 @@ QString PathFor(const QString &databasePath)
     return database.dir().filePath(database.completeBaseName() + QStringLiteral(".deletion"));
 }
 
+QString FoldedAsStored(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+QStringList Described(const QList<FileLeft> &files)
+{
+    QStringList lines;
+    lines.reserve(files.size());
+    for (const FileLeft &file : files)
+        lines << modMain::LoadMessage(9642, QDir::toNativeSeparators(file.path), file.reason);
+    return lines;
+}
+
 bool Write(Db &db, const QStringList &files, QString *why)
 {
     if (files.isEmpty())
@@ -208,15 +352,16 @@ bool Write(Db &db, const QStringList &files, QString *why)
     qint64 mark = 0;
     while (current && (mark == 0 || mark == *current))
         mark = QRandomGenerator::global()->bounded(1, 0x7FFFFFFF);
-    // The mark is a number made here, never outside text.
-    if (!current || !db.Execute(QStringLiteral("Pragma user_version = %1").arg(mark))) {
+    // The mark is a number made here, never outside text. The index makes the lookups after the
+    // commit cost the names looked up, not the store's size; a store that has it keeps it.
+    if (!current || !db.Execute(QStringLiteral("Pragma user_version = %1").arg(mark)) ||
+        !db.Execute(QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_Head (Names)"))) {
         *why = current ? db.LastError() : error;
         return false;
     }
     QByteArray text = JournalHeading + '\n' + MarkKey + QByteArray::number(mark) + '\n';
-    const QDir data(Globals::DataFolder);
     for (const QString &file : files)
-        text += data.relativeFilePath(file).toUtf8() + '\n';
+        text += EntryOf(file).toUtf8() + '\n';
     // A journal that could not be written leaves one of an earlier start as it was; one written but
     // not synced into its folder goes again, with the deletion.
     const bool saved = FileSave::Save(path, text, &error);
@@ -240,10 +385,10 @@ Outcome Complete(Db &db)
         return {};
     QString error;
     const auto journal = ReadJournal(path, &error);
-    const auto named = NamedFiles(db, &error);
+    const auto named = journal ? NamedAmong(db, journal->entries, &error) : std::nullopt;
     if (!journal || !named)
         return Kept(error);
-    return RemoveUnnamed(path, journal->entries, *named);
+    return RemoveUnnamed(db, path, journal->entries, *named);
 }
 
 Outcome FinishAtStart(Db &db, bool storeIsNew)
@@ -269,7 +414,7 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
         return Kept(Reason(9762, found.join(u'\n').split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("; "))));
     }
     const auto mark = StoreMark(db, &error);
-    const auto named = mark ? NamedFiles(db, &error) : std::nullopt;
+    const auto named = mark ? NamedAmong(db, journal->entries, &error) : std::nullopt;
     if (!named)
         return Kept(Reason(9761, error));
     if (*mark != journal->mark) {
@@ -283,6 +428,6 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
         RemoveJournal(path, out);
         return out;
     }
-    return RemoveUnnamed(path, journal->entries, *named);
+    return RemoveUnnamed(db, path, journal->entries, *named);
 }
 } // namespace DeletionJournal
