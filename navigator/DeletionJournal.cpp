@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -57,7 +56,7 @@ const QString TrendSuffix = QStringLiteral(".Dat");
 // Journals larger than this are no journal of this program (a few hundred bytes a log).
 constexpr qint64 LargestJournal = 64 * 1024 * 1024;
 // Names looked up in the store by one statement (two bound values each).
-constexpr int NamesPerLookup = 300;
+constexpr int NamesPerLookup = 50;
 
 struct Journal {
     qint64 mark = 0;
@@ -84,29 +83,57 @@ std::optional<qint64> StoreMark(Db &db, QString *error)
     return rows.Field(0).toLongLong();
 }
 
-// A path the program made under the data folder as its journal entry (yy/mm/<name>.Dat).
-QString EntryOf(const QString &path)
+// Paths the program made under the data folder as journal entries (yy/mm/<name>.Dat).
+class EntryMaker
 {
-    QString data = QDir(Globals::DataFolder).path();
-    if (!data.endsWith(u'/'))
-        data += u'/';
-    return path.startsWith(data) ? path.mid(data.size()) : QDir(Globals::DataFolder).relativeFilePath(path);
-}
+  public:
+    EntryMaker() : m_data(QDir(Globals::DataFolder).path())
+    {
+        if (!m_data.endsWith(u'/'))
+            m_data += u'/';
+    }
+    QString operator()(const QString &path) const
+    {
+        return path.startsWith(m_data) ? path.mid(m_data.size()) : QDir(Globals::DataFolder).relativeFilePath(path);
+    }
 
-// The entry's form under the data folder: year, month and the file's name without ".Dat".
-struct EntryParts {
-    QString year;
-    QString month;
-    QString name;
+  private:
+    QString m_data;
 };
 
-std::optional<EntryParts> PartsOf(const QString &entry)
+// An entry read as a trend file of the data folder's own layout: yy/mm/<name>.Dat, the name one that
+// SafeName leaves as it is.
+struct Entry {
+    QString text;        // as written
+    QString folded;      // as the store compares names
+    QString yearMonth;   // "yy/mm"; "" when the entry is of another form
+    QString name;        // without ".Dat"
+    bool Valid() const { return !yearMonth.isEmpty(); }
+};
+
+Entry Parsed(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{2})/([0-9]{2})/([^/]+)\\.Dat$"));
-    const QRegularExpressionMatch match = form.match(entry);
-    if (!match.hasMatch() || match.captured(3) != modTrendFile::SafeName(match.captured(3)))
-        return std::nullopt;
-    return EntryParts{match.captured(1), match.captured(2), match.captured(3)};
+    Entry entry{text, FoldedAsStored(text), QString(), QString()};
+    const auto digit = [&text](int i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    const qsizetype nameLength = text.size() - 6 - TrendSuffix.size();
+    if (nameLength <= 0 || !digit(0) || !digit(1) || text.at(2) != u'/' || !digit(3) || !digit(4) ||
+        text.at(5) != u'/' || !text.endsWith(TrendSuffix))
+        return entry;
+    const QString name = text.mid(6, nameLength);
+    if (name.contains(u'/') || name != modTrendFile::SafeName(name))
+        return entry;
+    entry.yearMonth = text.left(5);
+    entry.name = name;
+    return entry;
+}
+
+QList<Entry> ParsedAll(const QStringList &texts)
+{
+    QList<Entry> entries;
+    entries.reserve(texts.size());
+    for (const QString &text : texts)
+        entries << Parsed(text);
+    return entries;
 }
 
 // The lowest and the first higher Names a lookup of the file's name reads (NOCASE, as the column
@@ -129,19 +156,26 @@ std::pair<QVariant, QVariant> NameRange(const QString &fileName)
 // The folded entries among `entries` that a stored log names (its trend file's path, as the viewers
 // build it, the same in any letter case). The store is asked about these names only: an indexed
 // range of Names per name, and the rows whose Names is NULL (read as a name of their own) or no text.
-std::optional<QSet<QString>> NamedAmong(Db &db, const QStringList &entries, QString *error)
+std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QString *error)
 {
+    QSet<QString> named;
+    // A store with no log names nothing (a deletion of everything leaves it so).
+    DbRecordSet any = db.OpenRecordset(QStringLiteral("Select 1 From Log_Head Limit 1"));
+    if (!any.IsOpen()) {
+        *error = any.Error();
+        return std::nullopt;
+    }
+    if (any.Eof())
+        return named;
     QSet<QString> wanted;
     QList<std::pair<QVariant, QVariant>> ranges;
-    for (const QString &entry : entries) {
-        const QString folded = FoldedAsStored(entry);
-        const auto parts = PartsOf(entry);
-        if (!parts || wanted.contains(folded))
+    for (const Entry &entry : entries) {
+        if (!entry.Valid() || wanted.contains(entry.folded))
             continue;
-        wanted.insert(folded);
-        ranges << NameRange(parts->name);
+        wanted.insert(entry.folded);
+        ranges << NameRange(entry.name);
     }
-    QSet<QString> named;
+    const EntryMaker entryOf;
     for (qsizetype at = 0; at < ranges.size(); at += NamesPerLookup) {
         const qsizetype count = qMin<qsizetype>(NamesPerLookup, ranges.size() - at);
         QStringList rows;
@@ -164,7 +198,7 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QStringList &entries, QStr
         }
         for (found.MoveFirst(); !found.Eof(); found.MoveNext()) {
             const QString path = LogNames::TrendFilePath(found);
-            const QString folded = path.isEmpty() ? QString() : FoldedAsStored(EntryOf(path));
+            const QString folded = path.isEmpty() ? QString() : FoldedAsStored(entryOf(path));
             if (wanted.contains(folded))
                 named.insert(folded);
         }
@@ -172,59 +206,54 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QStringList &entries, QStr
     return named;
 }
 
-// The data folder's month folders, each resolved and read once: an entry is taken only from a month
-// folder of the data folder's own layout, with neither the year nor the month folder a link
-// elsewhere. The files of a month folder are keyed by their folded name without ".Dat".
-class DataFolderFiles
-{
-  public:
-    struct Month {
-        QString path;    // canonical; "" when the folder is not there
-        QString refusal; // why its entries are left alone
-        QHash<QString, QStringList> files;
-    };
-
-    DataFolderFiles() : m_data(QFileInfo(Globals::DataFolder).canonicalFilePath()) {}
-
-    const Month &Of(const EntryParts &parts)
-    {
-        const QString key = parts.year + u'/' + parts.month;
-        auto found = m_months.find(key);
-        if (found == m_months.end())
-            found = m_months.insert(key, Read(key));
-        return *found;
-    }
-
-  private:
-    Month Read(const QString &yearAndMonth) const
-    {
-        Month month;
-        if (m_data.isEmpty())
-            return month; // no data folder: no file to remove
-        const QString path = m_data + u'/' + yearAndMonth;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (canonical.isEmpty())
-            return month;
-        if (canonical != path) {
-            month.refusal = Reason(9643);
-            return month;
-        }
-        month.path = path;
-        DIR *folder = opendir(QFile::encodeName(path).constData());
-        if (!folder)
-            return month;
-        while (const dirent *item = readdir(folder)) {
-            const QString name = QFile::decodeName(item->d_name);
-            if (name.size() > TrendSuffix.size() && name.endsWith(TrendSuffix))
-                month.files[FoldedAsStored(name.chopped(TrendSuffix.size()))] << name;
-        }
-        closedir(folder);
-        return month;
-    }
-
-    QString m_data;
-    QHash<QString, Month> m_months;
+// A month folder of the data folder, resolved once: its entries are taken only when neither the year
+// nor the month folder is a link elsewhere.
+struct MonthFolder {
+    QString path;    // canonical; "" when the folder is not there (nothing to remove)
+    QString refusal; // why its entries are left alone
 };
+
+MonthFolder Resolved(const QString &canonicalData, const QString &yearMonth)
+{
+    MonthFolder month;
+    if (canonicalData.isEmpty())
+        return month; // no data folder: no file to remove
+    const QString path = canonicalData + u'/' + yearMonth;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return month;
+    if (canonical != path)
+        month.refusal = Reason(9643);
+    else
+        month.path = path;
+    return month;
+}
+
+// One pass over the month folder: the files "<name>.Dat" whose folded name is one of `wanted` (folded
+// names, UTF-8), keyed by it. The bytes fold as the store folds: only the ASCII letters.
+QHash<QByteArray, QStringList> FilesNamed(const QString &month, const QSet<QByteArray> &wanted)
+{
+    QHash<QByteArray, QStringList> found;
+    DIR *folder = opendir(QFile::encodeName(month).constData());
+    if (!folder)
+        return found;
+    const QByteArray suffix = TrendSuffix.toUtf8();
+    QByteArray folded;
+    while (const dirent *item = readdir(folder)) {
+        const qsizetype length = qsizetype(std::strlen(item->d_name));
+        if (length <= suffix.size() || std::memcmp(item->d_name + length - suffix.size(), suffix.constData(), suffix.size()) != 0)
+            continue;
+        folded.resize(length - suffix.size());
+        for (qsizetype i = 0; i < folded.size(); ++i) {
+            const char c = item->d_name[i];
+            folded[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+        }
+        if (wanted.contains(folded))
+            found[folded] << QFile::decodeName(item->d_name);
+    }
+    closedir(folder);
+    return found;
+}
 
 std::optional<Journal> ReadJournal(const QString &path, QString *error)
 {
@@ -261,13 +290,13 @@ void RemoveJournal(const QString &path, Outcome &out)
         out.left << FileLeft{path, JournalSystemReason(errno)};
 }
 
-// Removes the files the entry stands for, unless the removals end here.
-bool RemoveEntryFiles(const DataFolderFiles::Month &month, const QString &name, Outcome &out)
+// Removes the files of the month folder, unless the removals end here (false).
+bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out)
 {
-    for (const QString &file : month.files.value(FoldedAsStored(name))) {
+    for (const QString &file : files) {
         if (InterruptionAccess::StopHere())
             return false;
-        const QString path = month.path + u'/' + file;
+        const QString path = month + u'/' + file;
         if (FileSystemCalls::Current().unlink(QFile::encodeName(path).constData()) == 0)
             out.removed << path;
         else
@@ -276,9 +305,9 @@ bool RemoveEntryFiles(const DataFolderFiles::Month &month, const QString &name, 
     return true;
 }
 
-// Makes the store's last commit durable, then removes each entry's files no stored log names; the
-// journal goes once every entry was looked at.
-Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QStringList &entries, const QSet<QString> &named)
+// Makes the store's last commit durable, then removes each entry's files no stored log names, month
+// folder by month folder (each resolved and read once); the journal goes once every entry was looked at.
+Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QList<Entry> &entries, const QSet<QString> &named)
 {
     Outcome out;
     out.found = true;
@@ -287,23 +316,43 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QStringList &ent
         out.keptBecause = Reason(9645, why);
         return out;
     }
-    DataFolderFiles data;
-    QSet<QString> done;
-    for (const QString &entry : entries) {
-        const auto parts = PartsOf(entry);
-        if (!parts) {
-            out.refused << FileLeft{entry, Reason(9644)};
+    // The entries to take, once each, by month folder in the journal's order.
+    QStringList months;
+    QHash<QString, QList<const Entry *>> byMonth;
+    QSet<QString> taken;
+    for (const Entry &entry : entries) {
+        if (!entry.Valid()) {
+            out.refused << FileLeft{entry.text, Reason(9644)};
             continue;
         }
-        const QString folded = FoldedAsStored(entry);
-        if (named.contains(folded) || done.contains(folded))
+        if (named.contains(entry.folded) || taken.contains(entry.folded))
             continue;
-        done.insert(folded);
-        const DataFolderFiles::Month &month = data.Of(*parts);
-        if (!month.refusal.isEmpty())
-            out.refused << FileLeft{entry, month.refusal};
-        else if (!RemoveEntryFiles(month, parts->name, out))
-            return out;
+        taken.insert(entry.folded);
+        auto found = byMonth.find(entry.yearMonth);
+        if (found == byMonth.end()) {
+            months << entry.yearMonth;
+            found = byMonth.insert(entry.yearMonth, {});
+        }
+        found->append(&entry);
+    }
+    const QString data = QFileInfo(Globals::DataFolder).canonicalFilePath();
+    for (const QString &yearMonth : months) {
+        const QList<const Entry *> &inMonth = byMonth[yearMonth];
+        const MonthFolder month = Resolved(data, yearMonth);
+        if (!month.refusal.isEmpty()) {
+            for (const Entry *entry : inMonth)
+                out.refused << FileLeft{entry->text, month.refusal};
+            continue;
+        }
+        if (month.path.isEmpty())
+            continue;
+        QSet<QByteArray> wanted;
+        for (const Entry *entry : inMonth)
+            wanted.insert(FoldedAsStored(entry->name).toUtf8());
+        const QHash<QByteArray, QStringList> files = FilesNamed(month.path, wanted);
+        for (const Entry *entry : inMonth)
+            if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out))
+                return out;
     }
     RemoveJournal(journalPath, out);
     return out;
@@ -360,8 +409,9 @@ bool Write(Db &db, const QStringList &files, QString *why)
         return false;
     }
     QByteArray text = JournalHeading + '\n' + MarkKey + QByteArray::number(mark) + '\n';
+    const EntryMaker entryOf;
     for (const QString &file : files)
-        text += EntryOf(file).toUtf8() + '\n';
+        text += entryOf(file).toUtf8() + '\n';
     // A journal that could not be written leaves one of an earlier start as it was; one written but
     // not synced into its folder goes again, with the deletion.
     const bool saved = FileSave::Save(path, text, &error);
@@ -385,10 +435,11 @@ Outcome Complete(Db &db)
         return {};
     QString error;
     const auto journal = ReadJournal(path, &error);
-    const auto named = journal ? NamedAmong(db, journal->entries, &error) : std::nullopt;
+    const QList<Entry> entries = journal ? ParsedAll(journal->entries) : QList<Entry>();
+    const auto named = journal ? NamedAmong(db, entries, &error) : std::nullopt;
     if (!journal || !named)
         return Kept(error);
-    return RemoveUnnamed(db, path, journal->entries, *named);
+    return RemoveUnnamed(db, path, entries, *named);
 }
 
 Outcome FinishAtStart(Db &db, bool storeIsNew)
@@ -413,21 +464,22 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
             found << check.Field(0).toString();
         return Kept(Reason(9762, found.join(u'\n').split(u'\n', Qt::SkipEmptyParts).join(QStringLiteral("; "))));
     }
+    const QList<Entry> entries = ParsedAll(journal->entries);
     const auto mark = StoreMark(db, &error);
-    const auto named = mark ? NamedAmong(db, journal->entries, &error) : std::nullopt;
+    const auto named = mark ? NamedAmong(db, entries, &error) : std::nullopt;
     if (!named)
         return Kept(Reason(9761, error));
     if (*mark != journal->mark) {
         // A deletion stopped before its commit: the store still names every file, and the journal
         // has nothing left to do.
-        for (const QString &entry : journal->entries)
-            if (!named->contains(FoldedAsStored(entry)))
+        for (const Entry &entry : entries)
+            if (!named->contains(entry.folded))
                 return Kept(Reason(9763));
         Outcome out;
         out.found = true;
         RemoveJournal(path, out);
         return out;
     }
-    return RemoveUnnamed(db, path, journal->entries, *named);
+    return RemoveUnnamed(db, path, entries, *named);
 }
 } // namespace DeletionJournal
