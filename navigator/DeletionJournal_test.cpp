@@ -17,6 +17,12 @@
 namespace
 {
 
+// Lines of a list, for readable failures.
+std::string JournalLines(const QStringList &lines)
+{
+    return lines.join("\n").toStdString();
+}
+
 class DeletionJournalTest : public StoreFixture
 {
   protected:
@@ -90,7 +96,7 @@ TEST_F(DeletionJournalTest, AJournalThatCannotBeRemovedIsNamed)
     }
     EXPECT_FALSE(QFile::exists(gone));
     EXPECT_TRUE(QFile::exists(Journal()));
-    EXPECT_EQ(DeletionJournal::Described(out.left), QStringList{Journal() + " (Permission denied)"});
+    EXPECT_EQ(JournalLines(DeletionJournal::Described(out.left)), (Journal() + " (Permission denied)").toStdString());
 }
 
 // Stores a journal must not be finished on: nothing is removed, the journal stays, the reason is given.
@@ -260,8 +266,8 @@ TEST_F(DeletionJournalTest, TheCommitIsMadeDurableBeforeAnyFileGoes)
                 seen << line;
         }
     }
-    EXPECT_EQ(seen, (QStringList{"rename VQ3500.deletion, 2 logs", "fsync ., 2 logs", "fsync ., 1 logs",
-                                 "unlink Data/24/05/iv1.Dat, 1 logs", "unlink VQ3500.deletion, 1 logs"}));
+    EXPECT_EQ(JournalLines(seen), JournalLines({"rename VQ3500.deletion, 2 logs", "fsync ., 2 logs", "fsync ., 1 logs",
+                                                "unlink Data/24/05/iv1.Dat, 1 logs", "unlink VQ3500.deletion, 1 logs"}));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(Journal()));
 }
@@ -286,9 +292,9 @@ TEST_F(DeletionJournalTest, AFolderThatCannotBeSyncedAfterTheCommitKeepsTheFiles
     EXPECT_TRUE(out.stored);
     EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
     EXPECT_EQ(out.filesRemoved, QStringList());
-    EXPECT_EQ(DeletionJournal::Described(out.filesLeft),
-              QStringList{file + " (the deletion could not yet be made safe on the disk: Input/output error; the next "
-                                 "start removes the files)"});
+    EXPECT_EQ(JournalLines(DeletionJournal::Described(out.filesLeft)),
+              (file + " (the deletion could not yet be made safe on the disk: Input/output error; the next start "
+                      "removes the files)").toStdString());
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_TRUE(QFile::exists(Journal()));
 

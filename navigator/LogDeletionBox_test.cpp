@@ -14,7 +14,9 @@
 #include "widgets/LastExportPath.h"
 #include "widgets/ScreenPrompts.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -58,8 +60,11 @@ TEST_P(FilesLeftBox, FitsTheScreenWithItsOkButton)
 {
     ScreenPrompts prompts;
     bool checked = false;
-    ModalCheck::OnNextModal([&checked](QWidget *modal) {
+    ModalCheck::OnNextModal([&checked, this](QWidget *modal) {
         ASSERT_NE(modal, nullptr);
+        // Seen as the user sees it when VQ3500_SCREENSHOTS names a folder.
+        if (const QString shots = qEnvironmentVariable("VQ3500_SCREENSHOTS"); !shots.isEmpty())
+            modal->grab().save(QDir(shots).filePath(QStringLiteral("deletion-files-left-%1.png").arg(GetParam().name)));
         const QRect screen = modal->screen()->availableGeometry();
         EXPECT_TRUE(screen.contains(modal->frameGeometry()))
             << modal->frameGeometry().width() << "x" << modal->frameGeometry().height() << " on " << screen.width()

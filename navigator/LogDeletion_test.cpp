@@ -13,6 +13,12 @@
 namespace
 {
 
+// Lines of a list, for readable failures.
+std::string DeletionLines(const QStringList &lines)
+{
+    return lines.join("\n").toStdString();
+}
+
 class LogDeletionTest : public StoreFixture
 {
   protected:
@@ -210,7 +216,7 @@ TEST_P(TwinRows, TheFileStaysWithTheFirstAndGoesWithTheLast)
     const LogDeletion::Outcome firstOut = DeleteLog(1, first);
     EXPECT_TRUE(firstOut.stored);
     EXPECT_EQ(firstOut.filesRemoved, QStringList());
-    EXPECT_EQ(DeletionJournal::Described(firstOut.filesLeft), QStringList());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(firstOut.filesLeft)), "");
     QStringList all{"10/05/iv05020000_SN1.Dat"};
     for (const QString &name : c.onDisk)
         all << "10/05/" + name + ".Dat";
@@ -232,7 +238,7 @@ TEST_P(TwinRows, TheFileStaysWithTheFirstAndGoesWithTheLast)
     }
     EXPECT_TRUE(lastOut.stored) << lastOut.error.toStdString();
     EXPECT_EQ(lastOut.filesRemoved.size(), c.onDisk.size());
-    EXPECT_EQ(DeletionJournal::Described(lastOut.filesLeft), QStringList());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(lastOut.filesLeft)), "");
     EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(),
               c.last == LastDeletion::Everything ? "" : "10/05/iv05020000_SN1.Dat");
     EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
@@ -320,7 +326,7 @@ TEST_P(FileLeftBehind, IsNamedWithTheReason)
     }
     EXPECT_TRUE(out.stored);
     EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
-    EXPECT_EQ(DeletionJournal::Described(out.filesLeft), QStringList{QString(c.line).replace("~D", Globals::DataFolder)});
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)), QString(c.line).replace("~D", Globals::DataFolder).toStdString());
     EXPECT_EQ(out.filesRemoved, QStringList());
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
