@@ -161,9 +161,10 @@ void frmMain::FinishDeletionJournal(bool storeIsNew)
     if (!out.keptBecause.isEmpty())
         ReportKeptJournal(DeletionJournal::PathFor(Globals::DatabasePath), out.keptBecause);
     if (!out.refused.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9765, out.refused.join(QStringLiteral("\r\n"))), InfoLogColour::Failure);
+        AddInfoLog(modMain::LoadMessage(9765, DeletionJournal::Described(out.refused).join(QStringLiteral("\r\n"))),
+                   InfoLogColour::Failure);
     if (!out.left.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9702, QDir::toNativeSeparators(out.left.join(QStringLiteral("\r\n")))),
+        AddInfoLog(modMain::LoadMessage(9702, DeletionJournal::Described(out.left).join(QStringLiteral("\r\n"))),
                    InfoLogColour::Failure);
 }
 
