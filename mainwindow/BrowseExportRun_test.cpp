@@ -386,6 +386,47 @@ TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
     }
 }
 
+// A log whose start date is not stored (NULL) keeps its samples and events: the trend file is whole,
+// and every event row is shown and exported; the date itself is empty where it is shown.
+TEST_F(SeededBrowseRun, AnIntervalTrendWithoutAStoredStartDateKeepsItsSamplesAndEvents)
+{
+    DbRecordSet most = db.OpenRecordset("Select RelNo, Count(*) As N From Interval_Event Group By RelNo Order By N Desc");
+    ASSERT_FALSE(most.Eof());
+    const qint32 seqNo = qint32(most.IntField("RelNo"));
+    const qint64 events = most.IntField("N");
+    ASSERT_GE(events, 2);
+    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = NULL Where SeqNo = ?", {seqNo}));
+    prompts.boxes.clear();
+    w->OpenLogDetail(1, seqNo);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
+
+    Grid &grid = *w->logBrowsePage()->vfgBrowse;
+    int alarms = 0;
+    for (int r = 1; r < grid.Rows(); ++r)
+        alarms += grid.TextMatrix(r, 2) == "ALARM" ? 1 : 0;
+    EXPECT_GT(alarms, 0) << "the alarm events are rows of the table";
+
+    const QString path = QDir(dir.path()).filePath("undated.csv");
+    prompts.saveAnswers << UserPrompts::FileChoice{path, 1};
+    w->logBrowsePage()->cmdBrowse[2]->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    const qsizetype sampling = lines.indexOf(QRegularExpression("^Sampling Date/Time,.*"));
+    ASSERT_GE(sampling, 0);
+    EXPECT_TRUE(lines[sampling].startsWith("Sampling Date/Time, to ")) << lines[sampling].toStdString();
+    static const QHash<qint64, QString> states{{-101, "-----"}, {-103, "WARNING"}, {-104, "ALARM"}};
+    DbRecordSet stored = db.OpenRecordset("Select * From Interval_Event Where RelNo = ? Order By SeqNo", {seqNo});
+    for (; !stored.Eof(); stored.MoveNext()) {
+        const QString tail = ',' + Ymd(stored.RealField("Datetimes")) + ',' +
+                             states.value(stored.IntField("Gas1Event", -101), "?") + ',' +
+                             states.value(stored.IntField("Gas2Event", -101), "?");
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(tail); }), 1)
+            << tail.toStdString();
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
+}
+
 TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)
 {
     DbRecordSet event = db.OpenRecordset("Select * From Interval_Event Where Gas1Event = -104 Order By SeqNo");
