@@ -157,16 +157,15 @@ void Pass::browsePage()
     // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
     const double tableWidth = PW - 240;
     const double buttonWidth = qMax(0.12 * tableWidth, s.browseButtonMinWidth);
-    // Print, Export and Summary stand apart by a narrow space, so that each shows its own frame.
-    constexpr double ButtonSpace = 120;
-    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240 - 2 * ButtonSpace;
+    // Print, Export and Summary touch each other; 240 twips part them from Return.
+    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240;
     // Where a large font leaves the buttons no room beside the boxes, they take a row of their own.
     const double buttonsTop = buttonsLeft < boxesRight + 120 ? opt.T + opt.H + 60 : 240;
     place(N("cmdBrowse", 4), 120 + tableWidth - buttonWidth, buttonsTop, buttonWidth, at(QStringLiteral("chkEvent")).H);
     const int order[] = {4, 3, 2, 0};
     for (int i = 1; i < 4; ++i) {
         const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
-        const double gap = order[i] == 3 ? 240 : ButtonSpace; // a wider space before OK
+        const double gap = order[i] == 3 ? 240 : 0;
         place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, buttonsTop, prev.W, prev.H);
     }
     if (buttonsTop > 240)
