@@ -292,6 +292,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
         ExpectCommandRow(w->logBrowsePage()->cmdBrowse);
+        // The condensed box shows its caption whole.
+        EXPECT_LE(w->logBrowsePage()->chkOutline->sizeHint().width(), w->logBrowsePage()->chkOutline->width());
         break;
     }
     case Form::StationList: {

@@ -143,10 +143,15 @@ void Pass::browsePage()
 
     // The row of boxes starts after the room of the form's two view options (855 twips each); its
     // first box's top and height anchor the grid area.
+    // Each box is as wide as its caption needs where that is more than it was drawn.
     const QString row[] = {QStringLiteral("chkEvent"), QStringLiteral("chkOutline")};
-    move(row[0], 120 + 2 * (855 + 120), 240);
+    const auto placeBox = [&](int i, double left) {
+        const TwipsRect box = at(row[i]);
+        place(row[i], left, 240, qMax(box.W, s.browseBoxWidths[size_t(i)]), box.H);
+    };
+    placeBox(0, 120 + 2 * (855 + 120));
     const TwipsRect first = at(row[0]);
-    move(row[1], first.L + first.W + 120, 240);
+    placeBox(1, first.L + first.W + 120);
     TwipsRect opt = first;
     double boxesRight = 0; // where the boxes' captions end
     for (int i = 0; i < 2; ++i) {
