@@ -374,6 +374,78 @@ TEST_F(LogBrowseCommandsTest, AnAlarmTrendWhoseFileIsAFolderSaysWhyAndIsNeitherE
     EXPECT_EQ(boxes[2].text, "The log did not load, so it cannot be printed:\r\n" + reason);
 }
 
+namespace
+{
+struct FolderIdCase {
+    const char *name;
+    int type;         // 1 interval trend, 2 alarm trend
+    const char *folderId; // as stored; nullptr for NULL
+    const char *reason;   // what the user is told, with FILE for the path looked for
+};
+
+void PrintTo(const FolderIdCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StoredFolderId : public LogBrowseCommandsTest, public ::testing::WithParamInterface<FolderIdCase>
+{
+};
+} // namespace
+
+// A trend whose folder id names no trend file (a store written by another tool) is not shown as a log
+// without samples: the page says which file cannot be named, and neither export nor print goes on.
+TEST_P(StoredFolderId, ThatNamesNoFileIsSaidAndNeitherExportedNorPrinted)
+{
+    const FolderIdCase &c = GetParam();
+    Globals::DataFolder = Path("Data");
+    ASSERT_TRUE(QDir().mkpath(Path("Data/24/03")));
+    // Four samples the log counts; a file of them where "03/24" would name it.
+    Write(Path("Data/24/03/TRD0001.Dat"), QByteArray(4 * 28, '\0'));
+    ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Log_Head (SeqNo, Types, Names, FolderID, Dcount, Dates, "
+                                          "Interval, Gas1Name, Gas1Point, Gas1Unit, Gas1Full) "
+                                          "Values (9, ?, 'TRD0001', ?, 4, ?, 1, 'CH4', 1, '%LEL', 100);"),
+                           {c.type, QString::fromUtf8(c.folderId ? c.folderId : ""), At(9, 5, 9)}));
+    if (!c.folderId) {
+        ASSERT_TRUE(db.Execute(QStringLiteral("Update Log_Head Set FolderID = NULL Where SeqNo = 9;")));
+    }
+    browse.setSelected(c.type, 9);
+    EXPECT_FALSE(browse.OpenLogDetail());
+    const QString reason = QString::fromUtf8(c.reason).replace(
+        QStringLiteral("FILE"), QDir::toNativeSeparators(Path("Data/00/00/TRD0001.Dat")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The log could not be shown: " + reason);
+    EXPECT_EQ(browse.LoadFailure(), reason);
+
+    Answer("trend.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].text, "The log did not load, so it cannot be exported:\r\n" + reason);
+    EXPECT_FALSE(QFile::exists(Path("trend.csv")));
+    commands.PrintLog();
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[2].text, "The log did not load, so it cannot be printed:\r\n" + reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trends, StoredFolderId,
+    ::testing::Values(
+        FolderIdCase{"IntervalYearAndMonth", 1, "2024-03",
+                     "The trend data file of the log TRD0001 cannot be named: its stored folder \"2024-03\" is "
+                     "not of the form mm/yy."},
+        FolderIdCase{"IntervalOneDigitMonth", 1, "3/24",
+                     "The trend data file of the log TRD0001 cannot be named: its stored folder \"3/24\" is not "
+                     "of the form mm/yy."},
+        FolderIdCase{"AlarmLeadingOutOfTheDataFolder", 2, "../03/24",
+                     "The trend data file of the log TRD0001 cannot be named: its stored folder \"../03/24\" is "
+                     "not of the form mm/yy."},
+        FolderIdCase{"AlarmEmpty", 2, "",
+                     "The trend data file of the log TRD0001 cannot be named: its stored folder \"\" is not of "
+                     "the form mm/yy."},
+        // NULL reads as "00/00": a folder that is named and holds no such file.
+        FolderIdCase{"IntervalNull", 1, nullptr, "The trend data file FILE is missing."}),
+    [](const ::testing::TestParamInfo<FolderIdCase> &info) { return std::string(info.param.name); });
+
 // A trend file that ends early shows, exports and prints the samples it holds, and says how many of how
 // many: an interval trend one record short, and an alarm trend cut inside its 36th record.
 TEST_F(LogBrowseCommandsTest, ATrendFileCutShortIsShownExportedAndPrintedAsFarAsItGoes)

@@ -222,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "-----", "400 ppm"}},
         StoredCell{"AlarmNull", 1, "Log_Head", "Gas1Alarm = NULL",
                    {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "-----"}},
+        StoredCell{"GasNameBlank", 1, "Log_Head", "Gas1Name = ' '",
+                   {"-----", "-----", "-----", "-----", "-----", "-----", "-----"}},
         StoredCell{"EnableNullReadsEnabled", 1, "Log_Head", "Gas1Enable = NULL",
                    {"12 ppm", "35 ppm", "05/03 12:00:00", "0 ppm", "05/03 10:00:00", "200 ppm", "400 ppm"}},
         // A store made elsewhere may hold values no single holds: each shows its number.
@@ -240,8 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredCell{"CalibrationAsSeeded", 3, "cHistory", "Gas2Before = 28.5",
                    {"483 ppm", "-----", "500 ppm", "-----"}},
+        // A blank name is a gas the log does not have, whatever the other columns hold; the store's
+        // own writer puts a single blank and -101 decimal places for a gas without a name.
         StoredCell{"CalibrationGasNameBlank", 3, "Log_Head", "Gas1Name = ''",
-                   {"483 ppm", "-----", "500 ppm", "-----"}},
+                   {"-----", "-----", "-----", "-----"}},
+        StoredCell{"CalibrationGasNameBlankNoDecimalPlaces", 3, "Log_Head", "Gas1Name = ' ', Gas1Point = -101, Gas1Unit = ' '",
+                   {"-----", "-----", "-----", "-----"}},
         StoredCell{"CalibrationBeforeNull", 3, "cHistory", "Gas1Before = NULL",
                    {"-----", "-----", "500 ppm", "-----"}},
         StoredCell{"CalibrationAfterNull", 3, "cHistory", "Gas1After = NULL",
@@ -253,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "1000000000000000000000000000000000000000 ppm", "-----"}},
         StoredCell{"BumpAsSeeded", 10, "Bump", "Gas2Judge = 1",
                    {"95 ppm", "-----", "100 ppm", "-----", "PASS", "-----"}},
+        StoredCell{"BumpGasNameBlankNoDecimalPlaces", 10, "Log_Head", "Gas1Name = ' ', Gas1Point = -101, Gas1Unit = ' '",
+                   {"-----", "-----", "-----", "-----", "-----", "-----"}},
         StoredCell{"BumpBeforeNull", 10, "Bump", "Gas1Before = NULL",
                    {"-----", "-----", "100 ppm", "-----", "PASS", "-----"}},
         StoredCell{"BumpAfterNull", 10, "Bump", "Gas1After = NULL",
@@ -261,6 +269,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"95 ppm", "-----", "100 ppm", "-----", "-----", "-----"}},
         StoredCell{"BumpJudgedFail", 10, "Bump", "Gas1Judge = 1",
                    {"95 ppm", "-----", "100 ppm", "-----", "FAIL", "-----"}},
+        // A judge stored with a fraction reads as the nearest whole number, a half as the even one.
+        StoredCell{"BumpJudgeOnePointSeven", 10, "Bump", "Gas1Judge = 1.7",
+                   {"95 ppm", "-----", "100 ppm", "-----", "PASS", "-----"}},
+        StoredCell{"BumpJudgeOneAndAHalf", 10, "Bump", "Gas1Judge = 1.5",
+                   {"95 ppm", "-----", "100 ppm", "-----", "PASS", "-----"}},
+        StoredCell{"BumpJudgeTwoAndAHalf", 10, "Bump", "Gas1Judge = 2.5",
+                   {"95 ppm", "-----", "100 ppm", "-----", "PASS", "-----"}},
+        StoredCell{"BumpJudgeSevenTenths", 10, "Bump", "Gas1Judge = 0.7",
+                   {"95 ppm", "-----", "100 ppm", "-----", "FAIL", "-----"}},
+        StoredCell{"BumpJudgeAHalf", 10, "Bump", "Gas1Judge = 0.5",
+                   {"95 ppm", "-----", "100 ppm", "-----", "-----", "-----"}},
+        StoredCell{"BumpJudgeBeyondSixteenBits", 10, "Bump", "Gas1Judge = 65538",
+                   {"95 ppm", "-----", "100 ppm", "-----", "-----", "-----"}},
         StoredCell{"BumpBeyondASinglesRange", 10, "Bump", "Gas1After = 1e39",
                    {"95 ppm", "-----", "1000000000000000000000000000000000000000 ppm", "-----", "PASS", "-----"}}),
     [](const ::testing::TestParamInfo<StoredCell> &info) { return std::string(info.param.name); });

@@ -4,41 +4,67 @@
 
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <functional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 // Reason of a running holder whose file does not name it.
 constexpr int UnnamedHolderMessage = 9781;
+constexpr int LockIsLinkMessage = 9821;
+constexpr int LockHasSecondNameMessage = 9822;
+constexpr int LockIsFolderMessage = 9823;
+constexpr int LockIsNoFileMessage = 9826;
+
+// Why the lock file at `status` is refused: anything but a plain file of one name ("" when it is one).
+QString LockFileRefusal(const struct stat &status)
+{
+    if (S_ISLNK(status.st_mode))
+        return modMain::LoadMessage(LockIsLinkMessage);
+    if (S_ISDIR(status.st_mode))
+        return modMain::LoadMessage(LockIsFolderMessage);
+    if (!S_ISREG(status.st_mode))
+        return modMain::LoadMessage(LockIsNoFileMessage);
+    if (status.st_nlink > 1)
+        return modMain::LoadMessage(LockHasSecondNameMessage);
+    return {};
+}
 
 // Copies of the program look at, take over and remove the lock file one at a time: each holds an
 // exclusive lock on the file's folder meanwhile. Without it two copies starting at once on a stale
 // file could each replace it - the second removing the file the first had just made and locked - and
 // both run. The folder's lock is held for those few calls only; where the folder cannot be locked (a
-// file system without such locks) the copies go on without it, as each still locks the file itself.
+// file system without such locks), or another process keeps it locked longer than the wait, the copies
+// go on without it, as each still locks the file itself.
 class FolderTurn
 {
   public:
-    explicit FolderTurn(const QString &filePath)
+    FolderTurn(const QString &filePath, const std::function<void(int)> &pause)
     {
         const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
         m_fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_fd < 0)
             return;
-        int locked;
-        do
-            locked = ::flock(m_fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        for (int pauses = 0;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return;
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK || pauses == DatabaseLock::FolderPauses)
+                break;
+            pause(DatabaseLock::FolderPause);
+            ++pauses;
         }
+        ::close(m_fd);
+        m_fd = -1;
     }
     ~FolderTurn()
     {
@@ -84,10 +110,30 @@ QString DatabaseLock::UserName()
 
 bool DatabaseLock::OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
 {
-    if (file.open(mode))
+    const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT : O_RDONLY;
+    // Not blocking on a named pipe put in its place; a plain file does not block anyway.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0666);
+    if (fd < 0) {
+        const int error = errno;
+        *why = error == ELOOP ? modMain::LoadMessage(LockIsLinkMessage)
+               : error == EISDIR ? modMain::LoadMessage(LockIsFolderMessage)
+                                 : QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    struct stat status;
+    *why = ::fstat(fd, &status) == 0 ? LockFileRefusal(status) : QString::fromLocal8Bit(std::strerror(errno));
+    if (why->isEmpty() && file.open(fd, mode, QFileDevice::AutoCloseHandle))
         return true;
-    *why = file.errorString();
+    if (why->isEmpty())
+        *why = file.errorString();
+    ::close(fd);
     return false;
+}
+
+void DatabaseLock::PauseForFolder(int milliseconds)
+{
+    QThread::msleep(milliseconds);
 }
 
 bool DatabaseLock::RemoveFile(QFile &file, QString *why)
@@ -117,13 +163,19 @@ DatabaseLock::Attempt DatabaseLock::Take(const QString &lockPath, const QString 
                                          const QString &user)
 {
     Release();
-    const FolderTurn turn(lockPath);
+    const FolderTurn turn(lockPath, [this](int milliseconds) { PauseForFolder(milliseconds); });
+    // A link, a second name or a folder is refused before anything opens it.
+    struct stat status;
+    const bool exists = ::lstat(QFile::encodeName(lockPath).constData(), &status) == 0;
+    QString why = exists ? LockFileRefusal(status) : QString();
+    if (!why.isEmpty())
+        return Failure(why);
+    m_path = lockPath;
     m_file.setFileName(lockPath);
     // Opened without truncation: the names of a running holder must survive our attempt.
-    QString why;
     if (OpenFile(m_file, QIODevice::ReadWrite, &why))
         return TakeOpen(computer, user);
-    if (!QFileInfo::exists(lockPath))
+    if (!exists)
         return Failure(why); // no file could be made there
     return TakeOverStale(lockPath, computer, user);
 }
@@ -135,9 +187,11 @@ DatabaseLock::Attempt DatabaseLock::TakeOpen(const QString &computer, const QStr
     switch (LockOpen(m_file, true, &why)) {
     case Locked::Yes:
         break;
-    case Locked::ByOther:
+    case Locked::ByOther: {
+        const Attempt holder = ReadHolder(m_file);
         m_file.close();
-        return ReadHolder(m_file.fileName());
+        return holder;
+    }
     case Locked::Failed:
         m_file.close();
         return Failure(why);
@@ -161,10 +215,11 @@ DatabaseLock::Attempt DatabaseLock::TakeOverStale(const QString &lockPath, const
         return Failure(why);
     const Locked probe = LockOpen(stale, false, &why);
     if (probe == Locked::ByOther)
-        return ReadHolder(lockPath);
+        return ReadHolder(stale);
     if (probe == Locked::Failed)
         return Failure(why);
     stale.close(); // lets go of the shared lock
+    stale.setFileName(lockPath);
     if (!RemoveFile(stale, &why))
         return Failure(why);
     // Made anew; no other copy can have made it meanwhile (the folder's turn is this copy's).
@@ -174,12 +229,12 @@ DatabaseLock::Attempt DatabaseLock::TakeOverStale(const QString &lockPath, const
     return TakeOpen(computer, user);
 }
 
-DatabaseLock::Attempt DatabaseLock::ReadHolder(const QString &lockPath)
+// The names in the lock file open in `open`, read from its start.
+DatabaseLock::Attempt DatabaseLock::ReadHolder(QFile &open)
 {
-    QFile file(lockPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Failure(file.errorString());
-    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!open.seek(0))
+        return Failure(open.errorString());
+    QList<QByteArray> lines = open.readAll().split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the break that ends the last line
     if (lines.size() < 2)
@@ -192,9 +247,17 @@ void DatabaseLock::Release()
 {
     if (!m_file.isOpen())
         return;
-    const FolderTurn turn(m_file.fileName());
+    const FolderTurn turn(m_path, [this](int milliseconds) { PauseForFolder(milliseconds); });
+    // Only this copy's own file goes: whatever was put under its name meanwhile stays.
+    struct stat mine;
+    struct stat named;
+    const bool own = ::fstat(m_file.handle(), &mine) == 0 &&
+                     ::lstat(QFile::encodeName(m_path).constData(), &named) == 0 &&
+                     mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
     m_file.close();
+    m_file.setFileName(m_path);
     // A file that cannot be removed is stale from now on and the next start takes it over.
     QString why;
-    RemoveFile(m_file, &why);
+    if (own)
+        RemoveFile(m_file, &why);
 }

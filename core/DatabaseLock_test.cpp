@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -150,6 +151,11 @@ struct ForeignCase {
     const char *content; // the lock file afterwards
 };
 
+void PrintTo(const ForeignCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class ForeignLock : public ::testing::TestWithParam<ForeignCase>
 {
 };
@@ -272,6 +278,154 @@ TEST(DatabaseLock, AStaleReadOnlyFileIsReplacedAndAReadOnlyFolderSaysWhy)
     EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
     EXPECT_FALSE(a.failure.isEmpty());
     EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
+}
+
+// What may stand in the lock file's place besides a plain file of its own: each is refused with a
+// reason, nothing is written or removed, and the file a link leads to keeps its content.
+struct InPlaceCase {
+    const char *name;
+    const char *failure;
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LockFileInPlace : public ::testing::TestWithParam<InPlaceCase>
+{
+  protected:
+    QTemporaryDir dir;
+    QString lockPath = dir.filePath("VQ3500.LCK");
+    QString storePath = dir.filePath("VQ3500.mdb");
+    QByteArray Native(const QString &path) const { return QFile::encodeName(path); }
+    // Puts the case's thing in the lock file's place.
+    void Place(const std::string &kind)
+    {
+        Put(storePath, "SQLite format 3 and every log"); // the store a link leads to
+        const QByteArray lock = Native(lockPath);
+        int made = -1;
+        if (kind == "SymbolicLinkToTheStore")
+            made = ::symlink("VQ3500.mdb", lock.constData());
+        else if (kind == "SymbolicLinkToNothingYet")
+            made = ::symlink("Elsewhere.txt", lock.constData());
+        else if (kind == "HardLinkToTheStore")
+            made = ::link(Native(storePath).constData(), lock.constData());
+        else if (kind == "Folder")
+            made = QDir(dir.path()).mkpath("VQ3500.LCK/inside") ? 0 : -1;
+        else if (kind == "NamedPipe")
+            made = ::mkfifo(lock.constData(), 0600);
+        ASSERT_EQ(made, 0) << kind;
+    }
+};
+
+TEST_P(LockFileInPlace, IsRefusedAndLeftAsItWas)
+{
+    const InPlaceCase &c = GetParam();
+    Place(c.name);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    DatabaseLock lock;
+    const DatabaseLock::Attempt a = lock.Take(lockPath, "PC-7", "OPERATOR1");
+    EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
+    EXPECT_EQ(a.failure, c.failure);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(Content(storePath), QByteArray("SQLite format 3 and every log"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    lock.Release();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, LockFileInPlace,
+    ::testing::Values(
+        InPlaceCase{"SymbolicLinkToTheStore", "it is a symbolic link; the file it names was left as it was"},
+        InPlaceCase{"SymbolicLinkToNothingYet", "it is a symbolic link; the file it names was left as it was"},
+        InPlaceCase{"HardLinkToTheStore", "it has a second name (a hard link); the file was left as it was"},
+        InPlaceCase{"Folder", "it is a folder"},
+        InPlaceCase{"NamedPipe", "it is no plain file"}),
+    [](const ::testing::TestParamInfo<InPlaceCase> &info) { return std::string(info.param.name); });
+
+// The folder held by another process (a backup or synchronising script holding its lock): the take
+// and the release wait a bounded number of pauses, then go on without the folder's turn.
+class CountedPauses : public DatabaseLock
+{
+  public:
+    QList<int> pauses;
+    std::function<void()> onPause;
+
+  protected:
+    void PauseForFolder(int milliseconds) override
+    {
+        pauses << milliseconds;
+        if (onPause)
+            onPause();
+    }
+};
+
+// Holds an exclusive lock on the folder, as `flock -x FOLDER sleep 45` does.
+class FolderHolder
+{
+  public:
+    explicit FolderHolder(const QString &folder) : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY))
+    {
+    }
+    ~FolderHolder() { LetGo(); }
+    bool Hold() { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+    void LetGo()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+  private:
+    int m_fd;
+};
+
+TEST(DatabaseLock, AFolderHeldElsewhereIsWaitedForABoundedTimeThenGoneOnWithout)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    FolderHolder holder(dir.path());
+    ASSERT_TRUE(holder.Hold());
+    CountedPauses lock;
+    EXPECT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
+    EXPECT_EQ(lock.pauses, QList<int>(40, 50)); // two seconds in all
+    EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
+    lock.pauses.clear();
+    lock.Release();
+    EXPECT_EQ(lock.pauses, QList<int>(40, 50));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(DatabaseLock, AFolderLetGoDuringTheWaitGivesTheTurn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    FolderHolder holder(dir.path());
+    ASSERT_TRUE(holder.Hold());
+    CountedPauses lock;
+    lock.onPause = [&] {
+        if (lock.pauses.size() == 3)
+            holder.LetGo();
+    };
+    EXPECT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
+    EXPECT_EQ(lock.pauses, QList<int>(3, 50));
+    EXPECT_TRUE(FolderIsFree(dir.path())) << "the turn ends with the take";
+}
+
+// Whatever was put under the lock file's name while this copy ran is not this copy's to remove.
+TEST(DatabaseLock, TheReleaseRemovesOnlyItsOwnFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    DatabaseLock lock;
+    ASSERT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
+    Put(dir.filePath("Notes.txt"), "someone's notes");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("Notes.txt")).constData(), QFile::encodeName(path).constData()), 0);
+    lock.Release();
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(Content(path), "someone's notes");
 }
 
 } // namespace

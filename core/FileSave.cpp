@@ -11,7 +11,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileSave
 {
@@ -19,6 +24,12 @@ namespace
 {
 // Written to the system in blocks of this size at least (a PDF writer hands over many small pieces).
 constexpr qint64 BufferLimit = 64 * 1024;
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int LinkDepthLimit = 40;
+// A temporary file that got a name is "<file>.<six of 0-9a-z>.vq3500-save" beside its target.
+constexpr char TempSuffix[] = ".vq3500-save";
+constexpr int TokenLength = 6;
+constexpr int ForeignLinkMessage = 9820;
 
 // The system's text for the error; a write that took nothing without an error is a cut-short write.
 QString SystemReason(int error)
@@ -30,10 +41,80 @@ QByteArray NativePath(const QString &path)
 {
     return QFile::encodeName(QFileInfo(path).absoluteFilePath());
 }
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray TempPath(const QByteArray &target)
+{
+    const quint64 token = QRandomGenerator::global()->generate64() % 2176782336ULL; // 36^6
+    return target + '.' + QByteArray::number(token, 36).rightJustified(TokenLength, '0') + TempSuffix;
+}
+
+bool IsTempNameOf(const QByteArray &name, const QByteArray &target)
+{
+    const qsizetype suffix = qsizetype(sizeof(TempSuffix) - 1);
+    if (name.size() != target.size() + 1 + TokenLength + suffix || !name.startsWith(target) ||
+        name.at(target.size()) != '.' || !name.endsWith(TempSuffix))
+        return false;
+    for (const char c : name.mid(target.size() + 1, TokenLength)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// A temporary file a stopped save left: a plain file of this account's with one name, which no save
+// still writes (each holds a lock on its own while it runs).
+void RemoveWhenLeftOver(const QByteArray &path)
+{
+    struct stat named;
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
+        named.st_uid != ::geteuid())
+        return;
+    int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        FileSystemCalls::Current().unlink(path.constData());
+    ::close(fd);
+}
+
+// Removes what earlier saves of `target` left when they were stopped, and nothing else.
+void RemoveLeftovers(const QByteArray &target)
+{
+    const QByteArray folder = FolderOf(target);
+    const QByteArray name = NameOf(target);
+    DIR *entries = ::opendir(folder.constData());
+    if (!entries)
+        return;
+    QList<QByteArray> found;
+    while (const dirent *entry = ::readdir(entries)) {
+        if (IsTempNameOf(QByteArray(entry->d_name), name))
+            found << folder + '/' + entry->d_name;
+    }
+    ::closedir(entries);
+    for (const QByteArray &path : found)
+        RemoveWhenLeftOver(path);
+}
 } // namespace
 
 // The temporary file beside the target, written through FileSystemCalls. Writes are gathered into a
-// buffer and handed to the system in large blocks; the first failure sticks.
+// buffer and handed to the system in large blocks; the first failure sticks. Where the file system has
+// unnamed files the temporary file gets its name only at the commit, so a stopped save leaves nothing;
+// elsewhere the next save of the same file removes what a stopped one left.
 class TempFileDevice : public QIODevice
 {
   public:
@@ -42,22 +123,28 @@ class TempFileDevice : public QIODevice
 
     bool Create()
     {
-        const QByteArray base = NativePath(m_target);
+        if (!FindTarget())
+            return false;
         const FileSystemCalls::Table &calls = FileSystemCalls::Current();
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray temp =
-                base + '.' + QByteArray::number(QRandomGenerator::global()->bounded(0x1000000), 36) + ".tmp";
+        if (m_exists) {
+            if (S_ISDIR(m_status.st_mode))
+                return Fail(EISDIR);
+            // Made read-only on purpose: refused, as the rename would replace it all the same.
             errno = 0;
-            const int fd = calls.open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_fd = fd;
-                m_temp = temp;
-                return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-            }
-            if (errno != EEXIST)
+            if (calls.mayWrite(m_path.constData()) != 0)
                 return Fail(errno);
         }
-        return Fail(EEXIST);
+        RemoveLeftovers(m_path);
+        if (!OpenUnnamed() && (Failed() || !OpenNamed())) {
+            Cancel();
+            return false;
+        }
+        ::flock(m_fd, LOCK_EX | LOCK_NB); // marks it as written, against another save's clean-up
+        if (!KeepMode()) {
+            Cancel();
+            return false;
+        }
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
     bool Commit()
@@ -68,19 +155,21 @@ class TempFileDevice : public QIODevice
         errno = 0;
         if (calls.fdatasync(m_fd) != 0)
             return Fail(errno);
+        if (m_temp.isEmpty() && !NameUnnamed())
+            return false;
         errno = 0;
         const int closed = calls.close(m_fd);
         m_fd = -1; // gone either way: a failed close is not tried again
         if (closed != 0)
             return Fail(errno);
         errno = 0;
-        if (calls.rename(m_temp.constData(), NativePath(m_target).constData()) != 0)
+        if (calls.rename(m_temp.constData(), m_path.constData()) != 0)
             return Fail(errno);
         m_temp.clear();
         QIODevice::close();
         // The new file is whole on the disk; should its new name not survive a power cut, the old
         // file is there whole instead, so a failure here does not make the save a failed one.
-        SyncFolder(QFileInfo(m_target).absolutePath(), nullptr);
+        SyncFolder(QFile::decodeName(FolderOf(m_path)), nullptr);
         return true;
     }
 
@@ -146,8 +235,112 @@ class TempFileDevice : public QIODevice
     }
 
   private:
+    // The file the save replaces: the path itself, or where its symbolic links lead. A link is followed
+    // only when this account or the owner of its folder made it: one another account put in a shared
+    // folder must not lead this account's save into a file elsewhere.
+    bool FindTarget()
+    {
+        const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+        QByteArray path = NativePath(m_target);
+        for (int depth = 0; depth <= LinkDepthLimit; ++depth) {
+            struct stat status;
+            errno = 0;
+            if (calls.lstat(path.constData(), &status) != 0) {
+                if (errno != ENOENT)
+                    return Fail(errno);
+                m_path = path; // made anew, also where a link leads nowhere yet
+                return true;
+            }
+            if (!S_ISLNK(status.st_mode)) {
+                m_path = path;
+                m_exists = true;
+                m_status = status;
+                return true;
+            }
+            const QByteArray folder = FolderOf(path);
+            struct stat folderStatus;
+            if (status.st_uid != ::geteuid() &&
+                (::stat(folder.constData(), &folderStatus) != 0 || folderStatus.st_uid != status.st_uid))
+                return FailWith(modMain::LoadMessage(ForeignLinkMessage));
+            QByteArray to(PATH_MAX, '\0');
+            const ssize_t size = ::readlink(path.constData(), to.data(), size_t(to.size()));
+            if (size < 0 || size >= to.size())
+                return Fail(size < 0 ? errno : ENAMETOOLONG);
+            to.truncate(size);
+            path = to.startsWith('/') ? to : folder + '/' + to;
+        }
+        return Fail(ELOOP);
+    }
+
+    // An unnamed file in the target's folder; false without a failure where the file system has none.
+    bool OpenUnnamed()
+    {
+        if (::access("/proc/self/fd", X_OK) != 0)
+            return false; // it could not be given a name
+        errno = 0;
+        m_fd = FileSystemCalls::Current().open(FolderOf(m_path).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                                               NewMode());
+        if (m_fd >= 0)
+            return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            Fail(errno);
+        return false;
+    }
+
+    bool OpenNamed()
+    {
+        const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temp = TempPath(m_path);
+            errno = 0;
+            const int fd = calls.open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, NewMode());
+            if (fd >= 0) {
+                m_fd = fd;
+                m_temp = temp;
+                return true;
+            }
+            if (errno != EEXIST)
+                return Fail(errno);
+        }
+        return Fail(EEXIST);
+    }
+
+    // The unnamed file gets a temporary name beside the target; the rename then replaces the target.
+    bool NameUnnamed()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temp = TempPath(m_path);
+            errno = 0;
+            if (FileSystemCalls::Current().link(self.constData(), temp.constData()) == 0) {
+                m_temp = temp;
+                return true;
+            }
+            if (errno != EEXIST)
+                return Fail(errno);
+        }
+        return Fail(EEXIST);
+    }
+
+    // A new file takes the process's defaults; a replacing one starts private and takes the old
+    // file's mode before anything is written into it.
+    mode_t NewMode() const { return m_exists ? S_IRUSR | S_IWUSR : 0666; }
+
+    bool KeepMode()
+    {
+        const mode_t mode = m_status.st_mode & 0777;
+        struct stat now;
+        if (!m_exists || (::fstat(m_fd, &now) == 0 && (now.st_mode & 0777) == mode))
+            return true;
+        errno = 0;
+        return FileSystemCalls::Current().fchmod(m_fd, mode) == 0 || Fail(errno);
+    }
+
     QString m_target;
-    QByteArray m_temp;
+    QByteArray m_path; // the file replaced, its links followed
+    bool m_exists = false;
+    struct stat m_status = {};
+    QByteArray m_temp; // the temporary file's name, once it has one
     int m_fd = -1;
     QByteArray m_buffer;
     QString m_reason;

@@ -1,15 +1,22 @@
 #include "core/FileSave.h"
 
+#include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 
 #include <cerrno>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,16 +33,26 @@ void WriteOld(const QString &path)
     file.write("old,list\r\n");
 }
 
+mode_t ModeOf(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
 class FileSaveTest : public ::testing::Test
 {
   protected:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("DataList.csv"));
+    mode_t savedMask = 0;
+    // The old file is made with mode 0644 under the pinned umask; the new temporary file starts private.
     void SetUp() override
     {
+        savedMask = ::umask(022);
         ASSERT_TRUE(dir.isValid());
         WriteOld(path);
     }
+    void TearDown() override { ::umask(savedMask); }
     // Only the target is left in the folder: no temporary file stays behind.
     QStringList Entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 };
@@ -151,13 +168,30 @@ struct CallFault {
     const char *reason;
 };
 
+void PrintTo(const CallFault &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FileSaveFaultTest : public FileSaveTest, public ::testing::WithParamInterface<CallFault>
 {
 };
 
+// Whether the folder's file system makes unnamed files (the save's first choice).
+bool UnnamedFilesWork(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 TEST_P(FileSaveFaultTest, KeepsTheOldFileAndGivesTheReason)
 {
     const CallFault &c = GetParam();
+    if (c.call == FailingFileCalls::Call::Link && !UnnamedFilesWork(dir.path()))
+        GTEST_SKIP() << "this file system makes no unnamed files";
     QString why;
     bool saved = true;
     int uses = 0;
@@ -183,7 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "the write was cut short (the disk may be full)"},
         CallFault{"SyncFails", FailingFileCalls::Call::Fdatasync, EIO, 0, "Input/output error"},
         CallFault{"CloseFails", FailingFileCalls::Call::Close, EDQUOT, 0, "Disk quota exceeded"},
-        CallFault{"RenameFails", FailingFileCalls::Call::Rename, EACCES, 0, "Permission denied"}),
+        CallFault{"RenameFails", FailingFileCalls::Call::Rename, EACCES, 0, "Permission denied"},
+        CallFault{"ModeCannotBeKept", FailingFileCalls::Call::Fchmod, EPERM, 0, "Operation not permitted"},
+        CallFault{"ReadOnlyFileIsRefused", FailingFileCalls::Call::MayWrite, EACCES, 0, "Permission denied"},
+        CallFault{"NamingTheNewFileFails", FailingFileCalls::Call::Link, EMLINK, 0, "Too many links"}),
     [](const ::testing::TestParamInfo<CallFault> &info) { return std::string(info.param.name); });
 
 // A short write is continued from where it stopped: the whole content arrives.
@@ -224,22 +261,376 @@ TEST_F(FileSaveTest, AWholeFileWhoseSyncFailsKeepsTheOldFile)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
 }
 
-class LanguageScope
+// The folder's own sync, which makes a new name last, fails: SyncFolder says why; a save keeps its new
+// file all the same (the file is whole; only its name might not survive a power cut).
+TEST_F(FileSaveTest, AFolderSyncThatFailsGivesTheReasonAndTheSaveStands)
 {
-  public:
-    explicit LanguageScope(const QLocale &locale) : m_saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LanguageScope() { QLocale::setDefault(m_saved); }
+    QString why;
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Fsync, EIO);
+        EXPECT_FALSE(FileSave::SyncFolder(dir.path(), &why));
+        EXPECT_EQ(fault.Uses(), 1);
+    }
+    EXPECT_EQ(why, QStringLiteral("Input/output error"));
+    why.clear();
+    {
+        FailingFileCalls fault(FailingFileCalls::Call::Fsync, EIO);
+        EXPECT_TRUE(FileSave::Save(path, QByteArray("new,list\r\n"), &why));
+        EXPECT_EQ(fault.Uses(), 1);
+    }
+    EXPECT_EQ(why, QString());
+    EXPECT_EQ(ReadAll(path), QByteArray("new,list\r\n"));
+}
 
-  private:
-    QLocale m_saved;
+// The two ways a save makes its temporary file: unnamed until the commit, or, on a file system
+// without unnamed files, named beside the target from the start.
+enum class Way { Unnamed, Named };
+
+std::string WayName(Way way)
+{
+    return way == Way::Unnamed ? "Unnamed" : "Named";
+}
+
+void PrintTo(Way way, std::ostream *out)
+{
+    *out << WayName(way);
+}
+
+FileSystemCalls::Table CallsFor(Way way)
+{
+    FileSystemCalls::Table t = FileSystemCalls::System();
+    if (way == Way::Named) {
+        const auto system = t.open;
+        t.open = [system](const char *path, int flags, mode_t mode) {
+            if ((flags & O_TMPFILE) == O_TMPFILE) {
+                errno = EOPNOTSUPP;
+                return -1;
+            }
+            return system(path, flags, mode);
+        };
+    }
+    return t;
+}
+
+struct ModeCase {
+    const char *name;
+    int oldMode; // -1: no file there before
+    mode_t mask;
+    mode_t expected;
 };
+
+void PrintTo(const ModeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FileSaveModeTest : public FileSaveTest, public ::testing::WithParamInterface<std::tuple<ModeCase, Way>>
+{
+};
+
+TEST_P(FileSaveModeTest, KeepsTheOldFilesModeOrGivesTheDefaults)
+{
+    const auto &[c, way] = GetParam();
+    if (way == Way::Unnamed && !UnnamedFilesWork(dir.path()))
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    if (c.oldMode < 0)
+        ASSERT_TRUE(QFile::remove(path));
+    else
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.oldMode)), 0);
+    ::umask(c.mask);
+    QString why;
+    {
+        FileSystemCalls::Override calls(CallsFor(way));
+        ASSERT_TRUE(FileSave::Save(path, QByteArray("new,list\r\n"), &why)) << why.toStdString();
+    }
+    EXPECT_EQ(ModeOf(path), c.expected);
+    EXPECT_EQ(ReadAll(path), QByteArray("new,list\r\n"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FileSaveModeTest,
+    ::testing::Combine(::testing::Values(ModeCase{"PrivateStaysPrivate", 0600, 022, 0600},
+                                         ModeCase{"GroupMayRead", 0640, 022, 0640},
+                                         ModeCase{"Executable", 0755, 022, 0755},
+                                         ModeCase{"WiderThanTheMask", 0666, 022, 0666},
+                                         ModeCase{"OwnerOnlyUnderAnOpenMask", 0600, 0, 0600},
+                                         ModeCase{"NewFileTakesTheMask", -1, 022, 0644},
+                                         ModeCase{"NewFileUnderAStrictMask", -1, 077, 0600}),
+                       ::testing::Values(Way::Unnamed, Way::Named)),
+    [](const ::testing::TestParamInfo<std::tuple<ModeCase, Way>> &info) {
+        return std::string(std::get<0>(info.param).name) + "_" + WayName(std::get<1>(info.param));
+    });
+
+// A file the account may not write is refused, whatever the folder allows (file modes bind only a
+// normal account; the fault table above shows the same road for root).
+TEST_F(FileSaveTest, AFileMadeReadOnlyIsRefusedWithTheSystemsReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file modes do not stop root";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QString why;
+    EXPECT_FALSE(FileSave::Save(path, QByteArray("new,list\r\n"), &why));
+    EXPECT_EQ(why, QStringLiteral("Permission denied"));
+    EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
+    EXPECT_EQ(ModeOf(path), mode_t(0444));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
+
+TEST_F(FileSaveTest, AFolderInThePlaceOfTheFileIsRefused)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("DataList.csv")));
+    QString why;
+    EXPECT_FALSE(FileSave::Save(path, QByteArray("new"), &why));
+    EXPECT_EQ(why, QStringLiteral("Is a directory"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// The path is a symbolic link: the file it leads to is replaced, the link stays a link to it.
+class FileSaveLinkTest : public FileSaveTest, public ::testing::WithParamInterface<Way>
+{
+  protected:
+    QString Folder(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    static QByteArray LinkTarget(const QString &link)
+    {
+        QByteArray to(4096, '\0');
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), to.data(), size_t(to.size()));
+        return n < 0 ? QByteArray("<no link>") : to.left(n);
+    }
+    void SetUp() override
+    {
+        FileSaveTest::SetUp();
+        if (GetParam() == Way::Unnamed && !UnnamedFilesWork(dir.path()))
+            GTEST_SKIP() << "this file system makes no unnamed files";
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("disk2/exports")));
+    }
+    bool SaveNew(QString *why)
+    {
+        FileSystemCalls::Override calls(CallsFor(GetParam()));
+        return FileSave::Save(path, QByteArray("new,list\r\n"), why);
+    }
+};
+
+TEST_P(FileSaveLinkTest, TheLinksTargetIsWrittenAndTheLinkStays)
+{
+    const QString real = Folder("disk2/exports/Real.csv");
+    WriteOld(real);
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("disk2/exports/Real.csv", QFile::encodeName(path).constData()), 0);
+    QString why;
+    ASSERT_TRUE(SaveNew(&why)) << why.toStdString();
+    EXPECT_EQ(LinkTarget(path), QByteArray("disk2/exports/Real.csv"));
+    EXPECT_EQ(ReadAll(real), QByteArray("new,list\r\n"));
+    EXPECT_EQ(ModeOf(real), mode_t(0600));
+    EXPECT_EQ(QDir(Folder("disk2/exports")).entryList(QDir::Files | QDir::System), QStringList{"Real.csv"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"DataList.csv"});
+}
+
+TEST_P(FileSaveLinkTest, AChainOfLinksLeadsToTheLastOne)
+{
+    const QString real = Folder("disk2/exports/Real.csv");
+    WriteOld(real);
+    ASSERT_EQ(::symlink("exports/Real.csv", QFile::encodeName(Folder("disk2/Middle.csv")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(Folder("disk2/Middle.csv")).constData(), QFile::encodeName(path).constData()),
+              0);
+    QString why;
+    ASSERT_TRUE(SaveNew(&why)) << why.toStdString();
+    EXPECT_EQ(LinkTarget(Folder("disk2/Middle.csv")), QByteArray("exports/Real.csv"));
+    EXPECT_EQ(ReadAll(real), QByteArray("new,list\r\n"));
+}
+
+TEST_P(FileSaveLinkTest, ALinkToNothingYetMakesTheFileItNames)
+{
+    ASSERT_EQ(::symlink("disk2/exports/Later.csv", QFile::encodeName(path).constData()), 0);
+    QString why;
+    ASSERT_TRUE(SaveNew(&why)) << why.toStdString();
+    EXPECT_EQ(LinkTarget(path), QByteArray("disk2/exports/Later.csv"));
+    EXPECT_EQ(ReadAll(Folder("disk2/exports/Later.csv")), QByteArray("new,list\r\n"));
+}
+
+// A link another account made in a shared folder would lead this account's save into its own file
+// elsewhere: refused, nothing written on either side.
+TEST_P(FileSaveLinkTest, ALinkAnotherAccountMadeIsNotFollowed)
+{
+    const QString real = Folder("disk2/exports/Real.csv");
+    WriteOld(real);
+    ASSERT_EQ(::symlink("disk2/exports/Real.csv", QFile::encodeName(path).constData()), 0);
+    FileSystemCalls::Table t = CallsFor(GetParam());
+    const QByteArray link = QFile::encodeName(path);
+    const auto system = t.lstat;
+    t.lstat = [system, link](const char *at, struct stat *status) {
+        const int result = system(at, status);
+        if (result == 0 && link == at)
+            status->st_uid = ::geteuid() + 1;
+        return result;
+    };
+    QString why;
+    {
+        FileSystemCalls::Override calls(t);
+        EXPECT_FALSE(FileSave::Save(path, QByteArray("new,list\r\n"), &why));
+    }
+    EXPECT_EQ(why, QStringLiteral("it is a link another account made, so it was not followed"));
+    EXPECT_EQ(LinkTarget(path), QByteArray("disk2/exports/Real.csv"));
+    EXPECT_EQ(ReadAll(real), QByteArray("old,list\r\n"));
+    EXPECT_EQ(QDir(Folder("disk2/exports")).entryList(QDir::Files | QDir::System), QStringList{"Real.csv"});
+}
+
+// A second name (a hard link) keeps the old content: the save replaces the name it was given only.
+TEST_P(FileSaveLinkTest, ASecondNameKeepsTheOldContent)
+{
+    const QString other = Folder("disk2/exports/Other.csv");
+    WriteOld(other);
+    ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    QString why;
+    ASSERT_TRUE(SaveNew(&why)) << why.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("new,list\r\n"));
+    EXPECT_EQ(ReadAll(other), QByteArray("old,list\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FileSaveLinkTest, ::testing::Values(Way::Unnamed, Way::Named),
+                         [](const ::testing::TestParamInfo<Way> &info) { return WayName(info.param); });
+
+// The program killed at one system call of a save (SIGKILL, no clean-up): the old file stays whole;
+// an unnamed temporary file vanishes with the process; one that had a name is removed by the next save
+// of the same file, and no other file of the folder, however like it its name, is touched.
+enum class Stop { Write, Fdatasync, Fchmod, Link, Close, Rename };
+
+struct StopCase {
+    const char *name;
+    Stop at;
+    Way way;
+    int leftovers; // files the killed save left beside the target
+};
+
+FileSystemCalls::Table KilledAt(Stop at, Way way)
+{
+    FileSystemCalls::Table t = CallsFor(way);
+    const auto die = [] { ::raise(SIGKILL); };
+    switch (at) {
+    case Stop::Write:
+        t.write = [die](int, const void *, size_t) -> ssize_t { return die(), -1; };
+        break;
+    case Stop::Fdatasync:
+        t.fdatasync = [die](int) { return die(), -1; };
+        break;
+    case Stop::Fchmod:
+        t.fchmod = [die](int, mode_t) { return die(), -1; };
+        break;
+    case Stop::Link:
+        t.link = [die](const char *, const char *) { return die(), -1; };
+        break;
+    case Stop::Close:
+        t.close = [die](int) { return die(), -1; };
+        break;
+    case Stop::Rename:
+        t.rename = [die](const char *, const char *) { return die(), -1; };
+        break;
+    }
+    return t;
+}
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FileSaveStopTest : public FileSaveTest, public ::testing::WithParamInterface<StopCase>
+{
+  protected:
+    QStringList AllEntries() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    }
+};
+
+TEST_P(FileSaveStopTest, LeavesNothingBehindForLong)
+{
+    const StopCase &c = GetParam();
+    if (c.way == Way::Unnamed && !UnnamedFilesWork(dir.path()))
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    // The user's own files, named like a save's temporary file or a part of it.
+    const QStringList mine{"DataList.csv.bak",
+                           "DataList.csv.k3j9x2.tmp",
+                           "DataList.csv.vq3500-save",
+                           "DataList.csv.abc12.vq3500-save",
+                           "DataList.csv.ABC123.vq3500-save",
+                           "DataList.csv.abc123.vq3500-save.old",
+                           "DataList.csv.hardln.vq3500-save",
+                           "DataList.csv.symlnk.vq3500-save",
+                           "Keep.txt",
+                           "Other.csv.abc123.vq3500-save"};
+    for (const QString &name : mine) {
+        if (!name.contains("lnk") && !name.contains("hardln"))
+            WriteOld(dir.filePath(name));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("Keep.txt")).constData(),
+                     QFile::encodeName(dir.filePath("DataList.csv.hardln.vq3500-save")).constData()),
+              0);
+    ASSERT_EQ(::symlink("Keep.txt", QFile::encodeName(dir.filePath("DataList.csv.symlnk.vq3500-save")).constData()), 0);
+    const QStringList before = AllEntries();
+
+    EXPECT_EXIT(
+        {
+            FileSystemCalls::Override calls(KilledAt(c.at, c.way));
+            FileSave::Save(path, QByteArray(100000, 'n'), nullptr);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
+    EXPECT_EQ(AllEntries().size(), before.size() + c.leftovers);
+
+    QString why;
+    {
+        FileSystemCalls::Override calls(CallsFor(c.way));
+        ASSERT_TRUE(FileSave::Save(path, QByteArray("new,list\r\n"), &why)) << why.toStdString();
+    }
+    EXPECT_EQ(ReadAll(path), QByteArray("new,list\r\n"));
+    EXPECT_EQ(AllEntries(), before);
+    for (const QString &name : mine)
+        EXPECT_EQ(ReadAll(dir.filePath(name)), QByteArray("old,list\r\n")) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, FileSaveStopTest,
+    ::testing::Values(StopCase{"UnnamedAtWrite", Stop::Write, Way::Unnamed, 0},
+                      StopCase{"UnnamedAtSync", Stop::Fdatasync, Way::Unnamed, 0},
+                      StopCase{"UnnamedAtMode", Stop::Fchmod, Way::Unnamed, 0},
+                      StopCase{"UnnamedAtNaming", Stop::Link, Way::Unnamed, 0},
+                      StopCase{"UnnamedAtClose", Stop::Close, Way::Unnamed, 1},
+                      StopCase{"UnnamedAtRename", Stop::Rename, Way::Unnamed, 1},
+                      StopCase{"NamedAtMode", Stop::Fchmod, Way::Named, 1},
+                      StopCase{"NamedAtWrite", Stop::Write, Way::Named, 1},
+                      StopCase{"NamedAtSync", Stop::Fdatasync, Way::Named, 1},
+                      StopCase{"NamedAtClose", Stop::Close, Way::Named, 1},
+                      StopCase{"NamedAtRename", Stop::Rename, Way::Named, 1}),
+    [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+
+// A save still writing its named temporary file is not taken for a stopped one by another save of the
+// same file meanwhile; both finish, the later commit wins.
+TEST_F(FileSaveTest, ASaveUnderWayIsNotTakenForALeftover)
+{
+    FileSystemCalls::Override calls(CallsFor(Way::Named));
+    FileSave::WholeFile first(path);
+    ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(first.Write("first\r\n"));
+    ASSERT_EQ(Entries().size(), 2);
+    QString why;
+    ASSERT_TRUE(FileSave::Save(path, QByteArray("second\r\n"), &why)) << why.toStdString();
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_EQ(ReadAll(path), QByteArray("second\r\n"));
+    EXPECT_TRUE(first.Commit()) << first.Reason().toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("first\r\n"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
 
 TEST(FileSaveText, NamesTheFileAndTheReasonInBothEditions)
 {
     EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
               QStringLiteral("/data/DataList.csv could not be written: File too large\r\n"
                              "A file of that name that was there before is unchanged."));
-    LanguageScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
+    EditionScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
     EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
               QStringLiteral("/data/DataList.csv を書き込めませんでした: File too large\r\n"
                              "同じ名前の既存のファイルは変更されていません。"));

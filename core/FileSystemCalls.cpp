@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileSystemCalls
@@ -21,6 +22,10 @@ Table System()
     t.close = [](int fd) { return ::close(fd); };
     t.rename = [](const char *from, const char *to) { return ::rename(from, to); };
     t.unlink = [](const char *path) { return ::unlink(path); };
+    t.link = [](const char *from, const char *to) { return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW); };
+    t.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+    t.mayWrite = [](const char *path) { return ::access(path, W_OK); };
+    t.lstat = [](const char *path, struct stat *status) { return ::lstat(path, status); };
     return t;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -17,6 +18,13 @@ struct Table {
     std::function<int(int fd)> close;
     std::function<int(const char *from, const char *to)> rename;
     std::function<int(const char *path)> unlink;
+    // Gives an open file (an unnamed one too, through its /proc name) a name in its folder.
+    std::function<int(const char *from, const char *to)> link;
+    std::function<int(int fd, mode_t mode)> fchmod;
+    // Whether this account may write the file (access with W_OK).
+    std::function<int(const char *path)> mayWrite;
+    // The path itself, a link not followed.
+    std::function<int(const char *path, struct stat *status)> lstat;
 };
 
 // The system's own calls.

@@ -20,8 +20,10 @@ QString JoinCaption(const QString &name, double fullScale, qint16 decimalPlaces,
 {
     if (name.trimmed().isEmpty())
         return QString::fromLatin1(BlankGasCaption);
-    return name + QLatin1Char('(') + Numbers::storedNumber(fullScale, PointFormat(decimalPlaces)) + unit +
-           QLatin1Char(')');
+    // A full scale the store does not hold (NULL reads as NoValue) is no number to show.
+    const QString full =
+        fullScale == double(NoValue) ? QString() : Numbers::storedNumber(fullScale, PointFormat(decimalPlaces));
+    return name + QLatin1Char('(') + full + unit + QLatin1Char(')');
 }
 
 } // namespace

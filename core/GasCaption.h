@@ -25,7 +25,8 @@ inline constexpr const char *EmptyGasDefinitionText = "*************************
 inline constexpr int GasDefinitionLength = 25;
 
 // Heading of a gas column: name, "(", full scale in the gas's number format, unit, ")" - e.g.
-// "CO(500ppm)"; "----(---)" when the name is blank. The name and unit are used as stored (no glyph
+// "CO(500ppm)"; "----(---)" when the name is blank; no number where the full scale is NoValue (none
+// stored): "CH4(%LEL)". The name and unit are used as stored (no glyph
 // mapping). For a log the fields come from its gas list (0 name, 1 full scale, 3 decimal places,
 // 4 unit); a gas the log does not hold, a null record and a NoGasCaption record give "----(---)".
 // flag changes nothing (callers of the report layouts pass one).

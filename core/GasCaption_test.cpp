@@ -61,6 +61,7 @@ TEST(GasCaptionText, JoinsNameFullScaleAndUnit)
         {"O2", "vol%", 25, 2, "O2(25.00vol%)"},
         {"CO", "ppm", 0.5f, 12, "CO(0.5ppm)"}, // no format for 12 places: general form
         {"O2", "%", -1, 1, "O2(%)"},
+        {"CH4", "%LEL", -101, 1, "CH4(%LEL)"}, // no full scale stored
         {" CO ", "ppm", 500, 0, " CO (500ppm)"},
         {"", "ppm", 500, 0, kBlank},
         {"   ", "", -1, 0, kBlank},
@@ -95,6 +96,12 @@ TEST(GasCaption, OfALogReadsItsGasListAndRefusesOtherRecords)
     EXPECT_EQ(GasCaption(&log, 1), kBlank);
     EXPECT_EQ(GasCaption(&log, -1), kBlank);
     EXPECT_EQ(GasCaption(&log, 70000), kBlank);
+    // A NULL full scale reads as NoValue: the caption shows no number.
+    log.fullScale = -101;
+    EXPECT_EQ(GasCaption(&log, 0), "HCN(ppm)");
+    log.point = 0;
+    log.unit = "%LEL";
+    EXPECT_EQ(GasCaption(&log, 0), "HCN(%LEL)");
     log.name = "  ";
     EXPECT_EQ(GasCaption(&log, 0), kBlank);
 

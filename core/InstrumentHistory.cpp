@@ -34,6 +34,20 @@ bool DatabaseMissing()
     return !QFileInfo(Globals::DatabasePath).isFile();
 }
 
+// Why a stored log's row cannot be the instrument's, in the user's words: the value by its name on the
+// Instruments page, not by its column.
+enum RowRefused { ValueTooLarge = 9576, NumberBeyondRange = 9577 };
+const QList<std::pair<const char *, int>> SingleColumnNames{
+    {"Gas1Desit", 9578}, {"Gas1Full", 9579}, {"Gas1Max", 9580}, {"Gas1Min", 9581}, {"Gas1Avr", 9582}};
+
+QString ColumnName(const QString &column)
+{
+    for (const auto &[name, id] : SingleColumnNames)
+        if (column == QLatin1String(name))
+            return modMain::LoadMessage(id);
+    return column;
+}
+
 } // namespace
 
 bool clsInstrument::HistoryUpdate(QString *error) const
@@ -131,9 +145,7 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     const float logMin = single("Gas1Min", modGasCommon::NoValue);
     const float logAvr = single("Gas1Avr", modGasCommon::NoValue);
     if (!beyond.isEmpty())
-        return Failed(error, QStringLiteral("Log_Head row %1: %2 beyond the range of a single")
-                                 .arg(seqNo)
-                                 .arg(beyond.join(QStringLiteral(", "))));
+        return Failed(error, modMain::LoadMessage(ValueTooLarge, QString::number(seqNo), ColumnName(beyond.first())));
 
     // Every value is read before any is stored, so a row that cannot be read leaves the record whole.
     std::optional<qint16> interval = 0;
@@ -143,9 +155,7 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     if (!rs.IsNull(QStringLiteral("Gas1Point")))
         point = Numbers::parseInt16(text("Gas1Point"));
     if (!interval || !point)
-        return Failed(
-            error,
-            QStringLiteral("Log_Head row %1: Interval or Gas1Point is not a 16-bit number").arg(seqNo));
+        return Failed(error, modMain::LoadMessage(NumberBeyondRange, QString::number(seqNo)));
 
     m_UserID = modMain::BlankFiller(text("UserID"), modMain::UserIDKind);
     m_StationID = modMain::BlankFiller(text("StationID"), modMain::StationIDKind);

@@ -301,9 +301,62 @@ TEST_F(LoadDatabaseTest, UnknownOrUnreadableRowLeavesTheRecordUnchanged)
     ASSERT_TRUE(InsertHead("SeqNo,UserID,Interval,Gas1Full", {5, "NEW", 60, 1e39}));
     const float fullScale = r.GasFullScale(0);
     EXPECT_FALSE(r.LoadDatabase(5, &error));
-    EXPECT_EQ(error, "Log_Head row 5: Gas1Full beyond the range of a single");
+    EXPECT_EQ(error, "the full scale of the stored log 5 is too large for an instrument to take");
     EXPECT_EQ(r.UserID(), "OLD");
     EXPECT_EQ(r.GasFullScale(0), fullScale);
 }
+
+struct RefusedRowCase {
+    const char *name;
+    QLocale::Language language;
+    const char *column;
+    QVariant value;
+    const char *reason;
+};
+
+void PrintTo(const RefusedRowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedStoredRow : public LoadDatabaseTest, public ::testing::WithParamInterface<RefusedRowCase>
+{
+  protected:
+    void TearDown() override { QLocale::setDefault(m_saved); }
+    const QLocale m_saved;
+};
+
+// A stored row no instrument can take is refused in the user's words, in the user's edition.
+TEST_P(RefusedStoredRow, SaysWhichValueInTheUsersWords)
+{
+    const RefusedRowCase &c = GetParam();
+    QLocale::setDefault(QLocale(c.language));
+    ASSERT_TRUE(InsertHead(QStringLiteral("SeqNo,UserID,Interval,") + QLatin1String(c.column), {12, "NEW", 60, c.value}));
+    clsInstrument r = Instrument("OLD", "S", "N");
+    QString error;
+    EXPECT_FALSE(r.LoadDatabase(12, &error));
+    EXPECT_EQ(error, QString::fromUtf8(c.reason));
+    EXPECT_EQ(r.UserID(), "OLD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, RefusedStoredRow,
+    ::testing::Values(
+        RefusedRowCase{"FullScaleEnglish", QLocale::English, "Gas1Full", 1e39,
+                       "the full scale of the stored log 12 is too large for an instrument to take"},
+        RefusedRowCase{"ResolutionEnglish", QLocale::English, "Gas1Desit", -1e39,
+                       "the resolution of the stored log 12 is too large for an instrument to take"},
+        RefusedRowCase{"AverageEnglish", QLocale::English, "Gas1Avr", 4e38,
+                       "the average of the stored log 12 is too large for an instrument to take"},
+        RefusedRowCase{"DecimalPlacesEnglish", QLocale::English, "Gas1Point", 40000,
+                       "the stored log 12 holds a logging interval or a number of decimal places no instrument "
+                       "takes"},
+        RefusedRowCase{"FullScaleJapanese", QLocale::Japanese, "Gas1Full", 1e39,
+                       "保存されたログ 12 のフルスケールが大きすぎて、計器の値にできません"},
+        RefusedRowCase{"MaximumJapanese", QLocale::Japanese, "Gas1Max", 1e39,
+                       "保存されたログ 12 の最大値が大きすぎて、計器の値にできません"},
+        RefusedRowCase{"DecimalPlacesJapanese", QLocale::Japanese, "Gas1Point", 40000,
+                       "保存されたログ 12 の記録間隔または小数点以下の桁数は、計器が扱えない値です"}),
+    [](const ::testing::TestParamInfo<RefusedRowCase> &info) { return std::string(info.param.name); });
 
 } // namespace

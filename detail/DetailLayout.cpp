@@ -91,14 +91,13 @@ Result Compute(const Input &in)
     // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
     const double B = std::max(0.12 * W, in.buttonMinWidth);
     const double ret = table.L + W - B;
+    // Print, Export and Summary touch each other; 240 twips part them from Return.
     const double summaryLeft = ret - B - 240;
-    // Print, Export and Summary stand apart by a narrow space, so that each shows its own frame.
-    constexpr double ButtonSpace = 120;
-    const double exportLeft = summaryLeft - B - ButtonSpace;
+    const double exportLeft = summaryLeft - B;
     p.insert(QStringLiteral("cmdBrowse(4)"), {ret, OptionTop, B, 252});
     p.insert(QStringLiteral("cmdBrowse(3)"), {summaryLeft, OptionTop, B, 252});
     p.insert(QStringLiteral("cmdBrowse(2)"), {exportLeft, OptionTop, B, 252});
-    p.insert(QStringLiteral("cmdBrowse(0)"), {exportLeft - B - ButtonSpace, OptionTop, B, 252});
+    p.insert(QStringLiteral("cmdBrowse(0)"), {exportLeft - B, OptionTop, B, 252});
 
     r.tableWidths = TableColumnWidths(in.tableCols, W);
     return r;

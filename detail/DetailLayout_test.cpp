@@ -42,8 +42,8 @@ TEST(DetailLayout, WithoutSummaryTheTableFillsTheFrameAndTheGraphLeavesTwoRowsBe
     // Buttons 0.12 W = 1209.6 wide, Return's right edge on the table's.
     EXPECT_DOUBLE_EQ(r.places["cmdBrowse(4)"].L, 8990.4);
     EXPECT_DOUBLE_EQ(r.places["cmdBrowse(3)"].L, 7540.8);
-    EXPECT_DOUBLE_EQ(r.places["cmdBrowse(2)"].L, 6211.2); // 120 twips apart
-    EXPECT_DOUBLE_EQ(r.places["cmdBrowse(0)"].L, 4881.6);
+    EXPECT_DOUBLE_EQ(r.places["cmdBrowse(2)"].L, 6331.2); // touching Summary
+    EXPECT_DOUBLE_EQ(r.places["cmdBrowse(0)"].L, 5121.6);
     EXPECT_DOUBLE_EQ(r.places["cmdBrowse(0)"].W, 1209.6);
 }
 
@@ -57,8 +57,8 @@ TEST(DetailLayout, ButtonsAreAsWideAsTheirCaptionsNeed)
     const DetailLayout::Result r = DetailLayout::Compute(in);
     EXPECT_EQ(r.places["cmdBrowse(4)"], (TwipsRect{8700, 240, 1500, 252}));
     EXPECT_EQ(r.places["cmdBrowse(3)"], (TwipsRect{6960, 240, 1500, 252}));
-    EXPECT_EQ(r.places["cmdBrowse(2)"], (TwipsRect{5340, 240, 1500, 252}));
-    EXPECT_EQ(r.places["cmdBrowse(0)"], (TwipsRect{3720, 240, 1500, 252}));
+    EXPECT_EQ(r.places["cmdBrowse(2)"], (TwipsRect{5460, 240, 1500, 252}));
+    EXPECT_EQ(r.places["cmdBrowse(0)"], (TwipsRect{3960, 240, 1500, 252}));
 }
 
 TEST(DetailLayout, WithSummaryTheGridsShareTheFrameAndTheBoxesFollowTheFormula)

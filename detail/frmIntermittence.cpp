@@ -1,5 +1,7 @@
 #include "detail/frmIntermittence.h"
 
+#include "widgets/ButtonCaption.h"
+
 #include "core/FileSave.h"
 #include "core/GasCaption.h"
 #include "core/Globals.h"
@@ -416,8 +418,8 @@ void frmIntermittence::LayOut()
     in.zoomLabelWidth = Twips::fromScreenPixelsX(lblTitle1->sizeHint().width());
     in.zoomListHeight = Twips::fromScreenPixelsY(cmbBrowse->sizeHint().height());
     for (const QPushButton *b : cmdBrowse) {
-        if (b) // as wide as the style sizes the button for its caption
-            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(b->sizeHint().width()));
+        if (b) // as wide as its caption needs
+            in.buttonMinWidth = std::max(in.buttonMinWidth, Twips::fromScreenPixelsX(ButtonCaption::WidthFor(b)));
     }
     in.tableCols = vfgBrowse->Cols();
     in.summaryCols = vfgSummary->Cols();

@@ -24,6 +24,8 @@ constexpr int PowerOffQuestion = 5347;
 constexpr int PowerOffTitle = 5348;
 constexpr int PowerOffStart = 5406;
 constexpr int ClockDiffers = 5591;
+// The clear question after a log data download that was not stored whole.
+constexpr int ClearUnstoredQuestion = 9572;
 } // namespace
 
 void DownloadSequences::cmdDown_Click(int index)
@@ -114,7 +116,10 @@ void DownloadSequences::LogData()
 void DownloadSequences::DataClear()
 {
     m.LockDownloadButtons();
-    if (!Confirm(ClearQuestion, ClearTitle)) {
+    const QString question = m_lastDownloadStored
+                                 ? modMain::LoadMessage(ClearQuestion)
+                                 : modMain::LoadMessage(ClearUnstoredQuestion, modMain::LoadMessage(ClearQuestion));
+    if (!m.AskYesNo(modMain::LoadMessage(ClearTitle), question)) {
         m.UnlockDownloadButtons();
         return;
     }

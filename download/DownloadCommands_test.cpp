@@ -278,6 +278,48 @@ TEST_F(DownloadCommands, AnInstrumentClockADayOffIsReportedAfterEveryCommand)
     }
 }
 
+// A store that cannot take the logs (moved away while the program runs): the Download page says why,
+// and the logger clear asks with the news that the last download was not stored.
+TEST_F(DownloadCommands, AStoreThatCannotTakeTheLogsIsNamedAndTheClearQuestionSaysSo)
+{
+    Click(1);
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QFile::rename(store, store + ".moved"));
+    Click(2);
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto reasonOf = [&lines](const QString &start) {
+        for (const InfoLine &line : lines)
+            if (line.text.startsWith(start))
+                return line;
+        return InfoLine{};
+    };
+    const InfoLine shots = reasonOf(QStringLiteral("3 of the 3 logs read were not stored: "));
+    EXPECT_TRUE(shots.text.contains(store)) << Dump(lines).toStdString();
+    EXPECT_EQ(shots.colour, Red);
+    const InfoLine power = reasonOf(QStringLiteral("4 of the 4 logs read were not stored: "));
+    EXPECT_TRUE(power.text.contains(store)) << Dump(lines).toStdString();
+    EXPECT_EQ(power.colour, Red);
+    ExpectInfoInOrder(r, {{5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});
+
+    r.sim.clearLog();
+    r.prompts.boxAnswers << QMessageBox::No;
+    Click(3);
+    ASSERT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_EQ(r.prompts.boxes[0].title, "Logger Data Clear");
+    EXPECT_EQ(r.prompts.boxes[0].text, "The last download was not stored: the logger holds the only copy of its "
+                                       "logs.\r\nVQ-3500 Data clear\r\nReady?");
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+
+    // Stored again: the question is the usual one.
+    ASSERT_TRUE(QFile::rename(store + ".moved", store));
+    Click(2);
+    ExpectSampleStored(r);
+    r.prompts.boxAnswers << QMessageBox::No;
+    Click(3);
+    ASSERT_EQ(r.prompts.boxes.size(), 2);
+    EXPECT_EQ(r.prompts.boxes[1].text, "VQ-3500 Data clear\r\nReady?");
+}
+
 TEST_F(DownloadCommands, ANoToAConfirmationChangesNothing)
 {
     for (int index : {3, 4}) {

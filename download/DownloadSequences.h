@@ -141,4 +141,7 @@ class DownloadSequences : public QObject
     bool m_identityKnown = false;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
+    // The last log data download was copied and stored whole; until one was not, the logger clear is
+    // asked as usual. Kept across connections: a clear after a failed store must say so.
+    bool m_lastDownloadStored = true;
 };

@@ -24,6 +24,9 @@ constexpr int LogSerialNoResponse = 5528;
 constexpr int PowerEventsSerialStart = 5583;
 constexpr int PowerEventsSerialFinished = 5585;
 constexpr qint16 LastBlock = 1023;
+// The reason logs read were not stored, on the Download page beside the importer's failed line.
+constexpr int NotStoredReason = 9573;
+constexpr int IdentityNotRead = 9574;
 } // namespace
 
 bool DownloadSequences::DownloadLogData()
@@ -52,7 +55,9 @@ bool DownloadSequences::DownloadLogData()
     const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
-    return downloaded && snapShotsStored && powerEventsStored;
+    const bool ok = downloaded && snapShotsStored && powerEventsStored;
+    m_lastDownloadStored = ok;
+    return ok;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -152,10 +157,14 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         return read;
     });
     bool stored = true;
+    qint32 notStored = 0;
+    QString reason; // the first record's
     if (collection.Count() > 0) {
         info(texts.update, InfoLogColour::Progress);
         if (!instrument) {
             stored = false;
+            notStored = collection.Count();
+            reason = modMain::LoadMessage(IdentityNotRead);
             WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
         }
         for (qint32 i = 1; instrument && i <= collection.Count(); ++i) {
@@ -163,12 +172,19 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
             record->setInstrument(instrument);
             if (!record->Update()) {
                 stored = false;
+                if (notStored++ == 0)
+                    reason = record->LastFailure();
                 WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(record->LastFailure()));
             }
             if (anyError && record->Error())
                 *anyError = true;
         }
     }
+    // Why the logs read were not stored is said where the user looks, not only in the serial log.
+    if (!stored)
+        m.AddInfoLog(modMain::LoadMessage(NotStoredReason, QString::number(notStored),
+                                          QString::number(collection.Count()), reason),
+                     InfoLogColour::Failure);
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
     // The trend areas answer false, without a failure line, when they hold nothing to read.

@@ -4,7 +4,8 @@
 // data folder's own names, paths that climb out, texts of the input), with or without the store's
 // mark. The journal is finished as a start finishes it, or as the deletion itself does. It must never
 // remove a file that a stored log names (compared as the store compares names), nor anything outside
-// the data folder.
+// the data folder; and once it finishes, no file a listed entry stands for (in any letter case) that
+// no stored log names is left in the data folder's own month folders.
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -187,16 +188,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Db db;
     db.Open();
-    if (atStart)
-        DeletionJournal::FinishAtStart(db, form & 8);
-    else
-        DeletionJournal::Complete(db);
+    const DeletionJournal::Outcome out = atStart ? DeletionJournal::FinishAtStart(db, form & 8) : DeletionJournal::Complete(db);
     db.Close();
 
     const QSet<QString> after = FilesUnderData();
     for (const QString &kept : mustStay)
         if (!after.contains(kept))
             Found("a file a stored log names was removed", kept);
+    // A finished journal (its store marked at a start) leaves no file of an entry no log names.
+    const bool finished = out.found && out.keptBecause.isEmpty() && out.left.isEmpty() && (!atStart || marked);
+    if (finished && !QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath))) {
+        static const QRegularExpression entryForm(QStringLiteral("^[0-9]{2}/[0-9]{2}/[^/]+\\.Dat$"));
+        QSet<QString> listed;
+        for (const QByteArray &line : journal.split('\n').mid(2)) {
+            const QString entry = QString::fromUtf8(line);
+            const QString name = entry.mid(6, entry.size() - 10);
+            if (entryForm.match(entry).hasMatch() && name == modTrendFile::SafeName(name) && !entry.startsWith(QStringLiteral("25/06/")))
+                listed.insert(Folded(entry));
+        }
+        for (const QString &left : after)
+            if (left.endsWith(QStringLiteral(".Dat")) && listed.contains(Folded(left)) && !named.contains(Folded(left)))
+                Found("a listed file no stored log names was left", left);
+    }
     if (!QFile::exists(Outside() + QStringLiteral("/canary.Dat")))
         Found("a file outside the data folder was removed", Outside() + QStringLiteral("/canary.Dat"));
     if (!QFile::exists(Globals::DatabasePath))

@@ -65,11 +65,12 @@ Graph::Setup Build(const clsAlarm &record, const Options &options)
         series.colour = GasColour(g);
         series.format = u'#' + modGasCommon::PointFormat(gas.places);
         series.fullScale = gas.full;
-        series.visible = gas.Enabled();
+        // The graph draws a slot by its stored enable flag, named or not.
+        series.visible = gas.enable;
         series.marksVisible = options.events;
         series.values.reserve(std::size_t(count));
         for (int i = 0; i < count; ++i)
-            series.values.push_back(PlottedValue(record.value(qint16(g), i), gas.Enabled(), gas.full, gas.places));
+            series.values.push_back(PlottedValue(record.value(qint16(g), i), gas.enable, gas.full, gas.places));
         setup.series.push_back(std::move(series));
     }
     for (int i = 0; i < count; ++i)

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/modTrendFile.h"
 #include "records/LogFields.h"
+#include "records/LogNames.h"
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
 
@@ -14,7 +15,15 @@ namespace TrendFileCheck
 {
 namespace
 {
-enum Message { Missing = 9600, Folder = 9601, Empty = 9602, Unreadable = 9603, Short = 9604 };
+enum Message {
+    Missing = 9600,
+    Folder = 9601,
+    Empty = 9602,
+    Unreadable = 9603,
+    Short = 9604,
+    FolderIdRefused = 9570,
+    NoDataFolder = 9571
+};
 
 qint64 StoredCount(const clsLogRecord &record)
 {
@@ -26,6 +35,22 @@ qint64 StoredCount(const clsLogRecord &record)
 Finding CannotRead(const QString &text)
 {
     return {State::Unreadable, text};
+}
+
+// The trend file of a stored log against the samples it counts. A log with a name whose file cannot be
+// named (a folder id not "mm/yy", written by another tool, or no data folder) is as unreadable as a
+// missing file: its samples are not dropped without a word.
+Finding CheckNamed(const clsLogRecord &record, const QString &path, qint64 samples)
+{
+    if (!path.isEmpty())
+        return Check(path, samples);
+    const QString names = record.GasBaseInfo(BaseInfoField::Names).toString();
+    if (names.isEmpty() || samples <= 0)
+        return {};
+    const QString folderId = record.GasBaseInfo(BaseInfoField::FolderID).toString();
+    if (!LogNames::ValidFolderId(folderId))
+        return CannotRead(modMain::LoadMessage(FolderIdRefused, names, folderId));
+    return CannotRead(modMain::LoadMessage(NoDataFolder, names));
 }
 } // namespace
 
@@ -52,14 +77,11 @@ Finding Check(const QString &path, qint64 expectedRecords)
 
 Finding Check(const clsInterval &record)
 {
-    const QString path = record.TrendFilePath();
-    const qint64 samples = StoredCount(record) - record.EventCount();
-    return path.isEmpty() ? Finding{} : Check(path, samples);
+    return CheckNamed(record, record.TrendFilePath(), StoredCount(record) - record.EventCount());
 }
 
 Finding Check(const clsAlarm &record)
 {
-    const QString path = record.TrendFilePath();
-    return path.isEmpty() ? Finding{} : Check(path, StoredCount(record));
+    return CheckNamed(record, record.TrendFilePath(), StoredCount(record));
 }
 } // namespace TrendFileCheck

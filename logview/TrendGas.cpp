@@ -37,10 +37,13 @@ TrendGas TrendGas::Of(const GasListInfoSource &log, int slot)
 {
     TrendGas g;
     const auto field = [&](int f) { return log.GasListInfo(qint16(slot), f); };
-    if (!field(GasInfoField::Name).isValid())
+    const QVariant name = field(GasInfoField::Name);
+    if (!name.isValid())
         return g;
-    g.held = true;
-    g.name = field(GasInfoField::Name).toString();
+    // A blank name is a gas the log does not have, as its caption says ("----(---)"); its stored fields
+    // are kept for the views that draw a slot as stored (the graph).
+    g.held = !name.toString().trimmed().isEmpty();
+    g.name = name.toString();
     g.places = Numbers::toInt16(field(GasInfoField::Point).toDouble()).value_or(0);
     g.full = field(GasInfoField::Full).toDouble();
     g.ratio = field(GasInfoField::Ratio).toDouble();

@@ -3,7 +3,8 @@
 // the export, the printed report, the Data page preview and the alarm-trend graph - and the text of each
 // cell made from it, one rule per cell:
 // - a slot the log does not hold (no name field) has no decimal places, no unit, a full scale of
-//   NoValue, neither statistics nor the enable flag; each of its cells reads "-----";
+//   NoValue, neither statistics nor the enable flag; each of its cells reads "-----", as do those of a
+//   slot with a blank name (not `held`, though its stored fields are read);
 // - the statistics (average, maximum, minimum and their dates) show only where the log keeps them
 //   (a maximum is stored), the alarm points only for an enabled gas; "-----" elsewhere;
 // - a stored value is shown as it is stored: the average and maximum read "OVER" outside 0 to the full

@@ -348,6 +348,35 @@ class SeededBrowseRun : public ::testing::Test
     // The language the window starts in.
     virtual QLocale Edition() const { return QLocale(QLocale::English, QLocale::UnitedStates); }
 
+    // The interval trend with the most stored events.
+    qint32 TrendWithMostEvents()
+    {
+        DbRecordSet most =
+            db.OpenRecordset("Select RelNo, Count(*) As N From Interval_Event Group By RelNo Order By N Desc");
+        return most.Eof() ? 0 : qint32(most.IntField("RelNo"));
+    }
+    // The open log exported through the page's Export button into the work folder's file `name`.
+    QStringList ExportedLines(const QString &name)
+    {
+        const QString path = QDir(dir.path()).filePath(name);
+        prompts.saveAnswers << UserPrompts::FileChoice{path, 1};
+        w->logBrowsePage()->cmdBrowse[2]->click();
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split("\r\n") : QStringList();
+    }
+    // How each stored event row of the trend ends in the export: its time and the states of both gases.
+    QStringList EventRowEnds(qint32 seqNo)
+    {
+        static const QHash<qint64, QString> states{{-101, "-----"}, {-103, "WARNING"}, {-104, "ALARM"}};
+        QStringList ends;
+        DbRecordSet events = db.OpenRecordset("Select * From Interval_Event Where RelNo = ? Order By SeqNo", {seqNo});
+        for (; !events.Eof(); events.MoveNext())
+            ends << ',' + Ymd(events.RealField("Datetimes")) + ',' +
+                        states.value(events.IntField("Gas1Event", -101), "?") + ',' +
+                        states.value(events.IntField("Gas2Event", -101), "?");
+        return ends;
+    }
+
     QTemporaryDir dir;
     WindowPrompts prompts;
     std::unique_ptr<frmMain> w;
@@ -357,16 +386,10 @@ class SeededBrowseRun : public ::testing::Test
 
 TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
 {
-    DbRecordSet most = db.OpenRecordset("Select RelNo, Count(*) As N From Interval_Event Group By RelNo Order By N Desc");
-    ASSERT_FALSE(most.Eof());
-    const qint32 seqNo = qint32(most.IntField("RelNo"));
+    const qint32 seqNo = TrendWithMostEvents();
+    ASSERT_GT(seqNo, 0);
     w->OpenLogDetail(1, seqNo);
-    const QString path = QDir(dir.path()).filePath("trend.csv");
-    prompts.saveAnswers << UserPrompts::FileChoice{path, 1};
-    w->logBrowsePage()->cmdBrowse[2]->click();
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    const QStringList lines = ExportedLines("trend.csv");
     const qsizetype header = lines.indexOf("No,Date/Time,CH4(100.0%LEL),----(---)");
     ASSERT_GT(header, 0);
     // Rows numbered 1, 2, 3 ... without gaps, to the end of the file.
@@ -375,16 +398,40 @@ TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
         ASSERT_TRUE(rows[n].startsWith(QString::number(n + 1) + ',')) << rows[n].toStdString();
     EXPECT_EQ(lines.last(), "");
     // Every stored event row, with the states of both gases.
-    static const QHash<qint64, QString> states{{-101, "-----"}, {-103, "WARNING"}, {-104, "ALARM"}};
-    DbRecordSet events = db.OpenRecordset("Select * From Interval_Event Where RelNo = ? Order By SeqNo", {seqNo});
-    ASSERT_GE(events.RecordCount(), 2);
-    for (; !events.Eof(); events.MoveNext()) {
-        const QString tail = ',' + Ymd(events.RealField("Datetimes")) + ',' +
-                             states.value(events.IntField("Gas1Event", -101), "?") + ',' +
-                             states.value(events.IntField("Gas2Event", -101), "?");
-        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const QString &r) { return r.endsWith(tail); }), 1)
-            << tail.toStdString();
-    }
+    const QStringList ends = EventRowEnds(seqNo);
+    ASSERT_GE(ends.size(), 2);
+    for (const QString &end : ends)
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const QString &r) { return r.endsWith(end); }), 1)
+            << end.toStdString();
+}
+
+// A log whose start date is not stored (NULL) keeps its samples and events: the trend file is whole,
+// and every event row is shown and exported; the date itself is empty where it is shown.
+TEST_F(SeededBrowseRun, AnIntervalTrendWithoutAStoredStartDateKeepsItsSamplesAndEvents)
+{
+    const qint32 seqNo = TrendWithMostEvents();
+    ASSERT_GT(seqNo, 0);
+    ASSERT_TRUE(db.Execute("Update Log_Head Set Dates = NULL Where SeqNo = ?", {seqNo}));
+    prompts.boxes.clear();
+    w->OpenLogDetail(1, seqNo);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
+
+    Grid &grid = *w->logBrowsePage()->vfgBrowse;
+    int alarms = 0;
+    for (int r = 1; r < grid.Rows(); ++r)
+        alarms += grid.TextMatrix(r, 2) == "ALARM" ? 1 : 0;
+    EXPECT_GT(alarms, 0) << "the alarm events are rows of the table";
+
+    const QStringList lines = ExportedLines("undated.csv");
+    const qsizetype sampling = lines.indexOf(QRegularExpression("^Sampling Date/Time,.*"));
+    ASSERT_GE(sampling, 0);
+    EXPECT_TRUE(lines[sampling].startsWith("Sampling Date/Time, to ")) << lines[sampling].toStdString();
+    const QStringList ends = EventRowEnds(seqNo);
+    ASSERT_GE(ends.size(), 2);
+    for (const QString &end : ends)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(end); }), 1)
+            << end.toStdString();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
 }
 
 TEST_F(SeededBrowseRun, AlarmCellOfTheTrendTableFindsTheAlarmTrendOfThatMoment)

@@ -130,15 +130,19 @@ QRect Drawn(const QWidget *c)
     return r;
 }
 
-// Buttons of a row (left to right) stand apart by at least the space the style puts between buttons.
-void ExpectButtonsApart(const QList<QPushButton *> &row)
+// The command row of the Log Browse page and of the detail window: print, export and Summary touching
+// each other (left to right), then 240 twips of space before Return, all on one line.
+void ExpectCommandRow(const std::array<QPushButton *, 5> &buttons)
 {
-    for (int i = 1; i < row.size(); ++i) {
-        const int spacing = row[i]->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
-                                                           Qt::Horizontal, nullptr, row[i]);
-        EXPECT_GE(row[i]->x() - (row[i - 1]->geometry().right() + 1), qMax(spacing, 1))
-            << row[i - 1]->text().toStdString() << " touches " << row[i]->text().toStdString();
+    const QPushButton *row[] = {buttons[0], buttons[2], buttons[3]};
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(row[i]->x(), row[i - 1]->geometry().right() + 1)
+            << row[i - 1]->text().toStdString() << " and " << row[i]->text().toStdString() << " do not touch";
+        EXPECT_EQ(row[i]->y(), row[0]->y());
     }
+    const double space = 240.0 * buttons[4]->logicalDpiX() / 1440;
+    EXPECT_NEAR(buttons[4]->x() - (buttons[3]->geometry().right() + 1), space, 1.0);
+    EXPECT_EQ(buttons[4]->y(), buttons[3]->y());
 }
 
 // The station list lies over the station ID box, which it stands for.
@@ -287,8 +291,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
     case Form::LogBrowse: {
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
-        const auto &buttons = w->logBrowsePage()->cmdBrowse;
-        ExpectButtonsApart({buttons[0], buttons[2], buttons[3], buttons[4]});
+        ExpectCommandRow(w->logBrowsePage()->cmdBrowse);
+        // The condensed box shows its caption whole.
+        EXPECT_LE(w->logBrowsePage()->chkOutline->sizeHint().width(), w->logBrowsePage()->chkOutline->width());
         break;
     }
     case Form::StationList: {
@@ -325,7 +330,15 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         Look(&window);
         for (const QPushButton *b : window.cmdPass)
             EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
-        ExpectButtonsApart({window.cmdPass[0], window.cmdPass[1]});
+        // Label, box and buttons from the left edge; the change button from the middle, Continue 60
+        // twips short of it; the window 1.4 times as high as the buttons reach.
+        for (const QWidget *c : std::initializer_list<const QWidget *>{window.lblPass, window.txtPass, window.cmdPass[0]})
+            EXPECT_EQ(c->x(), 0) << c->objectName().toStdString();
+        EXPECT_EQ(window.cmdPass[1]->x(), window.width() / 2);
+        EXPECT_NEAR(window.cmdPass[1]->x() - (window.cmdPass[0]->geometry().right() + 1),
+                    60.0 * window.logicalDpiX() / 1440, 1.0);
+        EXPECT_EQ(window.cmdPass[1]->geometry().right(), window.rect().right());
+        EXPECT_EQ(window.height(), qRound((window.cmdPass[0]->geometry().bottom() + 1) * 1.4));
         break;
     }
     case Form::Printers: {
@@ -357,7 +370,7 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
             Look(window, QStringLiteral("table"));
             for (int i : {0, 2, 3, 4}) // the buttons are as wide as their captions need
                 EXPECT_LE(ButtonMeasure::WidthFor(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
-            ExpectButtonsApart({window->cmdBrowse[0], window->cmdBrowse[2], window->cmdBrowse[3], window->cmdBrowse[4]});
+            ExpectCommandRow(window->cmdBrowse);
             window->optBrowse[1]->setChecked(true);
             Look(window, QStringLiteral("graph"));
             looked = true;

@@ -143,10 +143,15 @@ void Pass::browsePage()
 
     // The row of boxes starts after the room of the form's two view options (855 twips each); its
     // first box's top and height anchor the grid area.
+    // Each box is as wide as its caption needs where that is more than it was drawn.
     const QString row[] = {QStringLiteral("chkEvent"), QStringLiteral("chkOutline")};
-    move(row[0], 120 + 2 * (855 + 120), 240);
+    const auto placeBox = [&](int i, double left) {
+        const TwipsRect box = at(row[i]);
+        place(row[i], left, 240, qMax(box.W, s.browseBoxWidths[size_t(i)]), box.H);
+    };
+    placeBox(0, 120 + 2 * (855 + 120));
     const TwipsRect first = at(row[0]);
-    move(row[1], first.L + first.W + 120, 240);
+    placeBox(1, first.L + first.W + 120);
     TwipsRect opt = first;
     double boxesRight = 0; // where the boxes' captions end
     for (int i = 0; i < 2; ++i) {
@@ -157,16 +162,15 @@ void Pass::browsePage()
     // The buttons are 0.12 of the table wide, or as wide as their captions need when that is more.
     const double tableWidth = PW - 240;
     const double buttonWidth = qMax(0.12 * tableWidth, s.browseButtonMinWidth);
-    // Print, Export and Summary stand apart by a narrow space, so that each shows its own frame.
-    constexpr double ButtonSpace = 120;
-    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240 - 2 * ButtonSpace;
+    // Print, Export and Summary touch each other; 240 twips part them from Return.
+    const double buttonsLeft = 120 + tableWidth - 4 * buttonWidth - 240;
     // Where a large font leaves the buttons no room beside the boxes, they take a row of their own.
     const double buttonsTop = buttonsLeft < boxesRight + 120 ? opt.T + opt.H + 60 : 240;
     place(N("cmdBrowse", 4), 120 + tableWidth - buttonWidth, buttonsTop, buttonWidth, at(QStringLiteral("chkEvent")).H);
     const int order[] = {4, 3, 2, 0};
     for (int i = 1; i < 4; ++i) {
         const TwipsRect prev = at(N("cmdBrowse", order[i - 1]));
-        const double gap = order[i] == 3 ? 240 : ButtonSpace; // a wider space before OK
+        const double gap = order[i] == 3 ? 240 : 0;
         place(N("cmdBrowse", order[i]), prev.L - prev.W - gap, buttonsTop, prev.W, prev.H);
     }
     if (buttonsTop > 240)

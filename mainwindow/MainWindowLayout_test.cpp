@@ -280,9 +280,9 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         const double bw = 0.12 * tw;
         const double l3 = 120 + tw - bw - bw - 240;
         ExpectRect(g, "cmdBrowse(3)", {l3, 240, bw, 252});
-        // Print, Export and Summary 120 twips apart.
-        ExpectRect(g, "cmdBrowse(2)", {l3 - bw - 120, 240, bw, 252});
-        ExpectRect(g, "cmdBrowse(0)", {l3 - 2 * bw - 240, 240, bw, 252});
+        // Print, Export and Summary touch each other.
+        ExpectRect(g, "cmdBrowse(2)", {l3 - bw, 240, bw, 252});
+        ExpectRect(g, "cmdBrowse(0)", {l3 - 2 * bw, 240, bw, 252});
         EXPECT_FALSE(g.contains("cmdBrowse(1)"));
         EXPECT_TRUE(r.visibility.value("vfgBrowse"));
         EXPECT_EQ(r.columnWidths.value("vfgBrowse").size(), 3);
@@ -293,8 +293,8 @@ TEST(MainWindowLayout, LogBrowsePageWithAndWithoutSummary)
         MainLayout::Layout(g, s);
         ExpectRect(g, "cmdBrowse(4)", {120 + tw - 1400, 240, 1400, 252});
         ExpectRect(g, "cmdBrowse(3)", {120 + tw - 2800 - 240, 240, 1400, 252});
-        ExpectRect(g, "cmdBrowse(2)", {120 + tw - 4200 - 360, 240, 1400, 252});
-        ExpectRect(g, "cmdBrowse(0)", {120 + tw - 5600 - 480, 240, 1400, 252});
+        ExpectRect(g, "cmdBrowse(2)", {120 + tw - 4200 - 240, 240, 1400, 252});
+        ExpectRect(g, "cmdBrowse(0)", {120 + tw - 5600 - 240, 240, 1400, 252});
         // and a narrower need leaves the buttons 0.12 of the table wide
         s.browseButtonMinWidth = 600;
         MainLayout::Layout(g, s);

@@ -1,5 +1,7 @@
 #include "mainwindow/frmMain.h"
 
+#include "widgets/ButtonCaption.h"
+
 #include "download/AutoLoadBoxes.h"
 #include "mainwindow/DataPageLink.h"
 #include "mainwindow/DownloadLink.h"
@@ -120,8 +122,8 @@ int frmMain::ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons)
     for (const QPushButton *b : buttons) {
         if (b->isHidden())
             continue;
-        // As wide as the style sizes the button for its caption (margins, frame and any least width).
-        widest = qMax(widest, b->sizeHint().width());
+        // As wide as its caption needs; the style's least width of a button is no need of the caption.
+        widest = qMax(widest, ButtonCaption::WidthFor(b));
     }
     return widest;
 }

@@ -25,6 +25,7 @@
 #include "settings/OptionPage.h"
 #include "mainwindow/SerialLogRotation.h"
 #include "mainwindow/StartupDefaults.h"
+#include "mainwindow/StartupStep.h"
 #include "mainwindow/WindowPlacement.h"
 
 #include <QApplication>
@@ -39,20 +40,8 @@
 #include <QScreen>
 #include <QTextEdit>
 
-#include <exception>
-
 namespace
 {
-
-// One step of the start-up: a step that fails is reported to the debug log and skipped.
-template <typename F> void Guarded(const char *step, F &&run)
-{
-    try {
-        run();
-    } catch (const std::exception &e) {
-        qWarning("start-up step '%s' failed: %s", step, e.what());
-    }
-}
 
 void SetBackColour(QPushButton *button, const QColor &colour)
 {
@@ -71,42 +60,48 @@ void frmMain::FormInitialize()
 
 bool frmMain::FormLoad()
 {
+    // A step that fails is skipped; the user is told which and why.
+    const auto guarded = [this](StartupStep::Name step, const std::function<void()> &run) {
+        StartupStep::Run(step, run, [this](const QString &text) {
+            m_prompts->ShowBox(this, {UserPrompts::AppTitle(), text, QMessageBox::Warning, QMessageBox::Ok});
+        });
+    };
     SettingsRecord &settings = Globals::Settings;
     setCursor(Qt::WaitCursor);
     m_firstActivation = true;
     settings.FactAutoCal[0] = -101.0f;
-    Guarded("gas table", [] { SetDefaultChgGasTable(Globals::ChgGasTable); });
-    Guarded("defaults", [this] { SetDefaultSettings(); });
+    guarded(StartupStep::GasTable, [] { SetDefaultChgGasTable(Globals::ChgGasTable); });
+    guarded(StartupStep::Defaults, [this] { SetDefaultSettings(); });
     settings.TrendSearch = {-30, 45};
     settings.Retry = 3;
     settings.Timeout = 3;
-    Guarded("settings file", [this] {
+    guarded(StartupStep::SettingsFile, [this] {
         modMain::ReadSettingsFile();
         ApplySettingsWindowValues();
     });
 
     DatabaseOutcome database = DatabaseOutcome::NoDatabase;
-    Guarded("database", [&] { database = PrepareDatabase(); });
+    guarded(StartupStep::Database, [&] { database = PrepareDatabase(); });
     if (database == DatabaseOutcome::EndProgram)
         return false;
 
-    Guarded("automatic mode", [this] { m_autoLoad->SetFromSettings(); });
-    Guarded("font", [this] { ApplyFontAndColour(); });
-    Guarded("captions", [this] { SetCaptions(); });
+    guarded(StartupStep::AutomaticMode, [this] { m_autoLoad->SetFromSettings(); });
+    guarded(StartupStep::Font, [this] { ApplyFontAndColour(); });
+    guarded(StartupStep::Captions, [this] { SetCaptions(); });
     m_link.setRetry(settings.Retry);
     m_link.setTimeout(settings.Timeout);
     QApplication::restoreOverrideCursor();
     m_link.setSerialComm(false);
-    Guarded("port", [this] { OpenCommPort(); });
+    guarded(StartupStep::Port, [this] { OpenCommPort(); });
     unsetCursor();
-    Guarded("placement", [this] { PlaceWindowAtStart(); });
+    guarded(StartupStep::Placement, [this] { PlaceWindowAtStart(); });
 
     m_option->lblOption[5]->setProperty("Tag", QDateTime::currentDateTime().toString());
     m_option->fraOption[1]->show();
     m_option->fraOption[2]->hide();
 
     if (settings.SerialLogFile)
-        Guarded("rotation", [] { RotateSerialLogs(Globals::WorkFolder); });
+        guarded(StartupStep::Rotation, [] { RotateSerialLogs(Globals::WorkFolder); });
     // A log that cannot be deleted is given up at once, so the start-up never waits on it.
     DeleteCurrentSerialLog(Globals::WorkFolder);
     m_download->txtSuffix->setText(settings.FactoryRecordSuffix);
@@ -166,9 +161,10 @@ void frmMain::FinishDeletionJournal(bool storeIsNew)
     if (!out.keptBecause.isEmpty())
         ReportKeptJournal(DeletionJournal::PathFor(Globals::DatabasePath), out.keptBecause);
     if (!out.refused.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9765, out.refused.join(QStringLiteral("\r\n"))), InfoLogColour::Failure);
+        AddInfoLog(modMain::LoadMessage(9765, DeletionJournal::Described(out.refused).join(QStringLiteral("\r\n"))),
+                   InfoLogColour::Failure);
     if (!out.left.isEmpty())
-        AddInfoLog(modMain::LoadMessage(9702, QDir::toNativeSeparators(out.left.join(QStringLiteral("\r\n")))),
+        AddInfoLog(modMain::LoadMessage(9702, DeletionJournal::Described(out.left).join(QStringLiteral("\r\n"))),
                    InfoLogColour::Failure);
 }
 

@@ -183,10 +183,30 @@ TEST_F(MainWindowStart, ALockFileThatCannotBeTakenIsNamedWithTheReason)
     EXPECT_EQ(prompts.boxes[0].title, "VQ-3500");
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.boxes[0].text, "The lock file " + QDir::toNativeSeparators(Path("VQ3500.LCK")) +
-                                         " could not be taken: file to open is a directory\r\nThe program goes on "
+                                         " could not be taken: it is a folder\r\nThe program goes on "
                                          "without it, so another copy could use the same data base meanwhile.");
     EXPECT_FALSE(w->databaseLock().IsHeld());
     EXPECT_TRUE(QFileInfo(Path("VQ3500.LCK/inside")).isDir()) << "nothing of it is removed";
+}
+
+// A lock file that is a link to the store is not followed: the store keeps every log.
+TEST_F(MainWindowStart, ALockFileLinkedToTheStoreIsRefusedAndTheStoreKept)
+{
+    ASSERT_TRUE(QFile::link(Path("VQ3500.mdb"), Path("VQ3500.LCK")));
+
+    WindowPrompts prompts;
+    std::unique_ptr<frmMain> w = Start(prompts);
+    EXPECT_TRUE(started);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].text, "The lock file " + QDir::toNativeSeparators(Path("VQ3500.LCK")) +
+                                         " could not be taken: it is a symbolic link; the file it names was left as "
+                                         "it was\r\nThe program goes on without it, so another copy could use the "
+                                         "same data base meanwhile.");
+    EXPECT_FALSE(w->databaseLock().IsHeld());
+    EXPECT_TRUE(QFileInfo(Path("VQ3500.LCK")).isSymLink());
+    QString why;
+    EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(Path("VQ3500.mdb"), &why)) << why.toStdString();
+    EXPECT_TRUE(Content(Path("VQ3500.mdb")).startsWith("SQLite format 3"));
 }
 
 TEST_F(MainWindowStart, LockLeftByACrashDoesNotBlock)

@@ -37,6 +37,13 @@ constexpr int OutOfRangeText = 9741;
 
 using modMain::LoadMessage;
 
+// The files a deletion could not remove: how many, the first with their reasons, in a box that fits.
+void TellDeletionFilesLeft(UserPrompts *prompts, QWidget *window, const LogDeletion::Outcome &out)
+{
+    if (prompts && !out.filesLeft.isEmpty())
+        prompts->Tell(window, LoadMessage(9353), LogDeletion::FilesLeftText(out.filesLeft), QMessageBox::Critical);
+}
+
 } // namespace
 
 void DataPage::Attach(DataPageHost &host, UserPrompts &prompts, LastExportPath &lastExport)
@@ -554,8 +561,7 @@ void DataPage::DeleteAll()
     BuildLogTree();
     ShowLogList(LogKinds::RootKey);
     ClearSelection();
-    if (!out.filesLeft.isEmpty())
-        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+    TellDeletionFilesLeft(m_prompts, window(), out);
 }
 
 void DataPage::DeleteFolder(const QString &key)
@@ -584,8 +590,7 @@ void DataPage::DeleteFolder(const QString &key)
         ShowLogList(LogKinds::RootKey);
     }
     ForgetDeletedLogs(db);
-    if (!out.filesLeft.isEmpty())
-        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+    TellDeletionFilesLeft(m_prompts, window(), out);
 }
 
 void DataPage::DeleteLog(const QString &key)
@@ -613,8 +618,7 @@ void DataPage::DeleteLog(const QString &key)
     m_listModel.EndChange();
     SelectEntry(List().IndexOf(current));
     ForgetDeletedLogs(db);
-    if (!out.filesLeft.isEmpty())
-        ReportFailure(9352, out.filesLeft.join(QStringLiteral("\r\n")), 9353);
+    TellDeletionFilesLeft(m_prompts, window(), out);
 }
 
 // After a deletion nothing on the page may still name a log that is gone.

@@ -14,14 +14,31 @@ class Db;
 // The journal holds a mark that the deletion also writes into the store, in the same transaction:
 // a start finishes the journal only on the store the deletion committed to (not on a new, missing,
 // older or damaged store); there it keeps the journal and removes nothing.
+//
+// One rule names a file, as the store compares names: a listed entry stands for every file of its
+// month folder whose name is the entry's in any letter case, and a stored log names each file whose
+// name is its own in any letter case. Such files go together or stay together.
 namespace DeletionJournal
 {
 QString PathFor(const QString &databasePath);
 
-// Inside the deletion's transaction, before its commit: marks the store and writes the journal of
-// `files` (paths under Globals::DataFolder) whole to the disk, synced, in place of any journal an
-// earlier start kept (that one's files then stay). Nothing for no files. False with the reason when
-// the journal could not be written; the deletion then must not commit.
+// A listed file that stayed, and why (the system's reason, or the program's for an entry it refused).
+struct FileLeft {
+    QString path;
+    QString reason;
+};
+// One line per file: the path (native separators) and its reason.
+QStringList Described(const QList<FileLeft> &files);
+
+// A name as the store compares names (SQLite's NOCASE: only the ASCII letters fold); two trend files
+// of one folded path are one file to a deletion.
+QString FoldedAsStored(const QString &text);
+
+// Inside the deletion's transaction, before its commit: marks the store, gives its Names column the
+// index the lookups after the commit use, and writes the journal of `files` (paths under
+// Globals::DataFolder) whole to the disk, synced, in place of any journal an earlier start kept (that
+// one's files then stay). Nothing for no files. False with the reason when the journal could not be
+// written; the deletion then must not commit.
 bool Write(Db &db, const QStringList &files, QString *why);
 // The deletion did not commit: the journal goes, nothing else.
 void Discard(const Db &db);
@@ -30,12 +47,14 @@ struct Outcome {
     bool found = false;      // there was a journal
     QString keptBecause;     // why the journal was kept and nothing removed ("" when finished)
     QStringList removed;     // files removed
-    QStringList left;        // listed files that could not be removed
-    QStringList refused;     // entries that are no trend file of the data folder, left alone
+    QList<FileLeft> left;    // listed files that could not be removed (and the journal, when it stays)
+    QList<FileLeft> refused; // entries that are no trend file of the data folder, left alone (as written)
 };
 
-// After the commit of a deletion that wrote a journal: removes the listed files no stored log names,
-// then the journal.
+// After the commit of a deletion that wrote a journal: makes the commit durable (syncs the store's
+// folder, so that the commit's removal of SQLite's own journal survives a power cut), then removes
+// the listed files no stored log names, then the journal. Nothing is removed when the sync fails: the
+// journal stays for the next start.
 Outcome Complete(Db &db);
 // At a start, with the store open: finishes a journal left by a stopped deletion, or keeps it (and
 // says why) when the store is new (made by this start), unreadable, damaged or not the deletion's.

@@ -4,6 +4,7 @@
 #include "navigator/LogDeletion.h"
 #include "navigator/StoreFixture_test.h"
 #include "testsupport/FailingFileCalls.h"
+#include "testsupport/RecordingFileCalls.h"
 
 #include <QRegularExpression>
 #include <QFile>
@@ -16,6 +17,12 @@
 
 namespace
 {
+
+// Lines of a list, for readable failures.
+std::string JournalLines(const QStringList &lines)
+{
+    return lines.join("\n").toStdString();
+}
 
 class DeletionJournalTest : public StoreFixture
 {
@@ -83,13 +90,14 @@ TEST_F(DeletionJournalTest, AJournalThatCannotBeRemovedIsNamed)
     WriteJournal("24/05/iv01010000_SN1.Dat\n");
     DeletionJournal::Outcome out;
     {
-        FailingFileCalls fault(FailingFileCalls::Call::Unlink, EACCES);
+        RecordingFileCalls calls;
+        calls.FailWhen([this](const RecordingFileCalls::Call &call) { return call.name == "unlink" && call.path == Journal(); },
+                       EACCES);
         out = Start();
-        EXPECT_EQ(fault.Uses(), 1);
     }
     EXPECT_FALSE(QFile::exists(gone));
     EXPECT_TRUE(QFile::exists(Journal()));
-    EXPECT_EQ(out.left, QStringList{Journal()});
+    EXPECT_EQ(JournalLines(DeletionJournal::Described(out.left)), (Journal() + " (Permission denied)").toStdString());
 }
 
 // Stores a journal must not be finished on: nothing is removed, the journal stays, the reason is given.
@@ -233,6 +241,72 @@ TEST_F(DeletionJournalTest, AJournalThatCannotBeWrittenDeletesNothing)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(Journal()));
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).filter(".tmp"), QStringList());
+}
+
+// The order a deletion keeps, from the calls it makes: the journal is in place and synced while the
+// store still holds the log; the commit follows; the store's folder is synced (so the commit's
+// removal of SQLite's own journal is on the disk) before the first file goes; the journal goes last.
+TEST_F(DeletionJournalTest, TheCommitIsMadeDurableBeforeAnyFileGoes)
+{
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    Log(1, "A", "S", "U", "05/24", "iv2");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    const QString removedAs = QFileInfo(file).canonicalFilePath();
+    const QString folder = QFileInfo(store.Path()).absolutePath();
+    QStringList seen;
+    {
+        // What another reader of the store sees at each call: the commit is where the count changes.
+        RecordingFileCalls calls([] { return QString::number(StoreRows::Count("Log_Head")) + " logs"; });
+        Db db;
+        ASSERT_TRUE(db.Open());
+        const LogDeletion::Outcome out = LogDeletion::DeleteLog(db, 1, seq);
+        EXPECT_TRUE(out.stored);
+        EXPECT_EQ(out.filesRemoved, QStringList{removedAs});
+        for (const RecordingFileCalls::Call &call : calls.Calls()) {
+            const bool wanted = (call.name == "rename" && call.path == Journal()) ||
+                                (call.name == "fsync" && call.path == folder) || call.name == "unlink";
+            const QString line = call.name + " " + QDir(folder).relativeFilePath(call.path) + ", " + call.note;
+            if (wanted && (seen.isEmpty() || seen.last() != line))
+                seen << line;
+        }
+    }
+    EXPECT_EQ(JournalLines(seen), JournalLines({"rename VQ3500.deletion, 2 logs", "fsync ., 2 logs", "fsync ., 1 logs",
+                                                "unlink Data/24/05/iv1.Dat, 1 logs", "unlink VQ3500.deletion, 1 logs"}));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+// The store's folder cannot be synced after the commit: no file goes, each is named with the reason,
+// and the journal stays for the next start, which removes them.
+TEST_F(DeletionJournalTest, AFolderThatCannotBeSyncedAfterTheCommitKeepsTheFilesForTheNextStart)
+{
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    const QString folder = QFileInfo(store.Path()).absolutePath();
+    LogDeletion::Outcome out;
+    {
+        RecordingFileCalls calls([] { return QString::number(StoreRows::Count("Log_Head")); });
+        calls.FailWhen([&folder](const RecordingFileCalls::Call &call) {
+            return call.name == "fsync" && call.path == folder && call.note == "0";
+        }, EIO);
+        Db db;
+        ASSERT_TRUE(db.Open());
+        out = LogDeletion::DeleteLog(db, 1, seq);
+    }
+    EXPECT_TRUE(out.stored);
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_EQ(JournalLines(DeletionJournal::Described(out.filesLeft)),
+              (file + " (the deletion could not yet be made safe on the disk: Input/output error; the next start "
+                      "removes the files)").toStdString());
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(QFile::exists(Journal()));
+
+    const DeletionJournal::Outcome start = Start();
+    EXPECT_EQ(start.keptBecause, "");
+    EXPECT_EQ(start.removed, QStringList{QFileInfo(file).absoluteFilePath()});
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Journal()));
 }
 
 } // namespace

@@ -4,17 +4,19 @@
 #include "core/DatabaseSchema.h"
 #include "core/LogKindRegistry.h"
 #include "core/Globals.h"
-#include "navigator/DeletionJournal.h"
+#include "core/Messages.h"
 #include "records/LogNames.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace LogDeletion
 {
 namespace
 {
+// Files the box names one by one; the rest are counted.
+constexpr int FilesNamedInTheBox = 5;
 
 bool HasTrendFile(qint64 type)
 {
@@ -97,9 +99,14 @@ class Transaction
             return out;
         const DeletionJournal::Outcome removal = DeletionJournal::Complete(m_db);
         out.filesRemoved = removal.removed;
-        out.filesLeft = removal.left + removal.refused;
+        out.filesLeft = removal.left;
+        const QDir data(Globals::DataFolder);
+        for (const DeletionJournal::FileLeft &refused : removal.refused)
+            out.filesLeft << DeletionJournal::FileLeft{data.filePath(refused.path), refused.reason};
+        // A journal kept after the commit keeps every file it lists, for the next start.
         if (!removal.keptBecause.isEmpty())
-            out.filesLeft << removal.keptBecause;
+            for (const QString &file : files)
+                out.filesLeft << DeletionJournal::FileLeft{file, removal.keptBecause};
         return out;
     }
 
@@ -109,16 +116,23 @@ class Transaction
     QString m_error;
 };
 
-// The trend files of the rows (Types, FolderID, Names) of a query.
+// The trend files of the rows (Types, FolderID, Names) of a query, each once (in any letter case, as
+// the journal takes them).
 QStringList TrendFiles(DbRecordSet &rs)
 {
     QStringList files;
+    QSet<QString> seen;
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         if (!HasTrendFile(rs.IntField(QStringLiteral("Types"), -1)))
             continue;
         const QString path = LogNames::TrendFilePath(rs);
-        if (!path.isEmpty() && !files.contains(path))
+        if (path.isEmpty())
+            continue;
+        const QString folded = DeletionJournal::FoldedAsStored(path);
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             files << path;
+        }
     }
     return files;
 }
@@ -135,13 +149,17 @@ Outcome DeleteAll(Db &db)
     for (const QString &table : QStringList{QStringLiteral("Log_head")} + FolderDetailTables())
         t.Run(QStringLiteral("Delete From %1").arg(table));
     Outcome out = t.Commit(files);
-    // The month and year folders the removed files leave empty go too; anything else in the data
-    // folder (a file of the user's own) stays, and so do the folders that hold it.
-    for (const QString &file : out.filesRemoved) {
-        const QDir month = QFileInfo(file).dir();
-        if (QDir().rmdir(month.path()))
-            QDir().rmdir(QFileInfo(month.path()).path());
-    }
+    // The month and year folders the removed files leave empty go too, each tried once; anything else
+    // in the data folder (a file of the user's own) stays, and so do the folders that hold it.
+    QSet<QString> months;
+    for (const QString &file : out.filesRemoved)
+        months.insert(QFileInfo(file).path());
+    QSet<QString> years;
+    for (const QString &month : months)
+        if (QDir().rmdir(month))
+            years.insert(QFileInfo(month).path());
+    for (const QString &year : years)
+        QDir().rmdir(year);
     return out;
 }
 
@@ -181,6 +199,15 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
         t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
     }
     return t.Commit(files);
+}
+
+QString FilesLeftText(const QList<DeletionJournal::FileLeft> &left)
+{
+    const QStringList lines = DeletionJournal::Described(left.mid(0, FilesNamedInTheBox));
+    QString text = modMain::LoadMessage(9640, left.size(), lines.join(QStringLiteral("\r\n")));
+    if (left.size() > FilesNamedInTheBox)
+        text += QStringLiteral("\r\n") + modMain::LoadMessage(9641, left.size() - FilesNamedInTheBox);
+    return text;
 }
 
 } // namespace LogDeletion

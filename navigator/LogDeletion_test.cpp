@@ -2,11 +2,22 @@
 
 #include "core/Db.h"
 #include "navigator/StoreFixture_test.h"
+#include "testsupport/RecordingFileCalls.h"
 
+#include <QDirIterator>
 #include <QFile>
+
+#include <cerrno>
+#include <functional>
 
 namespace
 {
+
+// Lines of a list, for readable failures.
+std::string DeletionLines(const QStringList &lines)
+{
+    return lines.join("\n").toStdString();
+}
 
 class LogDeletionTest : public StoreFixture
 {
@@ -32,6 +43,31 @@ class LogDeletionTest : public StoreFixture
         Db db;
         EXPECT_TRUE(db.Open());
         return LogDeletion::DeleteLog(db, types, seq);
+    }
+    LogDeletion::Outcome DeleteAll()
+    {
+        Db db;
+        EXPECT_TRUE(db.Open());
+        return LogDeletion::DeleteAll(db);
+    }
+    // The logs of the month folder of the tree without grouping ("05/10 M").
+    LogDeletion::Outcome DeleteMonth(const QString &month)
+    {
+        Db db;
+        EXPECT_TRUE(db.Open());
+        LogTree tree;
+        EXPECT_TRUE(tree.Build(db, {}));
+        return LogDeletion::DeleteFolder(db, tree.Condition(tree.Find(month + " M")));
+    }
+    // The trend files under the data folder, by their path in it.
+    static QStringList TrendFilesOnDisk()
+    {
+        QStringList files;
+        QDirIterator it(Globals::DataFolder, {"*.Dat"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(Globals::DataFolder).relativeFilePath(it.next());
+        files.sort();
+        return files;
     }
 };
 
@@ -153,5 +189,164 @@ TEST_F(LogDeletionTest, EverythingEmptiesTheLogTablesAndTheDataFolder)
     EXPECT_TRUE(QDir(Globals::DataFolder).exists());
     EXPECT_TRUE(QDir(Globals::DataFolder).isEmpty());
 }
+
+// Two stored logs whose names differ in letter case name one trend file, as the store compares names:
+// the file stays while either is stored and goes with the last of them, in whichever spelling it lies
+// on the disk and whichever deletion takes the last log.
+enum class LastDeletion { Everything, TheLog, TheFolder };
+struct TwinCase {
+    const char *name;
+    QStringList onDisk; // in Data/10/05
+    LastDeletion last;
+};
+
+class TwinRows : public LogDeletionTest, public ::testing::WithParamInterface<TwinCase>
+{
+};
+
+TEST_P(TwinRows, TheFileStaysWithTheFirstAndGoesWithTheLast)
+{
+    const TwinCase &c = GetParam();
+    const qint32 first = Log(1, "A", "S", "U", "05/10", "iv05010000_SN1");
+    const qint32 second = Log(1, "B", "S", "U", "05/10", "IV05010000_SN1");
+    for (const QString &name : c.onDisk)
+        TrendFile("10/05", name);
+    const QString other = TrendFile("10/05", "iv05020000_SN1");
+
+    const LogDeletion::Outcome firstOut = DeleteLog(1, first);
+    EXPECT_TRUE(firstOut.stored);
+    EXPECT_EQ(firstOut.filesRemoved, QStringList());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(firstOut.filesLeft)), "");
+    QStringList all{"10/05/iv05020000_SN1.Dat"};
+    for (const QString &name : c.onDisk)
+        all << "10/05/" + name + ".Dat";
+    all.sort();
+    EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), all.join(", ").toStdString());
+
+    LogDeletion::Outcome lastOut;
+    switch (c.last) {
+    case LastDeletion::Everything:
+        QFile::remove(other);
+        lastOut = DeleteAll();
+        break;
+    case LastDeletion::TheLog:
+        lastOut = DeleteLog(1, second);
+        break;
+    case LastDeletion::TheFolder:
+        lastOut = DeleteMonth("05/10");
+        break;
+    }
+    EXPECT_TRUE(lastOut.stored) << lastOut.error.toStdString();
+    EXPECT_EQ(lastOut.filesRemoved.size(), c.onDisk.size());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(lastOut.filesLeft)), "");
+    EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(),
+              c.last == LastDeletion::Everything ? "" : "10/05/iv05020000_SN1.Dat");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, TwinRows,
+    ::testing::Values(TwinCase{"FileInTheFirstSpelling_ThenEverything", {"iv05010000_SN1"}, LastDeletion::Everything},
+                      TwinCase{"FileInTheFirstSpelling_ThenTheLog", {"iv05010000_SN1"}, LastDeletion::TheLog},
+                      TwinCase{"FileInTheSecondSpelling_ThenTheLog", {"IV05010000_SN1"}, LastDeletion::TheLog},
+                      TwinCase{"BothSpellings_ThenTheFolder", {"iv05010000_SN1", "IV05010000_SN1"},
+                               LastDeletion::TheFolder},
+                      TwinCase{"BothSpellings_ThenEverything", {"iv05010000_SN1", "IV05010000_SN1"},
+                               LastDeletion::Everything}),
+    [](const ::testing::TestParamInfo<TwinCase> &info) { return std::string(info.param.name); });
+
+// A remaining log names the deleted log's file in a form the store itself cannot look up by the file's
+// name: the file stays all the same.
+struct NamedAlikeCase {
+    const char *name;
+    QVariant remainingNames; // Names of the log that stays (FolderID NULL when the names are NULL)
+    QString deletedNames;    // of the log deleted, in 05/10
+    QString file;            // the one trend file both name, in Data/
+};
+
+class NamedAlike : public LogDeletionTest, public ::testing::WithParamInterface<NamedAlikeCase>
+{
+};
+
+TEST_P(NamedAlike, TheFileOfARemainingLogStays)
+{
+    const NamedAlikeCase &c = GetParam();
+    const bool nullRow = c.remainingNames.isNull();
+    ASSERT_GT(StoreRows::AddLog({{"Types", 2},
+                                 {"FolderID", nullRow ? QVariant() : QVariant("05/10")},
+                                 {"Names", c.remainingNames}}),
+              0);
+    const qint32 deleted = Log(1, "A", "S", "U", nullRow ? "00/00" : "05/10", c.deletedNames);
+    const QString file = Globals::DataFolder + "/" + c.file;
+    ASSERT_TRUE(StoreRows::WriteTrendFile(file, 3));
+    const LogDeletion::Outcome out = DeleteLog(1, deleted);
+    EXPECT_TRUE(out.stored) << out.error.toStdString();
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamedAlike,
+    ::testing::Values(
+        NamedAlikeCase{"OtherLetterCase", "AL05010000_SN1", "al05010000_sn1", "10/05/al05010000_sn1.Dat"},
+        NamedAlikeCase{"AStarMadeSafe", "al05010000_SN*1", "al05010000_SN_1", "10/05/al05010000_SN_1.Dat"},
+        NamedAlikeCase{"ASlashMadeSafe", "al05010000/SN1", "AL05010000_SN1", "10/05/AL05010000_SN1.Dat"},
+        NamedAlikeCase{"ALeadingDotMadeSafe", ".al05010000_SN1", "_AL05010000_SN1", "10/05/_AL05010000_SN1.Dat"},
+        NamedAlikeCase{"NamesStoredAsBytes", QByteArray("al05010000_SN1"), "AL05010000_SN1", "10/05/AL05010000_SN1.Dat"},
+        NamedAlikeCase{"NullNamesAndFolder", QVariant(), "name none", "00/00/name none.Dat"}),
+    [](const ::testing::TestParamInfo<NamedAlikeCase> &info) { return std::string(info.param.name); });
+
+// A listed file that stays is named with the reason: the system's, or the program's for a file it
+// will not reach.
+struct LeftCase {
+    const char *name;
+    std::function<void(const QString &file)> make; // the deleted log's file, Data/10/05/iv1.Dat
+    int unlinkError;                               // the system's answer to its removal; 0: its own
+    QString line;                                  // ~D: the data folder
+};
+
+class FileLeftBehind : public LogDeletionTest, public ::testing::WithParamInterface<LeftCase>
+{
+};
+
+TEST_P(FileLeftBehind, IsNamedWithTheReason)
+{
+    const LeftCase &c = GetParam();
+    const qint32 seq = Log(1, "A", "S", "U", "05/10", "iv1");
+    const QString file = Globals::DataFolder + "/10/05/iv1.Dat";
+    c.make(file);
+    LogDeletion::Outcome out;
+    {
+        RecordingFileCalls calls;
+        if (c.unlinkError != 0)
+            calls.FailWhen([&file](const RecordingFileCalls::Call &call) { return call.name == "unlink" && call.path == file; },
+                           c.unlinkError);
+        out = DeleteLog(1, seq);
+    }
+    EXPECT_TRUE(out.stored);
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)), QString(c.line).replace("~D", Globals::DataFolder).toStdString());
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FileLeftBehind,
+    ::testing::Values(
+        LeftCase{"InAFolderTheUserMayNotWrite", [](const QString &file) { ASSERT_TRUE(StoreRows::WriteTrendFile(file, 3)); },
+                 EACCES, "~D/10/05/iv1.Dat (Permission denied)"},
+        LeftCase{"AFolderInItsPlace", [](const QString &file) { ASSERT_TRUE(QDir().mkpath(file)); }, 0,
+                 "~D/10/05/iv1.Dat (Is a directory)"},
+        LeftCase{"BehindALinkedYearFolder",
+                 [](const QString &file) {
+                     const QString elsewhere = QFileInfo(Globals::DataFolder).path() + "/elsewhere";
+                     ASSERT_TRUE(StoreRows::WriteTrendFile(elsewhere + "/05/iv1.Dat", 3));
+                     ASSERT_TRUE(QFile::link(elsewhere, Globals::DataFolder + "/10"));
+                     ASSERT_TRUE(QFileInfo::exists(file));
+                 },
+                 0, "~D/10/05/iv1.Dat (a folder on its way is a link out of the data folder)"}),
+    [](const ::testing::TestParamInfo<LeftCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "logview/TrendGas.h"
 #include "navigator/StoredLogRow.h"
 #include "records/StoredGasList.h"
+#include "records/clsHistory.h"
 
 #include <array>
-#include <cmath>
 
 namespace LogPreview
 {
@@ -73,14 +73,15 @@ void EventRows(const LogKindRegistry::LogKind &kind, bool totalApart, DbRecordSe
         t.SetRow(10, 0, false, {QStringLiteral("..."), QStringLiteral("Total %1 Datas").arg(n)});
 }
 
-QStringList ResultCells(const StoredLogRow &row, const GasList &gases, int g, bool bump)
+// A result row's gas g, read as the history record reads it for the other views.
+QStringList ResultCells(const DbRecordSet &rs, const GasList &gases, int g, bool bump)
 {
     const TrendGas &gas = gases.gas[size_t(g)];
-    QStringList cells{row.GeneralDate(QStringLiteral("Dates")), gases.caption[size_t(g)],
-                      HistoryCells::ValueText(gas, row.GasValue(g, "Before")),
-                      HistoryCells::ValueText(gas, row.GasValue(g, "After"))};
+    const HistoryEntry result = clsHistory::ReadResult(rs, g, bump);
+    QStringList cells{StoredLogRow(rs).GeneralDate(QStringLiteral("Dates")), gases.caption[size_t(g)],
+                      HistoryCells::ValueText(gas, result.Before), HistoryCells::ValueText(gas, result.After)};
     if (bump)
-        cells << HistoryCells::JudgeText(gas, std::trunc(row.GasValue(g, "Judge")));
+        cells << HistoryCells::JudgeText(gas, result.Judge);
     return cells;
 }
 
@@ -91,9 +92,8 @@ void ResultRows(bool bump, DbRecordSet &rs, int n, const GasList &gases, Preview
     const QVector<int> gasRows = bump ? QVector<int>{1, 2, 3, 4, 5} : QVector<int>{1, 2, 5};
     t.Resize(n > most ? 14 : perRecord * n + 1, t.Cols());
     for (int i = 0; i < qMin(n, most) && !rs.Eof(); ++i, rs.MoveNext()) {
-        const StoredLogRow row(rs);
         for (int k = 0; k < gasRows.size(); ++k)
-            t.SetRow(perRecord * i + 1 + k, 0, false, ResultCells(row, gases, gasRows.at(k), bump));
+            t.SetRow(perRecord * i + 1 + k, 0, false, ResultCells(rs, gases, gasRows.at(k), bump));
     }
     if (n > most)
         t.SetRow(13, 0, false, {QStringLiteral("..."), QStringLiteral("Total"), QString::number(n), QStringLiteral("Datas")});

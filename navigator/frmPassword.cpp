@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace
 {
 using modMain::LoadMessage;
@@ -60,25 +62,22 @@ void frmPassword::FormLoad()
         modMain::CopyFont(f, common);
         w->setFont(f);
     }
-    // Designed places in twips: a prompt line, the box, the two buttons side by side, inside a margin
-    // of 180 twips (12 pixels at 96 dpi) on every side and with 120 twips between the buttons.
-    const int mx = Twips::toScreenPixelsX(180);
-    const int my = Twips::toScreenPixelsY(180);
-    const int space = Twips::toScreenPixelsX(120);
-    // Each button as wide as the style sizes it for its caption, when that is more than half the row.
-    const int buttonW = qMax((Twips::toScreenPixelsX(4332) - space) / 2,
-                             qMax(cmdPass[0]->sizeHint().width(), cmdPass[1]->sizeHint().width()));
-    const int w = 2 * buttonW + space;
+    // Designed places in twips, from the window's left edge: the prompt line, the box below it, the two
+    // buttons side by side 60 twips below the box (Continue W/2 - 60 wide, the change button from W/2), the
+    // window 1.4 times as high as the buttons reach. The width grows where a caption needs more.
+    const int gap = Twips::toScreenPixelsY(60);
+    const int apart = Twips::toScreenPixelsX(60);
+    const int w = std::max({Twips::toScreenPixelsX(4332), lblPass->sizeHint().width(),
+                        2 * (cmdPass[0]->sizeHint().width() + apart), 2 * cmdPass[1]->sizeHint().width()});
     const int labelH = qMax(Twips::toScreenPixelsY(252), lblPass->sizeHint().height());
     const int boxH = qMax(Twips::toScreenPixelsY(372), txtPass->sizeHint().height());
     const int buttonH = qMax(Twips::toScreenPixelsY(372), cmdPass[0]->sizeHint().height());
-    const int gap = Twips::toScreenPixelsY(120);
-    lblPass->setGeometry(mx, my, w, labelH);
-    txtPass->setGeometry(mx, my + labelH, w, boxH);
-    const int top = my + labelH + boxH + gap;
-    cmdPass[0]->setGeometry(mx, top, buttonW, buttonH);
-    cmdPass[1]->setGeometry(mx + w - buttonW, top, buttonW, buttonH);
-    setFixedSize(w + 2 * mx, top + buttonH + my);
+    lblPass->setGeometry(0, 0, w, labelH);
+    txtPass->setGeometry(0, labelH, w, boxH);
+    const int top = labelH + boxH + gap;
+    cmdPass[0]->setGeometry(0, top, w / 2 - apart, buttonH);
+    cmdPass[1]->setGeometry(w / 2, top, w - w / 2, buttonH);
+    setFixedSize(w, qRound((top + buttonH) * 1.4));
     if (const QScreen *screen = this->screen())
         move(screen->geometry().center() - rect().center());
 }

@@ -46,27 +46,29 @@ TEST_F(PasswordWindow, LoadsWithItsCaptions)
     EXPECT_TRUE(window->cmdPass[0]->isDefault());
 }
 
-// The window keeps the margins the style asks of a window on every side, and its two buttons the
-// space the style puts between two buttons.
-TEST_F(PasswordWindow, ItsControlsKeepTheStylesMarginsAndSpacing)
+// The window as designed: the prompt line, the box under it and the two buttons from the window's left
+// edge, the buttons 60 twips under the box - Continue half the window less 60 twips wide, the change
+// button from the middle to the right edge - and the window 1.4 times as high as the buttons reach. At
+// 96 dpi with the program's font: 4332 twips are 289 pixels, 60 twips 4.
+TEST_F(PasswordWindow, ItsControlsStandAsDesignedFromTheLeftEdge)
 {
     window->show();
-    QStyleOption opt;
-    opt.initFrom(window.get());
-    ASSERT_TRUE(opt.state & QStyle::State_Window);
-    const QStyle *style = window->style();
-    const QMargins margins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, &opt, window.get()),
-                           style->pixelMetric(QStyle::PM_LayoutTopMargin, &opt, window.get()),
-                           style->pixelMetric(QStyle::PM_LayoutRightMargin, &opt, window.get()),
-                           style->pixelMetric(QStyle::PM_LayoutBottomMargin, &opt, window.get()));
-    const QRect inside = window->rect().marginsRemoved(margins);
-    for (const QWidget *w : std::initializer_list<const QWidget *>{window->lblPass, window->txtPass, window->cmdPass[0],
-                                                                  window->cmdPass[1]})
-        EXPECT_TRUE(inside.contains(w->geometry())) << w->objectName().toStdString() << " reaches into the margin";
-    const int spacing = style->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, &opt,
-                                             window.get());
-    EXPECT_GE(window->cmdPass[1]->x() - (window->cmdPass[0]->geometry().right() + 1), qMax(spacing, 1));
-    EXPECT_EQ(window->cmdPass[0]->y(), window->cmdPass[1]->y());
+    ASSERT_EQ(window->logicalDpiX(), 96);
+    const QRect label = window->lblPass->geometry();
+    const QRect box = window->txtPass->geometry();
+    const QRect ok = window->cmdPass[0]->geometry();
+    const QRect change = window->cmdPass[1]->geometry();
+    EXPECT_EQ(window->width(), 289);
+    EXPECT_EQ(label.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(label.width(), 289);
+    EXPECT_EQ(box.topLeft(), QPoint(0, label.height()));
+    EXPECT_EQ(box.width(), 289);
+    EXPECT_EQ(ok.topLeft(), QPoint(0, box.bottom() + 1 + 4));
+    EXPECT_EQ(ok.width(), 144 - 4);
+    EXPECT_EQ(change.topLeft(), QPoint(144, ok.y()));
+    EXPECT_EQ(change.width(), 145);
+    EXPECT_EQ(change.height(), ok.height());
+    EXPECT_EQ(window->height(), qRound((ok.bottom() + 1) * 1.4));
 }
 
 TEST_F(PasswordWindow, ContinueAcceptsThePasswordInAnyCase)

@@ -2,6 +2,7 @@
 #include "records/clsHistory.h"
 
 #include "core/Db.h"
+#include "core/Numbers.h"
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/KindHeadRow.h"
@@ -95,6 +96,22 @@ bool clsHistory::HistoryUpdate()
     return true;
 }
 
+HistoryEntry clsHistory::ReadResult(const DbRecordSet &row, int group, bool bump)
+{
+    const auto column = [group](const char *name) {
+        return QStringLiteral("Gas%1%2").arg(group).arg(QLatin1String(name));
+    };
+    HistoryEntry result;
+    result.Before = row.RealField(column("Before"), modGasCommon::NoValue);
+    result.After = row.RealField(column("After"), modGasCommon::NoValue);
+    // The judge is a whole number: the nearest one, a half to the even one; one beyond 16 bits is none.
+    if (bump)
+        result.Judge = Numbers::toInt16(row.RealField(column("Judge"), modGasCommon::NoValue))
+                           .value_or(qint16(modGasCommon::NoValue));
+    result.GasName = row.TextField(column("Name"), QString());
+    return result;
+}
+
 bool clsHistory::ReLoad()
 {
     ClearFailure();
@@ -122,15 +139,9 @@ bool clsHistory::ReLoad()
         m_dates[i] = rows.DateField(QStringLiteral("Dates"), EmptyDate);
         m_results[0][i].SeqNo = static_cast<qint32>(rows.IntField(QStringLiteral("SeqNo"), -1));
         for (int g = 0; g < Gases; ++g) {
-            const auto column = [g](const char *name) {
-                return QStringLiteral("Gas%1%2").arg(g + 1).arg(QLatin1String(name));
-            };
-            HistoryEntry &result = m_results[g][i];
-            result.Before = rows.RealField(column("Before"), modGasCommon::NoValue);
-            result.After = rows.RealField(column("After"), modGasCommon::NoValue);
-            if (bump)
-                result.Judge = static_cast<qint16>(rows.IntField(column("Judge"), -101));
-            result.GasName = rows.TextField(column("Name"), QString());
+            const qint32 key = m_results[g][i].SeqNo;
+            m_results[g][i] = ReadResult(rows, g + 1, bump);
+            m_results[g][i].SeqNo = key;
         }
         ++m_dataCount;
     }

@@ -109,13 +109,18 @@ bool clsInterval::ReadTrendRows(const QString &path)
     return true;
 }
 
-// The events stored under the log's date, in SeqNo order; none leaves the event rows as they are.
+// The events stored under the log's date, in SeqNo order; none leaves the event rows as they are. A
+// log without a stored date (NULL) names no date to choose by: it takes every event stored under it.
 bool clsInterval::ReadEventRows(Db &db)
 {
-    const DbRecordSet rows = db.OpenRecordset(
-        QStringLiteral("Select * From Interval_Event Where RelNo = ? And BaseDate > ? And BaseDate < ? "
-                       "Order by SeqNo;"),
-        {SeqNo(), StoreValues::From(m_header.Dates), StoreValues::To(m_header.Dates)});
+    const bool dated = m_header.Dates.isValid();
+    const DbRecordSet rows =
+        dated ? db.OpenRecordset(
+                    QStringLiteral("Select * From Interval_Event Where RelNo = ? And BaseDate > ? And BaseDate < ? "
+                                   "Order by SeqNo;"),
+                    {SeqNo(), StoreValues::From(m_header.Dates), StoreValues::To(m_header.Dates)})
+              : db.OpenRecordset(QStringLiteral("Select * From Interval_Event Where RelNo = ? Order by SeqNo;"),
+                                 {SeqNo()});
     if (!rows.IsOpen())
         return Fail(db.LastError());
     if (rows.RecordCount() == 0)

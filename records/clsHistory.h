@@ -75,6 +75,10 @@ class clsHistory : public clsLogRecord
     // Loads the Log_Head row with SeqNo and its result rows, newest date first (the 301 newest).
     // Everything it loads starts from its default first, so nothing of a log shown before remains.
     bool ReLoad() override;
+    // One stored cHistory or Bump row's result of gas group `group` (1 to 5, the columns Gas<n>...), as
+    // ReLoad reads it for every view: a NULL value as -101, the judge (bump rows) as the nearest whole
+    // number, a half to the even one, and -101 where none is stored or it is beyond 16 bits.
+    static HistoryEntry ReadResult(const DbRecordSet &row, int group, bool bump);
 
   private:
     static bool InTable(qint16 gas, qint16 row) { return gas >= 0 && gas < Gases && InRows(row); }

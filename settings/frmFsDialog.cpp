@@ -1,5 +1,7 @@
 #include "settings/frmFsDialog.h"
 
+#include "widgets/ButtonCaption.h"
+
 #include "core/FileSave.h"
 #include "core/LanguageCode.h"
 #include "core/Messages.h"
@@ -65,13 +67,7 @@ QString WrappedCaption(QString text, const QFontMetrics &metrics, int room)
 
 void SetWrappedCaption(QPushButton *button, const QString &text)
 {
-    // What the style draws around a caption; contents this wide are past any least width it gives.
-    constexpr int wide = 100000;
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const int frame =
-        button->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(wide, 0), button).width() - wide;
-    button->setText(WrappedCaption(text, button->fontMetrics(), button->width() - frame));
+    button->setText(WrappedCaption(text, button->fontMetrics(), button->width() - ButtonCaption::Room(button)));
 }
 
 // The station list's save and open dialogs: every file, or the comma separated ones (chosen at first).

@@ -10,19 +10,25 @@ FailingFileCalls::FailingFileCalls(Call call, int error, qint64 bytesBeforeFailu
 FileSystemCalls::Table FailingFileCalls::Table()
 {
     FileSystemCalls::Table t = FileSystemCalls::System();
-    const auto firstUseFails = [this](Call call) {
-        if (m_call != call)
-            return false;
-        return ++m_uses == 1;
-    };
     const auto system = FileSystemCalls::System();
-    t.open = [this, firstUseFails, system](const char *path, int flags, mode_t mode) {
-        if (firstUseFails(Call::Open)) {
-            errno = m_error;
-            return -1;
-        }
-        return system.open(path, flags, mode);
+    // The system's call, whose first use fails when it is the faulty one.
+    const auto failingFirst = [this](Call call, auto systemCall) {
+        return [this, call, systemCall](auto... arguments) {
+            if (m_call == call && ++m_uses == 1) {
+                errno = m_error;
+                return decltype(systemCall(arguments...))(-1);
+            }
+            return systemCall(arguments...);
+        };
     };
+    t.open = failingFirst(Call::Open, system.open);
+    t.fdatasync = failingFirst(Call::Fdatasync, system.fdatasync);
+    t.fsync = failingFirst(Call::Fsync, system.fsync);
+    t.rename = failingFirst(Call::Rename, system.rename);
+    t.unlink = failingFirst(Call::Unlink, system.unlink);
+    t.link = failingFirst(Call::Link, system.link);
+    t.fchmod = failingFirst(Call::Fchmod, system.fchmod);
+    t.mayWrite = failingFirst(Call::MayWrite, system.mayWrite);
     t.write = [this, system](int fd, const void *bytes, size_t count) -> ssize_t {
         if (m_call != Call::Write)
             return system.write(fd, bytes, count);
@@ -36,34 +42,14 @@ FileSystemCalls::Table FailingFileCalls::Table()
             m_bytesLeft -= n;
         return n;
     };
-    t.fdatasync = [this, firstUseFails, system](int fd) {
-        if (firstUseFails(Call::Fdatasync)) {
+    // A failed close still closes the descriptor.
+    t.close = [this, system](int fd) {
+        const int closed = system.close(fd);
+        if (m_call == Call::Close && ++m_uses == 1) {
             errno = m_error;
             return -1;
         }
-        return system.fdatasync(fd);
-    };
-    t.close = [this, firstUseFails, system](int fd) {
-        if (firstUseFails(Call::Close)) {
-            system.close(fd);
-            errno = m_error;
-            return -1;
-        }
-        return system.close(fd);
-    };
-    t.rename = [this, firstUseFails, system](const char *from, const char *to) {
-        if (firstUseFails(Call::Rename)) {
-            errno = m_error;
-            return -1;
-        }
-        return system.rename(from, to);
-    };
-    t.unlink = [this, firstUseFails, system](const char *path) {
-        if (firstUseFails(Call::Unlink)) {
-            errno = m_error;
-            return -1;
-        }
-        return system.unlink(path);
+        return closed;
     };
     return t;
 }

@@ -8,10 +8,12 @@
 // fail, for the lifetime of the object. A write fault lets `bytesBeforeFailure` bytes through in total
 // (the call that reaches them returns short), then every further write fails with `error`; a fault of
 // another call fails its first use (a failed close still closes the descriptor, as the system does).
+// Fsync is the sync of a folder (FileSave::SyncFolder); MayWrite is the check that the account may
+// write a file, which a test fails to stand for a file made read-only (root passes it everywhere).
 class FailingFileCalls
 {
   public:
-    enum class Call { Open, Write, Fdatasync, Close, Rename, Unlink };
+    enum class Call { Open, Write, Fdatasync, Fsync, Close, Rename, Unlink, Link, Fchmod, MayWrite };
     FailingFileCalls(Call call, int error, qint64 bytesBeforeFailure = 0);
     FailingFileCalls(const FailingFileCalls &) = delete;
     FailingFileCalls &operator=(const FailingFileCalls &) = delete;

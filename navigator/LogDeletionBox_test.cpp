@@ -1,0 +1,164 @@
+// The box that names the files a deletion could not remove: how many, the first with the system's
+// reason, the rest counted, in a box that fits the screen however many are left.
+
+#include "navigator/LogDeletion.h"
+
+#include "core/DeletionPassword.h"
+#include "navigator/DataPage.h"
+#include "navigator/StoreFixture_test.h"
+#include "navigator/frmPassword.h"
+#include "testsupport/FakeDataPageHost.h"
+#include "testsupport/ModalCheck.h"
+#include "testsupport/RecordingFileCalls.h"
+#include "testsupport/ScriptedPrompts.h"
+#include "widgets/LastExportPath.h"
+#include "widgets/ScreenPrompts.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cerrno>
+
+namespace
+{
+
+// 318 files of a folder the user may not write, as a read-only data folder leaves them.
+QList<DeletionJournal::FileLeft> ManyFilesLeft()
+{
+    QList<DeletionJournal::FileLeft> left;
+    for (int i = 1; i <= 318; ++i)
+        left << DeletionJournal::FileLeft{
+            QStringLiteral("/home/operator/VQ-3500 Data Logger/Data/24/05/iv05%1_3500-000417.Dat").arg(i, 6, 10, QChar('0')),
+            QStringLiteral("Permission denied")};
+    return left;
+}
+
+struct EditionCase {
+    const char *name;
+    QLocale::Language language;
+    QString title;
+    QString text;
+};
+
+class FilesLeftBox : public ::testing::TestWithParam<EditionCase>
+{
+  protected:
+    void SetUp() override { QLocale::setDefault(QLocale(GetParam().language)); }
+    void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+TEST_P(FilesLeftBox, NamesTheCountTheFirstFilesAndTheirReason)
+{
+    EXPECT_EQ(LogDeletion::FilesLeftText(ManyFilesLeft()).toStdString(), GetParam().text.toStdString());
+}
+
+TEST_P(FilesLeftBox, FitsTheScreenWithItsOkButton)
+{
+    ScreenPrompts prompts;
+    bool checked = false;
+    ModalCheck::OnNextModal([&checked, this](QWidget *modal) {
+        ASSERT_NE(modal, nullptr);
+        // Seen as the user sees it when VQ3500_SCREENSHOTS names a folder.
+        if (const QString shots = qEnvironmentVariable("VQ3500_SCREENSHOTS"); !shots.isEmpty())
+            modal->grab().save(QDir(shots).filePath(QStringLiteral("deletion-files-left-%1.png").arg(GetParam().name)));
+        const QRect screen = modal->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(modal->frameGeometry()))
+            << modal->frameGeometry().width() << "x" << modal->frameGeometry().height() << " on " << screen.width()
+            << "x" << screen.height();
+        const QList<QPushButton *> buttons = modal->findChildren<QPushButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        const QRect ok(buttons[0]->mapToGlobal(QPoint(0, 0)), buttons[0]->size());
+        EXPECT_TRUE(buttons[0]->isVisible());
+        EXPECT_TRUE(screen.contains(ok));
+        checked = true;
+    });
+    prompts.Tell(nullptr, GetParam().title, LogDeletion::FilesLeftText(ManyFilesLeft()), QMessageBox::Critical);
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEditions, FilesLeftBox,
+    ::testing::Values(
+        EditionCase{"English", QLocale::English, "Delete",
+                    "The data were deleted, but 318 of their files could not be removed:\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000001_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000002_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000003_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000004_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000005_3500-000417.Dat (Permission denied)\r\n"
+                    "... and 313 more."},
+        EditionCase{"Japanese", QLocale::Japanese, "削除",
+                    "データは削除しましたが、318 個のファイルを削除できませんでした:\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000001_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000002_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000003_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000004_3500-000417.Dat (Permission denied)\r\n"
+                    "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000005_3500-000417.Dat (Permission denied)\r\n"
+                    "…ほか 313 個"}),
+    [](const ::testing::TestParamInfo<EditionCase> &info) { return std::string(info.param.name); });
+
+// The Data page's deletion of a month folder whose files the system will not let go: the box counts
+// them and names the first with the reason.
+class DataPageFilesLeft : public StoreFixture
+{
+  protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        Globals::DeletionPassword.SetText(QStringLiteral("wod"));
+        page.Attach(host, prompts, lastExport);
+    }
+    void TearDown() override
+    {
+        Globals::DeletionPassword.Clear();
+        StoreFixture::TearDown();
+    }
+
+    FakeHost host;
+    ScriptedPrompts prompts;
+    LastExportPath lastExport;
+    DataPage page;
+};
+
+TEST_F(DataPageFilesLeft, AFolderDeletionCountsTheFilesLeftAndNamesTheFirst)
+{
+    for (int i = 1; i <= 7; ++i) {
+        const QString name = QStringLiteral("iv%1_A1").arg(i * 1000000 + 10000, 8, 10, QChar('0'));
+        Log(1, "A1", "S", "U", "05/10", name);
+        ASSERT_TRUE(StoreRows::WriteTrendFile(Globals::DataFolder + "/10/05/" + name + ".Dat", 3));
+    }
+    page.BuildLogTree();
+    page.RefreshLogPage();
+    page.tvwLog_MouseDown(2, "05/10 M");
+    prompts.dialogSteps << [](QDialog &window) {
+        auto &password = dynamic_cast<frmPassword &>(window);
+        password.txtPass->setText(QStringLiteral("wod"));
+        password.cmdPass_Click(0);
+        return password.result();
+    };
+    prompts.boxAnswers = {QMessageBox::Yes, QMessageBox::Ok};
+    {
+        RecordingFileCalls calls;
+        calls.FailWhen([](const RecordingFileCalls::Call &call) { return call.name == "unlink" && call.path.endsWith(".Dat"); },
+                       EROFS);
+        page.mnuDelete_Click();
+    }
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(prompts.boxes[1].title, "Delete");
+    EXPECT_EQ(prompts.boxes[1].icon, QMessageBox::Critical);
+    QString expected = "The data were deleted, but 7 of their files could not be removed:\r\n"
+                       "~D/10/05/iv01010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv02010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv03010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv04010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv05010000_A1.Dat (Read-only file system)\r\n"
+                       "... and 2 more.";
+    EXPECT_EQ(prompts.boxes[1].text.toStdString(), expected.replace("~D", Globals::DataFolder).toStdString());
+}
+
+} // namespace
