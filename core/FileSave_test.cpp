@@ -3,6 +3,7 @@
 #include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/CaseNames.h"
 
 #include <cerrno>
 #include <QDir>
@@ -664,6 +665,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ProposedCase{"/out/Log.CSV", "/work", "Sample.csv", "/out/Log.CSV"},
                       ProposedCase{"/out/Log.txt", "/work", "Sample.csv", "/out/Log.csv"},
                       ProposedCase{"/out/Log.csv", "/work", "Sample.bmp", "/out/Log.bmp"},
-                      ProposedCase{"/out/Pic.BMP", "/work", "Sample.bmp", "/out/Pic.BMP"}));
+                      ProposedCase{"/out/Pic.BMP", "/work", "Sample.bmp", "/out/Pic.BMP"}),
+    [](const ::testing::TestParamInfo<ProposedCase> &info) {
+        return CaseNames::Of(QStringLiteral("%1 in %2 proposes %3").arg(*info.param.last ? QLatin1String(info.param.last) : QLatin1String("nothing chosen"), QLatin1String(info.param.workFolder) == QLatin1String("/") ? QLatin1String("root") : QLatin1String(info.param.workFolder), QLatin1String(info.param.expected)));
+    });
 
 } // namespace
