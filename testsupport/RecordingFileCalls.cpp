@@ -26,7 +26,8 @@ bool RecordingFileCalls::Record(const QString &name, const QString &path)
 FileSystemCalls::Table RecordingFileCalls::Table()
 {
     const FileSystemCalls::Table system = FileSystemCalls::System();
-    FileSystemCalls::Table t;
+    // The calls it does not record are the system's own.
+    FileSystemCalls::Table t = system;
     t.open = [this, system](const char *path, int flags, mode_t mode) {
         if (Record(QStringLiteral("open"), QFile::decodeName(path)))
             return -1;
