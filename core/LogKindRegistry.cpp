@@ -47,7 +47,7 @@ constexpr std::array<LogKind, 10> Kinds = {{
     {PowerEvents, 5629, u'R', u'P', {"Power_Event", nullptr}, false, "VQ-3500 Data Sample (Power Events)",
      PowerColumns, "  (Power Event)"},
     {SensorChangeHistory, 5630, u'X', u'Q', {"SensorHistory", nullptr}, false,
-     "VQ-3500 Data Sample (Sensor History)", SensorColumns, "  (Sensor History)"},
+     "VQ-3500 Data Sample (Sensor History)", SensorColumns, "  (Sensor History)", true},
 }};
 
 template <typename Match> const LogKind *FindBy(Match match)

@@ -53,6 +53,9 @@ struct LogKind {
     const char *exportTitle;   // first line of the export text
     std::span<const EventColumn> eventColumns; // read straight from the database; empty otherwise
     const char *reportTitle;   // after "VQ-3500 Data Logger" on every printed page
+    // Its tables exist only in databases made elsewhere: this program never creates them, so a
+    // deletion passes over them where they are absent and a folder's deletion leaves them alone.
+    bool tablesMadeElsewhere = false;
 };
 
 // Every stored kind, in the Data page's tree order.

@@ -25,6 +25,7 @@ struct KindCase {
     const char *title;
     size_t eventColumns;
     const char *reportTitle;
+    bool tablesMadeElsewhere;
 };
 
 class KindTable : public ::testing::TestWithParam<KindCase>
@@ -45,6 +46,7 @@ TEST_P(KindTable, TypeAndBothLettersFindTheSameEntry)
     EXPECT_STREQ(kind->exportTitle, c.title);
     EXPECT_EQ(kind->eventColumns.size(), c.eventColumns);
     EXPECT_STREQ(kind->reportTitle, c.reportTitle);
+    EXPECT_EQ(kind->tablesMadeElsewhere, c.tablesMadeElsewhere);
     EXPECT_EQ(IsEventKind(c.type), c.eventColumns > 0);
     EXPECT_EQ(ByFolderLetter(QChar(c.folderLetter)), kind);
     EXPECT_EQ(ByItemLetter(QChar(c.itemLetter)), kind);
@@ -54,25 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
     EveryStoredKind, KindTable,
     ::testing::Values(
         KindCase{"IntervalTrend", 1, 5624, u'I', u'G', "Interval_Data", "Interval_Event", true,
-                 "VQ-3500 Data Sample (Interval Trend)", 0, "  (Interval Trend)"},
+                 "VQ-3500 Data Sample (Interval Trend)", 0, "  (Interval Trend)", false},
         KindCase{"AlarmTrend", 2, 5625, u'A', u'K', "Alarm_Data", nullptr, true, "VQ-3500 Data Sample (Alarm Trend)", 0,
-                 "  (Alarm Trend)"},
+                 "  (Alarm Trend)", false},
         KindCase{"CalibrationHistory", 3, 5673, u'D', u'H', "cHistory", nullptr, false,
-                 "VQ-3500 Data Sample (Cal. History)", 0, "  (Calibration History)"},
+                 "VQ-3500 Data Sample (Cal. History)", 0, "  (Calibration History)", false},
         KindCase{"AlarmEvents", 5, 5627, u'E', u'V', "Alarm_Event", nullptr, false,
-                 "VQ-3500 Data Sample (Alarm Events)", 2, "  (Alarm Event)"},
+                 "VQ-3500 Data Sample (Alarm Events)", 2, "  (Alarm Event)", false},
         KindCase{"TroubleEvents", 6, 5628, u'B', u'W', "Trouble_Event", nullptr, false,
-                 "VQ-3500 Data Sample (Trouble Events)", 2, "  (Trouble Event)"},
+                 "VQ-3500 Data Sample (Trouble Events)", 2, "  (Trouble Event)", false},
         KindCase{"PowerEvents", 7, 5629, u'R', u'P', "Power_Event", nullptr, false,
-                 "VQ-3500 Data Sample (Power Events)", 1, "  (Power Event)"},
+                 "VQ-3500 Data Sample (Power Events)", 1, "  (Power Event)", false},
         KindCase{"SensorChangeHistory", 8, 5630, u'X', u'Q', "SensorHistory", nullptr, false,
-                 "VQ-3500 Data Sample (Sensor History)", 3, "  (Sensor History)"},
+                 "VQ-3500 Data Sample (Sensor History)", 3, "  (Sensor History)", true},
         KindCase{"BarHole", 9, 5677, u'J', u'a', "Interval_Data", "Interval_Event", true,
-                 "VQ-3500 Data Sample (Bar Hole)", 0, "  (Bar Hole)"},
+                 "VQ-3500 Data Sample (Bar Hole)", 0, "  (Bar Hole)", false},
         KindCase{"BumpTest", 10, 5678, u'N', u'b', "Bump", nullptr, false, "VQ-3500 Data Sample (Bump Test)", 0,
-                 "  (Bump Test)"},
+                 "  (Bump Test)", false},
         KindCase{"SnapShot", 11, 5679, u'O', u'c', "SnapShot", nullptr, false, "VQ-3500 Data Sample (Snap Shot)", 0,
-                 "  (Snap Shot)"}),
+                 "  (Snap Shot)", false}),
     [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
 
 // Every stored kind, no other, in the Data page's tree order (power events only with the -3500 switch).

@@ -35,13 +35,13 @@ QStringList DetailTables(qint32 type)
     return tables;
 }
 
-// The detail tables a folder deletion clears for every log, whatever its kind: those of every kind but
-// the sensor change history, whose table this program never creates.
+// The detail tables a folder deletion clears for every log, whatever its kind: those of every kind
+// whose tables this program makes.
 QStringList FolderDetailTables()
 {
     QStringList tables;
     for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All())
-        if (kind.type != SensorChangeHistory)
+        if (!kind.tablesMadeElsewhere)
             for (const QString &table : DetailTables(kind.type))
                 if (!tables.contains(table))
                     tables << table;
@@ -192,9 +192,9 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
         files = TrendFiles(row);
     }
     t.Run(QStringLiteral("Delete From Log_head Where Types = ? And SeqNo = ?"), {type, seqNo});
+    const LogKindRegistry::LogKind *kind = LogKindRegistry::Find(type);
     for (const QString &table : DetailTables(type)) {
-        // The sensor-change table exists only in databases made elsewhere.
-        if (type == SensorChangeHistory && !db.HasTable(table))
+        if (kind && kind->tablesMadeElsewhere && !db.HasTable(table))
             continue;
         t.Run(QStringLiteral("Delete From %1 Where RelNo = ?").arg(table), {seqNo});
     }
