@@ -7,6 +7,7 @@
 #include "navigator/frmPassword.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/RecordingFileCalls.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "widgets/LastExportPath.h"
 
@@ -359,6 +360,39 @@ TEST_F(DataPageTest, ListExportWhoseSyncOrCloseFailsKeepsTheOldFile)
                                                  "\r\nA file of that name that was there before is unchanged.");
         EXPECT_EQ(lastExport.Path(), "");
     }
+}
+
+// A month folder whose files the system will not let go: the box counts them and names the first with
+// the reason.
+TEST_F(DataPageTest, AFolderDeletionCountsTheFilesLeftAndNamesTheFirst)
+{
+    for (int i = 1; i <= 7; ++i) {
+        const QString name = QStringLiteral("iv%1_A1").arg(i * 1000000 + 10000, 8, 10, QChar('0'));
+        Log(1, "A1", "S", "U", "05/10", name);
+        ASSERT_TRUE(StoreRows::WriteTrendFile(Globals::DataFolder + "/10/05/" + name + ".Dat", 3));
+    }
+    Visit();
+    page.tvwLog_MouseDown(2, "05/10 M");
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes, QMessageBox::Ok};
+    {
+        RecordingFileCalls calls;
+        calls.FailWhen([](const RecordingFileCalls::Call &call) { return call.name == "unlink" && call.path.endsWith(".Dat"); },
+                       EROFS);
+        page.mnuDelete_Click();
+    }
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(prompts.boxes[1].title, "Delete");
+    EXPECT_EQ(prompts.boxes[1].icon, QMessageBox::Critical);
+    QString expected = "The data were deleted, but 7 of their files could not be removed:\r\n"
+                       "~D/10/05/iv01010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv02010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv03010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv04010000_A1.Dat (Read-only file system)\r\n"
+                       "~D/10/05/iv05010000_A1.Dat (Read-only file system)\r\n"
+                       "... and 2 more.";
+    EXPECT_EQ(prompts.boxes[1].text.toStdString(), expected.replace("~D", Globals::DataFolder).toStdString());
 }
 
 } // namespace

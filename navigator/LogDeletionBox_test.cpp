@@ -3,25 +3,16 @@
 
 #include "navigator/LogDeletion.h"
 
-#include "core/DeletionPassword.h"
-#include "navigator/DataPage.h"
-#include "navigator/StoreFixture_test.h"
-#include "navigator/frmPassword.h"
-#include "testsupport/FakeDataPageHost.h"
 #include "testsupport/ModalCheck.h"
-#include "testsupport/RecordingFileCalls.h"
-#include "testsupport/ScriptedPrompts.h"
-#include "widgets/LastExportPath.h"
 #include "widgets/ScreenPrompts.h"
 
 #include <QDir>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
-#include <cerrno>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -100,65 +91,5 @@ INSTANTIATE_TEST_SUITE_P(
                     "/home/operator/VQ-3500 Data Logger/Data/24/05/iv05000005_3500-000417.Dat (Permission denied)\r\n"
                     "…ほか 313 個"}),
     [](const ::testing::TestParamInfo<EditionCase> &info) { return std::string(info.param.name); });
-
-// The Data page's deletion of a month folder whose files the system will not let go: the box counts
-// them and names the first with the reason.
-class DataPageFilesLeft : public StoreFixture
-{
-  protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        Globals::DeletionPassword.SetText(QStringLiteral("wod"));
-        page.Attach(host, prompts, lastExport);
-    }
-    void TearDown() override
-    {
-        Globals::DeletionPassword.Clear();
-        StoreFixture::TearDown();
-    }
-
-    FakeHost host;
-    ScriptedPrompts prompts;
-    LastExportPath lastExport;
-    DataPage page;
-};
-
-TEST_F(DataPageFilesLeft, AFolderDeletionCountsTheFilesLeftAndNamesTheFirst)
-{
-    for (int i = 1; i <= 7; ++i) {
-        const QString name = QStringLiteral("iv%1_A1").arg(i * 1000000 + 10000, 8, 10, QChar('0'));
-        Log(1, "A1", "S", "U", "05/10", name);
-        ASSERT_TRUE(StoreRows::WriteTrendFile(Globals::DataFolder + "/10/05/" + name + ".Dat", 3));
-    }
-    page.BuildLogTree();
-    page.RefreshLogPage();
-    page.tvwLog_MouseDown(2, "05/10 M");
-    prompts.dialogSteps << [](QDialog &window) {
-        auto &password = dynamic_cast<frmPassword &>(window);
-        password.txtPass->setText(QStringLiteral("wod"));
-        password.cmdPass_Click(0);
-        return password.result();
-    };
-    prompts.boxAnswers = {QMessageBox::Yes, QMessageBox::Ok};
-    {
-        RecordingFileCalls calls;
-        calls.FailWhen([](const RecordingFileCalls::Call &call) { return call.name == "unlink" && call.path.endsWith(".Dat"); },
-                       EROFS);
-        page.mnuDelete_Click();
-    }
-    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
-    ASSERT_EQ(prompts.boxes.size(), 2);
-    EXPECT_EQ(prompts.boxes[1].title, "Delete");
-    EXPECT_EQ(prompts.boxes[1].icon, QMessageBox::Critical);
-    QString expected = "The data were deleted, but 7 of their files could not be removed:\r\n"
-                       "~D/10/05/iv01010000_A1.Dat (Read-only file system)\r\n"
-                       "~D/10/05/iv02010000_A1.Dat (Read-only file system)\r\n"
-                       "~D/10/05/iv03010000_A1.Dat (Read-only file system)\r\n"
-                       "~D/10/05/iv04010000_A1.Dat (Read-only file system)\r\n"
-                       "~D/10/05/iv05010000_A1.Dat (Read-only file system)\r\n"
-                       "... and 2 more.";
-    EXPECT_EQ(prompts.boxes[1].text.toStdString(), expected.replace("~D", Globals::DataFolder).toStdString());
-}
 
 } // namespace
