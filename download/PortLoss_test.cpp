@@ -1,6 +1,8 @@
 // A serial port that goes away under the program (the adapter pulled out; here the other side of a
 // pseudo-terminal closed), while idle and in the middle of a memory download: it is noticed once, the
 // port is closed, the window says so, and plugging the adapter in again works without a restart.
+// Each case runs twice: with the adapter pulled out right after the program's own modem-line poll
+// (which the pseudo-terminal refuses), the loss reads the same as without it, never as a line error.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -26,7 +28,10 @@ const QColor LampGreen{0, 255, 0};
 const QColor LampGrey{160, 160, 160};
 constexpr const char *DeviceLine = "Device Control Memory Error.";
 
-class PortLoss : public ::testing::Test
+// What the program did last before the adapter went.
+enum class Before { Nothing, ModemLinePoll };
+
+class PortLoss : public ::testing::TestWithParam<Before>
 {
   protected:
     void SetUp() override
@@ -38,6 +43,12 @@ class PortLoss : public ::testing::Test
     uclTnif &Link() { return r.w->uclTN5105(); }
     DownloadPage *Page() { return r.w->downloadPage(); }
     void Click(int index) { Page()->cmdDown[index]->click(); }
+    void PullOut()
+    {
+        if (GetParam() == Before::ModemLinePoll)
+            Link().mscComm().pollModemLines();
+        r.Unplug();
+    }
 
     // Runs until the program has looked for the port `n` more times: the loss is over and the
     // program goes on at its probe period, not at once and not in a loop.
@@ -52,6 +63,8 @@ class PortLoss : public ::testing::Test
         EXPECT_FALSE(Link().PortOpen());
         EXPECT_FALSE(Link().Connected());
         EXPECT_EQ(r.SerialCount(DeviceLine), 1) << "the line is logged once";
+        EXPECT_EQ(r.SerialCount("Receive Buffer Over Flow."), 0) << "a port that went away is no line error";
+        EXPECT_EQ(r.SerialCount("Send Buffer Over Flow."), 0) << "a port that went away is no line error";
         EXPECT_EQ(r.InfoTexts().count(Rig::Text(9200)), 1);
         ExpectInfoInOrder(r, {{9200, Red}});
         EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampRed);
@@ -80,18 +93,18 @@ class PortLoss : public ::testing::Test
     int looks = 0;
 };
 
-TEST_F(PortLoss, WhileIdleIsNoticedOnceAndTheProgramLooksForThePortAgain)
+TEST_P(PortLoss, WhileIdleIsNoticedOnceAndTheProgramLooksForThePortAgain)
 {
-    r.Unplug();
+    PullOut();
     ASSERT_TRUE(RunLooks(3));
     ExpectLossShown();
     EXPECT_EQ(r.InfoTexts().count(Rig::Text(9201)), 0);
     ExpectReplugConnects();
 }
 
-TEST_F(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
+TEST_P(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
 {
-    r.OnRequest("EP,R,", 3, [this] { r.Unplug(); });
+    r.OnRequest("EP,R,", 3, [this] { PullOut(); });
     Click(2);
     EXPECT_LT(r.RequestCount("EP,R,"), 6) << "no block is requested of a port that is gone";
     ExpectInfoInOrder(r, {{5465, Green}, {9200, Red}, {5466, Red}});
@@ -103,5 +116,10 @@ TEST_F(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
     EXPECT_LT(r.SerialLines().size(), 400);
     ExpectReplugConnects();
 }
+
+INSTANTIATE_TEST_SUITE_P(PulledOut, PortLoss, ::testing::Values(Before::Nothing, Before::ModemLinePoll),
+                         [](const ::testing::TestParamInfo<Before> &info) {
+                             return std::string(info.param == Before::Nothing ? "AtOnce" : "RightAfterAModemLinePoll");
+                         });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "link/SerialPortTransport.h"
 
+#include <poll.h>
+
 SerialPortTransport::SerialPortTransport(QObject *parent) : PortTransport(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &PortTransport::readyRead);
@@ -145,23 +147,30 @@ QByteArray SerialPortTransport::readAll()
 }
 
 // A device that went away fails every read and write from then on: it is reported once as lost, and
-// the errors that follow it are no news.
+// the errors that follow it are no news. A read of a device that went away finds nothing, and
+// QSerialPort names that error after whatever errno an earlier call left (a modem-line request a
+// pseudo-terminal refused, say): a read or write error on a hung-up device is its loss too, so the
+// loss never depends on what ran before.
 void SerialPortTransport::onError(QSerialPort::SerialPortError error)
 {
     if (m_lost)
         return;
-    switch (error) {
-    case QSerialPort::WriteError:
-        emit lineError(LineError::SendBufferFull);
-        break;
-    case QSerialPort::ReadError:
-        emit lineError(LineError::ReceiveOverflow);
-        break;
-    case QSerialPort::ResourceError:
+    const bool failed = error == QSerialPort::ReadError || error == QSerialPort::WriteError;
+    if (error == QSerialPort::ResourceError || (failed && hungUp())) {
         m_lost = true;
         emit lost();
-        break;
-    default:
-        break;
+    } else if (error == QSerialPort::WriteError) {
+        emit lineError(LineError::SendBufferFull);
+    } else if (error == QSerialPort::ReadError) {
+        emit lineError(LineError::ReceiveOverflow);
     }
+}
+
+// A hang-up is the device's own state, read from the open handle without waiting.
+bool SerialPortTransport::hungUp() const
+{
+    if (!m_port.isOpen() || m_port.handle() < 0)
+        return false;
+    pollfd entry{m_port.handle(), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLHUP) != 0;
 }

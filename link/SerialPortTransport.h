@@ -4,9 +4,9 @@
 
 #include <QSerialPort>
 
-// A serial device through QSerialPort. Errors that mean data was lost or the device went away are
-// reported as line errors; the rest (an unsupported modem-line request on a pseudo-terminal, say)
-// only change what modemLines() can say.
+// A serial device through QSerialPort. Errors that mean data was lost are reported as line errors, a
+// device that went away (hung up) as lost; the rest (an unsupported modem-line request on a
+// pseudo-terminal, say) only change what modemLines() can say.
 class SerialPortTransport : public PortTransport
 {
     Q_OBJECT
@@ -31,6 +31,7 @@ class SerialPortTransport : public PortTransport
 
   private:
     void onError(QSerialPort::SerialPortError error);
+    bool hungUp() const;
     void applyOutputLines();
 
     QSerialPort m_port;
