@@ -47,7 +47,7 @@ bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QStr
         return Fail(failure, head.Error());
     const qint64 key = head.Eof() ? 0 : head.IntField(QStringLiteral("SeqNo"));
     const QString table = QLatin1String(kind.detailTables[0]);
-    if (kind.type == SensorChangeHistory && !db.HasTable(table)) {
+    if (kind.tablesMadeElsewhere && !db.HasTable(table)) {
         rows = DbRecordSet();
         return true;
     }

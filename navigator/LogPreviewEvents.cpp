@@ -29,8 +29,6 @@ struct DetailLayout {
     bool totalApart = false;
     // An event column shown centred; -1 for none.
     int centredColumn = -1;
-    // A table the database may not have (the program never creates it): then the log lists nothing.
-    bool tableMayBeMissing = false;
 };
 
 // The preview's headings: the date, then the event columns of the kind, or the result columns of a
@@ -142,8 +140,8 @@ bool ShowDetailTable(Db &db, const LogKindRegistry::LogKind *kind, const DetailL
         gases.gas[size_t(g)] = TrendGas::Of(stored, g - 1);
     }
 
-    // A table the database does not have (SensorHistory) lists nothing.
-    if (layout.tableMayBeMissing && !db.HasTable(QLatin1String(kind->detailTables[0]))) {
+    // A table made elsewhere that this database does not have lists nothing.
+    if (kind->tablesMadeElsewhere && !db.HasTable(QLatin1String(kind->detailTables[0]))) {
         Alignments(layout, t);
         return true;
     }
@@ -178,7 +176,7 @@ void GasEventPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString
 // The full scale stands centred.
 void SensorPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
 {
-    ShowDetailTable(db, &kind, {DetailLayout::Events, false, 3, true}, id, result.table, &result.failure);
+    ShowDetailTable(db, &kind, {DetailLayout::Events, false, 3}, id, result.table, &result.failure);
 }
 
 void CalibrationPreview(Db &db, const LogKindRegistry::LogKind &kind, const QString &id, Result &result)
