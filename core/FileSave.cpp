@@ -139,7 +139,10 @@ class TempFileDevice : public QIODevice
             Cancel();
             return false;
         }
-        ::flock(m_fd, LOCK_EX | LOCK_NB); // marks it as written, against another save's clean-up
+        // Marks it as written, against another save's clean-up. The lock lives on a second handle of
+        // the same open file, so it holds from here until the rename, across the close before it.
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
+        m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         if (!KeepMode()) {
             Cancel();
             return false;
@@ -166,6 +169,7 @@ class TempFileDevice : public QIODevice
         if (calls.rename(m_temp.constData(), m_path.constData()) != 0)
             return Fail(errno);
         m_temp.clear();
+        ReleaseLock();
         QIODevice::close();
         // The new file is whole on the disk; should its new name not survive a power cut, the old
         // file is there whole instead, so a failure here does not make the save a failed one.
@@ -183,8 +187,16 @@ class TempFileDevice : public QIODevice
         if (!m_temp.isEmpty())
             calls.unlink(m_temp.constData());
         m_temp.clear();
+        ReleaseLock();
         if (isOpen())
             QIODevice::close();
+    }
+
+    void ReleaseLock()
+    {
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+        m_lockFd = -1;
     }
 
     bool Fail(int error) { return FailWith(SystemReason(error)); }
@@ -342,6 +354,7 @@ class TempFileDevice : public QIODevice
     struct stat m_status = {};
     QByteArray m_temp; // the temporary file's name, once it has one
     int m_fd = -1;
+    int m_lockFd = -1;
     QByteArray m_buffer;
     QString m_reason;
 };

@@ -626,6 +626,31 @@ TEST_F(FileSaveTest, ASaveUnderWayIsNotTakenForALeftover)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
 }
 
+// Another save of the same file that runs between the first one's close and its rename finds the
+// first one's temporary file still marked as written: it is kept and renamed into place.
+TEST_F(FileSaveTest, ASaveBetweenAnothersCloseAndRenameLeavesItsFileAlone)
+{
+    FileSystemCalls::Table t = CallsFor(Way::Named);
+    const auto system = t.close;
+    bool nested = false;
+    QString secondWhy;
+    bool secondSaved = false;
+    t.close = [&, system](int fd) {
+        const int result = system(fd);
+        if (!nested) {
+            nested = true;
+            secondSaved = FileSave::Save(path, QByteArray("second\r\n"), &secondWhy);
+        }
+        return result;
+    };
+    FileSystemCalls::Override calls(t);
+    QString why;
+    EXPECT_TRUE(FileSave::Save(path, QByteArray("first\r\n"), &why)) << why.toStdString();
+    EXPECT_TRUE(secondSaved) << secondWhy.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("first\r\n"));
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
+}
+
 TEST(FileSaveText, NamesTheFileAndTheReasonInBothEditions)
 {
     EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
