@@ -176,6 +176,22 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QSt
         ranges << NameRange(entry.name);
     }
     const EntryMaker entryOf;
+    // Takes the rows a lookup found; false with the reason when the store could not be read.
+    const auto take = [&](const QString &sql, const QVariantList &values) {
+        DbRecordSet found = db.OpenRecordset(sql, values);
+        if (!found.IsOpen()) {
+            *error = found.Error();
+            return false;
+        }
+        for (found.MoveFirst(); !found.Eof(); found.MoveNext()) {
+            const QString path = LogNames::TrendFilePath(found);
+            const QString folded = path.isEmpty() ? QString() : FoldedAsStored(entryOf(path));
+            if (wanted.contains(folded))
+                named.insert(folded);
+        }
+        return true;
+    };
+    // The comparisons name NOCASE themselves: a store made elsewhere may declare Names otherwise.
     for (qsizetype at = 0; at < ranges.size(); at += NamesPerLookup) {
         const qsizetype count = qMin<qsizetype>(NamesPerLookup, ranges.size() - at);
         QStringList rows;
@@ -184,25 +200,18 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QSt
             rows << QStringLiteral("(?, ?)");
             values << ranges[i].first << ranges[i].second;
         }
-        values << QByteArray("");
-        DbRecordSet found = db.OpenRecordset(
-            QStringLiteral("With Wanted(Low, High) As (Values %1) "
-                           "Select h.FolderID, h.Names From Wanted Cross Join Log_Head As h "
-                           "Where h.Names >= Wanted.Low And h.Names < Wanted.High "
-                           "Union All Select FolderID, Names From Log_Head Where Names Is Null Or Names >= ?")
-                .arg(rows.join(QStringLiteral(", "))),
-            values);
-        if (!found.IsOpen()) {
-            *error = found.Error();
+        if (!take(QStringLiteral("With Wanted(Low, High) As (Values %1) "
+                                 "Select h.FolderID, h.Names From Wanted Cross Join Log_Head As h "
+                                 "Where h.Names >= Wanted.Low Collate NoCase And h.Names < Wanted.High Collate NoCase")
+                      .arg(rows.join(QStringLiteral(", "))),
+                  values))
             return std::nullopt;
-        }
-        for (found.MoveFirst(); !found.Eof(); found.MoveNext()) {
-            const QString path = LogNames::TrendFilePath(found);
-            const QString folded = path.isEmpty() ? QString() : FoldedAsStored(entryOf(path));
-            if (wanted.contains(folded))
-                named.insert(folded);
-        }
     }
+    // Once for all: the rows whose Names is NULL (read as a name of their own), a number or a BLOB.
+    if (!take(QStringLiteral("Select FolderID, Names From Log_Head "
+                             "Where Names Is Null Or TypeOf(Names) In ('integer', 'real', 'blob')"),
+              {}))
+        return std::nullopt;
     return named;
 }
 

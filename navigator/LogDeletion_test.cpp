@@ -297,6 +297,36 @@ INSTANTIATE_TEST_SUITE_P(
         NamedAlikeCase{"NullNamesAndFolder", QVariant(), "name none", "00/00/name none.Dat"}),
     [](const ::testing::TestParamInfo<NamedAlikeCase> &info) { return std::string(info.param.name); });
 
+// A store made elsewhere whose Names compares with letter case: the remaining log's name in other
+// letters still keeps the file.
+TEST_F(LogDeletionTest, AStoreWhoseNamesCompareWithCaseKeepsTheFileOfARemainingLog)
+{
+    {
+        Db db;
+        ASSERT_TRUE(db.Open());
+        ASSERT_TRUE(db.Execute(QStringLiteral("Alter Table Log_Head Rename To Log_Head_Made_Here")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Create Table Log_Head As Select * From Log_Head_Made_Here")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Table Log_Head_Made_Here")));
+    }
+    const qint32 remaining = Log(2, "A", "S", "U", "05/10", "AL05010000_SN1");
+    const qint32 deleted = Log(1, "A", "S", "U", "05/10", "al05010000_sn1");
+    ASSERT_NE(remaining, deleted);
+    {
+        Db db;
+        ASSERT_TRUE(db.Open());
+        DbRecordSet alike = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Names = ?"),
+                                             {QStringLiteral("AL05010000_SN1")});
+        ASSERT_TRUE(alike.IsOpen());
+        ASSERT_EQ(alike.RecordCount(), 1); // the column compares with case
+    }
+    const QString file = TrendFile("10/05", "al05010000_sn1");
+    const LogDeletion::Outcome out = DeleteLog(1, deleted);
+    EXPECT_TRUE(out.stored) << out.error.toStdString();
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+}
+
 // A listed file that stays is named with the reason: the system's, or the program's for a file it
 // will not reach.
 struct LeftCase {
