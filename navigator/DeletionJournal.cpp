@@ -239,13 +239,17 @@ MonthFolder Resolved(const QString &canonicalData, const QString &yearMonth)
 }
 
 // One pass over the month folder: the files "<name>.Dat" whose folded name is one of `wanted` (folded
-// names, UTF-8), keyed by it. The bytes fold as the store folds: only the ASCII letters.
-QHash<QByteArray, QStringList> FilesNamed(const QString &month, const QSet<QByteArray> &wanted)
+// names, UTF-8), keyed by it. The bytes fold as the store folds: only the ASCII letters. A folder that
+// cannot be read gives the system's error in `error` (a folder gone meanwhile holds nothing).
+QHash<QByteArray, QStringList> FilesNamed(const QString &month, const QSet<QByteArray> &wanted, int *error)
 {
     QHash<QByteArray, QStringList> found;
+    *error = 0;
     DIR *folder = opendir(QFile::encodeName(month).constData());
-    if (!folder)
+    if (!folder) {
+        *error = errno == ENOENT ? 0 : errno;
         return found;
+    }
     const QByteArray suffix = TrendSuffix.toUtf8();
     QByteArray folded;
     while (const dirent *item = readdir(folder)) {
@@ -358,7 +362,13 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QList<Entry> &en
         QSet<QByteArray> wanted;
         for (const Entry *entry : inMonth)
             wanted.insert(FoldedAsStored(entry->name).toUtf8());
-        const QHash<QByteArray, QStringList> files = FilesNamed(month.path, wanted);
+        int unreadable = 0;
+        const QHash<QByteArray, QStringList> files = FilesNamed(month.path, wanted, &unreadable);
+        if (unreadable != 0) {
+            for (const Entry *entry : inMonth)
+                out.left << FileLeft{month.path + u'/' + entry->name + TrendSuffix, JournalSystemReason(unreadable)};
+            continue;
+        }
         for (const Entry *entry : inMonth)
             if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out))
                 return out;

@@ -362,6 +362,22 @@ TEST_P(FileLeftBehind, IsNamedWithTheReason)
     EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
 }
 
+// A month folder that cannot be read (here a plain file stands in its place) keeps its listed files
+// named with the system's reason, never dropped without a word.
+TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadNamesItsFilesWithTheReason)
+{
+    const qint32 seq = Log(1, "A", "S", "U", "05/10", "iv1");
+    const QString month = Globals::DataFolder + "/10/05";
+    ASSERT_TRUE(StoreRows::WriteTrendFile(month, 3));
+    const LogDeletion::Outcome out = DeleteLog(1, seq);
+    EXPECT_TRUE(out.stored);
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)),
+              QString("~D/10/05/iv1.Dat (Not a directory)").replace("~D", Globals::DataFolder).toStdString());
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_TRUE(QFileInfo(month).isFile());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reasons, FileLeftBehind,
     ::testing::Values(
