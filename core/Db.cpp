@@ -73,6 +73,14 @@ bool Db::Open(const QString &path)
     }
     m_connection = name;
     m_path = path;
+    // The logs may exist nowhere else once the logger is cleared: every commit syncs the rollback
+    // journal's removal into the folder too, so a power loss right after a commit cannot roll it back.
+    if (!Execute(QStringLiteral("PRAGMA synchronous = EXTRA;"))) {
+        const QString error = m_lastError;
+        Close();
+        m_lastError = error;
+        return false;
+    }
     // SQLite opens any file lazily; read the schema now so a file that is no database fails here.
     DbRecordSet probe = OpenRecordset(QStringLiteral("Select count(*) From sqlite_master;"));
     if (!probe.IsOpen()) {

@@ -229,6 +229,14 @@ TEST(DbOpen, EachOpenerHasItsOwnConnectionRemovedOnClose)
 
 } // namespace
 
+TEST_F(DbTest, EveryCommitAlsoSyncsTheJournalsRemoval)
+{
+    // 3 is EXTRA: the folder is synced after the rollback journal is deleted.
+    DbRecordSet level = db.OpenRecordset(QStringLiteral("PRAGMA synchronous;"));
+    ASSERT_TRUE(level.IsOpen()) << level.Error().toStdString();
+    EXPECT_EQ(level.Field(0).toInt(), 3);
+}
+
 TEST_F(DbTest, HasTableFindsTablesWhateverTheirCase)
 {
     EXPECT_TRUE(db.HasTable(QStringLiteral("Alarm_Event")));
