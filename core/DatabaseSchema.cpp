@@ -235,9 +235,27 @@ QStringList DatabaseSchema::CreateStatements()
     return statements;
 }
 
+QStringList DatabaseSchema::IndexStatements()
+{
+    // NOCASE named here too: the lookups compare so, whatever a store made elsewhere declares.
+    return {QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_head (Names Collate NoCase)")};
+}
+
+bool DatabaseSchema::AddIndexes(const QString &path, QString *reason)
+{
+    Db db;
+    if (!db.Open(path))
+        return SetError(reason, db.LastError());
+    for (const QString &statement : IndexStatements())
+        if (!db.Execute(statement))
+            return SetError(reason, db.LastError());
+    return true;
+}
+
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
 {
-    return DatabaseSchema::BuildDatabaseFile(path, DatabaseSchema::CreateStatements(), error);
+    return DatabaseSchema::BuildDatabaseFile(path, DatabaseSchema::CreateStatements() + DatabaseSchema::IndexStatements(),
+                                             error);
 }
 
 bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error)

@@ -31,6 +31,13 @@ QStringList TableNames();
 // The "Create Table" statement of each table, in creation order.
 QStringList CreateStatements();
 
+// The indexes a store has beside its tables' keys, each made only where missing: Log_Head_Names, on
+// which a deletion looks up the names of the files it removes. They change no row and no reader.
+QStringList IndexStatements();
+// Gives the store at path the indexes it lacks (a store made before them, or elsewhere); false with
+// the reason when it cannot (a store the user may not write).
+bool AddIndexes(const QString &path, QString *reason = nullptr);
+
 // Makes a database file at path from the given statements, all or nothing: they run in one transaction
 // in a temporary file beside path, which is renamed to path only when every statement succeeded. An
 // existing file at path is left as it is (true).
@@ -45,7 +52,7 @@ bool CheckDatabaseFile(const QString &path, QString *reason = nullptr);
 namespace modMain
 {
 
-// Creates the database file at path with every table when no file of that name exists. The tables
+// Creates the database file at path with every table and index when no file of that name exists. The tables
 // are built in a temporary file beside it that is renamed into place only when complete, so a
 // failure never leaves a half-made database under the real name. True when the file exists on
 // return; false (with nothing left behind) when it could not be made.

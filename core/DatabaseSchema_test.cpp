@@ -109,9 +109,13 @@ TEST_F(DatabaseSchemaTest, NewFileHoldsExactlyTheElevenTables)
     names.sort();
     EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_FALSE(names.contains(QStringLiteral("sensorhistory")));
+    // One index beside the keys: the one a deletion looks names up on.
     DbRecordSet indexes =
-        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type='index'"));
-    EXPECT_EQ(indexes.RecordCount(), 0);
+        db.OpenRecordset(QStringLiteral("Select name, tbl_name, sql From sqlite_master Where type='index'"));
+    ASSERT_EQ(indexes.RecordCount(), 1);
+    EXPECT_EQ(indexes.TextField(QStringLiteral("name")), QStringLiteral("Log_Head_Names"));
+    EXPECT_EQ(indexes.TextField(QStringLiteral("sql")),
+              QStringLiteral("CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)"));
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("VQ3500.mdb")});
 }

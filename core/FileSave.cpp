@@ -172,8 +172,9 @@ class TempFileDevice : public QIODevice
         ReleaseLock();
         QIODevice::close();
         // The new file is whole on the disk; should its new name not survive a power cut, the old
-        // file is there whole instead, so a failure here does not make the save a failed one.
-        SyncFolder(QFile::decodeName(FolderOf(m_path)), nullptr);
+        // file is there whole instead, so a failure here does not make the save a failed one. A caller
+        // that must know the name is on the disk asks for it (FolderSyncFailure).
+        SyncFolder(QFile::decodeName(FolderOf(m_path)), &m_folderSyncFailure);
         return true;
     }
 
@@ -207,6 +208,7 @@ class TempFileDevice : public QIODevice
         return false;
     }
     QString Reason() const { return m_reason; }
+    QString FolderSyncFailure() const { return m_folderSyncFailure; }
     bool Failed() const { return !m_reason.isEmpty(); }
     bool isSequential() const override { return true; }
     void close() override { Cancel(); }
@@ -357,6 +359,7 @@ class TempFileDevice : public QIODevice
     int m_lockFd = -1;
     QByteArray m_buffer;
     QString m_reason;
+    QString m_folderSyncFailure;
 };
 
 WholeFile::WholeFile(const QString &path) : m_path(path), m_file(std::make_unique<TempFileDevice>(path)) {}
@@ -396,6 +399,11 @@ void WholeFile::Cancel()
 QString WholeFile::Reason() const
 {
     return m_file->Reason();
+}
+
+QString WholeFile::FolderSyncFailure() const
+{
+    return m_file->FolderSyncFailure();
 }
 
 bool SyncFolder(const QString &folder, QString *why)

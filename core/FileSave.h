@@ -37,6 +37,9 @@ class WholeFile
     void Cancel();
     // Why the file could not be written ("" while nothing failed).
     QString Reason() const;
+    // After a commit: why the folder could not be synced behind the rename ("" when it was). The file
+    // is in place either way, but its new name may not survive a power cut.
+    QString FolderSyncFailure() const;
     QString Path() const { return m_path; }
 
   private:

@@ -1,18 +1,21 @@
-// A store and a deletion journal from the input: Log_Head rows with any FolderID and Names (NULL,
-// other letter case, texts of the input), trend files on the disk for a set of names in a few month
-// folders, a month folder that is a link out of the data folder, and a journal of listed entries (the
-// data folder's own names, paths that climb out, texts of the input), with or without the store's
-// mark. The journal is finished as a start finishes it, or as the deletion itself does. It must never
-// remove a file that a stored log names (compared as the store compares names), nor anything outside
-// the data folder; and once it finishes, no file a listed entry stands for (in any letter case) that
-// no stored log names is left in the data folder's own month folders.
+// A store and a deletion journal from the input: Log_Head, its Names column declared as another tool
+// may declare it (text with or without case, numeric, integer, real, BLOB, no type), with or without
+// the index on Names, holding rows with any FolderID and Names: NULL, numbers, BLOBs, names of the pool
+// in other letter case, and the input's bytes stored as text byte for byte (valid UTF-8 or not, as a
+// tool writing Latin-1 or Shift_JIS leaves them). Trend files lie on the disk for the pool's names and
+// for what each row reads as, in a few month folders, beside a month folder that is a link out of the
+// data folder; the journal lists entries (the data folder's own names, the files the rows read, paths
+// that climb out, texts of the input), with or without the store's mark. The journal is finished as a
+// start finishes it, or as the deletion itself does. It must never remove a file that a stored log
+// names (its row read back as the viewers read it, compared as the store compares names), nor anything
+// outside the data folder; and once it finishes, no file a listed entry stands for (in any letter case)
+// that no stored log names is left in the data folder's own month folders.
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/modTrendFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "navigator/DeletionJournal.h"
-#include "testsupport/StoreRows.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,6 +31,9 @@ namespace
 {
 const char *const Names[] = {"iv01010000_SN1", "IV01010000_SN1", "al02020000_SN2", "Name None", "backup-iv01010000_SN1", "x"};
 const char *const Months[] = {"05/24", "00/00", "06/24", "24/05"};
+// Names' declared type, as the store's Log_Head was made.
+const char *const NamesTypes[] = {"TEXT COLLATE NOCASE", "Text", "Numeric", "Integer", "Real", "Blob", "",
+                                  "VarChar(20) Collate NoCase"};
 const char *const Entries[] = {"24/05/iv01010000_SN1.Dat", "24/05/IV01010000_SN1.Dat", "00/00/Name None.Dat",
                                "24/06/al02020000_SN2.Dat", "25/06/canary.Dat",        "../outside/canary.Dat",
                                "24/05/../../../outside/canary.Dat", "24/05/backup-iv01010000_SN1.Dat"};
@@ -60,6 +66,20 @@ QString Folded(const QString &text)
     return folded;
 }
 
+// The entry's name with its ASCII letters in the other case (the name alone: yy/mm/ and .Dat stay).
+QString OtherCase(const QString &entry)
+{
+    QString flipped = entry;
+    for (qsizetype i = 6; i + 4 < flipped.size(); ++i) {
+        const QChar c = flipped.at(i);
+        if (c >= u'a' && c <= u'z')
+            flipped[i] = QChar(c.unicode() - 32);
+        else if (c >= u'A' && c <= u'Z')
+            flipped[i] = QChar(c.unicode() + 32);
+    }
+    return flipped;
+}
+
 [[noreturn]] void Found(const char *what, const QString &path)
 {
     fprintf(stderr, "deletion journal: %s: %s\n", what, qPrintable(path));
@@ -71,11 +91,19 @@ QString Outside()
     return FuzzSupport::ScratchPath(QStringLiteral("outside"));
 }
 
-void Reset()
+// The store made again with the Names column of `namesType`, its index when `indexed`, no row and no
+// mark; the data folder with the pool's files and the link out.
+void Reset(const char *namesType, bool indexed)
 {
     Db db;
     db.Open();
-    db.Execute(QStringLiteral("Delete From Log_Head"));
+    db.Execute(QStringLiteral("Drop Table Log_head"));
+    db.Execute(QStringLiteral("Create Table Log_head (SeqNo Integer Primary Key, Names %1, Types Integer, FolderID "
+                              "Text Collate NoCase)")
+                   .arg(QLatin1String(namesType)));
+    if (indexed)
+        for (const QString &statement : DatabaseSchema::IndexStatements())
+            db.Execute(statement);
     db.Execute(QStringLiteral("Pragma user_version = 0"));
     db.Close();
     QDir(Globals::DataFolder).removeRecursively();
@@ -102,14 +130,29 @@ QString NamedEntry(const QVariant &folderId, const QVariant &names)
     return folder.right(2) + u'/' + folder.left(2) + u'/' + modTrendFile::SafeName(name) + QStringLiteral(".Dat");
 }
 
-QVariant Column(Input &in, const char *const *pool, size_t poolSize)
+// A column's value and whether it is stored as text byte for byte (the bytes of a BLOB cast to text).
+struct Value {
+    QVariant value;
+    bool bytesAsText = false;
+};
+
+Value Column(Input &in, const char *const *pool, size_t poolSize)
 {
     const quint8 b = in.Byte();
-    if (b % 5 == 0)
-        return QVariant();
-    if (b % 5 == 1)
-        return QString::fromUtf8(in.Text());
-    return QString::fromLatin1(pool[b % poolSize]);
+    switch (b % 8) {
+    case 0:
+        return {};
+    case 1:
+        return {QString::fromUtf8(in.Text())};
+    case 2:
+        return {in.Text(), true};
+    case 3:
+        return {in.Text()}; // a BLOB
+    case 4:
+        return {b % 16 < 8 ? QVariant(qint64(in.Byte()) - 20) : QVariant(in.Byte() / 8.0)};
+    default:
+        return {QString::fromLatin1(pool[b % poolSize])};
+    }
 }
 
 QSet<QString> FilesUnderData()
@@ -137,19 +180,26 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Input in(FuzzSupport::Bytes(data, size));
-    Reset();
+    const quint8 store = in.Byte();
+    Reset(NamesTypes[store % std::size(NamesTypes)], store & 0x80);
 
-    QSet<QString> named;
     const int rows = in.Byte() % 6;
-    for (int r = 0; r < rows; ++r) {
-        const QVariant folderId = Column(in, Months, std::size(Months));
-        const QVariant names = Column(in, Names, std::size(Names));
-        StoreRows::AddLog({{QStringLiteral("Types"), int(in.Byte() % 12)},
-                           {QStringLiteral("FolderID"), folderId},
-                           {QStringLiteral("Names"), names}});
-    }
     {
-        // What the store holds, read back as it stores it.
+        Db db;
+        db.Open();
+        for (int r = 0; r < rows; ++r) {
+            const Value folderId = Column(in, Months, std::size(Months));
+            const Value names = Column(in, Names, std::size(Names));
+            const auto slot = [](const Value &v) { return QLatin1String(v.bytesAsText ? "Cast(? As Text)" : "?"); };
+            db.Execute(QStringLiteral("Insert Into Log_head (Types, FolderID, Names) Values (?, %1, %2)")
+                           .arg(slot(folderId), slot(names)),
+                       {int(in.Byte() % 12), folderId.value, names.value});
+        }
+    }
+    // What the store holds, read back as the viewers read it; each file a row reads lies on the disk.
+    QSet<QString> named;
+    QStringList read;
+    {
         Db db;
         db.Open();
         DbRecordSet stored = db.OpenRecordset(QStringLiteral("Select FolderID, Names From Log_Head"));
@@ -158,8 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 return stored.IsNull(name) ? QVariant() : QVariant(stored.TextField(name));
             };
             const QString entry = NamedEntry(column(QStringLiteral("FolderID")), column(QStringLiteral("Names")));
-            if (!entry.isEmpty())
-                named.insert(Folded(entry));
+            if (entry.isEmpty())
+                continue;
+            named.insert(Folded(entry));
+            read << entry;
+            QDir().mkpath(Globals::DataFolder + u'/' + entry.left(5));
+            QFile file(Globals::DataFolder + u'/' + entry);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("trend");
         }
     }
 
@@ -172,9 +228,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         db.Execute(QStringLiteral("Pragma user_version = 4711"));
     }
     QByteArray journal = (form & 4) ? QByteArray("VQ3500 deletion journal\nmark 4711\n") : in.Text() + '\n';
+    // Entries of the pool, files the rows read (in the other letter case now and then), input texts.
     while (!in.AtEnd()) {
         const quint8 b = in.Byte();
-        journal += (b % 4 != 0 ? QByteArray(Entries[b % std::size(Entries)]) : in.Text()) + '\n';
+        if (b % 4 == 0)
+            journal += in.Text() + '\n';
+        else if (b % 4 == 1 && !read.isEmpty())
+            journal += (b & 0x10 ? OtherCase(read[(b >> 5) % read.size()]) : read[(b >> 5) % read.size()]).toUtf8() + '\n';
+        else
+            journal += QByteArray(Entries[b % std::size(Entries)]) + '\n';
     }
     QFile file(DeletionJournal::PathFor(Globals::DatabasePath));
     if (file.open(QIODevice::WriteOnly))

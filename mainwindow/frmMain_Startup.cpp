@@ -135,6 +135,7 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     const DatabaseLock::Attempt attempt = m_lock.Take(lockPath, DatabaseLock::ComputerName(), DatabaseLock::UserName());
     switch (attempt.outcome) {
     case DatabaseLock::Outcome::Taken:
+        AddStoreIndexes();
         FinishDeletionJournal(storeIsNew);
         return DatabaseOutcome::Ready;
     case DatabaseLock::Outcome::Failed:
@@ -148,6 +149,16 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     m_prompts->ShowBox(this, {UserPrompts::AppTitle(), modMain::LoadMessage(300, attempt.holderComputer, attempt.holderUser),
                               QMessageBox::NoIcon, QMessageBox::Ok});
     return DatabaseOutcome::EndProgram;
+}
+
+// A store made before its indexes, or elsewhere, gets them here, once this copy holds it, so that no
+// deletion waits for them. Without them a deletion reads more of the store, but removes the same.
+void frmMain::AddStoreIndexes()
+{
+    QString reason;
+    if (!DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason))
+        AddInfoLog(modMain::LoadMessage(9860, QDir::toNativeSeparators(Globals::DatabasePath), reason),
+                   InfoLogColour::Failure);
 }
 
 // A program stopped between a deletion's commit and the removal of its trend files left the deletion's

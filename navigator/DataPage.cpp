@@ -37,6 +37,17 @@ constexpr int OutOfRangeText = 9741;
 
 using modMain::LoadMessage;
 
+// What the confirmation of one log's deletion calls it: its list entry's text, or, for a log without a
+// name, its kind and date, so that the user knows which log goes.
+QString DeletionSubject(const LogList::Entry &entry, const LogKindRegistry::LogKind &kind)
+{
+    if (!entry.text.isEmpty())
+        return entry.text;
+    const QString caption = LoadMessage(kind.captionId);
+    const QString date = entry.cells.value(3); // the list's Date/Time column
+    return date.isEmpty() ? caption : LoadMessage(9861, caption, date);
+}
+
 // The files a deletion could not remove: how many, the first with their reasons, in a box that fits.
 void TellDeletionFilesLeft(UserPrompts *prompts, QWidget *window, const LogDeletion::Outcome &out)
 {
@@ -597,12 +608,12 @@ void DataPage::DeleteLog(const QString &key)
 {
     if (RefuseOutOfRangeKey(key))
         return;
-    const int entry = List().IndexOf(key);
-    if (!Confirm(5327, 5328, entry >= 0 ? List().At(entry).text : QString()))
-        return;
     const LogKindRegistry::LogKind *kind = LogKindRegistry::ByItemLetter(LogKinds::LetterOf(key));
     const auto seqNo = modMain::LeadingNumber(key);
     if (!kind || !seqNo)
+        return;
+    const int entry = List().IndexOf(key);
+    if (!Confirm(5327, 5328, DeletionSubject(entry >= 0 ? List().At(entry) : LogList::Entry(), *kind)))
         return;
     Db db;
     if (!OpenDatabase(db))

@@ -213,6 +213,26 @@ TEST_F(DataPageTest, DeletingOneLogForgetsItEverywhere)
     EXPECT_EQ(keep, page.List().At(0).key.split(' ')[0].toInt());
 }
 
+// A log without a name (NULL or blanks, as another tool may store it) is asked about by its kind and,
+// when it has one, its date: never as "Delete sample ." with nothing to tell which log goes.
+TEST_F(DataPageTest, ALogWithoutANameIsAskedAboutByItsKindAndDate)
+{
+    const qint32 dated = Log(11, "A1", "S", "U", "05/10", "", {{"Names", QVariant()}, {"Dates", Date(2010, 5, 3, 12, 30)}});
+    const qint32 blank = Log(11, "A1", "S", "U", "05/10", "   ");
+    Visit();
+    page.tvwLog_NodeClick("05/10 O");
+    for (const qint32 seq : {dated, blank}) {
+        page.lvwLog_MouseDown(2, QString::number(seq) + " c");
+        AnswerPassword();
+        prompts.boxAnswers = {QMessageBox::No};
+        page.mnuDelete_Click();
+    }
+    ASSERT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(prompts.boxes[0].text, "Delete sample SnapShot of 5/3/2010 12:30:00 PM.\r\nReady?");
+    EXPECT_EQ(prompts.boxes[1].text, "Delete sample SnapShot.\r\nReady?");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 2);
+}
+
 TEST_F(DataPageTest, AKeyBeyond32BitsIsRefusedWithAMessageInPreviewViewAndDelete)
 {
     const qint32 seq = Log(11, "A1", "S", "U", "05/10", "far");

@@ -20,6 +20,8 @@
 #include <optional>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace DeletionJournal
 {
@@ -137,15 +139,20 @@ QList<Entry> ParsedAll(const QStringList &texts)
 }
 
 // The lowest and the first higher Names a lookup of the file's name reads (NOCASE, as the column
-// compares): SafeName keeps every character but those it turns into '_', so a name that gives the
-// file begins with the file's name up to its first '_'. The range is cut back to a last character
-// that can be counted up; no such prefix reads every name. The higher bound is a BLOB then, which
-// sorts above every text.
+// compares). SafeName keeps every character but those it turns into '_', so a name that gives the file
+// begins with the file's name up to its first '_'. The range is cut further at the first character
+// that is not ASCII: a row's Names may be text that is no valid UTF-8 (written by another tool), which
+// the store hands back with other characters in place of its bytes, but every ASCII character it hands
+// back before the first other one is that byte of the row. No prefix reads every text; the higher
+// bound is a BLOB then, which sorts above every text.
 std::pair<QVariant, QVariant> NameRange(const QString &fileName)
 {
     QString prefix = FoldedAsStored(fileName.left(fileName.indexOf(u'_')));
-    while (!prefix.isEmpty() && prefix.back().unicode() >= 0x7F)
-        prefix.chop(1);
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        if (prefix.at(i).unicode() >= 0x7F) {
+            prefix.truncate(i);
+            break;
+        }
     if (prefix.isEmpty())
         return {QString(""), QByteArray("")};
     QString higher = prefix;
@@ -153,9 +160,30 @@ std::pair<QVariant, QVariant> NameRange(const QString &fileName)
     return {prefix, higher};
 }
 
+// Whether Names keeps text as it is given: a column of TEXT or no affinity (as SQLite derives it from
+// the declared type). A column of numeric affinity (a store made elsewhere declaring it NUMERIC, say)
+// turns a bound value that reads as a number ("15" of a name "15_x") into one, which sorts below every
+// text, so a range of such bounds misses the texts it stands for.
+bool NamesKeepText(Db &db)
+{
+    DbRecordSet columns = db.OpenRecordset(QStringLiteral("Pragma table_info(Log_Head)"));
+    for (columns.MoveFirst(); columns.IsOpen() && !columns.Eof(); columns.MoveNext()) {
+        if (columns.TextField(QStringLiteral("name")).compare(QLatin1String("Names"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString type = columns.TextField(QStringLiteral("type")).toUpper();
+        if (type.contains(QLatin1String("INT")))
+            return false;
+        if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+            return true;
+        return type.isEmpty() || type.contains(QLatin1String("BLOB"));
+    }
+    return false;
+}
+
 // The folded entries among `entries` that a stored log names (its trend file's path, as the viewers
-// build it, the same in any letter case). The store is asked about these names only: an indexed
-// range of Names per name, and the rows whose Names is NULL (read as a name of their own) or no text.
+// build it, the same in any letter case). Where the store keeps Names as text, it is asked about these
+// names only: an indexed range of Names per name, and the rows whose Names is NULL (read as a name of
+// their own), a number (below every text) or a BLOB (above every text). Elsewhere every row is read.
 std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QString *error)
 {
     QSet<QString> named;
@@ -191,6 +219,13 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QSt
         }
         return true;
     };
+    if (wanted.isEmpty())
+        return named;
+    if (!NamesKeepText(db)) {
+        if (!take(QStringLiteral("Select FolderID, Names From Log_Head"), {}))
+            return std::nullopt;
+        return named;
+    }
     // The comparisons name NOCASE themselves: a store made elsewhere may declare Names otherwise.
     for (qsizetype at = 0; at < ranges.size(); at += NamesPerLookup) {
         const qsizetype count = qMin<qsizetype>(NamesPerLookup, ranges.size() - at);
@@ -207,9 +242,9 @@ std::optional<QSet<QString>> NamedAmong(Db &db, const QList<Entry> &entries, QSt
                   values))
             return std::nullopt;
     }
-    // Once for all: the rows whose Names is NULL (read as a name of their own), a number or a BLOB.
+    // Once for all: the rows whose Names is NULL, a number or a BLOB, as ranges of the same index.
     if (!take(QStringLiteral("Select FolderID, Names From Log_Head "
-                             "Where Names Is Null Or TypeOf(Names) In ('integer', 'real', 'blob')"),
+                             "Where Names Is Null Or Names < '' Collate NoCase Or Names >= x'' Collate NoCase"),
               {}))
         return std::nullopt;
     return named;
@@ -245,9 +280,13 @@ QHash<QByteArray, QStringList> FilesNamed(const QString &month, const QSet<QByte
 {
     QHash<QByteArray, QStringList> found;
     *error = 0;
-    DIR *folder = opendir(QFile::encodeName(month).constData());
+    // Opened through the table of calls, so that a test can stand for a folder its account may read.
+    const int fd = FileSystemCalls::Current().open(QFile::encodeName(month).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    DIR *folder = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!folder) {
         *error = errno == ENOENT ? 0 : errno;
+        if (fd >= 0)
+            ::close(fd);
         return found;
     }
     const QByteArray suffix = TrendSuffix.toUtf8();
@@ -294,6 +333,22 @@ std::optional<Journal> ReadJournal(const QString &path, QString *error)
     return journal;
 }
 
+QByteArray JournalText(qint64 mark, const QStringList &entries)
+{
+    QByteArray text = JournalHeading + '\n' + MarkKey + QByteArray::number(mark) + '\n';
+    for (const QString &entry : entries)
+        text += entry.toUtf8() + '\n';
+    return text;
+}
+
+// Whether a file that stayed may go at a later try: its folder could not be read, or the system
+// refused its removal for now (rights, a busy or read-only disk). A folder in a file's place, or a
+// file in a folder's, stays what it is.
+bool MayGoLater(int error)
+{
+    return error != ENOENT && error != EISDIR && error != ENOTDIR;
+}
+
 // Removes the journal, its work done. One that stays (its folder refused the removal) would be read
 // again at every start: it is named with the files left, so that the user hears of it.
 void RemoveJournal(const QString &path, Outcome &out)
@@ -303,32 +358,45 @@ void RemoveJournal(const QString &path, Outcome &out)
         out.left << FileLeft{path, JournalSystemReason(errno)};
 }
 
-// Removes the files of the month folder, unless the removals end here (false).
-bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out)
+// Removes the files of the month folder, unless the removals end here (false); *later when one that
+// stayed may go at a later try.
+bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out, bool *later)
 {
     for (const QString &file : files) {
         if (InterruptionAccess::StopHere())
             return false;
         const QString path = month + u'/' + file;
-        if (FileSystemCalls::Current().unlink(QFile::encodeName(path).constData()) == 0)
+        if (FileSystemCalls::Current().unlink(QFile::encodeName(path).constData()) == 0) {
             out.removed << path;
-        else
-            out.left << FileLeft{path, JournalSystemReason(errno)};
+        } else {
+            const int error = errno;
+            out.left << FileLeft{path, JournalSystemReason(error)};
+            *later = *later || MayGoLater(error);
+        }
     }
     return true;
 }
 
-// Makes the store's last commit durable, then removes each entry's files no stored log names, month
-// folder by month folder (each resolved and read once); the journal goes once every entry was looked at.
-Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QList<Entry> &entries, const QSet<QString> &named)
+// Whether the store's last commit must be synced into its folder before a file goes: a start finishing
+// a journal does it, as the commit may be an older program's; the deletion's own commit did it already
+// (the store syncs its folder with every commit).
+enum class StoreSync { Done, Needed };
+
+// Removes each entry's files no stored log names, month folder by month folder (each resolved and
+// read once). The journal goes once every entry was looked at; entries whose files could not all be
+// removed for a reason that may pass (a month folder that cannot be read) stay in it instead, for the
+// next start on this store.
+Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal, const QList<Entry> &entries,
+                      const QSet<QString> &named, StoreSync sync)
 {
     Outcome out;
     out.found = true;
     QString why;
-    if (!FileSave::SyncFolder(QFileInfo(db.Path()).absolutePath(), &why)) {
+    if (sync == StoreSync::Needed && !FileSave::SyncFolder(QFileInfo(db.Path()).absolutePath(), &why)) {
         out.keptBecause = Reason(9645, why);
         return out;
     }
+    QStringList unfinished;
     // The entries to take, once each, by month folder in the journal's order.
     QStringList months;
     QHash<QString, QList<const Entry *>> byMonth;
@@ -365,15 +433,27 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const QList<Entry> &en
         int unreadable = 0;
         const QHash<QByteArray, QStringList> files = FilesNamed(month.path, wanted, &unreadable);
         if (unreadable != 0) {
-            for (const Entry *entry : inMonth)
+            for (const Entry *entry : inMonth) {
                 out.left << FileLeft{month.path + u'/' + entry->name + TrendSuffix, JournalSystemReason(unreadable)};
+                if (MayGoLater(unreadable))
+                    unfinished << entry->text;
+            }
             continue;
         }
-        for (const Entry *entry : inMonth)
-            if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out))
+        for (const Entry *entry : inMonth) {
+            bool later = false;
+            if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out, &later))
                 return out;
+            if (later)
+                unfinished << entry->text;
+        }
     }
-    RemoveJournal(journalPath, out);
+    if (unfinished.isEmpty()) {
+        RemoveJournal(journalPath, out);
+        return out;
+    }
+    // What is left to do replaces the journal; should that fail, the journal as it was lists it too.
+    FileSave::Save(journalPath, JournalText(journal.mark, unfinished), nullptr);
     return out;
 }
 
@@ -420,25 +500,35 @@ bool Write(Db &db, const QStringList &files, QString *why)
     qint64 mark = 0;
     while (current && (mark == 0 || mark == *current))
         mark = QRandomGenerator::global()->bounded(1, 0x7FFFFFFF);
-    // The mark is a number made here, never outside text. The index makes the lookups after the
-    // commit cost the names looked up, not the store's size; a store that has it keeps it.
-    if (!current || !db.Execute(QStringLiteral("Pragma user_version = %1").arg(mark)) ||
-        !db.Execute(QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_Head (Names)"))) {
+    // The mark is a number made here, never outside text.
+    if (!current || !db.Execute(QStringLiteral("Pragma user_version = %1").arg(mark))) {
         *why = current ? db.LastError() : error;
         return false;
     }
-    QByteArray text = JournalHeading + '\n' + MarkKey + QByteArray::number(mark) + '\n';
+    // A journal this store's last deletion kept (files it could not remove yet) goes on in this one.
+    QStringList kept;
+    if (QFileInfo::exists(path)) {
+        QString unread;
+        const auto earlier = ReadJournal(path, &unread);
+        if (earlier && earlier->mark == *current)
+            kept = earlier->entries;
+    }
+    QStringList entries = kept;
     const EntryMaker entryOf;
     for (const QString &file : files)
-        text += entryOf(file).toUtf8() + '\n';
+        entries << entryOf(file);
     // A journal that could not be written leaves one of an earlier start as it was; one written but
-    // not synced into its folder goes again, with the deletion.
-    const bool saved = FileSave::Save(path, text, &error);
-    if (saved && FileSave::SyncFolder(QFileInfo(path).absolutePath(), &error))
+    // whose name may not survive a power cut (its folder not synced) goes again, with the deletion.
+    FileSave::WholeFile journal(path);
+    const bool saved = journal.Open() && journal.Write(JournalText(mark, entries)) && journal.Commit();
+    if (saved && journal.FolderSyncFailure().isEmpty())
         return true;
-    if (saved)
+    if (saved && kept.isEmpty())
         QFile::remove(path);
-    *why = modMain::LoadMessage(9766, QDir::toNativeSeparators(path), error);
+    else if (saved)
+        FileSave::Save(path, JournalText(*current, kept), nullptr);
+    error = saved ? journal.FolderSyncFailure() : journal.Reason();
+    *why = modMain::LoadMessage(9766, QDir::toNativeSeparators(path), error.isEmpty() ? modMain::LoadMessage(9701) : error);
     return false;
 }
 
@@ -458,7 +548,7 @@ Outcome Complete(Db &db)
     const auto named = journal ? NamedAmong(db, entries, &error) : std::nullopt;
     if (!journal || !named)
         return Kept(error);
-    return RemoveUnnamed(db, path, entries, *named);
+    return RemoveUnnamed(db, path, *journal, entries, *named, StoreSync::Done);
 }
 
 Outcome FinishAtStart(Db &db, bool storeIsNew)
@@ -499,6 +589,6 @@ Outcome FinishAtStart(Db &db, bool storeIsNew)
         RemoveJournal(path, out);
         return out;
     }
-    return RemoveUnnamed(db, path, entries, *named);
+    return RemoveUnnamed(db, path, *journal, entries, *named, StoreSync::Needed);
 }
 } // namespace DeletionJournal

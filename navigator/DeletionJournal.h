@@ -15,6 +15,9 @@ class Db;
 // a start finishes the journal only on the store the deletion committed to (not on a new, missing,
 // older or damaged store); there it keeps the journal and removes nothing.
 //
+// A file is kept while any stored log names it, its FolderID and Names read as the viewers read them,
+// whatever the store holds there (NULL, numbers, BLOBs, text that is no valid UTF-8, any declared type).
+//
 // One rule names a file, as the store compares names: a listed entry stands for every file of its
 // month folder whose name is the entry's in any letter case, and a stored log names each file whose
 // name is its own in any letter case. Such files go together or stay together.
@@ -34,11 +37,12 @@ QStringList Described(const QList<FileLeft> &files);
 // of one folded path are one file to a deletion.
 QString FoldedAsStored(const QString &text);
 
-// Inside the deletion's transaction, before its commit: marks the store, gives its Names column the
-// index the lookups after the commit use, and writes the journal of `files` (paths under
-// Globals::DataFolder) whole to the disk, synced, in place of any journal an earlier start kept (that
-// one's files then stay). Nothing for no files. False with the reason when the journal could not be
-// written; the deletion then must not commit.
+// Inside the deletion's transaction, before its commit: marks the store and writes the journal of
+// `files` (paths under Globals::DataFolder) whole to the disk, synced with its name, in place of any
+// journal an earlier start kept; the entries of one this store's last deletion kept (files it could not
+// remove yet) go on in the new one, those of any other journal stay undone. Nothing for no files. False
+// with the reason when the journal could not be written or its folder not synced; the deletion then
+// must not commit.
 bool Write(Db &db, const QStringList &files, QString *why);
 // The deletion did not commit: the journal goes, nothing else.
 void Discard(const Db &db);
@@ -51,13 +55,14 @@ struct Outcome {
     QList<FileLeft> refused; // entries that are no trend file of the data folder, left alone (as written)
 };
 
-// After the commit of a deletion that wrote a journal: makes the commit durable (syncs the store's
-// folder, so that the commit's removal of SQLite's own journal survives a power cut), then removes
-// the listed files no stored log names, then the journal. Nothing is removed when the sync fails: the
-// journal stays for the next start.
+// After the commit of a deletion that wrote a journal (the store's commit syncs its folder, so it is
+// durable): removes the listed files no stored log names, then the journal. Listed files that could
+// not be removed for a reason that may pass (a month folder that cannot be read, a refused removal)
+// stay listed in the journal, for the next start.
 Outcome Complete(Db &db);
-// At a start, with the store open: finishes a journal left by a stopped deletion, or keeps it (and
-// says why) when the store is new (made by this start), unreadable, damaged or not the deletion's.
+// At a start, with the store open: finishes a journal left by a stopped deletion (first syncing the
+// store's folder, as its commit may be an older program's), or keeps it (and says why) when the store
+// is new (made by this start), unreadable, damaged or not the deletion's.
 Outcome FinishAtStart(Db &db, bool storeIsNew);
 
 // For tests: ends the removal of listed files after `removals` files, as a program killed there

@@ -243,10 +243,10 @@ TEST_F(DeletionJournalTest, AJournalThatCannotBeWrittenDeletesNothing)
     EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files).filter(".tmp"), QStringList());
 }
 
-// The order a deletion keeps, from the calls it makes: the journal is in place and synced while the
-// store still holds the log; the commit follows; the store's folder is synced (so the commit's
-// removal of SQLite's own journal is on the disk) before the first file goes; the journal goes last.
-TEST_F(DeletionJournalTest, TheCommitIsMadeDurableBeforeAnyFileGoes)
+// The order a deletion keeps, from the calls it makes: the journal is in place and its name synced into
+// the folder while the store still holds the log; the commit follows (the store syncs its folder with
+// it); the files go after it, the journal last.
+TEST_F(DeletionJournalTest, TheJournalIsOnTheDiskBeforeTheCommitAndTheFilesGoAfterIt)
 {
     const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
     Log(1, "A", "S", "U", "05/24", "iv2");
@@ -270,41 +270,94 @@ TEST_F(DeletionJournalTest, TheCommitIsMadeDurableBeforeAnyFileGoes)
                 seen << line;
         }
     }
-    EXPECT_EQ(JournalLines(seen), JournalLines({"rename VQ3500.deletion, 2 logs", "fsync ., 2 logs", "fsync ., 1 logs",
+    EXPECT_EQ(JournalLines(seen), JournalLines({"rename VQ3500.deletion, 2 logs", "fsync ., 2 logs",
                                                 "unlink Data/24/05/iv1.Dat, 1 logs", "unlink VQ3500.deletion, 1 logs"}));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(Journal()));
 }
 
-// The store's folder cannot be synced after the commit: no file goes, each is named with the reason,
-// and the journal stays for the next start, which removes them.
-TEST_F(DeletionJournalTest, AFolderThatCannotBeSyncedAfterTheCommitKeepsTheFilesForTheNextStart)
+// Each flush a deletion makes itself is one a power loss needs: the journal's content once, its name
+// in the store's folder once (the store's commit syncs that folder on its own). Whatever it deletes.
+TEST_F(DeletionJournalTest, OneDeletionSyncsEachFileAndFolderOnce)
+{
+    const struct {
+        const char *name;
+        std::function<LogDeletion::Outcome(Db &db, qint32 seq)> run;
+    } deletions[] = {
+        {"one log", [](Db &db, qint32 seq) { return LogDeletion::DeleteLog(db, 1, seq); }},
+        {"everything", [](Db &db, qint32) { return LogDeletion::DeleteAll(db); }},
+    };
+    for (const auto &deletion : deletions) {
+        SCOPED_TRACE(deletion.name);
+        const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+        Log(2, "A", "S", "U", "06/24", "al1");
+        TrendFile("24/05/iv1.Dat");
+        TrendFile("24/06/al1.Dat");
+        QStringList syncs;
+        {
+            RecordingFileCalls calls;
+            Db db;
+            ASSERT_TRUE(db.Open());
+            const LogDeletion::Outcome out = deletion.run(db, seq);
+            EXPECT_TRUE(out.stored);
+            EXPECT_FALSE(out.filesRemoved.isEmpty());
+            for (const RecordingFileCalls::Call &call : calls.Calls())
+                if (call.name == "fsync" || call.name == "fdatasync")
+                    syncs << call.name + " " + QDir(store.Folder()).relativeFilePath(call.path);
+        }
+        // The journal's content is written before it has a name: through its folder, ".".
+        EXPECT_EQ(JournalLines(syncs), JournalLines({"fdatasync .", "fsync ."}));
+    }
+}
+
+// The journal's name cannot be synced into its folder: a power loss could take the journal while the
+// commit stays, and the files would stay for ever with no log naming them. The deletion is refused,
+// nothing changes, and the journal goes.
+TEST_F(DeletionJournalTest, AJournalWhoseFolderCannotBeSyncedDeletesNothing)
 {
     const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
     const QString file = TrendFile("24/05/iv1.Dat");
     const QString folder = QFileInfo(store.Path()).absolutePath();
     LogDeletion::Outcome out;
     {
-        RecordingFileCalls calls([] { return QString::number(StoreRows::Count("Log_Head")); });
-        calls.FailWhen([&folder](const RecordingFileCalls::Call &call) {
-            return call.name == "fsync" && call.path == folder && call.note == "0";
-        }, EIO);
+        RecordingFileCalls calls;
+        calls.FailWhen([&folder](const RecordingFileCalls::Call &call) { return call.name == "fsync" && call.path == folder; },
+                       EIO);
         Db db;
         ASSERT_TRUE(db.Open());
         out = LogDeletion::DeleteLog(db, 1, seq);
     }
-    EXPECT_TRUE(out.stored);
-    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
-    EXPECT_EQ(out.filesRemoved, QStringList());
-    EXPECT_EQ(JournalLines(DeletionJournal::Described(out.filesLeft)),
-              (file + " (the deletion could not yet be made safe on the disk: Input/output error; the next start "
-                      "removes the files)").toStdString());
+    EXPECT_FALSE(out.stored);
+    EXPECT_EQ(out.error, "The list of files to remove, " + Journal() + ", could not be written: Input/output error");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(Journal()));
+}
+
+// A start finishing a journal syncs the store's folder first (the commit may be an older program's,
+// which did not): when that fails no file goes, the journal stays, and the start after removes them.
+TEST_F(DeletionJournalTest, AStartWhoseStoreFolderCannotBeSyncedKeepsTheFilesForTheNextStart)
+{
+    const QString file = TrendFile("24/05/iv1.Dat");
+    const QString removedAs = QFileInfo(file).canonicalFilePath();
+    WriteJournal("24/05/iv1.Dat\n");
+    const QString folder = QFileInfo(store.Path()).absolutePath();
+    DeletionJournal::Outcome out;
+    {
+        RecordingFileCalls calls;
+        calls.FailWhen([&folder](const RecordingFileCalls::Call &call) { return call.name == "fsync" && call.path == folder; },
+                       EIO);
+        out = Start();
+    }
+    EXPECT_EQ(out.keptBecause,
+              "the deletion could not yet be made safe on the disk: Input/output error; the next start removes the files");
+    EXPECT_EQ(out.removed, QStringList());
     EXPECT_TRUE(QFile::exists(file));
     ASSERT_TRUE(QFile::exists(Journal()));
 
-    const DeletionJournal::Outcome start = Start();
-    EXPECT_EQ(start.keptBecause, "");
-    EXPECT_EQ(start.removed, QStringList{QFileInfo(file).absoluteFilePath()});
+    const DeletionJournal::Outcome next = Start();
+    EXPECT_EQ(next.keptBecause, "");
+    EXPECT_EQ(next.removed, QStringList{removedAs});
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(Journal()));
 }

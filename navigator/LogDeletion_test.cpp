@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -327,6 +329,82 @@ TEST_F(LogDeletionTest, AStoreWhoseNamesCompareWithCaseKeepsTheFileOfARemainingL
     EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
 }
 
+// A store written by another tool: the remaining log's Names holds bytes the store hands back as other
+// characters (text that is no valid UTF-8), or the column is declared with numeric affinity. The
+// deleted log's name, as this program stores it, reads the same: the file both name stays.
+struct ElsewhereCase {
+    const char *name;
+    const char *namesType;  // Names' declared type in the store's Log_Head
+    QByteArray remaining;   // the remaining log's Names, stored as text byte for byte
+    QString readAs;         // what the store hands back for it
+    QString deleted;        // the deleted log's Names (valid UTF-8)
+    QString file;           // the file both name, in Data/10/05
+};
+
+class StoredElsewhere : public LogDeletionTest, public ::testing::WithParamInterface<ElsewhereCase>
+{
+  protected:
+    // Log_Head made again as another tool declares it, with the columns a deletion reads.
+    void MakeLogHead(const char *namesType)
+    {
+        Db db;
+        ASSERT_TRUE(db.Open());
+        ASSERT_TRUE(db.Execute("Drop Table Log_head"));
+        ASSERT_TRUE(db.Execute(QString("Create Table Log_head (SeqNo Integer Primary Key, Names %1, SerialNo Text, "
+                                       "StationID Text, UserID Text, Types Integer, FolderID Text, Dates Double)")
+                                   .arg(namesType)));
+        ASSERT_TRUE(db.Execute("Create Index Log_Head_Names On Log_head (Names Collate NoCase)"));
+    }
+};
+
+TEST_P(StoredElsewhere, TheFileARemainingLogReadsStays)
+{
+    const ElsewhereCase &c = GetParam();
+    MakeLogHead(c.namesType);
+    {
+        Db db;
+        ASSERT_TRUE(db.Open());
+        ASSERT_TRUE(db.Execute("Insert Into Log_head (Types, FolderID, Names) Values (2, '05/10', Cast(? As Text))",
+                               {c.remaining}));
+        DbRecordSet row = db.OpenRecordset("Select Names, TypeOf(Names) As Kind From Log_head");
+        ASSERT_EQ(row.TextField("Kind"), "text");
+        ASSERT_EQ(row.TextField("Names"), c.readAs);
+    }
+    const qint32 deleted = Log(1, "A", "S", "U", "05/10", c.deleted);
+    const QString file = TrendFile("10/05", c.file);
+    const QString other = TrendFile("10/05", "iv05020000_SN1");
+    const qint32 otherDeleted = Log(1, "A", "S", "U", "05/10", "iv05020000_SN1");
+
+    const LogDeletion::Outcome out = DeleteLog(1, deleted);
+    EXPECT_TRUE(out.stored) << out.error.toStdString();
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_TRUE(QFile::exists(file));
+    // The deletion still removes what no log reads.
+    EXPECT_EQ(DeleteLog(1, otherDeleted).filesRemoved.size(), 1);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoredElsewhere,
+    ::testing::Values(
+        ElsewhereCase{"Latin1ByteFirst", "Text Collate NoCase", QByteArray("\xFF" "abc"), QString::fromUtf8("\uFFFD" "abc"),
+                      QString::fromUtf8("\uFFFD" "abc"), QString::fromUtf8("\uFFFD" "abc")},
+        ElsewhereCase{"ShiftJisHalfWidthKana", "Text Collate NoCase", QByteArray("\xB1" "A"), QString::fromUtf8("\u00B1" "A"),
+                      QString::fromUtf8("\u00B1" "a"), QString::fromUtf8("\u00B1" "A")},
+        ElsewhereCase{"ShiftJisAfterTheKindPrefix", "Text", QByteArray("iv05010000_\xB1" "A"),
+                      QString::fromUtf8("iv05010000_\u00B1" "A"), QString::fromUtf8("IV05010000_\u00B1" "A"),
+                      QString::fromUtf8("iv05010000_\u00B1" "A")},
+        ElsewhereCase{"ShiftJisInTheKindPrefix", "Text", QByteArray("iv\xB1" "A_SN1"), QString::fromUtf8("iv\u00B1" "A_SN1"),
+                      QString::fromUtf8("iv\u00B1" "A_SN1"), QString::fromUtf8("iv\u00B1" "A_SN1")},
+        ElsewhereCase{"NumericColumnNameStartingWithANumber", "Numeric", QByteArray("15_x"), "15_x", "15_x", "15_x"},
+        ElsewhereCase{"IntegerColumnNameStartingWithANumber", "Int", QByteArray("2010_al"), "2010_al", "2010_AL", "2010_al"},
+        ElsewhereCase{"RealColumnNameStartingWithANumber", "Real", QByteArray("1e5_x"), "1e5_x", "1E5_X", "1e5_x"},
+        ElsewhereCase{"UntypedColumn", "", QByteArray("\xFF" "abc"), QString::fromUtf8("\uFFFD" "abc"),
+                      QString::fromUtf8("\uFFFD" "abc"), QString::fromUtf8("\uFFFD" "abc")}),
+    [](const ::testing::TestParamInfo<ElsewhereCase> &info) { return std::string(info.param.name); });
+
 // A listed file that stays is named with the reason: the system's, or the program's for a file it
 // will not reach.
 struct LeftCase {
@@ -334,6 +412,7 @@ struct LeftCase {
     std::function<void(const QString &file)> make; // the deleted log's file, Data/10/05/iv1.Dat
     int unlinkError;                               // the system's answer to its removal; 0: its own
     QString line;                                  // ~D: the data folder
+    bool journalKept;                              // the file may go at a later try: listed for it
 };
 
 class FileLeftBehind : public LogDeletionTest, public ::testing::WithParamInterface<LeftCase>
@@ -359,7 +438,7 @@ TEST_P(FileLeftBehind, IsNamedWithTheReason)
     EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)), QString(c.line).replace("~D", Globals::DataFolder).toStdString());
     EXPECT_EQ(out.filesRemoved, QStringList());
     EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
+    EXPECT_EQ(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)), c.journalKept);
 }
 
 // A month folder that cannot be read (here a plain file stands in its place) keeps its listed files
@@ -376,15 +455,58 @@ TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadNamesItsFilesWithTheReason)
               QString("~D/10/05/iv1.Dat (Not a directory)").replace("~D", Globals::DataFolder).toStdString());
     EXPECT_EQ(out.filesRemoved, QStringList());
     EXPECT_TRUE(QFileInfo(month).isFile());
+    // A file in the folder's place stays what it is: nothing is kept for a later try.
+    EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
+}
+
+// A month folder the user may not read (mode 000) keeps its listed files in the journal, also across a
+// later deletion before the next start; once the folder can be read, the next start on the store
+// removes them. Run as root, who reads every folder, the opening of the folder is refused as the
+// system refuses it to a user.
+TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadYetIsFinishedByTheNextStart)
+{
+    const qint32 first = Trend(1, "05/10", "iv1");
+    const qint32 second = Trend(1, "06/10", "iv2");
+    Trend(1, "07/10", "iv3");
+    const QString month = Globals::DataFolder + "/10/05";
+    const QString journal = DeletionJournal::PathFor(Globals::DatabasePath);
+    {
+        ASSERT_TRUE(QFile::setPermissions(month, {}));
+        RecordingFileCalls calls;
+        if (::geteuid() == 0)
+            calls.FailWhen([&month](const RecordingFileCalls::Call &call) { return call.name == "open" && call.path == month; },
+                           EACCES);
+        const LogDeletion::Outcome out = DeleteLog(1, first);
+        EXPECT_TRUE(out.stored);
+        EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)),
+                  QString("~D/10/05/iv1.Dat (Permission denied)").replace("~D", Globals::DataFolder).toStdString());
+        ASSERT_TRUE(QFile::exists(journal));
+        // A deletion before the next start takes the kept entry along.
+        const LogDeletion::Outcome later = DeleteLog(1, second);
+        EXPECT_EQ(later.filesRemoved, QStringList{QFileInfo(Globals::DataFolder + "/10/06").canonicalFilePath() + "/iv2.Dat"});
+        EXPECT_EQ(later.filesLeft.size(), 1);
+        ASSERT_TRUE(QFile::setPermissions(month, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), "10/05/iv1.Dat, 10/07/iv3.Dat");
+    ASSERT_TRUE(QFile::exists(journal));
+
+    Db db;
+    ASSERT_TRUE(db.Open());
+    const DeletionJournal::Outcome start = DeletionJournal::FinishAtStart(db, false);
+    EXPECT_EQ(start.keptBecause, "");
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(start.left)), "");
+    EXPECT_EQ(start.removed.size(), 1);
+    EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), "10/07/iv3.Dat");
+    EXPECT_FALSE(QFile::exists(journal));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, FileLeftBehind,
     ::testing::Values(
         LeftCase{"InAFolderTheUserMayNotWrite", [](const QString &file) { ASSERT_TRUE(StoreRows::WriteTrendFile(file, 3)); },
-                 EACCES, "~D/10/05/iv1.Dat (Permission denied)"},
+                 EACCES, "~D/10/05/iv1.Dat (Permission denied)", true},
         LeftCase{"AFolderInItsPlace", [](const QString &file) { ASSERT_TRUE(QDir().mkpath(file)); }, 0,
-                 "~D/10/05/iv1.Dat (Is a directory)"},
+                 "~D/10/05/iv1.Dat (Is a directory)", false},
         LeftCase{"BehindALinkedYearFolder",
                  [](const QString &file) {
                      const QString elsewhere = QFileInfo(Globals::DataFolder).path() + "/elsewhere";
@@ -392,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(QFile::link(elsewhere, Globals::DataFolder + "/10"));
                      ASSERT_TRUE(QFileInfo::exists(file));
                  },
-                 0, "~D/10/05/iv1.Dat (a folder on its way is a link out of the data folder)"}),
+                 0, "~D/10/05/iv1.Dat (a folder on its way is a link out of the data folder)", false}),
     [](const ::testing::TestParamInfo<LeftCase> &info) { return std::string(info.param.name); });
 
 } // namespace

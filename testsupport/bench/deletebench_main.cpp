@@ -7,24 +7,38 @@
 //   vq3500-deletebench [--runs N] [--folder DIR] [--logs N]
 //
 // One deletion is timed N times each way (9 at first), everything N / 3 times, in turns; the medians
-// and the first runs are printed.
+// and the first runs are printed, with the flushes (fsync and fdatasync, SQLite's and the program's)
+// each made. One deletion is also timed through the Data page itself, as a user makes it: from the
+// answer Yes to the confirmation to the end of the command (the list brought up to date), the page
+// opening its own connection to the store.
 //
-// --logs times one store size of its own instead of the three.
-// The goals (exit status 2 when one is missed, on the medians): one deletion within 2 times the
-// reference, everything within 1.5 times. The first run of each is printed too: a store meets the
-// deletion's index on Names at its first deletion, which builds it.
+// --logs times one store size of its own instead of the three; run once per size for the first runs
+// of a fresh process.
+// The goals (exit status 2 when one is missed): one deletion within 2 times the reference, everything
+// within 1.5 times (on the medians); through the page within 2 times the reference plus 10 ms (the
+// click's trip and the box's closing), the first run included. The stores are made as the program
+// makes them, with the index on Names a deletion looks names up on.
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/LogKindRegistry.h"
+#include "core/DeletionPassword.h"
+#include "core/Messages.h"
+#include "navigator/DataPage.h"
 #include "navigator/LogDeletion.h"
+#include "navigator/frmPassword.h"
 #include "records/LogNames.h"
+#include "testsupport/FakeDataPageHost.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "testsupport/StoreRows.h"
+#include "testsupport/bench/BenchPlatform.h"
 #include "testsupport/bench/BenchProbes.h"
+#include "widgets/LastExportPath.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,11 +47,39 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 
+#include <dlfcn.h>
 #include <unistd.h>
+
+// Every flush of the process counted: the program's own calls bind here, and so do SQLite's, as the
+// program exports these two (ENABLE_EXPORTS) and the SQLite library finds them first.
+namespace
+{
+std::atomic<long> g_flushes{0};
+
+int CountedFlush(const char *name, int fd)
+{
+    using Call = int (*)(int);
+    static const Call fsyncCall = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "fsync"));
+    static const Call fdatasyncCall = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "fdatasync"));
+    ++g_flushes;
+    return (name[1] == 's' ? fsyncCall : fdatasyncCall)(fd);
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    return CountedFlush("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return CountedFlush("fdatasync", fd);
+}
 
 namespace
 {
@@ -56,8 +98,8 @@ const Kind TrendKinds[] = {{1, "iv", "Interval_Data"}, {2, "al", "Alarm_Data"}, 
 const Kind OtherKinds[] = {{3, "ch", "cHistory"},       {5, "ae", "Alarm_Event"}, {6, "te", "Trouble_Event"},
                            {7, "pe", "Power_Event"},    {10, "bt", "Bump"},       {11, "ss", "SnapShot"}};
 
-// A store of `logs` logs in `folder` (VQ3500.mdb and Data/), as downloads leave it: no index but the
-// keys. False when it could not be made.
+// A store of `logs` logs in `folder` (VQ3500.mdb and Data/), made as the program makes a store. False
+// when it could not be made.
 bool MakeStore(const QString &folder, int logs)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
@@ -75,10 +117,10 @@ bool MakeStore(const QString &folder, int logs)
                                   .arg(QLatin1String(kind.prefix))
                                   .arg(seq, 8, 10, QLatin1Char('0'))
                                   .arg((seq - 1) / LogsPerInstrument, 4, 10, QLatin1Char('0'));
-        if (!db.Execute(QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, Types, FolderID) "
-                                       "Values (?,?,?,?,?,?,?)"),
+        if (!db.Execute(QStringLiteral("Insert Into Log_head (SeqNo, Names, SerialNo, StationID, UserID, Types, FolderID, "
+                                       "Sampling) Values (?,?,?,?,?,?,?,?)"),
                         {seq, names, QStringLiteral("VQ-%1").arg((seq - 1) / LogsPerInstrument), QStringLiteral("ST"),
-                         QStringLiteral("USER"), kind.types, month}) ||
+                         QStringLiteral("USER"), kind.types, month, trend ? QVariant(60) : QVariant()}) ||
             !db.Execute(QStringLiteral("Insert Into %1 (RelNo) Values (?)").arg(QLatin1String(kind.detail)), {seq}))
             return false;
     }
@@ -199,7 +241,17 @@ double Median(QList<double> values)
 struct Timings {
     QList<double> deletion;  // ms, in run order
     QList<double> reference; // ms
+    long deletionFlushes = 0; // of the first run
+    long referenceFlushes = 0;
 };
+
+// The flushes `work` makes; its result in *ok.
+long FlushesOf(const std::function<bool()> &work, bool *ok)
+{
+    const long before = g_flushes;
+    *ok = work();
+    return g_flushes - before;
+}
 
 // Prints one line of figures; whether the goal was met (on the medians).
 bool Report(const char *what, int logs, const Timings &t, double goal)
@@ -210,9 +262,11 @@ bool Report(const char *what, int logs, const Timings &t, double goal)
     const double first = t.reference.value(0) > 0 ? t.deletion.value(0) / t.reference.value(0) : 0;
     const bool met = ratio <= goal;
     std::printf("%6d logs, %s: deletion %.2f ms (first %.2f), without the journal's work %.2f ms (first %.2f); "
-                "journal's share %.0f %%; ratio %.2f (first %.2f), goal <= %.1f: %s\n",
+                "journal's share %.0f %%; ratio %.2f (first %.2f), goal <= %.1f: %s; flushes %ld (without the "
+                "journal's work %ld)\n",
                 logs, what, deletion, t.deletion.value(0), reference, t.reference.value(0),
-                deletion > 0 ? 100.0 * (deletion - reference) / deletion : 0.0, ratio, first, goal, met ? "met" : "NOT MET");
+                deletion > 0 ? 100.0 * (deletion - reference) / deletion : 0.0, ratio, first, goal, met ? "met" : "NOT MET",
+                t.deletionFlushes, t.referenceFlushes);
     return met;
 }
 
@@ -234,17 +288,30 @@ bool TimeOneLog(const QString &store, int logs, int runs, bool *met)
     Timings t;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
-        timer.start();
-        const LogDeletion::Outcome out = LogDeletion::DeleteLog(db, 1, seqNos[2 * run]);
-        t.deletion << Bench::Ms(timer);
-        if (!out.stored || out.filesRemoved.size() != 1 || !out.filesLeft.isEmpty()) {
+        LogDeletion::Outcome out;
+        bool ok = false;
+        const long flushes = FlushesOf([&] {
+            timer.start();
+            out = LogDeletion::DeleteLog(db, 1, seqNos[2 * run]);
+            t.deletion << Bench::Ms(timer);
+            return out.stored && out.filesRemoved.size() == 1 && out.filesLeft.isEmpty();
+        }, &ok);
+        if (!ok) {
             std::fprintf(stderr, "the deletion failed: %s\n", qPrintable(out.error));
             return false;
         }
-        timer.restart();
-        if (!DeleteOneWithoutJournal(db, 1, seqNos[2 * run + 1]))
+        const long referenceFlushes = FlushesOf([&] {
+            timer.restart();
+            const bool done = DeleteOneWithoutJournal(db, 1, seqNos[2 * run + 1]);
+            t.reference << Bench::Ms(timer);
+            return done;
+        }, &ok);
+        if (!ok)
             return false;
-        t.reference << Bench::Ms(timer);
+        if (run == 0) {
+            t.deletionFlushes = flushes;
+            t.referenceFlushes = referenceFlushes;
+        }
     }
     *met = Report("one interval trend", logs, t, OneLogGoal) && *met;
     return true;
@@ -265,19 +332,33 @@ bool TimeEverything(const QString &made, const QString &work, int logs, int runs
             if (!db.Open())
                 return false;
             QElapsedTimer timer;
-            timer.start();
+            bool ok = false;
             if (journal) {
-                const LogDeletion::Outcome out = LogDeletion::DeleteAll(db);
-                t.deletion << Bench::Ms(timer);
+                LogDeletion::Outcome out;
+                const long flushes = FlushesOf([&] {
+                    timer.start();
+                    out = LogDeletion::DeleteAll(db);
+                    t.deletion << Bench::Ms(timer);
+                    return out.stored && out.filesLeft.isEmpty();
+                }, &ok);
                 *files = int(out.filesRemoved.size());
-                if (!out.stored || !out.filesLeft.isEmpty()) {
+                if (!ok) {
                     std::fprintf(stderr, "the deletion failed: %s\n", qPrintable(out.error));
                     return false;
                 }
+                if (run == 0)
+                    t.deletionFlushes = flushes;
             } else {
-                if (!DeleteEverythingWithoutJournal(db))
+                const long flushes = FlushesOf([&] {
+                    timer.start();
+                    const bool done = DeleteEverythingWithoutJournal(db);
+                    t.reference << Bench::Ms(timer);
+                    return done;
+                }, &ok);
+                if (!ok)
                     return false;
-                t.reference << Bench::Ms(timer);
+                if (run == 0)
+                    t.referenceFlushes = flushes;
             }
             db.Close();
             QDir(folder).removeRecursively();
@@ -286,11 +367,106 @@ bool TimeEverything(const QString &made, const QString &work, int logs, int runs
     *met = Report("everything", logs, t, EverythingGoal) && *met;
     return true;
 }
+// Prompts that answer as the user does and start the clock when the confirmation is answered.
+class TimedPrompts : public ScriptedPrompts
+{
+  public:
+    QElapsedTimer sinceYes;
+    QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override
+    {
+        const QMessageBox::StandardButton answer = ScriptedPrompts::ShowBox(parent, box);
+        if (box.title == modMain::LoadMessage(5328))
+            sinceYes.start();
+        return answer;
+    }
+};
+
+// One interval trend deleted through the Data page, `runs` times, in turns with the reference, on one
+// store of `logs` logs: its month's interval-trend folder listed, the log right-clicked, "Delete"
+// chosen, the password typed and the confirmation answered Yes; timed from that answer to the end of
+// the command. The goal: within 2 times the reference plus 10 ms, the first run included.
+bool TimeThroughThePage(const QString &store, int logs, int runs, bool *met)
+{
+    UseStore(store);
+    Db db;
+    if (!db.Open())
+        return false;
+    const QString month = QStringLiteral("05/10");
+    DbRecordSet trends = db.OpenRecordset(
+        QStringLiteral("Select SeqNo From Log_Head Where Types = 1 And FolderID = ? Order By SeqNo Desc Limit ?"),
+        {month, 2 * runs});
+    QList<qint32> seqNos;
+    for (trends.MoveFirst(); !trends.Eof(); trends.MoveNext())
+        seqNos << qint32(trends.IntField(QStringLiteral("SeqNo")));
+    if (seqNos.size() < 2 * runs)
+        return false;
+    Globals::DeletionPassword.SetText(QStringLiteral("wod"));
+    FakeHost host;
+    TimedPrompts prompts;
+    LastExportPath lastExport;
+    DataPage page;
+    page.Attach(host, prompts, lastExport);
+    page.BuildLogTree();
+    const QString folder = month + QStringLiteral(" I");
+    if (page.Tree().Find(folder) < 0) {
+        std::fprintf(stderr, "no folder %s in the tree\n", qPrintable(folder));
+        return false;
+    }
+    page.tvwLog_NodeClick(folder);
+    Timings t;
+    for (int run = 0; run < runs; ++run) {
+        const QString key = QString::number(seqNos[2 * run]) + QStringLiteral(" G");
+        page.lvwLog_MouseDown(2, key);
+        prompts.dialogSteps << [](QDialog &window) {
+            auto &password = dynamic_cast<frmPassword &>(window);
+            password.txtPass->setText(QStringLiteral("wod"));
+            password.cmdPass_Click(0);
+            return password.result();
+        };
+        prompts.boxAnswers = {QMessageBox::Yes};
+        bool ok = false;
+        const long flushes = FlushesOf([&] {
+            page.mnuDelete_Click();
+            t.deletion << Bench::Ms(prompts.sinceYes);
+            return page.List().IndexOf(key) < 0 && prompts.Unexpected().isEmpty();
+        }, &ok);
+        if (!ok) {
+            std::fprintf(stderr, "the deletion through the page failed: %s\n", qPrintable(prompts.BoxTexts().join(u'|')));
+            return false;
+        }
+        QElapsedTimer timer;
+        const long referenceFlushes = FlushesOf([&] {
+            timer.start();
+            const bool done = DeleteOneWithoutJournal(db, 1, seqNos[2 * run + 1]);
+            t.reference << Bench::Ms(timer);
+            return done;
+        }, &ok);
+        if (!ok)
+            return false;
+        if (run == 0) {
+            t.deletionFlushes = flushes;
+            t.referenceFlushes = referenceFlushes;
+        }
+    }
+    const double deletion = Median(t.deletion);
+    const double reference = Median(t.reference);
+    const bool medianMet = deletion <= 2 * reference + 10;
+    const bool firstMet = t.deletion.value(0) <= 2 * t.reference.value(0) + 10;
+    std::printf("%6d logs, one interval trend through the Data page: %.2f ms (first %.2f), without the journal's work "
+                "%.2f ms (first %.2f); ratio %.2f (first %.2f); goal <= 2 x reference + 10 ms: %s (first %s); flushes %ld "
+                "(without the journal's work %ld)\n",
+                logs, deletion, t.deletion.value(0), reference, t.reference.value(0), reference > 0 ? deletion / reference : 0,
+                t.reference.value(0) > 0 ? t.deletion.value(0) / t.reference.value(0) : 0, medianMet ? "met" : "NOT MET",
+                firstMet ? "met" : "NOT MET", t.deletionFlushes, t.referenceFlushes);
+    *met = medianMet && firstMet && *met;
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    Bench::OffscreenUnlessNamed();
+    QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("timed runs of one deletion (9 at first)"),
@@ -317,13 +493,15 @@ int main(int argc, char *argv[])
     for (const int logs : sizes) {
         const QString made = QDir(temp.path()).filePath(QStringLiteral("made%1").arg(logs));
         const QString single = QDir(temp.path()).filePath(QStringLiteral("single%1").arg(logs));
-        if (!QDir().mkpath(made) || !MakeStore(made, logs) || !CopyStore(made, single)) {
+        const QString window = QDir(temp.path()).filePath(QStringLiteral("window%1").arg(logs));
+        if (!QDir().mkpath(made) || !MakeStore(made, logs) || !CopyStore(made, single) || !CopyStore(made, window)) {
             std::fprintf(stderr, "could not make the store of %d logs\n", logs);
             return 1;
         }
         ::sync();
         int files = 0;
-        if (!TimeOneLog(single, logs, runs, &met) || !TimeEverything(made, temp.path(), logs, qMax(1, runs / 3), &files, &met))
+        if (!TimeOneLog(single, logs, runs, &met) || !TimeThroughThePage(window, logs, qMin(runs, 9), &met) ||
+            !TimeEverything(made, temp.path(), logs, qMax(1, runs / 3), &files, &met))
             return 1;
         std::printf("%6d logs: %d trend files removed by \"everything\"; load %s\n", logs, files,
                     Bench::LoadAverage().constData());
