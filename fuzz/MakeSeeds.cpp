@@ -232,6 +232,28 @@ void TrendLineSeeds()
          "/03BBABC123       0001 0     \n/03BD2405311305090002       \n/03B1\nKP0005\n");
 }
 
+// The deletion journal's input (fuzz/DeletionJournal_fuzz.cpp): the store's byte (Names' declared type,
+// 0x80 for the index), the rows, each as its FolderID, Names and Types, then the journal's form and
+// entries (1 + 32 k: the file row k reads; 0x10 more: in the other letter case).
+QByteArray JournalRow(quint8 folderId, const QByteArray &bytesAsText, quint8 types)
+{
+    return QByteArray(1, char(folderId)) + char(2) + char(bytesAsText.size()) + bytesAsText + char(types);
+}
+
+void DeletionJournalSeeds()
+{
+    const QString t = QStringLiteral("fuzz_deletion_journal");
+    // Two rows in 00/00 (a NULL FolderID) whose names another tool stored as bytes, then a journal
+    // listing what they read, once in the other letter case; deleted as the deletion does, and at a start.
+    const QByteArray rows = QByteArray(1, '\x02') + JournalRow(0, "iv01_SN1", 1) + JournalRow(0, "al02_SN2", 2);
+    const QByteArray entries("\x01\x21\x31\x02");
+    Seed(t, QStringLiteral("bytes-indexed"), QByteArray(1, '\x80') + rows + '\x04' + entries);
+    Seed(t, QStringLiteral("bytes-at-start"), QByteArray(1, '\x81') + rows + '\x07' + entries);
+    // Names declared NUMERIC, and with no type.
+    Seed(t, QStringLiteral("numeric"), QByteArray(1, '\x82') + rows + '\x04' + entries);
+    Seed(t, QStringLiteral("untyped"), QByteArray(1, '\x86') + rows + '\x04' + entries);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -248,5 +270,6 @@ int main(int argc, char **argv)
     TrendWalkerSeeds();
     TrendLineSeeds();
     StoredLogSeeds();
+    DeletionJournalSeeds();
     return 0;
 }

@@ -128,7 +128,7 @@ class StartDeletionJournal : public ::testing::Test
 };
 QTemporaryDir *StartDeletionJournal::seed = nullptr;
 
-enum class Hostile { MissingStore, StoreElsewhere, OlderStore, DamagedStore, NullColumns, OtherLetterCase, UsersCopy };
+enum class Hostile { MissingStore, StoreElsewhere, OlderStore, DamagedStore, NullColumns, OtherLetterCase, ForeignBytes, UsersCopy };
 
 struct HostileCase {
     const char *name;
@@ -195,6 +195,20 @@ TEST_P(StartOnAHostileStore, LeavesEveryFileUnderDataInPlace)
         WriteJournal(work.path(), entries, true);
         break;
     }
+    case Hostile::ForeignBytes: { // another tool wrote a Latin-1 byte into a name: the viewers read U+FFFD
+        const QStringList entries = StoredTrendEntries(Database(), "Types = 1");
+        ASSERT_FALSE(entries.isEmpty());
+        ASSERT_TRUE(RunSql(Database(), "Update Log_Head Set Names = Cast(x'FF' || Cast(Names As Blob) As Text) "
+                                       "Where Types = 1"));
+        QStringList read;
+        for (const QString &entry : entries) {
+            read << entry.left(6) + QString::fromUtf8("\uFFFD") + entry.mid(6);
+            ASSERT_TRUE(QFile::rename(data + "/" + entry, data + "/" + read.last()));
+        }
+        ASSERT_EQ(StoredTrendEntries(Database(), "Types = 1"), read);
+        WriteJournal(work.path(), read, true);
+        break;
+    }
     case Hostile::UsersCopy: { // a copy the user made in a month folder, no journal
         const QString entry = StoredTrendEntries(Database()).first();
         const QString month = QFileInfo(data + "/" + entry).path();
@@ -234,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The deletion journal ~J was kept and no file was removed: the database check found damage (~S)."},
         HostileCase{"NullFolderIdAndNames", Hostile::NullColumns, false, ""},
         HostileCase{"NamesInAnotherLetterCase", Hostile::OtherLetterCase, false, ""},
+        HostileCase{"NamesWithBytesOfAnotherTool", Hostile::ForeignBytes, false, ""},
         HostileCase{"UsersOwnCopy", Hostile::UsersCopy, false, ""}),
     [](const ::testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
@@ -264,6 +279,24 @@ TEST_F(StartDeletionJournal, ADeleteAllStoppedAfterItsCommitIsFinishedByTheNextS
 
     EXPECT_EQ(FilesWithDigests(Path("Data")).keys(), QStringList{QDir(Path("Data")).relativeFilePath(copy)});
     EXPECT_FALSE(QFile::exists(Path("VQ3500.deletion")));
+}
+
+// A store made before the index on Names (or by another tool) gets it at the start, so that no
+// deletion waits for it; the start says nothing of it.
+TEST_F(StartDeletionJournal, AStoreWithoutTheIndexOnNamesGetsItAtTheStart)
+{
+    const auto indexSql = [this] {
+        Db db;
+        EXPECT_TRUE(db.Open(Database()));
+        DbRecordSet index = db.OpenRecordset(QStringLiteral("Select sql From sqlite_master Where name = 'Log_Head_Names'"));
+        return index.Eof() ? QString() : index.TextField(QStringLiteral("sql"));
+    };
+    ASSERT_TRUE(RunSql(Database(), "Drop Index Log_Head_Names"));
+    ASSERT_EQ(indexSql(), "");
+
+    EXPECT_EQ(StartAndReadInfoLog(), "");
+
+    EXPECT_EQ(indexSql(), "CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)");
 }
 
 } // namespace

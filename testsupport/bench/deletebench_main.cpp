@@ -391,15 +391,21 @@ bool TimeThroughThePage(const QString &store, int logs, int runs, bool *met)
     Db db;
     if (!db.Open())
         return false;
-    const QString month = QStringLiteral("05/10");
+    // The month with the most interval trends: on a small store it has fewer than 2 * runs.
+    DbRecordSet largest = db.OpenRecordset(QStringLiteral(
+        "Select FolderID From Log_Head Where Types = 1 Group By FolderID Order By Count(*) Desc Limit 1"));
+    const QString month = largest.Eof() ? QString() : largest.TextField(QStringLiteral("FolderID"));
     DbRecordSet trends = db.OpenRecordset(
         QStringLiteral("Select SeqNo From Log_Head Where Types = 1 And FolderID = ? Order By SeqNo Desc Limit ?"),
         {month, 2 * runs});
     QList<qint32> seqNos;
     for (trends.MoveFirst(); !trends.Eof(); trends.MoveNext())
         seqNos << qint32(trends.IntField(QStringLiteral("SeqNo")));
-    if (seqNos.size() < 2 * runs)
+    runs = qMin(runs, int(seqNos.size() / 2));
+    if (runs < 1) {
+        std::fprintf(stderr, "no interval trends to delete through the page\n");
         return false;
+    }
     Globals::DeletionPassword.SetText(QStringLiteral("wod"));
     FakeHost host;
     TimedPrompts prompts;
