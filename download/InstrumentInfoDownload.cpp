@@ -47,7 +47,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
         RefreshInstrumentViews();
         if (link.GetLatestHistory(&instrument)) {
             QString error;
-            if (!instrument.HistoryUpdate(&error)) {
+            if (!m_storeWait.Writable(&error) || !instrument.HistoryUpdate(&error)) {
                 // The read itself went well; only the stored copy of the calibration is old.
                 Info(CalibrationNotStored, InfoLogColour::Failure);
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
