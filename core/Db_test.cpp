@@ -268,6 +268,11 @@ struct StoreFailureCase {
     bool busy;
 };
 
+void PrintTo(const StoreFailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class StoreFailure : public ::testing::TestWithParam<StoreFailureCase>
 {
 };

@@ -8,6 +8,7 @@
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "testsupport/LogImageBuilder.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -89,8 +90,10 @@ TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWi
     ASSERT_TRUE(r.started);
     r.sim.setMemory(SixteenSnapShots());
     ASSERT_TRUE(r.Connect());
+    // Held whole, as a backup tool holds it: not even a read gets through, and SQLite's own wait
+    // would take its 5 s for every log.
     Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
 
     AnswerWatch watch;
     QElapsedTimer clock;
@@ -99,6 +102,7 @@ TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWi
     const qint64 took = clock.elapsed();
     holder.Close();
 
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-held-store"));
     EXPECT_LT(took, 10000);
     EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
@@ -114,6 +118,11 @@ struct HoldCase {
     const char *begin;
     std::array<bool, 3> automaticMode;
 };
+
+void PrintTo(const HoldCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class HeldStoreRoutes : public ::testing::TestWithParam<HoldCase>
 {
@@ -169,7 +178,8 @@ TEST(HeldStore, AHoldThatEndsWhileTheDownloadWaitsLosesNothing)
     ASSERT_TRUE(r.Connect());
     Db holder;
     ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
-    QTimer::singleShot(200, [&holder] { holder.Close(); });
+    QObject release; // goes before the holder: a release that never came is not left to a later test
+    QTimer::singleShot(200, &release, [&holder] { holder.Close(); });
 
     r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
 
