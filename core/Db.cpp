@@ -48,20 +48,24 @@ int StoreResultCode(const QSqlError &error)
     return ok ? code & 0xff : -1;
 }
 
+// SQLite's primary result codes that have a reason in the edition's words.
 constexpr int SqliteBusy = 5;
 constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
 
 // The store's own reason in the edition's words. The driver's part of the error ("Unable to fetch
 // row", "Error opening database") tells the user nothing and is left out.
 QString StoreReason(const QSqlError &error)
 {
-    static const QHash<int, int> reasonTexts{
-        {SqliteBusy, 9841}, {SqliteLocked, 9841}, {8, 9842},  // read-only
-        {26, 9843},                                           // not a database
-        {11, 9844},                                           // damaged
-        {13, 9845},                                           // full
-        {14, 9846},                                           // cannot open
-        {10, 9847}};                                          // input/output error
+    static const QHash<int, int> reasonTexts{{SqliteBusy, 9841},     {SqliteLocked, 9841},
+                                             {SqliteReadOnly, 9842}, {SqliteNotADatabase, 9843},
+                                             {SqliteCorrupt, 9844},  {SqliteFull, 9845},
+                                             {SqliteCantOpen, 9846}, {SqliteIoError, 9847}};
     const int id = reasonTexts.value(StoreResultCode(error), 0);
     if (id != 0)
         return modMain::LoadMessage(id);

@@ -160,6 +160,11 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
         EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
             << Dump(r.InfoLines()).toStdString();
         ExpectInfoInOrder(r, {{5472, Red}, {5470, Red}, {5460, Red}});
+        const QStringList texts = r.InfoTexts();
+        const qsizetype calibration = texts.indexOf(Rig::Text(5472));
+        ASSERT_GE(calibration, 0);
+        ASSERT_LT(calibration + 1, texts.size());
+        EXPECT_EQ(texts[calibration + 1], Globals::DatabasePath + ": database is locked") << "why, below it";
     }
 }
 
