@@ -279,14 +279,15 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
 
 bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason)
 {
+    // The reason alone: the caller names the file.
     Db db;
     if (!db.Open(path))
-        return SetError(reason, db.LastError());
+        return SetError(reason, db.LastReason());
     // The names are the program's own; a read of no rows fails for a file that is no database, is
     // unreadable or lacks the table.
     for (const QString &table : TableNames()) {
         if (!db.OpenRecordset(QStringLiteral("Select * From %1 Limit 0").arg(table)).IsOpen())
-            return SetError(reason, db.LastError());
+            return SetError(reason, db.LastReason());
     }
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
 #include "core/Numbers.h"
 
 #include <QAtomicInteger>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -38,6 +40,51 @@ bool Prepare(QSqlQuery &query, const QString &sql, const QVariantList &values)
     return true;
 }
 
+// SQLite's primary result code of a failure (the driver reports the extended one); -1 when none.
+int StoreResultCode(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xff : -1;
+}
+
+// SQLite's primary result codes that have a reason in the edition's words.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteIoError = 10;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
+
+// The store's own reason in the edition's words. The driver's part of the error ("Unable to fetch
+// row", "Error opening database") tells the user nothing and is left out.
+QString StoreReason(const QSqlError &error)
+{
+    static const QHash<int, int> reasonTexts{{SqliteBusy, 9841},     {SqliteLocked, 9841},
+                                             {SqliteReadOnly, 9842}, {SqliteNotADatabase, 9843},
+                                             {SqliteCorrupt, 9844},  {SqliteFull, 9845},
+                                             {SqliteCantOpen, 9846}, {SqliteIoError, 9847}};
+    const int id = reasonTexts.value(StoreResultCode(error), 0);
+    if (id != 0)
+        return modMain::LoadMessage(id);
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
+// Why the path is no database file to open, or an empty text when it is a file.
+QString FileRefusal(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || (!file.exists() && !file.isSymLink()))
+        return modMain::LoadMessage(9848);
+    if (file.isDir())
+        return modMain::LoadMessage(9823);
+    if (!file.isFile())
+        return modMain::LoadMessage(9826);
+    return QString();
+}
+
 } // namespace
 
 Db::Db() = default;
@@ -52,20 +99,23 @@ bool Db::Open()
     return Open(Globals::DatabasePath);
 }
 
-bool Db::Open(const QString &path)
+bool Db::Open(const QString &path, int busyTimeoutMs)
 {
     Close();
+    m_errorFile = path;
     m_lastError.clear();
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return Fail(QStringLiteral("database file not found: %1").arg(path));
+    m_lastReason.clear();
+    m_busy = false;
+    const QString refusal = FileRefusal(path);
+    if (!refusal.isEmpty())
+        return Fail(refusal);
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        // A second program copy or a reader may hold the file for a moment.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (!db.open()) {
-            m_lastError = db.lastError().text();
+            Fail(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             return false;
@@ -75,18 +125,10 @@ bool Db::Open(const QString &path)
     m_path = path;
     // The logs may exist nowhere else once the logger is cleared: every commit syncs the rollback
     // journal's removal into the folder too, so a power loss right after a commit cannot roll it back.
-    if (!Execute(QStringLiteral("PRAGMA synchronous = EXTRA;"))) {
-        const QString error = m_lastError;
-        Close();
-        m_lastError = error;
-        return false;
-    }
-    // SQLite opens any file lazily; read the schema now so a file that is no database fails here.
-    DbRecordSet probe = OpenRecordset(QStringLiteral("Select count(*) From sqlite_master;"));
-    if (!probe.IsOpen()) {
-        const QString error = m_lastError;
-        Close();
-        m_lastError = error;
+    // SQLite opens any file lazily; reading the schema now makes a file that is no database fail here.
+    if (!Execute(QStringLiteral("PRAGMA synchronous = EXTRA;")) ||
+        !OpenRecordset(QStringLiteral("Select count(*) From sqlite_master;")).IsOpen()) {
+        Close(); // keeps the failure
         return false;
     }
     return true;
@@ -113,9 +155,20 @@ void Db::Close()
     m_inTransaction = false;
 }
 
-bool Db::Fail(const QString &what)
+bool Db::Fail(const QString &reason)
 {
-    m_lastError = what;
+    m_lastReason = reason;
+    m_lastError = m_errorFile.isEmpty() ? reason
+                                        : modMain::LoadMessage(9840, QDir::toNativeSeparators(m_errorFile), reason);
+    m_busy = false;
+    return false;
+}
+
+bool Db::Fail(const QSqlError &error)
+{
+    Fail(StoreReason(error));
+    const int code = StoreResultCode(error);
+    m_busy = code == SqliteBusy || code == SqliteLocked;
     return false;
 }
 
@@ -123,12 +176,26 @@ bool Db::Execute(const QString &sql, const QVariantList &values)
 {
     m_rowsAffected = 0;
     if (!IsOpen())
-        return Fail(QStringLiteral("database not open"));
+        return NotOpen();
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!Prepare(query, sql, values) || !query.exec())
-        return Fail(query.lastError().text());
+        return Fail(query.lastError());
     m_rowsAffected = query.numRowsAffected();
     return true;
+}
+
+// A statement after a failed Open keeps the Open's reason: the caller that did not look tells it.
+bool Db::NotOpen()
+{
+    return m_lastError.isEmpty() ? Fail(QStringLiteral("database not open")) : false;
+}
+
+bool Db::RunTransactionStatement(const QString &sql)
+{
+    const int rows = m_rowsAffected;
+    const bool ok = Execute(sql);
+    m_rowsAffected = rows;
+    return ok;
 }
 
 bool Db::HasTable(const QString &table)
@@ -142,15 +209,15 @@ DbRecordSet Db::OpenRecordset(const QString &sql, const QVariantList &values)
 {
     DbRecordSet rs;
     if (!IsOpen()) {
-        rs.m_error = QStringLiteral("database not open");
-        Fail(rs.m_error);
+        NotOpen();
+        rs.m_error = m_lastError;
         return rs;
     }
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
     if (!Prepare(query, sql, values) || !query.exec()) {
-        rs.m_error = query.lastError().text();
-        Fail(rs.m_error);
+        Fail(query.lastError());
+        rs.m_error = m_lastError;
         return rs;
     }
     const QSqlRecord header = query.record();
@@ -167,8 +234,8 @@ DbRecordSet Db::OpenRecordset(const QString &sql, const QVariantList &values)
     }
     if (query.lastError().isValid()) {
         rs = DbRecordSet();
-        rs.m_error = query.lastError().text();
-        Fail(rs.m_error);
+        Fail(query.lastError());
+        rs.m_error = m_lastError;
         return rs;
     }
     rs.m_open = true;
@@ -187,15 +254,16 @@ qint64 Db::NextSeqNo(const QString &table)
     return rs.IsNull(QStringLiteral("MaxSeq")) ? 1 : rs.IntField(QStringLiteral("MaxSeq")) + 1;
 }
 
+// The transaction statements run as statements of their own, not through the driver's transaction
+// calls, whose failures lose SQLite's result code (a busy commit would not read as busy).
 bool Db::BeginTrans()
 {
     if (!IsOpen())
-        return Fail(QStringLiteral("database not open"));
+        return NotOpen();
     if (m_inTransaction)
         return Fail(QStringLiteral("a transaction is already running"));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return Fail(db.lastError().text());
+    if (!RunTransactionStatement(QStringLiteral("BEGIN;")))
+        return false;
     m_inTransaction = true;
     return true;
 }
@@ -204,12 +272,15 @@ bool Db::CommitTrans()
 {
     if (!IsOpen() || !m_inTransaction)
         return Fail(QStringLiteral("no transaction to commit"));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
+    if (!RunTransactionStatement(QStringLiteral("COMMIT;"))) {
+        const QString error = m_lastError, reason = m_lastReason;
+        const bool busy = m_busy;
+        RunTransactionStatement(QStringLiteral("ROLLBACK;"));
         m_inTransaction = false;
-        return Fail(error);
+        m_lastError = error;
+        m_lastReason = reason;
+        m_busy = busy;
+        return false;
     }
     m_inTransaction = false;
     return true;
@@ -219,11 +290,8 @@ bool Db::Rollback()
 {
     if (!IsOpen() || !m_inTransaction)
         return Fail(QStringLiteral("no transaction to roll back"));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     m_inTransaction = false;
-    if (!db.rollback())
-        return Fail(db.lastError().text());
-    return true;
+    return RunTransactionStatement(QStringLiteral("ROLLBACK;"));
 }
 
 // --- DbRecordSet ---

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class DbRecordSet;
+class QSqlError;
 
 // One open database file. Each instance holds its own Qt Sql connection, named uniquely and removed
 // again on Close (and on destruction), so routines that open the file themselves never share state.
@@ -23,8 +24,14 @@ class Db
     Db(const Db &) = delete;
     Db &operator=(const Db &) = delete;
 
+    // How long a statement waits for another connection (another program) that holds the store, in
+    // SQLite's own wait, which pumps no events: a second copy or a reader holds it for a moment.
+    static constexpr int BusyTimeoutMs = 5000;
+
     // Opens an existing database file; a missing file is an error (it is never created here).
-    bool Open(const QString &path);
+    // busyTimeoutMs 0: a store another connection holds fails at once (Busy()), for a caller that
+    // waits its own way.
+    bool Open(const QString &path, int busyTimeoutMs = BusyTimeoutMs);
     // Opens Globals::DatabasePath.
     bool Open();
     bool IsOpen() const;
@@ -52,7 +59,13 @@ class Db
     bool Rollback();
     bool InTransaction() const { return m_inTransaction; }
 
+    // The last failure: the file and the store's own reason ("<file>: database is locked"), in the
+    // edition's words where the program has them, else in SQLite's; never the driver's.
     QString LastError() const { return m_lastError; }
+    // The same reason without the file, for a text that names the file itself.
+    QString LastReason() const { return m_lastReason; }
+    // The last failure was the store held by another connection (SQLite's busy or locked).
+    bool Busy() const { return m_busy; }
     QString Path() const { return m_path; }
 
     // Parameter helpers: SQL NULL, YesNo columns (stored 0/1) and dates.
@@ -62,10 +75,17 @@ class Db
     static QVariant DateParam(const DateValue &date) { return QVariant(date.value()); }
 
   private:
-    bool Fail(const QString &what);
+    bool Fail(const QString &reason);
+    bool Fail(const QSqlError &error);
+    bool NotOpen();
+    // A statement of the transaction's own (Begin, Commit, Rollback): RowsAffected stays.
+    bool RunTransactionStatement(const QString &sql);
     QString m_connection;
     QString m_path;
+    QString m_errorFile; // the file the failures name: the one opened last
     QString m_lastError;
+    QString m_lastReason;
+    bool m_busy = false;
     int m_rowsAffected = 0;
     bool m_inTransaction = false;
 };

@@ -2,10 +2,16 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 
+#include "testsupport/EditionScope.h"
+
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -246,3 +252,147 @@ TEST_F(DbTest, HasTableFindsTablesWhateverTheirCase)
     ASSERT_TRUE(db.Execute(QStringLiteral("Create Table SensorHistory (RelNo INTEGER);")));
     EXPECT_TRUE(db.HasTable(QStringLiteral("SensorHistory")));
 }
+
+namespace
+{
+
+// A store that fails, and what the user reads: the file and the store's own reason in the edition's
+// words, never the driver's tail ("Unable to fetch row", "Error opening database").
+struct StoreFailureCase {
+    const char *name;
+    // Spoils the store at path (holder: a second connection another program would hold it with) and
+    // runs the step that fails on db; the step's result.
+    std::function<bool(const QString &path, Db &db, Db &holder)> failingStep;
+    const char *english;
+    const char *japanese;
+    bool busy;
+};
+
+void PrintTo(const StoreFailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoreFailure : public ::testing::TestWithParam<StoreFailureCase>
+{
+};
+
+bool StoreFileMade(const QString &path)
+{
+    return modMain::CreateDatabaseFile(path);
+}
+
+TEST_P(StoreFailure, NamesTheFileAndTheStoresOwnReasonInBothEditions)
+{
+    const StoreFailureCase &c = GetParam();
+    const struct {
+        QLocale locale;
+        const char *reason;
+    } editions[] = {{QLocale(QLocale::English, QLocale::UnitedStates), c.english},
+                    {QLocale(QLocale::Japanese, QLocale::Japan), c.japanese}};
+    for (const auto &edition : editions) {
+        SCOPED_TRACE(edition.locale.name().toStdString());
+        const EditionScope scope(edition.locale);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+        Db db;
+        Db holder;
+        EXPECT_FALSE(c.failingStep(path, db, holder));
+        EXPECT_EQ(db.LastError(), path + QStringLiteral(": ") + QString::fromUtf8(edition.reason));
+        EXPECT_EQ(db.LastReason(), QString::fromUtf8(edition.reason));
+        EXPECT_EQ(db.Busy(), c.busy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreFailure,
+    ::testing::Values(
+        StoreFailureCase{"Folder",
+                         [](const QString &path, Db &db, Db &) { return QDir().mkpath(path) && db.Open(path); },
+                         "it is a folder", "フォルダーです", false},
+        StoreFailureCase{"Missing", [](const QString &path, Db &db, Db &) { return db.Open(path); },
+                         "the file does not exist", "ファイルがありません", false},
+        StoreFailureCase{"NotADatabase",
+                         [](const QString &path, Db &db, Db &) {
+                             QFile file(path);
+                             if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
+                                 return true;
+                             file.close();
+                             return db.Open(path);
+                         },
+                         "file is not a database", "データベースのファイルではありません", false},
+        // Another program holds the store in a write transaction: a write waits no longer than asked.
+        StoreFailureCase{"HeldForWriting",
+                         [](const QString &path, Db &db, Db &holder) {
+                             if (!StoreFileMade(path) || !db.Open(path, 0) || !holder.Open(path) ||
+                                 !holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")))
+                                 return true;
+                             return db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1});
+                         },
+                         "database is locked", "データベースがロックされています (別のプログラムが使用中です)",
+                         true},
+        // Held whole (a backup tool): not even the open's read gets through.
+        StoreFailureCase{"HeldWhole",
+                         [](const QString &path, Db &db, Db &holder) {
+                             if (!StoreFileMade(path) || !holder.Open(path) ||
+                                 !holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")))
+                                 return true;
+                             return db.Open(path, 0);
+                         },
+                         "database is locked", "データベースがロックされています (別のプログラムが使用中です)",
+                         true},
+        // A file the user may not write. File modes do not stop root, so there the connection is
+        // made read-only by SQLite itself, which fails the write the same way.
+        StoreFailureCase{"ReadOnlyFile",
+                         [](const QString &path, Db &db, Db &) {
+                             if (!StoreFileMade(path))
+                                 return true;
+                             if (geteuid() != 0) {
+                                 if (!QFile::setPermissions(path, QFileDevice::ReadOwner) || !db.Open(path))
+                                     return true;
+                             } else if (!db.Open(path) || !db.Execute(QStringLiteral("PRAGMA query_only = 1;"))) {
+                                 return true;
+                             }
+                             return db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1});
+                         },
+                         "attempt to write a readonly database", "読み取り専用のデータベースには書き込めません",
+                         false}),
+    [](const ::testing::TestParamInfo<StoreFailureCase> &info) { return std::string(info.param.name); });
+
+// A statement on a store that did not open tells the open's reason, not "database not open".
+TEST(StoreFailureKept, AStatementAfterAFailedOpenTellsTheOpensReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(QDir().mkpath(path));
+    Db db;
+    EXPECT_FALSE(db.Open(path));
+    EXPECT_FALSE(db.BeginTrans());
+    EXPECT_FALSE(db.OpenRecordset(QStringLiteral("Select * From Bump")).IsOpen());
+    EXPECT_EQ(db.LastError(), path + QStringLiteral(": it is a folder"));
+}
+
+// A commit another connection's read holds up fails as busy, with the store's own reason, and leaves
+// no transaction behind.
+TEST(StoreFailureKept, ACommitHeldUpByAReaderReadsAsLocked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db writer;
+    Db reader;
+    ASSERT_TRUE(writer.Open(path, 0));
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(reader.Execute(QStringLiteral("BEGIN;")));
+    ASSERT_TRUE(reader.OpenRecordset(QStringLiteral("Select * From Bump")).IsOpen()); // a shared lock held
+    ASSERT_TRUE(writer.BeginTrans());
+    ASSERT_TRUE(writer.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1}));
+    EXPECT_FALSE(writer.CommitTrans());
+    EXPECT_EQ(writer.LastError(), path + QStringLiteral(": database is locked"));
+    EXPECT_TRUE(writer.Busy());
+    EXPECT_FALSE(writer.InTransaction());
+    ASSERT_TRUE(reader.Execute(QStringLiteral("COMMIT;")));
+    EXPECT_EQ(reader.OpenRecordset(QStringLiteral("Select * From Bump")).RecordCount(), 0) << "rolled back";
+}
+
+} // namespace

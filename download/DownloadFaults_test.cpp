@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, UnopenableDatabase,
     ::testing::Values(UnopenableCase{"NotADatabase", NotADatabase, "not a database", {5470, 5460}},
                       UnopenableCase{"TableMissing", TableMissing, "Power_Event", {5460}},
-                      UnopenableCase{"FolderInItsPlace", FolderInItsPlace, "not found", {5470, 5460}}),
+                      UnopenableCase{"FolderInItsPlace", FolderInItsPlace, "it is a folder", {5470, 5460}}),
     [](const ::testing::TestParamInfo<UnopenableCase> &info) { return std::string(info.param.name); });
 
 } // namespace

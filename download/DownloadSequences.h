@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
 #include "download/SequenceScope.h"
+#include "download/StoreWait.h"
 
 #include <QColor>
 #include <QObject>
@@ -72,6 +73,11 @@ class DownloadSequences : public QObject
     // Upper bound of one automatic-mode pause, whatever the main timer does.
     int PauseLimitMs = 5000;
 
+    // ---- The store (StoreWait) ---------------------------------------------------------------------
+    // How long one sequence waits in all for a store another program holds before it counts every log
+    // left to store not stored; the window answers meanwhile.
+    int StoreWaitLimitMs = 5000;
+
     // ---- Connection (called by the link's event handlers) ------------------------------------------
     // A new or lost connection: the identity read on the old one no longer names the instrument.
     void ConnectionChanged() { m_identityKnown = false; }
@@ -137,6 +143,7 @@ class DownloadSequences : public QObject
 
     DownloadHost &m;
     bool m_running = false;
+    StoreWait m_storeWait; // restarted with every sequence
     // The connected instrument's identity was read since it connected.
     bool m_identityKnown = false;
     // The instrument whose memory the image file holds, when its identity is known.

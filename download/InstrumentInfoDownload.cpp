@@ -47,9 +47,11 @@ bool DownloadSequences::DownloadInstrumentInfo()
         RefreshInstrumentViews();
         if (link.GetLatestHistory(&instrument)) {
             QString error;
-            if (!instrument.HistoryUpdate(&error)) {
-                // The read itself went well; only the stored copy of the calibration is old.
+            if (!m_storeWait.Writable(&error) || !instrument.HistoryUpdate(&error)) {
+                // The read itself went well; only the stored copy of the calibration is old. Why is
+                // said where the user looks (the file and the store's reason), not only in the serial log.
                 Info(CalibrationNotStored, InfoLogColour::Failure);
+                m.AddInfoLog(error, InfoLogColour::Failure);
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
             }
         }

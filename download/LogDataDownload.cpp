@@ -168,6 +168,17 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
             WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
         }
         for (qint32 i = 1; instrument && i <= collection.Count(); ++i) {
+            // A store another program holds is waited for once in a sequence; after that every
+            // log left is not stored, for the same reason, without a try of its own.
+            QString held;
+            if (!m_storeWait.Writable(&held)) {
+                stored = false;
+                if (notStored == 0)
+                    reason = held;
+                notStored += collection.Count() - i + 1;
+                WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(held));
+                break;
+            }
             const auto record = collection.Record(i);
             record->setInstrument(instrument);
             if (!record->Update()) {

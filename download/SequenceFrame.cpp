@@ -18,6 +18,7 @@ constexpr int DownloadCaption = 6056;
 DownloadSequences::DownloadSequences(DownloadHost &host, QObject *parent) : QObject(parent), m(host)
 {
     EndProgram = [] { QCoreApplication::exit(0); };
+    m_storeWait.Restart(StoreWaitLimitMs);
 }
 
 DownloadSequences::~DownloadSequences() = default;
@@ -45,6 +46,8 @@ void DownloadSequences::DatedLine(int messageId, const QStringList &rest)
 
 SequenceScope DownloadSequences::BeginSequence()
 {
+    if (!m_running)
+        m_storeWait.Restart(StoreWaitLimitMs);
     return SequenceScope(m_running, m);
 }
 

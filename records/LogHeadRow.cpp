@@ -7,8 +7,6 @@
 #include "records/LogRecord.h"
 #include "records/StoreValues.h"
 
-#include <QFileInfo>
-
 void clsLogRecord::ClearLoaded()
 {
     m_header.Clear();
@@ -42,8 +40,6 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
 
 bool clsLogRecord::LoadLogHead(Db &db, DbRecordSet &head)
 {
-    if (!QFileInfo::exists(DatabaseFile()))
-        return Fail(QStringLiteral("database file %1 not found").arg(DatabaseFile()));
     if (!db.Open(DatabaseFile()))
         return Fail(db.LastError());
     head = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});

@@ -5,6 +5,8 @@
 QMessageBox::StandardButton ScriptedPrompts::ShowBox(QWidget *, const Box &box)
 {
     boxes << box;
+    if (onBox)
+        onBox(box);
     if (!boxAnswers.isEmpty())
         return boxAnswers.takeFirst();
     if (defaultAnswer == QMessageBox::NoButton) {

@@ -35,6 +35,8 @@ class ScriptedPrompts : public UserPrompts
     QList<std::function<int(QDialog &)>> dialogSteps;
     // The answer once boxAnswers is empty; NoButton means "not expected".
     QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
+    // Called as each box is asked, before it is answered: a test's look at the moment of a question.
+    std::function<void(const Box &)> onBox;
 
     QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override;
     FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) override;

@@ -1,0 +1,196 @@
+// A download against a store another program holds (a backup or synchronising tool, sqlite3 inside a
+// transaction): the sequence waits once, for a bounded time, with the window answering, then counts
+// every log left not stored with the reason; the logger keeps them.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "testsupport/LogImageBuilder.h"
+#include "testsupport/shell/ScreenshotTour.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+constexpr int HeldSnapShots = 16;
+
+// Sixteen snap shots and the sample's four power events.
+QByteArray SixteenSnapShots()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < HeldSnapShots; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, page, 0);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < SamplePowerEvents; ++block)
+        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0), 1);
+    return image.Bytes();
+}
+
+// The longest stretch in which the window's events did not run, while it watches.
+class AnswerWatch
+{
+  public:
+    AnswerWatch()
+    {
+        m_since.start();
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, m_since.restart());
+        });
+        m_tick.start(10);
+    }
+    qint64 LongestMs() { return std::max(m_longestMs, m_since.elapsed()); }
+
+  private:
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
+};
+
+// A second connection, as another program holds the store: "BEGIN IMMEDIATE" (a write transaction:
+// readers pass) or "BEGIN EXCLUSIVE" (nothing passes).
+bool HoldStore(Db &holder, const char *begin)
+{
+    return holder.Open(Globals::DatabasePath) && holder.Execute(QString::fromLatin1(begin));
+}
+
+QString NotStoredLine(int notStored, int read)
+{
+    return QStringLiteral("%1 of the %2 logs read were not stored: %3: database is locked")
+        .arg(notStored)
+        .arg(read)
+        .arg(Globals::DatabasePath);
+}
+
+// The store as it was before the download: nothing of it stored.
+void ExpectNothingOfTheDownloadStored(const Rig &r)
+{
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+}
+
+// The wait as the program has it: a download of 16 logs ends within 10 s, every log said not stored,
+// and the window's events run throughout.
+TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWindowAnswering)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.setMemory(SixteenSnapShots());
+    ASSERT_TRUE(r.Connect());
+    // Held whole, as a backup tool holds it: not even a read gets through, and SQLite's own wait
+    // would take its 5 s for every log.
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+
+    AnswerWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    const qint64 took = clock.elapsed();
+    holder.Close();
+
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-held-store"));
+    EXPECT_LT(took, 10000);
+    EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
+    ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
+    const QStringList texts = r.InfoTexts();
+    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
+    ExpectNothingOfTheDownloadStored(r);
+}
+
+struct HoldCase {
+    const char *name;
+    const char *begin;
+    std::array<bool, 3> automaticMode;
+};
+
+void PrintTo(const HoldCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HeldStoreRoutes : public ::testing::TestWithParam<HoldCase>
+{
+};
+
+// Every road of a download, the store held either way, with a short wait: nothing is stored, every
+// log is said not stored, and a logger whose download was not stored is never cleared.
+TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
+{
+    const HoldCase &c = GetParam();
+    Rig r(c.automaticMode);
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    r.sim.setMemory(SixteenSnapShots());
+    const QByteArray memory = r.sim.memory();
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, c.begin)) << holder.LastError().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(r.Connect());
+    if (!c.automaticMode[0])
+        r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+    const qint64 took = clock.elapsed();
+    holder.Close();
+
+    EXPECT_LT(took, 8000) << "one wait of 0.3 s, not one of 5 s for every log";
+    EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
+    EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath + ": database is locked >>>"), 1);
+    EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger keeps the only copy";
+    EXPECT_EQ(r.sim.memory(), memory);
+    ExpectNothingOfTheDownloadStored(r);
+    if (!c.automaticMode[0]) {
+        EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+            << Dump(r.InfoLines()).toStdString();
+        ExpectInfoInOrder(r, {{5472, Red}, {5470, Red}, {5460, Red}});
+        const QStringList texts = r.InfoTexts();
+        const qsizetype calibration = texts.indexOf(Rig::Text(5472));
+        ASSERT_GE(calibration, 0);
+        ASSERT_LT(calibration + 1, texts.size());
+        EXPECT_EQ(texts[calibration + 1], Globals::DatabasePath + ": database is locked") << "why, below it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldStoreRoutes,
+                         ::testing::Values(HoldCase{"CompleteDownloadWriteHold", "BEGIN IMMEDIATE;", {false, false, false}},
+                                           HoldCase{"CompleteDownloadWholeHold", "BEGIN EXCLUSIVE;", {false, false, false}},
+                                           HoldCase{"AutomaticClearWriteHold", "BEGIN IMMEDIATE;", {true, true, false}}),
+                         [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+
+// A hold that ends while the download waits costs nothing: every log is stored. The hold ends by a
+// timer of the window's own, which runs only because the wait lets the window's events run.
+TEST(HeldStore, AHoldThatEndsWhileTheDownloadWaitsLosesNothing)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    QObject release; // goes before the holder: a release that never came is not left to a later test
+    QTimer::singleShot(200, &release, [&holder] { holder.Close(); });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+
+    ExpectSampleStored(r);
+    ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
+}
+
+} // namespace
