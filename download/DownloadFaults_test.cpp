@@ -14,6 +14,7 @@
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +166,11 @@ struct FullDiskCase {
     const char *line; // %1: the image file
 };
 
+void PrintTo(const FullDiskCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FullDisk : public ::testing::TestWithParam<FullDiskCase>
 {
 };
@@ -189,6 +195,7 @@ TEST_P(FullDisk, TheDownloadPageNamesTheImageAndTheReason)
             at = i;
     ASSERT_GE(at, 0) << Dump(lines).toStdString();
     EXPECT_EQ(lines[at].colour, Red);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-image-not-written-%1").arg(c.name));
     EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
     ExpectNothingStored(r);
 }
