@@ -1,5 +1,6 @@
 #include "core/DatabaseLock.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/Messages.h"
 
 #include <QFileInfo>
@@ -112,8 +113,11 @@ bool DatabaseLock::OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
 {
     const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT : O_RDONLY;
     // Not blocking on a named pipe put in its place; a plain file does not block anyway.
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          0666);
+    // Never standard input, output or error, closed at the start: a warning would land in the lock file.
+    const int fd =
+        FileSystemCalls::AboveStandardStreams(::open(QFile::encodeName(file.fileName()).constData(),
+                                                     flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666),
+                                              true);
     if (fd < 0) {
         const int error = errno;
         *why = error == ELOOP ? modMain::LoadMessage(LockIsLinkMessage)

@@ -1,5 +1,7 @@
 #include "core/DatabaseLock.h"
 
+#include "testsupport/StandardErrorClosed.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +46,22 @@ TEST(DatabaseLock, TakenWrittenAndDeletedOnRelease)
     lock.Release();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(lock.IsHeld());
+}
+
+// The lock file stays open while the program runs: with standard error closed at the start it must
+// not take descriptor 2, or every warning printed later would land in it.
+TEST(DatabaseLock, AWarningPrintedWhileItIsHeldStaysOutOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VQ3500.LCK");
+    DatabaseLock lock;
+    {
+        StandardErrorClosed closed;
+        ASSERT_TRUE(closed.Closed());
+        ASSERT_EQ(lock.Take(path, "PC-7", "OPERATOR1").outcome, DatabaseLock::Outcome::Taken);
+        StandardErrorClosed::Warn();
+    }
+    EXPECT_EQ(Content(path), "PC-7\r\nOPERATOR1\r\n");
 }
 
 TEST(DatabaseLock, RunningHolderBlocksAndKeepsItsNames)

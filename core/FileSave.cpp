@@ -31,12 +31,6 @@ constexpr char TempSuffix[] = ".vq3500-save";
 constexpr int TokenLength = 6;
 constexpr int ForeignLinkMessage = 9820;
 
-// The system's text for the error; a write that took nothing without an error is a cut-short write.
-QString SystemReason(int error)
-{
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : modMain::LoadMessage(9701);
-}
-
 QByteArray NativePath(const QString &path)
 {
     return QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -80,9 +74,11 @@ void RemoveWhenLeftOver(const QByteArray &path)
     if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
         named.st_uid != ::geteuid())
         return;
-    int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = FileSystemCalls::AboveStandardStreams(
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), true);
     if (fd < 0)
-        fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        fd = FileSystemCalls::AboveStandardStreams(
+            ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), true);
     if (fd < 0)
         return;
     struct stat opened;
@@ -142,7 +138,7 @@ class TempFileDevice : public QIODevice
         // Marks it as written, against another save's clean-up. The lock lives on a second handle of
         // the same open file, so it holds from here until the rename, across the close before it.
         ::flock(m_fd, LOCK_EX | LOCK_NB);
-        m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         if (!KeepMode()) {
             Cancel();
             return false;
@@ -150,7 +146,8 @@ class TempFileDevice : public QIODevice
         return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
-    bool Commit()
+    // With `kept`, *kept is a second descriptor of the file put in place, open for writing.
+    bool Commit(int *kept = nullptr)
     {
         const FileSystemCalls::Table &calls = FileSystemCalls::Current();
         if (!Flush())
@@ -160,14 +157,27 @@ class TempFileDevice : public QIODevice
             return Fail(errno);
         if (m_temp.isEmpty() && !NameUnnamed())
             return false;
+        // Taken before the close, so that it is the file this save made, whatever takes the name later.
+        const int second = kept ? ::fcntl(m_fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1) : -1;
+        if (kept && second < 0)
+            return Fail(errno);
+        const auto failKeepingNothing = [this, second](int error) {
+            if (second >= 0)
+                ::close(second);
+            return Fail(error);
+        };
         errno = 0;
         const int closed = calls.close(m_fd);
         m_fd = -1; // gone either way: a failed close is not tried again
         if (closed != 0)
-            return Fail(errno);
+            return failKeepingNothing(errno);
         errno = 0;
         if (calls.rename(m_temp.constData(), m_path.constData()) != 0)
-            return Fail(errno);
+            return failKeepingNothing(errno);
+        if (kept) {
+            ::flock(second, LOCK_UN); // the mark against another save's clean-up is done with
+            *kept = second;
+        }
         m_temp.clear();
         ReleaseLock();
         QIODevice::close();
@@ -391,6 +401,16 @@ bool WholeFile::Commit()
     return true;
 }
 
+int WholeFile::CommitKeepingOpen()
+{
+    int kept = -1;
+    if (m_file->Failed() || !m_file->Commit(&kept)) {
+        m_file->Cancel();
+        return -1;
+    }
+    return kept;
+}
+
 void WholeFile::Cancel()
 {
     m_file->Cancel();
@@ -404,6 +424,11 @@ QString WholeFile::Reason() const
 QString WholeFile::FolderSyncFailure() const
 {
     return m_file->FolderSyncFailure();
+}
+
+QString SystemReason(int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : modMain::LoadMessage(9701);
 }
 
 bool SyncFolder(const QString &folder, QString *why)

@@ -34,6 +34,9 @@ class WholeFile
     bool Write(const QByteArray &bytes);
     // Writes what is buffered, syncs, closes and puts the file in place; false leaves the old one.
     bool Commit();
+    // As Commit, and hands over a second descriptor of the file put in place, open for writing (the
+    // caller closes it); -1 when the commit failed.
+    int CommitKeepingOpen();
     void Cancel();
     // Why the file could not be written ("" while nothing failed).
     QString Reason() const;
@@ -53,6 +56,9 @@ class WholeFile
 using Writer = std::function<bool(QIODevice &device, QString *why)>;
 bool Save(const QString &path, const Writer &write, QString *why);
 bool Save(const QString &path, const QByteArray &bytes, QString *why);
+
+// The system's text for an error; 0 (a write that took nothing without an error) is a cut-short write.
+QString SystemReason(int error);
 
 // Syncs the folder itself, so that a file just put in it keeps its name after a power cut; false with
 // the system's reason in *why.

@@ -1,8 +1,11 @@
 #include "core/FileSave.h"
 
+#include "core/InPlaceFile.h"
+
 #include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/StandardErrorClosed.h"
 #include "testsupport/CaseNames.h"
 
 #include <cerrno>
@@ -492,6 +495,57 @@ TEST_P(FileSaveLinkTest, ASecondNameKeepsTheOldContent)
 
 INSTANTIATE_TEST_SUITE_P(Ways, FileSaveLinkTest, ::testing::Values(Way::Unnamed, Way::Named),
                          [](const ::testing::TestParamInfo<Way> &info) { return WayName(info.param); });
+
+// Standard error closed when the program started: the file a save opens would take descriptor 2, and a
+// warning printed meanwhile would land at the start of the saved file. Neither a save's temporary file
+// nor an image kept open for its blocks takes 0 to 2.
+class SaveWithoutStandardError : public FileSaveTest,
+                                 public ::testing::WithParamInterface<std::tuple<bool, Way>>
+{
+  protected:
+    void SetUp() override
+    {
+        FileSaveTest::SetUp();
+        if (std::get<1>(GetParam()) == Way::Unnamed && !UnnamedFilesWork(dir.path()))
+            GTEST_SKIP() << "this file system makes no unnamed files";
+    }
+};
+
+TEST_P(SaveWithoutStandardError, AWarningPrintedDuringTheSaveStaysOutOfTheFile)
+{
+    const auto [inPlace, way] = GetParam();
+    StandardErrorClosed closed;
+    ASSERT_TRUE(closed.Closed());
+    FileSystemCalls::Override calls(CallsFor(way));
+    QString why;
+    if (!inPlace) {
+        ASSERT_TRUE(FileSave::Save(
+            path,
+            [](QIODevice &device, QString *) {
+                device.write("Name,");
+                StandardErrorClosed::Warn();
+                return device.write("SerialNo\r\n") == 10;
+            },
+            &why))
+            << why.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray("Name,SerialNo\r\n"));
+        return;
+    }
+    FileSave::InPlaceFile image;
+    ASSERT_TRUE(image.Create(path, QByteArray(8, char(0xFF))));
+    StandardErrorClosed::Warn();
+    EXPECT_TRUE(image.WriteAt(2, "EP,R"));
+    StandardErrorClosed::Warn();
+    EXPECT_TRUE(image.Close()) << image.Reason().toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFF") + "EP,R" + "\xFF\xFF");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveWithoutStandardError,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Way::Unnamed, Way::Named)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Way>> &info) {
+                             return std::string(std::get<0>(info.param) ? "ImageKeptOpen" : "Save") + "_" +
+                                    WayName(std::get<1>(info.param));
+                         });
 
 // The program killed at one system call of a save (SIGKILL, no clean-up): the old file stays whole;
 // an unnamed temporary file vanishes with the process; one that had a name is removed by the next save

@@ -1,5 +1,6 @@
 #include "core/FileSystemCalls.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -15,7 +16,10 @@ const Table *g_current = nullptr;
 Table System()
 {
     Table t;
-    t.open = [](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    t.open = [](const char *path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        return fd < 0 ? fd : AboveStandardStreams(fd, (flags & O_CLOEXEC) != 0);
+    };
     t.write = [](int fd, const void *bytes, size_t count) { return ::write(fd, bytes, count); };
     t.fdatasync = [](int fd) { return ::fdatasync(fd); };
     t.fsync = [](int fd) { return ::fsync(fd); };
@@ -27,6 +31,17 @@ Table System()
     t.mayWrite = [](const char *path) { return ::access(path, W_OK); };
     t.lstat = [](const char *path, struct stat *status) { return ::lstat(path, status); };
     return t;
+}
+
+int AboveStandardStreams(int fd, bool closeOnExec)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = ::fcntl(fd, closeOnExec ? F_DUPFD_CLOEXEC : F_DUPFD, STDERR_FILENO + 1);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return moved;
 }
 
 const Table &Current()

@@ -27,10 +27,16 @@ struct Table {
     std::function<int(const char *path, struct stat *status)> lstat;
 };
 
-// The system's own calls.
+// The system's own calls. Its open never hands out descriptors 0 to 2 (see AboveStandardStreams).
 Table System();
 // The table every save uses now.
 const Table &Current();
+
+// `fd` itself, or, when it is 0, 1 or 2, a copy of it above them (close-on-exec as asked) and `fd`
+// closed; -1 with errno when no copy could be made (`fd` closed too). Those three are standard input,
+// output and error: with one of them closed at the start, a file opened next would take its number,
+// and a warning printed meanwhile would land in the file.
+int AboveStandardStreams(int fd, bool closeOnExec);
 
 // Puts a table in place for the lifetime of the object (tests), then the previous one back.
 class Override

@@ -4,6 +4,7 @@
 #include "core/modGasCommon.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace
 {
@@ -233,22 +234,50 @@ bool modBinaryDump::NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end,
     return goOn;
 }
 
-bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size, QString *why)
+namespace
 {
+// What an image file holds from `from` on, when it is a plain file (a pipe or a device of that name is
+// never waited on); false with the reason in *why when it cannot be read.
+bool ReadExistingImage(const QString &path, qint64 from, QByteArray &bytes, QString *why)
+{
+    bytes.clear();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= from)
+        return true;
     QFile file(path);
-    const auto failed = [&file, why] {
-        if (why)
-            *why = file.errorString();
-        return false;
-    };
-    if (!file.open(QIODevice::ReadWrite))
-        return failed();
-    const QByteArray chunk(0x10000, ErasedByte);
-    for (qint32 done = 0; done < size;) {
-        const qint32 n = qMin<qint32>(chunk.size(), size - done);
-        if (file.write(chunk.constData(), n) != n)
-            return failed();
-        done += n;
+    if (file.open(QIODevice::ReadOnly) && file.seek(from)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return true;
     }
-    return file.flush() || failed();
+    if (why)
+        *why = file.errorString();
+    return false;
+}
+} // namespace
+
+bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size, QString *why,
+                                     FileSave::InPlaceFile *kept)
+{
+    QByteArray tail;
+    ReadExistingImage(path, qMax(size, 0), tail, nullptr); // an unreadable file has no tail to keep
+    const QByteArray content = QByteArray(qMax(size, 0), ErasedByte) + tail;
+    FileSave::InPlaceFile local;
+    FileSave::InPlaceFile &image = kept ? *kept : local;
+    const bool made = image.Create(path, content) && (kept || image.Close());
+    if (!made && why)
+        *why = image.Reason();
+    return made;
+}
+
+bool modBinaryDump::ReopenImage(const QString &path, FileSave::InPlaceFile &kept, QString *why)
+{
+    QByteArray existing;
+    if (!ReadExistingImage(path, 0, existing, why))
+        return false;
+    if (kept.Create(path, existing))
+        return true;
+    if (why)
+        *why = kept.Reason();
+    return false;
 }

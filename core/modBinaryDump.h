@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "core/InPlaceFile.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -63,8 +64,14 @@ bool FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end
 bool NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end, qint32 &offset, qint16 &position,
                        qint16 count, QByteArray &bytes, qint16 &blankRun);
 
-// Writes size bytes of FF from offset 0; a longer existing file keeps its tail. False on a write failure,
-// with the system's reason in *why when given.
-bool CreateBlankImage(const QString &path, qint32 size, QString *why = nullptr);
+// Writes size bytes of FF from offset 0; a longer existing file keeps its tail. The image is put in
+// place as every save puts a file (core/FileSave); with `kept` it stays open there for the blocks.
+// False when nothing was put in place, with the reason in *why when given.
+bool CreateBlankImage(const QString &path, qint32 size, QString *why = nullptr,
+                      FileSave::InPlaceFile *kept = nullptr);
+
+// The existing image at path put in place anew as it is, by the same rules, and kept open for the
+// blocks of a download that reads only some of them. False with the reason in *why.
+bool ReopenImage(const QString &path, FileSave::InPlaceFile &kept, QString *why);
 
 } // namespace modBinaryDump

@@ -9,15 +9,19 @@
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "download/DownloadPage.h"
+#include "testsupport/EditionScope.h"
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +156,61 @@ TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
     ExpectInfoInOrder(r, {{5411, Red}});
     ExpectNothingStored(r);
 }
+
+// A full disk fails the download where the serial log, which would say why, cannot be written either:
+// the Download page names the image file and the system's reason, in the edition in use.
+struct FullDiskCase {
+    const char *name;
+    qint64 bytesThatFit; // the blank image is 524,288 bytes
+    bool japanese;
+    const char *line; // %1: the image file
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase>
+{
+};
+
+TEST_P(FullDisk, TheDownloadPageNamesTheImageAndTheReason)
+{
+    const FullDiskCase &c = GetParam();
+    Rig r; // in the English edition
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    EditionScope edition(c.japanese ? QLocale(QLocale::Japanese, QLocale::Japan)
+                                    : QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        FailingFileCalls full(FailingFileCalls::Call::Write, ENOSPC, c.bytesThatFit);
+        r.w->downloadPage()->cmdDown[0]->click();
+    }
+    const QString expected = QString::fromUtf8(c.line).arg(QDir::toNativeSeparators(r.w->ImageFilePath()));
+    const QList<InfoLine> lines = r.InfoLines();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].text == expected)
+            at = i;
+    ASSERT_GE(at, 0) << Dump(lines).toStdString();
+    EXPECT_EQ(lines[at].colour, Red);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-image-not-written-%1").arg(c.name));
+    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
+    ExpectNothingStored(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, FullDisk,
+    ::testing::Values(FullDiskCase{"BlankImageEnglish", 0, false,
+                                   "The memory image %1 could not be written: No space left on device"},
+                      FullDiskCase{"MidImageEnglish", SimInstrument::MemorySize + 700, false,
+                                   "The memory image %1 could not be written: No space left on device"},
+                      FullDiskCase{"BlankImageJapanese", 0, true,
+                                   "メモリイメージ %1 を書き込めませんでした: No space left on device"},
+                      FullDiskCase{"MidImageJapanese", SimInstrument::MemorySize + 700, true,
+                                   "メモリイメージ %1 を書き込めませんでした: No space left on device"}),
+    [](const ::testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
 
 // An instrument without a gas definition has an empty gas name and unit: the latest calibration row
 // holds them as empty texts, not as NULL.

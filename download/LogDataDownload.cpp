@@ -14,6 +14,8 @@
 #include "records/clsPowerEvents.h"
 #include "records/clsSnapShots.h"
 
+#include <QDir>
+
 namespace
 {
 constexpr int DownloadStart = 5465;
@@ -27,6 +29,7 @@ constexpr qint16 LastBlock = 1023;
 // The reason logs read were not stored, on the Download page beside the importer's failed line.
 constexpr int NotStoredReason = 9573;
 constexpr int IdentityNotRead = 9574;
+constexpr int ImageNotWrittenMessage = 9850;
 } // namespace
 
 bool DownloadSequences::DownloadLogData()
@@ -46,6 +49,12 @@ bool DownloadSequences::DownloadLogData()
     const bool downloaded = DownloadImage();
     m.CloseProgress();
     m.SetBusyState(0);
+    // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
+    if (Link().ImageWriteFailed()) {
+        m.AddInfoLog(modMain::LoadMessage(ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()),
+                                          Link().ImageWriteReason()),
+                     InfoLogColour::Failure);
+    }
 
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument();

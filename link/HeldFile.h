@@ -6,10 +6,10 @@
 #include <QString>
 #include <initializer_list>
 
-// A file written piece by piece (the serial log, the memory image) that stays open while an
-// operation holds it, so that a long download does not open and close it for every piece. Each
-// piece goes straight to the system, unbuffered: nothing waits in the program to be lost, and
-// other readers of the file see it at once. Unheld, every write opens and closes the file.
+// A file written piece by piece (the serial log) that stays open while an operation holds it, so that
+// a long download does not open and close it for every piece. Each piece goes straight to the system,
+// unbuffered: nothing waits in the program to be lost, and other readers of the file see it at once.
+// Unheld, every write opens and closes the file.
 class HeldFile
 {
   public:

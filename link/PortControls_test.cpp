@@ -1,12 +1,15 @@
 #include "link/QVComm.h"
 #include "link/QvIrDA11.h"
 
+#include "testsupport/FailingFileCalls.h"
 #include "testsupport/MemoryTransport.h"
 #include "testsupport/SimLink.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace
 {
@@ -137,8 +140,10 @@ class InfraredControl : public ::testing::Test
     void SetUp() override
     {
         ir.setTransport(line, true);
+        ir.setImageFile(&imageFile);
         QObject::connect(&ir, &PortControl::OnComm, [this](int code) { events << code; });
     }
+    FileSave::InPlaceFile imageFile; // the link lends its image file to the control
     QvIrDA11 ir;
     MemoryTransport *line = new MemoryTransport;
     QList<int> events;
@@ -192,6 +197,23 @@ TEST_F(InfraredControl, TextIsDeliveredAsItComesAndABlockOnlyWhole)
     EXPECT_EQ(bytes.size(), 0x80000);
     EXPECT_EQ(bytes.mid(1024, 512), QByteArray(512, 'a'));
     EXPECT_EQ(bytes.mid(1023, 1), QByteArray(1, char(0xFF)));
+}
+
+// Each block's write is checked as it happens (a full disk), not left to a close nobody looks at.
+TEST_F(InfraredControl, ABlockThatCannotBeWrittenFailsWithTheSystemsReason)
+{
+    ir.setImagePath(dir.filePath(QStringLiteral("img.DAT")));
+    ASSERT_TRUE(ir.CreateImage(0x80000));
+    ASSERT_TRUE(ir.setPortOpen(true));
+    line->setModemLinesUnknown(true);
+    SimLink::settle();
+    ir.setBinaryLength(512);
+    line->deliver(QByteArray(512, 'a'));
+    SimLink::settle();
+    FailingFileCalls full(FailingFileCalls::Call::Write, ENOSPC, 100);
+    EXPECT_FALSE(ir.StoreBlock(1024));
+    EXPECT_EQ(imageFile.Reason(), QStringLiteral("No space left on device"));
+    EXPECT_FALSE(imageFile.Close());
 }
 
 TEST_F(InfraredControl, ALineErrorIsASocketErrorWithItsNumber)

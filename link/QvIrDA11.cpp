@@ -1,8 +1,7 @@
 #include "link/QvIrDA11.h"
 
-#include "core/FileSave.h"
+#include "core/modBinaryDump.h"
 
-#include <QFile>
 #include <QTimer>
 
 QvIrDA11::QvIrDA11(QObject *parent) : PortControl(parent) {}
@@ -49,26 +48,19 @@ void QvIrDA11::onTransportData()
 
 bool QvIrDA11::StoreBlock(qint32 offset)
 {
-    if (m_lastBlock.isEmpty() || m_imagePath.isEmpty() || offset < 0)
+    if (m_lastBlock.isEmpty() || !m_image || offset < 0)
         return false;
-    QFile file(m_imagePath);
-    if (!file.open(QIODevice::ReadWrite) || !file.seek(offset))
-        return false;
-    const bool ok = file.write(m_lastBlock) == m_lastBlock.size();
+    const bool ok = m_image->WriteAt(offset, m_lastBlock);
     m_lastBlock.clear();
     return ok;
 }
 
 bool QvIrDA11::CreateImage(qint32 size, QString *why)
 {
-    if (m_imagePath.isEmpty() || size < 0)
+    if (m_imagePath.isEmpty() || size < 0 || !m_image)
         return false;
-    // A short write (a full disk) keeps the file as it was.
-    QString reason;
-    const bool saved = FileSave::Save(m_imagePath, QByteArray(size, char(0xFF)), &reason);
-    if (!saved && why)
-        *why = reason;
-    return saved;
+    // A failed save (a full disk) keeps the file as it was.
+    return modBinaryDump::CreateBlankImage(m_imagePath, size, why, m_image);
 }
 
 void QvIrDA11::onModemLinesChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InPlaceFile.h"
 #include "link/PortControl.h"
 
 // The infrared port control. Linux has no IrDA stack, so the control reports itself unavailable
@@ -30,10 +31,13 @@ class QvIrDA11 : public PortControl
 
     QString ImagePath() const { return m_imagePath; }
     void setImagePath(const QString &path) { m_imagePath = path; }
-    // Writes the block received last at the byte offset of the image file; false when there is no
-    // whole block or the file cannot be written.
+    // The image file the blocks go into, lent by the link (which closes it when a download ends).
+    void setImageFile(FileSave::InPlaceFile *image) { m_image = image; }
+    // Writes the block received last at the byte offset of the image file, into the file CreateImage
+    // made; false when there is no whole block or the write failed (the reason is the image file's).
     bool StoreBlock(qint32 offset);
-    // Creates the image file of the given size, every byte FFh; false with the reason in *why when given.
+    // Creates the image file of the given size at the image path, every byte FFh, and keeps it open
+    // for the blocks; false with the reason in *why when given.
     bool CreateImage(qint32 size, QString *why = nullptr);
     // Bytes of binary data expected after the next request (0 while text is expected).
     qint32 BinaryLength() const { return m_binaryLength; }
@@ -58,6 +62,7 @@ class QvIrDA11 : public PortControl
     qint16 m_errorNumber = 0;
     int m_keepAliveCalls = 0;
     QString m_imagePath;
+    FileSave::InPlaceFile *m_image = nullptr;
     qint32 m_binaryLength = 0;
     QByteArray m_text;
     QByteArray m_block;

@@ -26,6 +26,7 @@ uclTnif::uclTnif(QObject *parent)
     m_mscComm.setSettings(kDefaultSettings);
     connect(&m_mscComm, &PortControl::OnComm, this, &uclTnif::OnSerialEvent);
 
+    m_irda.setImageFile(&m_image);
     m_irda.setSuspended(!m_irda.Available());
     m_irda.setPortOpen(false);
     connect(&m_irda, &PortControl::OnComm, this, &uclTnif::OnInfraredEvent);

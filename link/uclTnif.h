@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateValue.h"
+#include "core/InPlaceFile.h"
 #include "core/Messages.h"
 #include "link/HeldFile.h"
 #include "link/QVComm.h"
@@ -245,6 +246,8 @@ class uclTnif : public QObject
     // True when the last memory download could not blank the image file or write a block into it:
     // the file may still hold an earlier download, of another instrument, and must not be decoded.
     bool ImageWriteFailed() const { return m_imageWriteFailed; }
+    // Why, when ImageWriteFailed: the system's reason, or the save's refusal (a link another account made).
+    QString ImageWriteReason() const { return m_imageWriteReason; }
     // Hands the image to a log collection's ReadBinaryLog (an empty function is passed over).
     bool ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog);
 
@@ -350,8 +353,16 @@ class uclTnif : public QObject
     void DropBlockInFlight();
     bool EndDumpRange(bool ok);
     // The image file could not be blanked or written: logged once per download, the block fails.
-    void ImageNotWritten(const QString &path, const QString &why = QString());
+    void ImageNotWritten(const QString &path, const QString &why);
     void BlockStored(bool written);
+    // Blanks the image, or opens the one there for a download of some blocks, kept open for the blocks.
+    bool OpenImage(const QString &path, bool blank);
+    // Ends a download's writes into the image: its sync and close are checked like every write.
+    bool CloseImage();
+    // Whether the image at `path` (BinDumpPath, or the infrared control's image path) is open for the
+    // blocks; a block that arrives with none open (a single block read outside a download) opens the
+    // file there as it is, by the same rules.
+    bool ImageReady(const QString &path);
     bool Exchange(const QByteArray &commandText, qint32 waitStatus);
     bool ReadExchange(const QByteArray &command, bool latestHistory);
     bool ReadTableSlots(clsInstrument &record, int lastSlot);
@@ -409,7 +420,10 @@ class uclTnif : public QObject
     // Held open while a memory download runs.
     HeldFile m_serialLogFile{QIODevice::WriteOnly | QIODevice::Append};
     bool m_serialLogFailing = false;
-    HeldFile m_imageFile{QIODevice::ReadWrite};
+    // The image a memory download writes, made by a save and open while the download runs; the infrared
+    // control stores its blocks into it too.
+    FileSave::InPlaceFile m_image;
+    QString m_imageWriteReason;
 
     // Dump-list page (uclTnif_DumpPage.cpp); the listing being written, only while GetRomDump2 runs.
     std::array<QString, 16> m_dumpPageLines;

@@ -19,6 +19,8 @@ namespace
 {
 // Protocol ticks a cancelled block is given to arrive; a block takes a few milliseconds on the line.
 constexpr int CancelSettleTicks = 2;
+// The reason given when a block could not be stored without a reason of the system's.
+constexpr int UnexpectedError = 9825;
 
 QByteArray blockRequest(qint16 block)
 {
@@ -70,11 +72,14 @@ bool uclTnif::EndDumpRange(bool ok)
     return ok;
 }
 
+// The first failure of a download is the one said, in the serial log and to the page (ImageWriteReason).
 void uclTnif::ImageNotWritten(const QString &path, const QString &why)
 {
-    if (!m_imageWriteFailed)
-        WriteSerialLog(QStringLiteral("<<< Image file cannot be written: %1 >>>")
-                           .arg(why.isEmpty() ? path : path + QStringLiteral(" (") + why + u')'));
+    if (!m_imageWriteFailed) {
+        m_imageWriteReason = why.isEmpty() ? modMain::LoadMessage(UnexpectedError) : why;
+        WriteSerialLog(
+            QStringLiteral("<<< Image file cannot be written: %1 (%2) >>>").arg(path, m_imageWriteReason));
+    }
     m_imageWriteFailed = true;
 }
 
@@ -83,33 +88,59 @@ void uclTnif::ImageNotWritten(const QString &path, const QString &why)
 void uclTnif::BlockStored(bool written)
 {
     if (!written)
-        ImageNotWritten(m_binDumpPath);
+        ImageNotWritten(m_binDumpPath, m_image.Reason());
     if (m_blockBytes >= m_blockSize)
         m_status = m_imageWriteFailed ? LinkStatus::Failed : LinkStatus::Done;
 }
 
+bool uclTnif::OpenImage(const QString &path, bool blank)
+{
+    m_imageWriteFailed = false;
+    m_imageWriteReason.clear();
+    QString why;
+    bool ready = true;
+    if (!blank)
+        ready = modBinaryDump::ReopenImage(path, m_image, &why);
+    else if (InfraredInUse())
+        ready = m_irda.CreateImage(MemoryDump::ImageSize, &why);
+    else
+        ready = modBinaryDump::CreateBlankImage(path, MemoryDump::ImageSize, &why, &m_image);
+    if (!ready)
+        ImageNotWritten(path, why);
+    return ready;
+}
+
+bool uclTnif::ImageReady(const QString &path)
+{
+    if (m_image.IsOpen() && m_image.Path() == path)
+        return true;
+    QString why;
+    if (modBinaryDump::ReopenImage(path, m_image, &why))
+        return true;
+    ImageNotWritten(path, why);
+    return false;
+}
+
+bool uclTnif::CloseImage()
+{
+    if (m_image.Close())
+        return true;
+    ImageNotWritten(m_image.Path(), m_image.Reason());
+    return false;
+}
+
 bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 {
-    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
+    const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
 
-    m_imageWriteFailed = false;
     const bool blank = !QFile::exists(FilePath) || (sb == 0 && eb == MemoryDump::BlockCount - 1);
-    bool ready = true;
-    QString why;
-    if (InfraredInUse()) {
+    if (InfraredInUse())
         m_irda.setImagePath(FilePath);
-        if (blank)
-            ready = m_irda.CreateImage(MemoryDump::ImageSize, &why);
-    } else if (blank) {
-        ready = modBinaryDump::CreateBlankImage(FilePath, MemoryDump::ImageSize, &why);
-    }
-    if (!ready) {
-        ImageNotWritten(FilePath, why);
+    if (!OpenImage(FilePath, blank))
         return EndDumpRange(false);
-    }
 
     emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
@@ -137,12 +168,13 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         uclTnif &m_link;
     } reader(*this);
     MemoryDump::ReadBlockRange(reader, sb, eb, 0);
-    return EndDumpRange(m_status == LinkStatus::Done && !m_cancel);
+    const bool closed = CloseImage();
+    return EndDumpRange(closed && m_status == LinkStatus::Done && !m_cancel);
 }
 
 bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
 {
-    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
+    const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     class Reader : public MemoryDump::BlockReader
     {
@@ -163,18 +195,14 @@ bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
 
 bool uclTnif::GetFastBinDump(const QString &FilePath)
 {
-    const HeldFileScope held{&m_serialLogFile, &m_imageFile};
+    const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.
-    m_imageWriteFailed = false;
     m_irda.setImagePath(FilePath);
-    QString why;
-    if (!m_irda.CreateImage(MemoryDump::ImageSize, &why)) {
-        ImageNotWritten(FilePath, why);
+    if (!OpenImage(FilePath, true))
         return EndDumpRange(false);
-    }
 
     emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
@@ -202,10 +230,11 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
         uclTnif &m_link;
     } ranges(*this);
     const MemoryDump::UsedAreasOutcome outcome = MemoryDump::ReadUsedAreas(ranges);
+    const bool closed = CloseImage();
 
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
-    if (m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
+    if (closed && m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
         LogWithDate(DumpMessages::Finished, LogClock::ElapsedSince(started));
         return true;
     }

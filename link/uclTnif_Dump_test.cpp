@@ -1,12 +1,21 @@
 #include "link/uclTnif.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/clsInstrument.h"
 #include "testsupport/ConnectedLink.h"
+#include "testsupport/FailingFileCalls.h"
+#include "testsupport/RecordingFileCalls.h"
 #include "testsupport/ScriptedPrompts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -175,3 +184,172 @@ TEST_F(MemoryDownload, ReadBinDumpHandsTheImageOnAndLogs)
     EXPECT_EQ(logLines(QStringLiteral("--- Dump List Download Started.")), 2);
     EXPECT_EQ(logLines(QStringLiteral("--- Dump List Download Finished. ---(")), 2);
 }
+
+namespace
+{
+// The serial log's line of an image the download could not write.
+QString NotWrittenLine(const QString &path, const char *reason)
+{
+    return QStringLiteral("<<< Image file cannot be written: %1 (%2) >>>")
+        .arg(path, QString::fromUtf8(reason));
+}
+
+// What stands at the image's path before a download, and how the download takes it: as every save
+// takes a file (a link of this account followed, one of another account refused by name, a folder or
+// a file the user may not write refused with the system's reason), nothing written where it is refused.
+enum class Place { OtherAccountsLink, OwnLink, Folder, ReadOnlyFile };
+
+struct PlaceCase {
+    const char *name;
+    Place place;
+    bool wholeMemory;   // GetBinDump of every block, else the used areas (GetFastBinDump)
+    const char *reason; // nullptr: the download goes through
+};
+
+void PrintTo(const PlaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImagePlace : public MemoryDownload, public ::testing::WithParamInterface<PlaceCase>
+{
+  protected:
+    QString TargetPath() const { return QDir(c.folder.path()).filePath(QStringLiteral("shared/Theirs.DAT")); }
+    // The calls of the download: the link at the image's path made by another account, where asked.
+    FileSystemCalls::Table Calls() const
+    {
+        FileSystemCalls::Table t = FileSystemCalls::System();
+        if (GetParam().place != Place::OtherAccountsLink)
+            return t;
+        const QByteArray link = QFile::encodeName(c.imagePath());
+        const auto system = t.lstat;
+        t.lstat = [system, link](const char *at, struct stat *status) {
+            const int result = system(at, status);
+            if (result == 0 && link == at)
+                status->st_uid = ::geteuid() + 1;
+            return result;
+        };
+        return t;
+    }
+    bool Download()
+    {
+        return GetParam().wholeMemory ? c.link.GetBinDump(c.imagePath(), 0, 1023)
+                                      : c.link.GetFastBinDump(c.imagePath());
+    }
+};
+
+TEST_P(ImagePlace, IsTakenAsEverySaveTakesAFile)
+{
+    const PlaceCase &p = GetParam();
+    const QByteArray theirs(1000, 't');
+    ASSERT_TRUE(QDir(c.folder.path()).mkdir(QStringLiteral("shared")));
+    {
+        QFile target(TargetPath());
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write(theirs);
+    }
+    if (p.place == Place::OtherAccountsLink || p.place == Place::OwnLink)
+        ASSERT_TRUE(QFile::link(TargetPath(), c.imagePath()));
+    else if (p.place == Place::Folder)
+        ASSERT_TRUE(QDir(c.folder.path()).mkdir(QStringLiteral("VQ3500.DAT")));
+    else
+        ASSERT_TRUE(QFile::copy(TargetPath(), c.imagePath()));
+    c.sim.setMemory(memoryWith({{0, 9}}));
+
+    bool downloaded = false;
+    {
+        FileSystemCalls::Override calls(Calls());
+        // MayWrite stands for the file made read-only (file modes do not bind root).
+        std::unique_ptr<FailingFileCalls> readOnly;
+        if (p.place == Place::ReadOnlyFile)
+            readOnly = std::make_unique<FailingFileCalls>(FailingFileCalls::Call::MayWrite, EACCES);
+        downloaded = Download();
+    }
+
+    if (!p.reason) {
+        EXPECT_TRUE(downloaded);
+        EXPECT_TRUE(QFileInfo(c.imagePath()).isSymLink()) << "the link stays a link";
+        QFile target(TargetPath());
+        ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+        EXPECT_EQ(target.readAll(), c.sim.memory()) << "the file it leads to holds the image";
+        EXPECT_FALSE(c.link.ImageWriteFailed());
+        return;
+    }
+    EXPECT_FALSE(downloaded);
+    EXPECT_TRUE(c.link.ImageWriteFailed());
+    EXPECT_EQ(c.link.ImageWriteReason(), QString::fromUtf8(p.reason));
+    EXPECT_EQ(logLines(NotWrittenLine(c.imagePath(), p.reason)), 1);
+    EXPECT_TRUE(c.requests().isEmpty()) << "no block is read into an image that was not made";
+    QFile target(TargetPath());
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), theirs) << "nothing written where the path leads";
+    EXPECT_EQ(QDir(QFileInfo(TargetPath()).path()).entryList(QDir::Files | QDir::System),
+              QStringList{QStringLiteral("Theirs.DAT")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ImagePlace,
+    ::testing::Values(PlaceCase{"OtherAccountsLinkUsedAreas", Place::OtherAccountsLink, false,
+                                "it is a link another account made, so it was not followed"},
+                      PlaceCase{"OtherAccountsLinkWholeMemory", Place::OtherAccountsLink, true,
+                                "it is a link another account made, so it was not followed"},
+                      PlaceCase{"OwnLinkUsedAreas", Place::OwnLink, false, nullptr},
+                      PlaceCase{"FolderUsedAreas", Place::Folder, false, "Is a directory"},
+                      PlaceCase{"FolderWholeMemory", Place::Folder, true, "Is a directory"},
+                      PlaceCase{"ReadOnlyFileWholeMemory", Place::ReadOnlyFile, true, "Permission denied"}),
+    [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
+
+// A write that fails once the image is made (a full disk mid-image, the sync at its end) fails the
+// download with the file and the system's reason, said once.
+struct WriteFaultCase {
+    const char *name;
+    bool atTheEnd; // the sync at the close, else a block's write
+    const char *reason;
+};
+
+void PrintTo(const WriteFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImageWriteFault : public MemoryDownload, public ::testing::WithParamInterface<WriteFaultCase>
+{
+};
+
+TEST_P(ImageWriteFault, FailsTheDownloadWithTheFileAndTheReason)
+{
+    const WriteFaultCase &p = GetParam();
+    c.sim.setMemory(memoryWith({{0, 9}}));
+    bool downloaded = true;
+    {
+        // The blank image is written whole; then 700 bytes of blocks fit, or every block and not its sync.
+        std::unique_ptr<FailingFileCalls> full;
+        std::unique_ptr<RecordingFileCalls> recorded;
+        if (p.atTheEnd) {
+            recorded = std::make_unique<RecordingFileCalls>();
+            recorded->FailWhen(
+                [syncs = 0](const RecordingFileCalls::Call &call) mutable {
+                    return call.name == QLatin1String("fdatasync") && ++syncs == 2;
+                },
+                EIO);
+        } else {
+            full = std::make_unique<FailingFileCalls>(FailingFileCalls::Call::Write, ENOSPC,
+                                                      SimInstrument::MemorySize + 700);
+        }
+        downloaded = c.link.GetFastBinDump(c.imagePath());
+    }
+    EXPECT_FALSE(downloaded);
+    EXPECT_TRUE(c.link.ImageWriteFailed());
+    EXPECT_EQ(c.link.ImageWriteReason(), QString::fromUtf8(p.reason));
+    EXPECT_EQ(logLines(NotWrittenLine(c.imagePath(), p.reason)), 1);
+    if (!p.atTheEnd) {
+        EXPECT_EQ(c.image().mid(Block, 188), c.sim.memory().mid(Block, 188)) << "what fitted is there";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ImageWriteFault,
+    ::testing::Values(WriteFaultCase{"FullDiskMidImage", false, "No space left on device"},
+                      WriteFaultCase{"SyncAtTheEnd", true, "Input/output error"}),
+    [](const ::testing::TestParamInfo<WriteFaultCase> &info) { return std::string(info.param.name); });
+} // namespace

@@ -101,7 +101,7 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
     const QByteArray piece = bytes.left(room);
-    const bool written = m_imageFile.write(m_binDumpPath, piece, m_blockOffset);
+    const bool written = ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
     BlockStored(written);
@@ -201,7 +201,8 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     m_replyReceived = true;
     if (m_status == LinkStatus::BlockWait) {
-        const bool written = m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        const bool written =
+            ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;
         BlockStored(written);
     } else {
