@@ -1,5 +1,6 @@
 #include "core/DatabaseLock.h"
 
+#include "core/FileSystemCalls.h"
 #include "core/Messages.h"
 
 #include <QFileInfo>
@@ -111,9 +112,11 @@ QString DatabaseLock::UserName()
 bool DatabaseLock::OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
 {
     const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT : O_RDONLY;
-    // Not blocking on a named pipe put in its place; a plain file does not block anyway.
-    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                          0666);
+    // Not blocking on a named pipe put in its place; a plain file does not block anyway. What is opened
+    // is looked at again below: another process may have put something else under the name since the
+    // look before.
+    const int fd = FileSystemCalls::Current().open(QFile::encodeName(file.fileName()).constData(),
+                                                   flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         *why = error == ELOOP ? modMain::LoadMessage(LockIsLinkMessage)

@@ -405,6 +405,22 @@ TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
             << end.toStdString();
 }
 
+// A trend whose stored folder is not "mm/yy" (a store written by another tool) is refused with its
+// folder named, and does not open: the Data page it was asked from stays, nothing of it shown.
+TEST_F(SeededBrowseRun, AnIntervalTrendWhoseFolderNamesNoFileIsRefusedAndDoesNotOpen)
+{
+    const qint32 seqNo = TrendWithMostEvents();
+    ASSERT_GT(seqNo, 0);
+    ASSERT_TRUE(db.Execute("Update Log_Head Set FolderID = '2010-05' Where SeqNo = ?", {seqNo}));
+    w->ShowPage(2);
+    prompts.boxes.clear();
+    w->OpenLogDetail(1, seqNo);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].text.endsWith("its stored folder \"2010-05\" is not of the form mm/yy."))
+        << prompts.boxes[0].text.toStdString();
+    EXPECT_EQ(w->VisiblePage(), 2);
+}
+
 // A log whose start date is not stored (NULL) keeps its samples and events: the trend file is whole,
 // and every event row is shown and exported; the date itself is empty where it is shown.
 TEST_F(SeededBrowseRun, AnIntervalTrendWithoutAStoredStartDateKeepsItsSamplesAndEvents)
