@@ -292,6 +292,10 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
         ExpectCommandRow(w->logBrowsePage()->cmdBrowse);
+        for (int i : {0, 2, 3, 4}) { // each caption whole where the style draws it
+            const QPushButton *b = w->logBrowsePage()->cmdBrowse[size_t(i)];
+            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b)) << b->text().toStdString() << " is cut";
+        }
         // The condensed box shows its caption whole.
         EXPECT_LE(w->logBrowsePage()->chkOutline->sizeHint().width(), w->logBrowsePage()->chkOutline->width());
         break;

@@ -281,8 +281,8 @@ TEST_F(DetailSettings, ExportIsRefusedWhileANameIsMarkedAndAFailedWriteIsShown)
     dialog.cmdStationExport_Click();
     ASSERT_EQ(prompts.boxes.size(), 2);
     EXPECT_EQ(prompts.boxes[1].text, Path("no-folder/Station.csv") +
-                                         " could not be written: No such file or directory\r\n"
-                                         "A file of that name that was there before is unchanged.");
+                                         " could not be written: No such file or directory")
+        << "no file of that name was there";
 }
 
 TEST_F(DetailSettings, ExportOnAFullDiskKeepsTheOldFileAndDoesNotSayComplete)
