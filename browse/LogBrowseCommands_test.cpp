@@ -208,7 +208,8 @@ TEST_F(LogBrowseCommandsTest, ATrendThatNoLongerLoadsIsNotExportedAndAnOldFileIs
     Answer("old.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last().text, failure.chopped(1) + ". A file of that name that was there before is unchanged.");
+    EXPECT_EQ(boxes.last().text,
+              failure.chopped(1) + ". A file of that name that was there before is unchanged.");
     EXPECT_EQ(Read(Path("old.csv")), "old text");
 }
 

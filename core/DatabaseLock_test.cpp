@@ -393,7 +393,8 @@ TEST_P(LockFileSwappedAfterTheLook, IsRefusedAndLeftAsItWas)
     DatabaseLock lock;
     const DatabaseLock::Attempt a = lock.Take(lockPath, "PC-7", "OPERATOR1");
     ASSERT_TRUE(swapped) << "the lock file was never opened";
-    const QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList after =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
     EXPECT_EQ(a.failure, c.failure);
     EXPECT_FALSE(lock.IsHeld());
@@ -406,14 +407,13 @@ TEST_P(LockFileSwappedAfterTheLook, IsRefusedAndLeftAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Things, LockFileSwappedAfterTheLook,
-    ::testing::Values(
-        SwapCase{"HardLinkToTheStoreWhereNothingWas", "HardLinkToTheStore", false,
-                 "it has a second name (a hard link); the file was left as it was"},
-        SwapCase{"HardLinkToTheStoreForAStaleFile", "HardLinkToTheStore", true,
-                 "it has a second name (a hard link); the file was left as it was"},
-        SwapCase{"NamedPipeForAStaleFile", "NamedPipe", true, "it is no plain file"},
-        SwapCase{"SymbolicLinkToTheStoreWhereNothingWas", "SymbolicLinkToTheStore", false,
-                 "it is a symbolic link; the file it names was left as it was"}),
+    ::testing::Values(SwapCase{"HardLinkToTheStoreWhereNothingWas", "HardLinkToTheStore", false,
+                               "it has a second name (a hard link); the file was left as it was"},
+                      SwapCase{"HardLinkToTheStoreForAStaleFile", "HardLinkToTheStore", true,
+                               "it has a second name (a hard link); the file was left as it was"},
+                      SwapCase{"NamedPipeForAStaleFile", "NamedPipe", true, "it is no plain file"},
+                      SwapCase{"SymbolicLinkToTheStoreWhereNothingWas", "SymbolicLinkToTheStore", false,
+                               "it is a symbolic link; the file it names was left as it was"}),
     [](const ::testing::TestParamInfo<SwapCase> &info) { return std::string(info.param.name); });
 
 // The folder held by another process (a backup or synchronising script holding its lock): the take

@@ -662,12 +662,14 @@ TEST(FileSaveText, NamesTheFileAndTheReasonAndAnOldFileOnlyWhereThereIsOneInBoth
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString why = QStringLiteral("Permission denied");
-    EXPECT_EQ(FileSave::FailureText(none, why), none + QStringLiteral(" could not be written: Permission denied"));
+    EXPECT_EQ(FileSave::FailureText(none, why),
+              none + QStringLiteral(" could not be written: Permission denied"));
     EXPECT_EQ(FileSave::FailureText(old, why),
               old + QStringLiteral(" could not be written: Permission denied\r\n"
                                    "A file of that name that was there before is unchanged."));
     EditionScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
-    EXPECT_EQ(FileSave::FailureText(none, why), none + QStringLiteral(" を書き込めませんでした: Permission denied"));
+    EXPECT_EQ(FileSave::FailureText(none, why),
+              none + QStringLiteral(" を書き込めませんでした: Permission denied"));
     EXPECT_EQ(FileSave::FailureText(old, why),
               old + QStringLiteral(" を書き込めませんでした: Permission denied\r\n"
                                    "同じ名前の既存のファイルは変更されていません。"));

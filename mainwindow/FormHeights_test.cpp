@@ -285,7 +285,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         Look(w.get()); // the tool bar beside it
         // The tool bar is as wide as its captions need (the Japanese "Download" is the widest).
         for (int i : {0, 2, 4, 5})
-            EXPECT_LE(ButtonMeasure::ToolButtonWidth(w->cmdInst(i)), w->cmdInst(i)->width()) << w->cmdInst(i)->text().toStdString();
+            EXPECT_LE(ButtonMeasure::ToolButtonWidth(w->cmdInst(i)), w->cmdInst(i)->width())
+                << w->cmdInst(i)->text().toStdString();
         break;
     }
     case Form::LogBrowse: {
@@ -294,7 +295,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         ExpectCommandRow(w->logBrowsePage()->cmdBrowse);
         for (int i : {0, 2, 3, 4}) { // each caption whole where the style draws it
             const QPushButton *b = w->logBrowsePage()->cmdBrowse[size_t(i)];
-            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b)) << b->text().toStdString() << " is cut";
+            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b))
+                << b->text().toStdString() << " is cut";
         }
         // The condensed box shows its caption whole.
         EXPECT_LE(w->logBrowsePage()->chkOutline->sizeHint().width(), w->logBrowsePage()->chkOutline->width());
@@ -333,7 +335,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         window.show();
         Look(&window);
         for (const QPushButton *b : window.cmdPass)
-            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b)) << b->text().toStdString() << " is cut";
+            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b))
+                << b->text().toStdString() << " is cut";
         // Label, box and buttons from the left edge; the change button from the middle, Continue 60
         // twips short of it; the window 1.4 times as high as the buttons reach.
         for (const QWidget *c : std::initializer_list<const QWidget *>{window.lblPass, window.txtPass, window.cmdPass[0]})
