@@ -107,6 +107,21 @@ TEST_F(CondensedView, TheBoxReloadsTheOpenTrendInTheOtherForm)
     EXPECT_EQ(summary.TextMatrix(6, 1), "6");
 }
 
+// A trend whose file went away after it opened: the reload in the other form is refused with a box,
+// and the page is to be left.
+TEST_F(CondensedView, AReloadThatCannotReadTheFileAnyMoreIsRefused)
+{
+    browse.setCondensedView(false);
+    ASSERT_TRUE(Open(1, 1));
+    int refused = 0;
+    QObject::connect(&browse, &LogBrowse::Refused, [&refused] { ++refused; });
+    ASSERT_TRUE(QFile::remove(folders.Data() + QStringLiteral("/24/03/ivC.Dat")));
+    box.click();
+    EXPECT_EQ(refused, 1);
+    ASSERT_EQ(prompts.BoxTexts().size(), 1);
+    EXPECT_TRUE(prompts.BoxTexts()[0].endsWith("ivC.Dat is missing.")) << prompts.BoxTexts()[0].toStdString();
+}
+
 // The box follows its state however it changes: the accessibility action and a toggle from code
 // reload the table as a click does.
 TEST_F(CondensedView, TheTableFollowsTheBoxHoweverItIsChanged)

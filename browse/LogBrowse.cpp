@@ -161,8 +161,8 @@ void LogBrowse::AfterReload()
 void LogBrowse::CondensedToggled(bool checked)
 {
     m_view.condensed = checked;
-    if (m_selectedDataType == IntervalTrend)
-        OpenLogDetail();
+    if (m_selectedDataType == IntervalTrend && !OpenLogDetail())
+        emit Refused();
 }
 
 void LogBrowse::ScrollToAlarmMoment()

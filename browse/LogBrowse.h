@@ -54,8 +54,8 @@ class LogBrowse : public QObject
     void setSummaryShown(bool on);
 
     // Opens the selected log on the page. False when its rows or its trend file could not be read: a
-    // message box says why and the page shows what was read. A trend file cut short opens with a box
-    // that says how many samples are shown of how many.
+    // message box says why, and the log is not to be shown (the page holds what was read). A trend
+    // file cut short opens with a box that says how many samples are shown of how many.
     bool OpenLogDetail();
     // Why the log on the page did not load; "" when it did (a trend cut short did). Export and print
     // refuse such a log.
@@ -82,6 +82,11 @@ class LogBrowse : public QObject
     // created empty on first use.
     clsInterval &Interval();
     clsAlarm &Alarm();
+
+  signals:
+    // The open log, reloaded in the other form by the Condensed box, could not be read (its box said
+    // why): the page is to be left.
+    void Refused();
 
   private:
     // The record object of a kind's record class, created empty on first use; nullptr for a kind read

@@ -94,6 +94,8 @@ bool LogBrowseCommands::LoadTrendRecord(const LogSources &sources, QString *fail
     if (record->ReLoad())
         return true;
     *failure = record->LastFailure();
+    // Not loaded: the next export or print reads it again instead of taking it for this log.
+    record->setSeqNo(0);
     return false;
 }
 
@@ -163,8 +165,8 @@ bool LogBrowseCommands::ExportLog()
             },
             &failure);
     }
-    if (!loaded)
-        return FailedExport(LoadMessage(9475, failure));
+    if (!loaded) // nothing was written: a file of that name, if any, is as it was
+        return FailedExport(LoadMessage(QFileInfo::exists(path) ? 9475 : 9871, failure));
     if (!written)
         return FailedExport(FileSave::FailureText(path, failure));
     m_host.setLastExportPath(path);

@@ -190,6 +190,29 @@ TEST_F(LogBrowseCommandsTest, OverwriteNeedsYesAndNoLeavesTheFileAndPath)
     EXPECT_TRUE(Read(Path("old.csv")).startsWith("VQ-3500 Data Sample (Cal. History)\r\n"));
 }
 
+// A trend whose rows went away since it was chosen is not exported; the box says that a file of that
+// name is unchanged only where there is one.
+TEST_F(LogBrowseCommandsTest, ATrendThatNoLongerLoadsIsNotExportedAndAnOldFileIsNamedOnlyWhereThereIsOne)
+{
+    browse.setSelected(1, 99); // no such row
+    prompts.defaultAnswer = QMessageBox::Yes;
+    Answer("trend.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_FALSE(boxes.isEmpty());
+    const QString failure = boxes.last().text;
+    EXPECT_TRUE(failure.startsWith("The export could not be written (")) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith(").")) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("trend.csv")));
+
+    Write(Path("old.csv"), "old text");
+    Answer("old.csv");
+    EXPECT_FALSE(commands.ExportLog());
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.last().text,
+              failure.chopped(1) + ". A file of that name that was there before is unchanged.");
+    EXPECT_EQ(Read(Path("old.csv")), "old text");
+}
+
 TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndEndsTheProgressWindow)
 {
     Head(4, 5);
@@ -215,8 +238,8 @@ TEST_F(LogBrowseCommandsTest, FailedExportSaysSoKeepsTheOldFileAndEndsTheProgres
     Answer("missing/cal.csv");
     EXPECT_FALSE(commands.ExportLog());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, Path("missing/cal.csv") + " could not be written: No such file or directory\r\n"
-                                                       "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(boxes[0].text, Path("missing/cal.csv") + " could not be written: No such file or directory")
+        << "no file of that name was there";
     EXPECT_EQ(prompts.progressDepth, 0);
     EXPECT_EQ(prompts.progressBegun, 2);
 }

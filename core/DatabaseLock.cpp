@@ -112,12 +112,12 @@ QString DatabaseLock::UserName()
 bool DatabaseLock::OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
 {
     const int flags = (mode & QIODevice::WriteOnly) ? O_RDWR | O_CREAT : O_RDONLY;
-    // Not blocking on a named pipe put in its place; a plain file does not block anyway.
-    // Never standard input, output or error, closed at the start: a warning would land in the lock file.
-    const int fd =
-        FileSystemCalls::AboveStandardStreams(::open(QFile::encodeName(file.fileName()).constData(),
-                                                     flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666),
-                                              true);
+    // Not blocking on a named pipe put in its place; a plain file does not block anyway. What is opened
+    // is looked at again below: another process may have put something else under the name since the
+    // look before. The system's open never hands out standard input, output or error (closed at the
+    // start, a warning would land in the lock file).
+    const int fd = FileSystemCalls::Current().open(QFile::encodeName(file.fileName()).constData(),
+                                                   flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         *why = error == ELOOP ? modMain::LoadMessage(LockIsLinkMessage)

@@ -1,5 +1,6 @@
 #include "core/DatabaseLock.h"
 
+#include "core/FileSystemCalls.h"
 #include "testsupport/StandardErrorClosed.h"
 
 #include <QDir>
@@ -310,7 +311,8 @@ void PrintTo(const InPlaceCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class LockFileInPlace : public ::testing::TestWithParam<InPlaceCase>
+// A folder with a store and a lock file's name, and what may be put in the lock file's place.
+class LockFolder : public ::testing::Test
 {
   protected:
     QTemporaryDir dir;
@@ -335,6 +337,10 @@ class LockFileInPlace : public ::testing::TestWithParam<InPlaceCase>
             made = ::mkfifo(lock.constData(), 0600);
         ASSERT_EQ(made, 0) << kind;
     }
+};
+
+class LockFileInPlace : public LockFolder, public ::testing::WithParamInterface<InPlaceCase>
+{
 };
 
 TEST_P(LockFileInPlace, IsRefusedAndLeftAsItWas)
@@ -362,6 +368,70 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"Folder", "it is a folder"},
         InPlaceCase{"NamedPipe", "it is no plain file"}),
     [](const ::testing::TestParamInfo<InPlaceCase> &info) { return std::string(info.param.name); });
+
+// The same things put in the lock file's place by another process after the take looked at the name and
+// before it opened it: what was opened is looked at again and refused, nothing is written into it (the
+// store a second name leads to keeps every byte) and it is left in place.
+struct SwapCase {
+    const char *name;
+    const char *thing;    // what is put in place, as LockFolder::Place makes it
+    bool staleFileBefore; // a stale lock file stood there at the look (else nothing)
+    const char *failure;
+};
+
+void PrintTo(const SwapCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LockFileSwappedAfterTheLook : public LockFolder, public ::testing::WithParamInterface<SwapCase>
+{
+};
+
+TEST_P(LockFileSwappedAfterTheLook, IsRefusedAndLeftAsItWas)
+{
+    const SwapCase &c = GetParam();
+    Put(storePath, "SQLite format 3 and every log");
+    if (c.staleFileBefore)
+        Put(lockPath, "otherhost\r\nroot\r\n");
+    const QByteArray lockName = Native(lockPath);
+    bool swapped = false;
+    FileSystemCalls::Table calls = FileSystemCalls::System();
+    calls.open = [&](const char *path, int flags, mode_t mode) {
+        if (!swapped && lockName == path) {
+            swapped = true;
+            ::unlink(path);
+            Place(c.thing);
+        }
+        return FileSystemCalls::System().open(path, flags, mode);
+    };
+    const FileSystemCalls::Override swapping(calls);
+
+    DatabaseLock lock;
+    const DatabaseLock::Attempt a = lock.Take(lockPath, "PC-7", "OPERATOR1");
+    ASSERT_TRUE(swapped) << "the lock file was never opened";
+    const QStringList after =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
+    EXPECT_EQ(a.failure, c.failure);
+    EXPECT_FALSE(lock.IsHeld());
+    EXPECT_EQ(Content(storePath), QByteArray("SQLite format 3 and every log"));
+    EXPECT_EQ(after, (QStringList{"VQ3500.LCK", "VQ3500.mdb"}));
+    lock.Release();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), after);
+    EXPECT_EQ(Content(storePath), QByteArray("SQLite format 3 and every log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, LockFileSwappedAfterTheLook,
+    ::testing::Values(SwapCase{"HardLinkToTheStoreWhereNothingWas", "HardLinkToTheStore", false,
+                               "it has a second name (a hard link); the file was left as it was"},
+                      SwapCase{"HardLinkToTheStoreForAStaleFile", "HardLinkToTheStore", true,
+                               "it has a second name (a hard link); the file was left as it was"},
+                      SwapCase{"NamedPipeForAStaleFile", "NamedPipe", true, "it is no plain file"},
+                      SwapCase{"SymbolicLinkToTheStoreWhereNothingWas", "SymbolicLinkToTheStore", false,
+                               "it is a symbolic link; the file it names was left as it was"}),
+    [](const ::testing::TestParamInfo<SwapCase> &info) { return std::string(info.param.name); });
 
 // The folder held by another process (a backup or synchronising script holding its lock): the take
 // and the release wait a bounded number of pauses, then go on without the folder's turn.

@@ -476,7 +476,9 @@ bool Save(const QString &path, const QByteArray &bytes, QString *why)
 
 QString FailureText(const QString &path, const QString &why)
 {
-    return modMain::LoadMessage(9700, QDir::toNativeSeparators(path), why);
+    // A failed save leaves the file of that name as it was, so one there now was there before.
+    const bool kept = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    return modMain::LoadMessage(kept ? 9700 : 9870, QDir::toNativeSeparators(path), why);
 }
 
 QString ProposedPath(const QString &lastPath, const QString &workFolder, const QString &defaultName)

@@ -64,7 +64,8 @@ QString SystemReason(int error);
 // the system's reason in *why.
 bool SyncFolder(const QString &folder, QString *why);
 
-// The failure message in the edition in use: the file (native separators) and the reason.
+// The failure message of a save of `path` in the edition in use: the file (native separators) and the
+// reason, and that the file of that name is unchanged only where there is one.
 QString FailureText(const QString &path, const QString &why);
 
 // The path a save dialog proposes: `defaultName` in the work folder the first time; later the last

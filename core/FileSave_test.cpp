@@ -705,15 +705,28 @@ TEST_F(FileSaveTest, ASaveBetweenAnothersCloseAndRenameLeavesItsFileAlone)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("DataList.csv")});
 }
 
-TEST(FileSaveText, NamesTheFileAndTheReasonInBothEditions)
+// The file and the reason; that a file of that name is unchanged only where one is there (a save that
+// fails leaves it as it was, and leaves nothing where there was none).
+TEST(FileSaveText, NamesTheFileAndTheReasonAndAnOldFileOnlyWhereThereIsOneInBothEditions)
 {
-    EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
-              QStringLiteral("/data/DataList.csv could not be written: File too large\r\n"
-                             "A file of that name that was there before is unchanged."));
+    QTemporaryDir dir;
+    const QString none = dir.filePath(QStringLiteral("DataList.csv"));
+    const QString old = dir.filePath(QStringLiteral("Station.csv"));
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString why = QStringLiteral("Permission denied");
+    EXPECT_EQ(FileSave::FailureText(none, why),
+              none + QStringLiteral(" could not be written: Permission denied"));
+    EXPECT_EQ(FileSave::FailureText(old, why),
+              old + QStringLiteral(" could not be written: Permission denied\r\n"
+                                   "A file of that name that was there before is unchanged."));
     EditionScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));
-    EXPECT_EQ(FileSave::FailureText(QStringLiteral("/data/DataList.csv"), QStringLiteral("File too large")),
-              QStringLiteral("/data/DataList.csv を書き込めませんでした: File too large\r\n"
-                             "同じ名前の既存のファイルは変更されていません。"));
+    EXPECT_EQ(FileSave::FailureText(none, why),
+              none + QStringLiteral(" を書き込めませんでした: Permission denied"));
+    EXPECT_EQ(FileSave::FailureText(old, why),
+              old + QStringLiteral(" を書き込めませんでした: Permission denied\r\n"
+                                   "同じ名前の既存のファイルは変更されていません。"));
 }
 
 struct ProposedCase {

@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// The system calls by which a file is put whole on the disk (FileSave, the deletion journal). Each goes
-// through the table in use, so a test can make any one of them fail, or a write stop short, and see
-// what the caller makes of it; the program itself always uses the system's own calls.
+// The system calls by which a file is put whole on the disk (FileSave, the deletion journal) and the
+// lock file is opened (DatabaseLock). Each goes through the table in use, so a test can make any one
+// of them fail, or a write stop short, or change the file between two calls, and see what the caller
+// makes of it; the program itself always uses the system's own calls.
 namespace FileSystemCalls
 {
 struct Table {

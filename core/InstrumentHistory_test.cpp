@@ -9,8 +9,8 @@
 namespace
 {
 
-const QString kDashes16(16, QLatin1Char('-'));
-const QString kDashes20(20, QLatin1Char('-'));
+const QString kStoredDashes16(16, QLatin1Char('-'));
+const QString kStoredDashes20(20, QLatin1Char('-'));
 
 clsInstrument Instrument(const QString &user, const QString &station, const QString &serial)
 {
@@ -70,7 +70,7 @@ TEST_F(InstrumentHistoryTest, UpdateWritesTheLatestCalibrationRow)
     DbRecordSet rs = db.Query("Select * From cLatestHist;");
     ASSERT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.IntField("SeqNo"), 1);
-    EXPECT_EQ(rs.TextField("UserID"), kDashes16);
+    EXPECT_EQ(rs.TextField("UserID"), kStoredDashes16);
     EXPECT_EQ(rs.TextField("StationID"), "ST1");
     EXPECT_EQ(rs.TextField("SerialNo"), "SN100");
     EXPECT_GE(rs.DateField("WriteDates").value(), before.value() - 1.0 / 86400);
@@ -100,7 +100,7 @@ TEST_F(InstrumentHistoryTest, UpdateOfACleanRecordKeepsTheNoValueMarkersAndDateS
     EXPECT_EQ(rs.DateField("Gas1CalDate"), DateValue(-101));
     EXPECT_EQ(rs.RealField("Gas1Before"), -101.0);
     EXPECT_EQ(rs.RealField("Gas1After"), -101.0);
-    EXPECT_EQ(rs.TextField("SerialNo"), kDashes20);
+    EXPECT_EQ(rs.TextField("SerialNo"), kStoredDashes20);
 }
 
 TEST_F(InstrumentHistoryTest, EachInstrumentKeepsOneRowUnderTheNewestKey)
@@ -264,9 +264,9 @@ TEST_F(LoadDatabaseTest, NullColumnsTakeTheirStandInValues)
     r.setIntervals(30);
     r.ClearChangeFlags();
     ASSERT_TRUE(r.LoadDatabase(3));
-    EXPECT_EQ(r.UserID(), kDashes16);
-    EXPECT_EQ(r.StationID(), kDashes16);
-    EXPECT_EQ(r.SerialNo(), kDashes20);
+    EXPECT_EQ(r.UserID(), kStoredDashes16);
+    EXPECT_EQ(r.StationID(), kStoredDashes16);
+    EXPECT_EQ(r.SerialNo(), kStoredDashes20);
     EXPECT_EQ(r.Intervals(), 0);
     EXPECT_EQ(r.GasName(0), "*");
     EXPECT_EQ(r.GasUnit(0), " ");

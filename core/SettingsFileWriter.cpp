@@ -44,7 +44,7 @@ class Lines
     QStringList m_lines;
 };
 
-QString Int(qint64 value)
+QString IntText(qint64 value)
 {
     return QString::number(value);
 }
@@ -86,14 +86,14 @@ void AddHeader(Lines &out, const QDateTime &now)
 
 void AddProgramValues(Lines &out, const SettingsRecord &s)
 {
-    out.Key("Execute Count", {Int(NextRunCount(s.ExecuteCount))});
+    out.Key("Execute Count", {IntText(NextRunCount(s.ExecuteCount))});
     out.Key("Serial Log File", {s.SerialLogFile ? QStringLiteral("ON") : QStringLiteral("OFF")});
     out.Key("Factory Record Suffix", {WriteText(s.FactoryRecordSuffix, TextForm::Plain)});
-    out.Key("IrCOMM Num", {Int(s.IrCommNum)});
+    out.Key("IrCOMM Num", {IntText(s.IrCommNum)});
     out.Key("COMM Settings", {s.CommSettings});
-    out.Key("Timeout", {Int(OrIfZero(s.Timeout, 3))});
-    out.Key("Delay", {Int(OrIfZero(s.Delay, 300))});
-    out.Key("Retry", {Int(OrIfZero(s.Retry, 3))});
+    out.Key("Timeout", {IntText(OrIfZero(s.Timeout, 3))});
+    out.Key("Delay", {IntText(OrIfZero(s.Delay, 300))});
+    out.Key("Retry", {IntText(OrIfZero(s.Retry, 3))});
     out.Add({"", ";", "; Formats = Autoload enable, Auto remove data enable", ";"});
     out.Key("Auto Load Mode",
             {YesNoText(s.AutoLoadMode[0]), YesNoText(s.AutoLoadMode[1]), YesNoText(s.AutoLoadMode[2])});
@@ -101,8 +101,8 @@ void AddProgramValues(Lines &out, const SettingsRecord &s)
     out.Key("Font", {Quoted(s.Font.Name), FontSize(s.Font.Size), YesNoText(s.Font.Bold),
                      YesNoText(s.Font.Italic), YesNoText(s.Font.Underline)});
     out.Add({"", ";", "; Formats = Scale , Back , Cursor (RGB) (Color datas), Gas1, Gas2, Gas3, Gas4", ";"});
-    out.Key("Graph Color", {Int(s.Window.ScaleColor), Int(s.Window.BackColor), Int(s.Window.CursorColor),
-                            Int(s.GraphColor[0])});
+    out.Key("Graph Color", {IntText(s.Window.ScaleColor), IntText(s.Window.BackColor),
+                            IntText(s.Window.CursorColor), IntText(s.GraphColor[0])});
     out.Add({"", ";", "; Formats = Gas1...Gas4 (Calibration Range ... Serial Value Format)", ";"});
     out.Key("Calib. Range", {FloatText(s.CalibRange[0])});
 }
@@ -111,21 +111,21 @@ void AddInstrumentDefaults(Lines &out, const SettingsRecord &s, const clsInstrum
 {
     out.Add({"", ";", "; Gas Instrument Information.", ";",
              "; CalibLimit, BackLightTime, AlarmPattern, IntervalCycle, Cal Disp,  Cal Proc"});
-    out.Key("DefaultValue1", {Int(d.CalLimit()), Int(d.LcdBackLight()), Int(d.AlarmMode()),
-                              Int(d.Intervals()), Int(d.DispCalLimit()), Int(d.CalCheck())});
+    out.Key("DefaultValue1", {IntText(d.CalLimit()), IntText(d.LcdBackLight()), IntText(d.AlarmMode()),
+                              IntText(d.Intervals()), IntText(d.DispCalLimit()), IntText(d.CalCheck())});
     out.Add({"; Overwrite, FlowDA, Oxy alarm type, Auto Zero, Demand Zero, Enabled UserPassword"});
-    out.Key("DefaultValue2", {Int(d.LogOverWrite()), Int(d.FlowValue()), Int(d.AlarmO2()), Int(d.AutoZero()),
-                              Int(d.DemandZero())});
+    out.Key("DefaultValue2", {IntText(d.LogOverWrite()), IntText(d.FlowValue()), IntText(d.AlarmO2()),
+                              IntText(d.AutoZero()), IntText(d.DemandZero())});
     out.Add(
         {";", "; Gas Instrument Information.",
          "; Format = No , Name , Enabled , Locked , Points , Unit , Warning , Alarm , STEL , TWA , Digit , "
          "FullSacle , AutoCal ,  Fact AutoCal. , GraphColor",
          ";"});
     out.Key("Gas Inst", {QStringLiteral("1"), Quoted(d.GasName(0)), Upper(d.GasEnabled(0)),
-                         YesNoText(s.GasLocked[0]), Int(d.GasPoint(0)), Quoted(d.GasUnit(0)),
+                         YesNoText(s.GasLocked[0]), IntText(d.GasPoint(0)), Quoted(d.GasUnit(0)),
                          FloatText(d.Warning(0)), FloatText(d.Alarm(0)), FloatText(d.Stel(0)),
                          FloatText(d.Twa(0)), FloatText(d.GasDesit(0)), FloatText(d.GasFullScale(0)),
-                         FloatText(d.AutoCalib(0)), FloatText(s.FactAutoCal[0]), Int(s.GraphColor[0])});
+                         FloatText(d.AutoCalib(0)), FloatText(s.FactAutoCal[0]), IntText(s.GraphColor[0])});
 }
 
 void AddChgGasTable(Lines &out, const ChgGasTableType &table)
@@ -138,33 +138,34 @@ void AddChgGasTable(Lines &out, const ChgGasTableType &table)
     // Entries 1 to 8 of gas 1; the ninth is not kept in the file.
     for (int e = 1; e <= 8; ++e) {
         const ChgGasEntry &gas = table[0][e - 1];
-        out.Key("ChgGas", {QStringLiteral("1"), Int(e), Quoted(gas.Name), Upper(gas.Enabled),
-                           YesNoText(gas.Locked), Int(gas.Points), Quoted(gas.Unit), FloatText(gas.Warning),
-                           FloatText(gas.Alarm), FloatText(gas.Stel), FloatText(gas.Twa),
-                           FloatText(gas.Digit), FloatText(gas.FullScale), FloatText(gas.AutoCal)});
+        out.Key("ChgGas",
+                {QStringLiteral("1"), IntText(e), Quoted(gas.Name), Upper(gas.Enabled), YesNoText(gas.Locked),
+                 IntText(gas.Points), Quoted(gas.Unit), FloatText(gas.Warning), FloatText(gas.Alarm),
+                 FloatText(gas.Stel), FloatText(gas.Twa), FloatText(gas.Digit), FloatText(gas.FullScale),
+                 FloatText(gas.AutoCal)});
     }
 }
 
 void AddTail(Lines &out, const SettingsRecord &s, const DeletionPasswordHash &password)
 {
     out.Add({";", "; Calibration Timer 1 : Cal.Unit On After Zero Calib, Bitween wait time."});
-    out.Key("CalUnitOnWait", {Int(s.CalUnitOnWait)});
+    out.Key("CalUnitOnWait", {IntText(s.CalUnitOnWait)});
     out.Add({"; Calibration Timer 2 : Span Gas valve On To Span Calib, Bitween wait time."});
-    out.Key("CalSpanOnWait", {Int(s.CalSpanOnWait)});
+    out.Key("CalSpanOnWait", {IntText(s.CalSpanOnWait)});
     out.Add({"; Calibration Timer 3 : Span valve Off After Cal.Unit Off, Bitween wait time."});
-    out.Key("CalSpanOffWait", {Int(s.CalSpanOffWait)});
+    out.Key("CalSpanOffWait", {IntText(s.CalSpanOffWait)});
     out.Add({"", "; ", "; Format = SerialNo,StationID,UserID"});
     const auto &select = s.Window.DataSelect;
     out.Key("Data Select", {YesNoText(select[0]), YesNoText(select[1]), YesNoText(select[2])});
     out.Add({"", ";", "; Formats = Form status , Form width , Form height (Twips value)", ";"});
     out.Key("Size Values",
-            {Int(s.Window.WindowState), FloatText(s.Window.Width), FloatText(s.Window.Height)});
+            {IntText(s.Window.WindowState), FloatText(s.Window.Width), FloatText(s.Window.Height)});
     out.Add({"", ";", "; Formats = Printing Data Line Width, Printing Scale Line Width", ";"});
     out.Key("Prt Width", {FloatText(s.PrtWidth[0]), FloatText(s.PrtWidth[1])});
     out.Add({"", ";", "; Format = True or False", ";"});
     out.Key("Completely View", {YesNoText(s.CompletelyView)});
     out.Add({"", ";", "; ; Format = Before Event , After Event", ";"});
-    out.Key("Trend Search", {Int(s.TrendSearch[0]), Int(s.TrendSearch[1])});
+    out.Key("Trend Search", {IntText(s.TrendSearch[0]), IntText(s.TrendSearch[1])});
     out.Add({"", ";"});
     out.Key("Completely Read", {YesNoText(s.CompletelyRead)});
     out.Add({";"});

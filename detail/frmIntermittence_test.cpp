@@ -205,8 +205,8 @@ TEST_F(DetailWindow, AnOverwriteIsAskedADeclineKeepsTheFileAndAFailureSaysSo)
     EXPECT_FALSE(window.cmdBrowse_Click(2));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].title, "Alarm Trend Detail");
-    EXPECT_EQ(asked[0].text, chosen + " could not be written: No such file or directory\r\n"
-                                       "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(asked[0].text, chosen + " could not be written: No such file or directory")
+        << "no file of that name was there";
     EXPECT_EQ(window.DetailExportPath(), QDir(out.path()).filePath(QStringLiteral("kept.csv")));
 }
 

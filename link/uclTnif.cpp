@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr qint16 kKeepAliveTicks = 5;
 const QString kDefaultSettings = QStringLiteral("115200,n,8,1");
 } // namespace
 
@@ -31,7 +30,7 @@ uclTnif::uclTnif(QObject *parent)
     m_irda.setPortOpen(false);
     connect(&m_irda, &PortControl::OnComm, this, &uclTnif::OnInfraredEvent);
 
-    m_keepAliveCountdown = kKeepAliveTicks;
+    m_keepAliveCountdown = KeepAliveTicks;
     m_lastFrame.clear();
 
     connect(m_protocolTimer, &TickSource::tick, this, &uclTnif::ProtocolTick);

@@ -402,7 +402,9 @@ class uclTnif : public QObject
     // none due); the alarm of a given-up probing is raised once until the link connects or the lines move.
     qint32 m_probeAgainTicks = 0;
     bool m_probingAgain = false;
-    qint16 m_keepAliveCountdown = 5;
+    // Ticks of the keep-alive countdown, started anew by each exchange.
+    static constexpr qint16 KeepAliveTicks = 5;
+    qint16 m_keepAliveCountdown = KeepAliveTicks;
     qint32 m_blockOffset = 0;
     qint32 m_blockSize = 512;
     qint32 m_blockBytes = 0;

@@ -5,7 +5,6 @@
 namespace
 {
 constexpr qint32 kProbeLostAfterTicks = 10;
-constexpr qint16 kKeepAliveTicks = 5;
 // A lost port is looked for as often as an unanswered connect probe goes out.
 constexpr qint32 kLookForPortTicks = kProbeLostAfterTicks + 2;
 // Given-up probes start over after five seconds on a line that cannot show the instrument arrive.
@@ -143,7 +142,7 @@ void uclTnif::TickKeepAlive()
 {
     if (m_keepAliveCountdown <= 0) {
         m_irda.KeepAlive();
-        m_keepAliveCountdown = kKeepAliveTicks;
+        m_keepAliveCountdown = KeepAliveTicks;
     } else {
         --m_keepAliveCountdown;
     }

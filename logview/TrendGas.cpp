@@ -74,6 +74,12 @@ QString TrendGas::ReadingText(double value) const
     return modGasCommon::OverRangeText(ValueText(value), full);
 }
 
+QString TrendGas::MinimumText() const
+{
+    // Without a full scale no reading is shown, the minimum no more than the average and maximum.
+    return full == modGasCommon::NoValue ? NoReadingText : ValueText(min);
+}
+
 QString TrendGas::ReadingWithUnit(double value, qint16 rangeCode) const
 {
     const QString text = ReadingText(value);
@@ -100,9 +106,9 @@ QString TrendGas::CellText(Cell cell) const
     case MaximumTime:
         return TimeText(ReadingText(max), max, maxDate);
     case Minimum:
-        return WithUnit(ValueText(min));
+        return WithUnit(MinimumText());
     case MinimumTime:
-        return TimeText(ValueText(min), min, minDate);
+        return TimeText(MinimumText(), min, minDate);
     case Warning:
         return WithUnit(ValueText(warning));
     case Alarm:

@@ -8,7 +8,8 @@
 // - the statistics (average, maximum, minimum and their dates) show only where the log keeps them
 //   (a maximum is stored), the alarm points only for an enabled gas; "-----" elsewhere;
 // - a stored value is shown as it is stored: the average and maximum read "OVER" outside 0 to the full
-//   scale, the minimum and the alarm points show their number;
+//   scale, the minimum and the alarm points show their number; without a full scale (NULL) the
+//   average, maximum and minimum read "-----", as every reading of the log does;
 // - a date shows only beside a value that is shown, and "-----" where no date is stored.
 
 #include "core/DateValue.h"
@@ -46,6 +47,8 @@ struct TrendGas {
     QString ReadingText(double value) const;
     // The value with the slot's decimal places, no range test.
     QString ValueText(double value) const;
+    // The minimum's text: its number, "-----" without a full scale.
+    QString MinimumText() const;
     // The reading text, with the unit of the range code appended when it is a number.
     QString ReadingWithUnit(double value, qint16 rangeCode) const;
     // A text with one blank and the slot's unit appended when it reads as a number.

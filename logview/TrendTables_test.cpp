@@ -138,6 +138,31 @@ TEST_F(TrendTablesTest, TrendSummaryShowsTheFirstGasStatisticsWithItsMinimum)
     EXPECT_FALSE(summary.MergeRow(8));
 }
 
+// A NULL full scale (read as NoValue) shows no reading: the samples, and the average, maximum and
+// minimum alike, with their dates; the alarm points, no readings, keep their numbers.
+TEST_F(TrendTablesTest, WithoutAFullScaleNoStatisticReadsAsANumber)
+{
+    const auto set = [&](int field, const QVariant &v) { log.setGasListInfo(0, field, v); };
+    set(GasInfoField::Full, double(modGasCommon::NoValue));
+    set(GasInfoField::Avr, 12.34f);
+    set(GasInfoField::Max, 20.0f);
+    set(GasInfoField::MaxDate, VariantValues::FromDate(TableTime(1, 20)));
+    set(GasInfoField::Min, 5.0f);
+    set(GasInfoField::MinDate, VariantValues::FromDate(TableTime(2, 5)));
+    Sample(0, 0, 5);
+    Sample(0, 10, 20);
+    Build();
+
+    EXPECT_EQ(Row(summary, 9), (QStringList{"Avg", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 10), (QStringList{"Max", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 11), (QStringList{"Max Date/Time", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 12), (QStringList{"Min", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 13), (QStringList{"Min Date/Time", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(summary, 14), (QStringList{"Warning", "10.0 %LEL", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(table, 1), (QStringList{"1", "5/6/2024 8:00:00 AM", "-----", "-----", "-----", "-----"}));
+    EXPECT_EQ(Row(table, 2), (QStringList{"2", "5/6/2024 8:00:10 AM", "-----", "-----", "-----", "-----"}));
+}
+
 TEST_F(TrendTablesTest, TrendSummaryOfADisabledGasWithoutStatistics)
 {
     StoreWithLast(TableTime(30));

@@ -80,7 +80,7 @@ TEST_P(BrowseButtonRow, StandsInOneRowAtTheTopRightWithTheTableBelowIt)
         EXPECT_TRUE(b->isVisible());
         EXPECT_EQ(b->y(), ret->y()) << "one row";
         EXPECT_EQ(b->height(), ret->height());
-        EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << "the caption is cut";
+        EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b)) << "the caption is cut";
     }
     // The row stands at the top, on the line of the view boxes (which a taller frame caption moves down
     // as a whole), and right of them.

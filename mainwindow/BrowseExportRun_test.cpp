@@ -6,22 +6,25 @@
 
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowsePage.h"
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
 #include "detail/frmIntermittence.h"
-#include "grid/Grid.h"
 #include "graph/PrintSurface.h"
+#include "grid/Grid.h"
+#include "navigator/DataPage.h"
+#include "navigator/LogKinds.h"
+#include "print/PrintDevices.h"
 #include "print/PrintTargets.h"
 #include "print/Printers.h"
-#include "print/PrintDevices.h"
+#include "testsupport/CaseNames.h"
 #include "testsupport/ModalCheck.h"
 #include "testsupport/PrintFixtures_test.h"
-#include "core/Db.h"
-#include "core/DatabaseSchema.h"
-#include "core/Globals.h"
-#include "testsupport/shell/MainWindowTestSupport.h"
+#include "testsupport/RecordingSurface.h"
 #include "testsupport/SeedStore.h"
 #include "testsupport/StoreRows.h"
-#include "testsupport/RecordingSurface.h"
-#include "testsupport/CaseNames.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,6 +406,32 @@ TEST_F(SeededBrowseRun, IntervalTrendExportHoldsEveryEventRowWithBothGases)
     for (const QString &end : ends)
         EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const QString &r) { return r.endsWith(end); }), 1)
             << end.toStdString();
+}
+
+// A trend whose stored folder is not "mm/yy" (a store written by another tool), chosen on the Data page
+// and opened with View Data: it is refused with its folder named and does not open - the Data page
+// stays, nothing of the log shown.
+TEST_F(SeededBrowseRun, AnIntervalTrendWhoseFolderNamesNoFileIsRefusedAndDoesNotOpen)
+{
+    ASSERT_TRUE(db.Execute("Update Log_Head Set FolderID = '2024-05' Where Types = 1"));
+    w->cmdInst_Click(2);
+    DataPage &page = *w->dataPage();
+    bool chosen = false;
+    for (int i = 0; i < page.Tree().Count() && !chosen; ++i) {
+        const LogTree::Node node = page.Tree().At(i);
+        chosen = node.type == 1 && LogKinds::IsTypeLetter(node.letter) && page.SelectNode(node.key);
+        if (chosen)
+            page.tvwLog_NodeClick(node.key);
+    }
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(page.SelectedDataType, 1);
+    prompts.boxes.clear();
+    page.cmdDetail_Click();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].text.endsWith("its stored folder \"2024-05\" is not of the form mm/yy."))
+        << prompts.boxes[0].text.toStdString();
+    EXPECT_EQ(w->VisiblePage(), 2);
+    ScreenshotTour::Grab(w.get(), QStringLiteral("refused-folder-data-page"));
 }
 
 // A log whose start date is not stored (NULL) keeps its samples and events: the trend file is whole,

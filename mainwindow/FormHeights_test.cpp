@@ -285,13 +285,19 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         Look(w.get()); // the tool bar beside it
         // The tool bar is as wide as its captions need (the Japanese "Download" is the widest).
         for (int i : {0, 2, 4, 5})
-            EXPECT_LE(ButtonMeasure::WidthFor(w->cmdInst(i)), w->cmdInst(i)->width()) << w->cmdInst(i)->text().toStdString();
+            EXPECT_LE(ButtonMeasure::ToolButtonWidth(w->cmdInst(i)), w->cmdInst(i)->width())
+                << w->cmdInst(i)->text().toStdString();
         break;
     }
     case Form::LogBrowse: {
         w->OpenLogDetail(1, seqNos.value(1)); // an interval trend, with its boxes
         Look(w->fraMenu(3));
         ExpectCommandRow(w->logBrowsePage()->cmdBrowse);
+        for (int i : {0, 2, 3, 4}) { // each caption whole where the style draws it
+            const QPushButton *b = w->logBrowsePage()->cmdBrowse[size_t(i)];
+            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b))
+                << b->text().toStdString() << " is cut";
+        }
         // The condensed box shows its caption whole.
         EXPECT_LE(w->logBrowsePage()->chkOutline->sizeHint().width(), w->logBrowsePage()->chkOutline->width());
         break;
@@ -329,7 +335,8 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
         window.show();
         Look(&window);
         for (const QPushButton *b : window.cmdPass)
-            EXPECT_LE(ButtonMeasure::WidthFor(b), b->width()) << b->text().toStdString() << " is cut";
+            EXPECT_LE(ButtonMeasure::LabelWidth(b), ButtonMeasure::ContentsWidth(b))
+                << b->text().toStdString() << " is cut";
         // Label, box and buttons from the left edge; the change button from the middle, Continue 60
         // twips short of it; the window 1.4 times as high as the buttons reach.
         for (const QWidget *c : std::initializer_list<const QWidget *>{window.lblPass, window.txtPass, window.cmdPass[0]})
@@ -369,7 +376,9 @@ TEST_P(FormHeights, CaptionsAreWholeAndNoControlStandsOnAnother)
             ASSERT_NE(window, nullptr);
             Look(window, QStringLiteral("table"));
             for (int i : {0, 2, 3, 4}) // the buttons are as wide as their captions need
-                EXPECT_LE(ButtonMeasure::WidthFor(window->cmdBrowse[size_t(i)]), window->cmdBrowse[size_t(i)]->width());
+                EXPECT_LE(ButtonMeasure::LabelWidth(window->cmdBrowse[size_t(i)]),
+                          ButtonMeasure::ContentsWidth(window->cmdBrowse[size_t(i)]))
+                    << window->cmdBrowse[size_t(i)]->text().toStdString() << " is cut";
             ExpectCommandRow(window->cmdBrowse);
             window->optBrowse[1]->setChecked(true);
             Look(window, QStringLiteral("graph"));

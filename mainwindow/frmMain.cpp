@@ -63,6 +63,8 @@ frmMain::frmMain(UserPrompts *prompts, QWidget *parent) : QWidget(parent)
     // The Data page's debug box "Export Raw Data" says whether trend openings write their raw samples,
     // however it is ticked.
     connect(m_data->chkRawData, &QCheckBox::toggled, m_logBrowse, &LogBrowse::setExportRawData);
+    // A log that no longer reads in the other form is left for the Data page, as Return leaves it.
+    connect(m_logBrowse, &LogBrowse::Refused, this, [this] { cmdInst_Click(2); });
     m_browseLink = std::make_unique<BrowseLink>(*this);
     m_browseCommands = new LogBrowseCommands(*m_logBrowse, *m_browse, *m_browseLink, this);
     m_calHistory = new CalHistoryPage(this);
@@ -325,7 +327,9 @@ void frmMain::OpenLogDetail(qint32 dataType, qint32 seqNo)
     // Each "View Data" starts from the user's setting; the page's Condensed box changes it till the next.
     m_logBrowse->setCondensedView(!Globals::Settings.CompletelyView);
     m_logBrowse->setSelected(dataType, seqNo);
-    m_logBrowse->OpenLogDetail();
+    // A log refused (its box said why) does not open: the page it was asked from stays.
+    if (!m_logBrowse->OpenLogDetail())
+        return;
     ShowPage(3);
     // The grid has its height only now: an alarm trend's alarm moment is brought to its middle.
     m_logBrowse->ScrollToAlarmMoment();

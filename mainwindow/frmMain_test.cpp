@@ -564,10 +564,10 @@ class MainWindowFit : public MainWindowStart, public ::testing::WithParamInterfa
         for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
             if (!b->isVisibleTo(page) || b->text().isEmpty())
                 continue;
-            const int need = qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)
-                                 ? ButtonMeasure::WidthFor(b)
-                                 : b->sizeHint().width();
-            EXPECT_LE(need, b->width())
+            // A push button by where the style draws its label, as the program's width formula is not.
+            const auto *push = qobject_cast<QPushButton *>(b);
+            EXPECT_LE(push ? ButtonMeasure::LabelWidth(push) : b->sizeHint().width(),
+                      push ? ButtonMeasure::ContentsWidth(push) : b->width())
                 << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" clipped";
         }
     }

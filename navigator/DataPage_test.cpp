@@ -314,8 +314,8 @@ TEST_F(DataPageTest, ListExportWritesTheFileAndRemembersIt)
     page.cmdListCSV_Click();
     ASSERT_FALSE(prompts.boxes.isEmpty());
     EXPECT_EQ(prompts.boxes.last().text, QDir(store.Folder()).filePath("missing/list.csv") +
-                                             " could not be written: No such file or directory\r\n"
-                                             "A file of that name that was there before is unchanged.");
+                                             " could not be written: No such file or directory")
+        << "no file of that name was there";
     EXPECT_EQ(lastExport.Path(), saved);
     EXPECT_EQ(prompts.progressDepth, 0);
 }

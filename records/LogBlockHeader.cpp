@@ -11,7 +11,7 @@ namespace LogBlockHeader
 namespace
 {
 constexpr qsizetype GasListAt = 60;
-constexpr qsizetype GasBlockSize = 26;
+constexpr qsizetype HeaderGasBlockSize = 26;
 constexpr qsizetype RangeValues = 6;
 
 bool Failed(QString *why, const QString &text)
@@ -96,7 +96,7 @@ bool DecodeIdentity(const QByteArray &block, qsizetype st, LogHeaderFields &head
 bool DecodeGasInfoBlock(const QByteArray &block, qsizetype at, GasListEntry &gas, QString *why)
 {
     using namespace ImageValues;
-    if (!Inside(block, at, GasBlockSize))
+    if (!Inside(block, at, HeaderGasBlockSize))
         return CutShort(why);
     const quint8 pointByte = *Byte(block, at + 15);
     const int point = pointByte & 0x0F;
@@ -140,7 +140,7 @@ bool Decode(const QByteArray &block, qint16 &st, LogHeaderFields &header, std::a
             header.Sampling = static_cast<qint16>(gasCode.sampling);
         if (!DecodeGasInfoBlock(block, at, gases[static_cast<size_t>(gasCode.slot)], why))
             return false;
-        at += GasBlockSize;
+        at += HeaderGasBlockSize;
     }
 
     if (StartsRangeBlock(*Byte(block, at))) {

@@ -13,7 +13,7 @@ namespace
 {
 // Offsets in a snap-shot page.
 constexpr qsizetype GasBlockAt = 60;
-constexpr qsizetype GasBlockSize = 124;
+constexpr qsizetype SnapGasBlockSize = 124;
 constexpr qsizetype DateSize = 6;
 constexpr qsizetype ValueRecordSize = 6;
 
@@ -222,7 +222,7 @@ bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
             m_header.Sampling = static_cast<qint16>(gasCode.sampling);
         if (!DecodeGasBlock(page, at, gasCode.entry))
             return false;
-        at += GasBlockSize;
+        at += SnapGasBlockSize;
     }
 
     if (!Inside(page, at, DateSize))
@@ -239,7 +239,7 @@ bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
 bool clsSnapShot::DecodeGasBlock(const QByteArray &page, qsizetype at, int entry)
 {
     using namespace ImageValues;
-    if (!Inside(page, at, GasBlockSize))
+    if (!Inside(page, at, SnapGasBlockSize))
         return DecodeFailure(QStringLiteral("snap-shot page cut short"));
     const auto spe = SignedBE16(page, at + 1);
     if (!spe)

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The test of scripts/check-helper-names.sh (ctest runs it as CheckHelperNamesScript): a small tree
-# with the three pairs a unity build can quietly mix up: two files of one folder defining a file-local
+# with the pairs a unity build can quietly mix up: two files of one folder defining a file-local
 # helper of one name (one in an anonymous namespace, one static, with other parameters); a file-local
 # helper with the name of a public function of the folder (the call Reading(700) of the public
-# function gives 0.5 once the helper's file stands before it in one unit: shown by compiling the two
-# files as one); and a helper declared static but defined without it, beside another file's helper.
+# function gives 0.5 once the helper's file stands before it in one unit); a helper declared static
+# but defined without it, beside another file's helper; a helper of an inner namespace beside a public
+# function of the namespace around it (Width(3.5) called inside Zz gives 6000 in one unit) and beside
+# another file's global one (Needle); a helper beside a public inline function of a header of its
+# folder (Depth(700) gives 7000 in one unit); and a file-local constant beside a public variable of the
+# namespace around it (7 * Half gives 7000 in one unit). Each of the last three is shown by compiling
+# its files as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
-# of two files, as a helper and a public function of different namespaces. The script must name those
-# three pairs, and nothing else.
+# of two files, as a helper and a public function of a namespace not around it, a helper beside a
+# header of a folder above its own or beside test support, and a constant that its header declares
+# extern. The script must name those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
@@ -102,22 +108,134 @@ T Scale(T v)
 } // namespace
 EOF
 
+cat >"$tree/README.md" <<'EOF'
+<!-- floors: begin -->
+    low
+    high        low
+<!-- floors: end -->
+EOF
+# A helper of namespace Zz beside a public function of the namespace around it, called inside Zz.
+cat >"$tree/low/Zone.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+double Width(int v) { return v * 2000.0; }
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Global.cpp" <<'EOF'
+double Width(double v) { return v; }
+EOF
+cat >"$tree/low/Zoned.cpp" <<'EOF'
+double Width(double v);
+namespace Zz
+{
+double Zoned() { return Width(3.5); }
+} // namespace Zz
+EOF
+# A helper beside a public inline function of a header of its folder.
+cat >"$tree/low/Zz.h" <<'EOF'
+namespace Zz
+{
+inline double Depth(long v) { return v / 2.0; }
+} // namespace Zz
+EOF
+cat >"$tree/low/Deep.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+double Depth(int v) { return v * 10.0; }
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Deeper.cpp" <<'EOF'
+#include "Zz.h"
+namespace Zz
+{
+double Deeper() { return Depth(700); }
+} // namespace Zz
+EOF
+# A file-local constant beside a public variable of the namespace around it.
+cat >"$tree/low/Halves.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+constexpr double Half = 1000;
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Half.cpp" <<'EOF'
+double Half = 0.5;
+EOF
+cat >"$tree/low/Halved.cpp" <<'EOF'
+extern double Half;
+namespace Zz
+{
+double Halved() { return 7 * Half; }
+} // namespace Zz
+EOF
+# Let be: a helper beside a header of a folder above its own and beside test support, an enumerator
+# of its own, and a constant its header declares extern.
+cat >"$tree/high/Tint.h" <<'EOF'
+inline int Tint(int v) { return v; }
+EOF
+cat >"$tree/low/Probe_test.h" <<'EOF'
+inline int Probe() { return 1; }
+EOF
+cat >"$tree/low/Tinted.cpp" <<'EOF'
+namespace
+{
+int Tint(int v) { return v + 1; }
+int Probe() { return 2; }
+enum Shade { Light, Dark = 2 };
+} // namespace
+EOF
+cat >"$tree/low/Limits.h" <<'EOF'
+extern const int Limit;
+EOF
+cat >"$tree/low/Limits.cpp" <<'EOF'
+#include "Limits.h"
+const int Limit = 5;
+EOF
+
 status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
-expected="low: functions named Offset in more than one file, one file-local: low/Margin.cpp:3 (file-local) low/Offset.cpp:1 (file-local) low/Offset.cpp:3
-low: functions named Reading in more than one file, one file-local: low/Reading.cpp:1 low/Scale.cpp:3 (file-local)
-low: functions named Scale in more than one file, one file-local: low/A.cpp:9 (file-local) low/B.cpp:2 (file-local)"
+expected="low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
+low: names Half in more than one file, one file-local: low/Half.cpp:1 low/Halved.cpp:1 low/Halves.cpp:5 (file-local)
+low: names Needle in more than one file, one file-local: low/Reading.cpp:7 (file-local) low/Shown.cpp:4
+low: names Offset in more than one file, one file-local: low/Margin.cpp:3 (file-local) low/Offset.cpp:1 (file-local) low/Offset.cpp:3
+low: names Reading in more than one file, one file-local: low/Reading.cpp:1 low/Scale.cpp:3 (file-local) low/Shown.cpp:1
+low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local) low/B.cpp:2 (file-local)
+low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1"
 said="$(cat "$tree/said")"
-expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the three pairs and nothing else"
+expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
 
-# The public function's call in one unit with the helper's file, and alone.
+# Each clash shown: what a public function gives with the helper's file in one unit, and compiled file
+# by file. shown CALL ONE_UNIT ALONE PUBLIC FILES...: CALL (of namespace Zz, or global) gives ONE_UNIT
+# with FILES as one unit and ALONE with each file apart; the file PUBLIC is compiled apart both times.
 if command -v c++ >/dev/null; then
-    printf 'double Shown();\nint main() { return Shown() == 0.5 ? 0 : 1; }\n' >"$tree/main.cpp"
-    cat "$tree/low/Scale.cpp" "$tree/low/Shown.cpp" "$tree/main.cpp" >"$tree/unit.cpp"
-    c++ -o "$tree/unit" "$tree/unit.cpp" "$tree/low/Reading.cpp" && "$tree/unit" ||
-        { echo "Reading(700) did not give 0.5 in one unit with the helper"; exit 1; }
-    printf 'double Shown();\nint main() { return Shown() == 700 ? 0 : 1; }\n' >"$tree/main.cpp"
-    c++ -o "$tree/alone" "$tree/low/Shown.cpp" "$tree/main.cpp" "$tree/low/Reading.cpp" && "$tree/alone" ||
-        { echo "Reading(700) did not give 700 compiled file by file"; exit 1; }
-    echo "Reading(700) gives 0.5 in one unit with the helper, 700 file by file"
+    shown() {
+        local call="$1" unit="$2" alone="$3" public="$4" fn="${1#Zz::}" open="" close=""
+        shift 4
+        [ "$fn" = "$call" ] || { open="namespace Zz { "; close=" }"; }
+        local apart=()
+        for f in "$@"; do apart+=("$tree/low/$f"); done
+        (cd "$tree/low" && cat "$@" >"$tree/unit.cpp")
+        for way in unit alone; do
+            local want="$unit" sources=("$tree/unit.cpp")
+            [ "$way" = unit ] || { want="$alone"; sources=("${apart[@]}"); }
+            printf '%sdouble %s();%s\nint main() { return %s() == %s ? 0 : 1; }\n' \
+                "$open" "$fn" "$close" "$call" "$want" >"$tree/main.cpp"
+            c++ -I"$tree/low" -o "$tree/$way" "${sources[@]}" "$tree/low/$public" "$tree/main.cpp" && "$tree/$way" ||
+                { echo "$call did not give $want ($way)"; exit 1; }
+        done
+        echo "$call gives $unit in one unit with the helper, $alone file by file"
+    }
+    shown Shown 0.5 700 Reading.cpp Scale.cpp Shown.cpp
+    shown Zz::Zoned 6000 3.5 Global.cpp Zone.cpp Zoned.cpp
+    shown Zz::Deeper 7000 350 Global.cpp Deep.cpp Deeper.cpp
+    shown Zz::Halved 7000 3.5 Half.cpp Halves.cpp Halved.cpp
 fi

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Names every two functions of one name in files one target compiles where one of them is file-local.
-# The unity build puts several files of a target into one unit, where a call can quietly bind to
-# another file's function of the same name: to a helper of another file (an overload that fits
-# better, or the same signature hidden behind another), and a call of a public function of the target
-# to a file-local helper of that name in a file before it (public "double Reading(long)" called with
-# 700 gives 0.5 once "double Reading(int)" of another file stands in the same unit). Which files share
-# a batch moves with every file added, so the whole target counts as one batch.
-# A file-local function is one defined in an anonymous namespace, declared static outside a class, or
-# defined without "static" after a static declaration in its file; a public one is any other function
-# defined at namespace scope (a member defined outside its class is none). GoogleTest's PrintTo, Qt's
-# qHash and swap, which each file overloads for its own types, are let be.
+# Names every two declarations of one name in files one target compiles that a unity batch could mix
+# up without a word. The unity build puts several files of a target into one unit, where a call or a
+# use binds to the first scope that has the name: a file-local helper, constant or variable of
+# another file can take the place of the one meant - an overload of another file's helper that fits
+# better, or a public function of the target, an enclosing namespace or a header hidden by a
+# file-local one of its name in a file before it (public "double Reading(long)" called with 700
+# gives 0.5 once "double Reading(int)" of another file stands in the same unit; a global
+# "Half = 0.5" used inside namespace Zz reads 1000 beside "Zz::(anonymous)::Half = 1000"). Which
+# files share a batch moves with every file added, so the whole target counts as one batch.
+# Read at namespace scope: functions (defined or declared), variables and constants, and the
+# enumerators of unscoped enumerations. A name is file-local in a .cpp file when it stands in an
+# anonymous namespace, is declared static (a function defined without "static" after a static
+# declaration too), or is a const or constexpr variable (not inline, not extern); everything else is
+# public, and every name a header declares is public to each file that may include it: a header of
+# the file's folder or of one its folder stands on (the floors in README's "Layout"); test support
+# ("_test.h" of those folders, testsupport/) and through it any header for a test program. Two names
+# clash when both are file-local in two files of a target, or when one is file-local and the other
+# public, in another file of its target or in such a header, of its namespace or of one around it
+# (lookup from inside stops at the first scope with the name). A constant defined in a .cpp file that
+# a header declares extern is public. GoogleTest's PrintTo, Qt's qHash and swap, which each file
+# overloads for its own types, are let be.
 # The files of a target are taken as the build takes them: the .cpp files of one folder, the tests
 # (*_test.cpp) apart from the rest; main.cpp, *_main.cpp (one program each) and fuzz/ (no unity
 # build) are left out. Run by ./test before the build. Exit status 1 when such a pair exists.
@@ -22,6 +32,11 @@ cd "$root"
 mapfile -t files < <(find . -name '*.cpp' -not -path './build*' -not -path './.git/*' -not -path './fuzz/*' \
     -not -name 'main.cpp' -not -name '*_main.cpp' | sed 's|^\./||' | sort)
 [ "${#files[@]}" -gt 0 ] || { echo "check-helper-names: no sources under $root" >&2; exit 1; }
+mapfile -t headers < <(find . -name '*.h' -not -path './build*' -not -path './.git/*' -not -path './fuzz/*' |
+    sed 's|^\./||' | sort)
+# The floors (README's "Layout"): "folder below below ..." a line each; a header counts for the files of
+# its own folder and of every folder standing on it.
+floors="$(sed -n '/<!-- floors: begin -->/,/<!-- floors: end -->/p' README.md 2>/dev/null | grep -E '^ +[a-z]' | tr '\n' ';' || true)"
 # The named namespaces of the tree: "Name::Fn(...) {" defines a public function, "Class::Fn" a member.
 namespaces="$(find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -not -path './.git/*' -print0 |
     xargs -0 grep -ohE '(^|[^A-Za-z0-9_])namespace[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' 2>/dev/null |
@@ -29,52 +44,85 @@ namespaces="$(find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -n
 
 awk -v namespaces="$namespaces" '
     BEGIN { n = split(namespaces, ns, " "); for (i = 1; i <= n; i++) isns[ns[i]] = 1 }
-    # A function at namespace scope, from the statement before its "{" (or its ";"): the name before
-    # the first "(" when no "=" comes before it (a template parameter list aside); "" otherwise. Sets
-    # local to whether it is file-local by its own words.
-    function defined_name(stmt,    head, depth, i, c, p, name, qualifier) {
+    # The statement without a leading template parameter list.
+    function untemplated(stmt,    depth, i, c) {
         sub(/^[ \t\n]+/, "", stmt)
-        if (stmt ~ /^template[ \t\n]*</) {
-            depth = 0
-            for (i = index(stmt, "<"); i <= length(stmt); i++) {
-                c = substr(stmt, i, 1)
-                if (c == "<") depth++
-                else if (c == ">" && --depth == 0) break
-            }
-            stmt = substr(stmt, i + 1)
+        if (stmt !~ /^template[ \t\n]*</) return stmt
+        depth = 0
+        for (i = index(stmt, "<"); i <= length(stmt); i++) {
+            c = substr(stmt, i, 1)
+            if (c == "<") depth++
+            else if (c == ">" && --depth == 0) break
         }
+        return substr(stmt, i + 1)
+    }
+    # Whether the qualifier before "::" of a definition is a named namespace (sets qualified to it);
+    # a class there makes it a member.
+    function namespace_qualified(qualifier) {
+        sub(/[ \t\n]*::[ \t\n]*$/, "", qualifier)
+        if (!match(qualifier, /[A-Za-z_][A-Za-z0-9_:]*$/)) return 0
+        qualified = substr(qualifier, RSTART); sub(/^.*::/, "", qualifier)
+        return match(qualifier, /[A-Za-z_][A-Za-z0-9_]*$/) && (substr(qualifier, RSTART) in isns)
+    }
+    # Names a library looks up by the argument type (each file overloads them), macros and keywords.
+    function ignored(name) {
+        return name == "PrintTo" || name == "qHash" || name == "swap" || name ~ /^[A-Z][A-Z0-9_]*$/ ||
+               name ~ /^(operator|return|const|constexpr|inline|static|extern|auto|void|int|char|bool|double|float|long|short|unsigned|signed|volatile|mutable|thread_local|noexcept|override|final|default|delete)$/
+    }
+    # A function at namespace scope, from the statement before its "{" (or its ";"): the name before
+    # the first "(" when no "=" comes before it; "" otherwise. Sets local to whether it is file-local
+    # by its own words.
+    function defined_name(stmt,    head, p, name, qualifier) {
+        stmt = untemplated(stmt)
         p = index(stmt, "(")
         if (p == 0) return ""
         head = substr(stmt, 1, p - 1)
-        if (head ~ /[=]/ || head ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace|operator)([^A-Za-z0-9_]|$)/)
+        if (head ~ /[=\[]/ || head ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace|operator|using|typedef|friend|static_assert)([^A-Za-z0-9_]|$)/)
             return ""
         if (!match(head, /[A-Za-z_][A-Za-z0-9_]*[ \t\n]*$/)) return ""
         name = substr(head, RSTART, RLENGTH); sub(/[ \t\n]+$/, "", name)
+        # A type before the name: a call of a macro, "Q_OBJECT(...)", has none.
+        if (substr(head, 1, RSTART - 1) !~ /[A-Za-z0-9_>*&:]/) return ""
         qualifier = substr(head, 1, RSTART - 1); qualified = ""
-        if (qualifier ~ /::[ \t\n]*$/) {
-            # A member defined outside its class; a function of a named namespace is public.
-            sub(/[ \t\n]*::[ \t\n]*$/, "", qualifier)
-            if (!match(qualifier, /[A-Za-z_][A-Za-z0-9_:]*$/)) return ""
-            qualified = substr(qualifier, RSTART); sub(/^.*::/, "", qualifier)
-            if (!match(qualifier, /[A-Za-z_][A-Za-z0-9_]*$/) || !(substr(qualifier, RSTART) in isns)) return ""
-        }
-        if (name ~ /^[A-Z][A-Z0-9_]*$/) return ""                     # a macro (TEST_F, ...)
-        # Names a library looks up by the argument type: each file overloads them for its own types.
-        if (name == "PrintTo" || name == "qHash" || name == "swap") return ""
-        # File-local: inside an anonymous namespace, or declared static.
-        local = anon > 0 || head ~ /(^|[^A-Za-z0-9_])static([^A-Za-z0-9_]|$)/
+        if (qualifier ~ /::[ \t\n]*$/ && !namespace_qualified(qualifier)) return ""
+        if (ignored(name)) return ""
+        local = !header && (anon > 0 || head ~ /(^|[^A-Za-z0-9_])static([^A-Za-z0-9_]|$)/)
         return name
     }
-    # One function: its target, name, place, whether file-local, and the named namespace it is in
-    # (an anonymous one adds nothing: its names are looked up as those of the namespace around it).
+    # A variable or constant at namespace scope, from the statement before its "=", "{" or ";": the
+    # last name before them; "" for anything else. Sets local as defined_name does; in a .cpp file a
+    # const or constexpr variable is file-local too (not inline or extern ones).
+    function variable_name(stmt,    head, name, qualifier) {
+        stmt = untemplated(stmt)
+        if (stmt ~ /^(using|typedef|friend|static_assert|return|namespace|class|struct|union|enum|extern[ \t\n]*"")([^A-Za-z0-9_]|$)/)
+            return ""
+        head = stmt; sub(/[=\[{].*$/, "", head)
+        if (head ~ /[()]/) return ""
+        if (!match(head, /[A-Za-z_][A-Za-z0-9_]*[ \t\n]*$/)) return ""
+        name = substr(head, RSTART, RLENGTH); sub(/[ \t\n]+$/, "", name)
+        if (substr(head, 1, RSTART - 1) !~ /[A-Za-z0-9_>*&:]/) return ""
+        qualifier = substr(head, 1, RSTART - 1); qualified = ""
+        if (qualifier ~ /::[ \t\n]*$/ && !namespace_qualified(qualifier)) return ""
+        if (ignored(name)) return ""
+            local = !header && (anon > 0 || head ~ /(^|[^A-Za-z0-9_])static([^A-Za-z0-9_]|$)/)
+        # A constant without "inline" or "extern" (not a pointer to one): file-local unless a header
+        # declared it extern ("const" marks it for the comparison below).
+        if (!header && !local && head ~ /(^|[^A-Za-z0-9_])(const|constexpr)([^A-Za-z0-9_]|$)/ &&
+            head !~ /(^|[^A-Za-z0-9_])(inline|extern)([^A-Za-z0-9_]|$)/ && head !~ /\*[ \t\n]*$/)
+            local = "const"
+        return name
+    }
+    # One name: its target, name, place, whether file-local, and the named namespace it is in (an
+    # anonymous one adds nothing: its names are looked up as those of the namespace around it).
     function emit(name, at, local,    path, d) {
         path = ""
-        for (d = 1; d <= depth; d++) if (scope[d] == "ns" && nsname[d] != "") path = path "::" nsname[d]
+        for (d = 1; d <= depth; d++) if ((scope[d] == "ns" || scope[d] == "enum") && nsname[d] != "") path = path "::" nsname[d]
         if (qualified != "") path = path "::" qualified
-        print group "\t" name "\t" FILENAME ":" at "\t" (local ? "local" : "public") "\t" path
+        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" ? "const" : local ? "local" : "public") "\t" path
     }
+    function at_namespace_scope() { return scope[depth] == "ns" || scope[depth] == "anon" }
     # The scope a "{" opens, from the statement before it.
-    function opened(stmt, at,    name) {
+    function opened(stmt, at,    name, bare) {
         if (stmt ~ /(^|[^A-Za-z0-9_])namespace[ \t\n]*$/) return "anon"
         if (match(stmt, /(^|[^A-Za-z0-9_])namespace[ \t\n]+[A-Za-z0-9_:]+[ \t\n]*$/)) {
             opened_name = substr(stmt, RSTART); sub(/^[^A-Za-z0-9_]*namespace[ \t\n]+/, "", opened_name)
@@ -82,16 +130,23 @@ awk -v namespaces="$namespaces" '
             return "ns"
         }
         if (stmt ~ /^[ \t\n]*extern[ \t\n]*""[ \t\n]*$/) return "ns"
-        if (scope[depth] == "block" || scope[depth] == "class") return "block"
+        if (!at_namespace_scope()) return "block"
         name = defined_name(stmt)
         if (name != "") { emit(name, at, local); return "block" }
-        if (stmt ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum)([^A-Za-z0-9_]|$)/ && stmt !~ /[=(]/) return "class"
+        bare = untemplated(stmt)
+        # An unscoped enumeration: its enumerators are names of the scope around it.
+        if (bare ~ /^(typedef[ \t\n]+)?enum([^A-Za-z0-9_]|$)/ && bare !~ /^(typedef[ \t\n]+)?enum[ \t\n]+(class|struct)([^A-Za-z0-9_]|$)/) return "enum"
+        if (bare ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum)([^A-Za-z0-9_]|$)/ && bare !~ /[=(]/) return "class"
+        name = variable_name(stmt)
+        if (name != "") emit(name, at, local)
         return "block"
     }
     FNR == 1 {
+        header = FILENAME ~ /\.h$/
         group = FILENAME; sub(/\/[^\/]*$/, "", group)
         if (group == FILENAME) group = "."
-        group = group (FILENAME ~ /_test\.cpp$/ ? " (tests)" : "")
+        # A header: "*", its folder, and whether it is test support ("_test.h": for test programs only).
+        group = header ? "*" group (FILENAME ~ /_test\.h$/ ? " (tests)" : "") : group (FILENAME ~ /_test\.cpp$/ ? " (tests)" : "")
         depth = 0; scope[0] = "ns"; anon = 0; stmt = ""; comment = 0; raw = ""; directive = 0; start = 0
     }
     {
@@ -138,14 +193,21 @@ awk -v namespaces="$namespaces" '
                 scope[++depth] = kind; nsname[depth] = opened_name
                 if (kind == "anon") anon++
                 stmt = ""
-            } else if (c == "}") {
-                if (depth > 0) { if (scope[depth] == "anon") anon--; depth-- }
+            } else if (c == "}" || (c == "," && scope[depth] == "enum")) {
+                # An enumerator, before its "," or the enumeration'"'"'s "}".
+                if (scope[depth] == "enum" && match(stmt, /[A-Za-z_][A-Za-z0-9_]*/)) {
+                    name = substr(stmt, RSTART, RLENGTH); qualified = ""
+                    depth--; emit(name, start, !header && anon > 0); depth++
+                }
+                if (c == "}" && depth > 0) { if (scope[depth] == "anon") anon--; depth-- }
                 stmt = ""
             } else if (c == ";") {
-                # A static declaration makes its later definition file-local, "static" or not.
-                if ((scope[depth] == "ns" || scope[depth] == "anon") && stmt ~ /(^|[^A-Za-z0-9_])static[ \t\n]/) {
+                if (at_namespace_scope()) {
+                    # A function declared (a static declaration makes its later definition file-local,
+                    # "static" or not), or a variable.
                     name = defined_name(stmt)
-                    if (name != "" && local) emit(name, start, 1)
+                    if (name == "") name = variable_name(stmt)
+                    if (name != "") emit(name, start, local)
                 }
                 stmt = ""
             } else {
@@ -155,26 +217,72 @@ awk -v namespaces="$namespaces" '
         }
         stmt = stmt "\n"
     }
-' "${files[@]}" | sort -t$'\t' -k1,1 -k2,2 -k3,3V | awk -F'\t' '
-    # Per target and name: two file-local functions in two files, or a file-local and a public one
-    # of one namespace in two files.
-    function flush(    i, j, clash, where) {
-        clash = 0
-        for (i = 1; i <= n; i++)
-            for (j = 1; j <= n; j++)
-                if (file[i] != file[j] && local[i] && (local[j] || space[i] == space[j])) clash = 1
-        if (!clash) return
-        where = ""
-        for (i = 1; i <= n; i++)
-            if (i == 1 || file[i] != file[i - 1] || local[i] != local[i - 1])
-                where = where " " at[i] (local[i] ? " (file-local)" : "")
-        printf "%s: functions named %s in more than one file, one file-local:%s\n", g, name, where
-        bad = 1
+' "${files[@]}" "${headers[@]}" | sort -t$'\t' -k2,2 -k3,3 -k4,4n | awk -F'\t' -v floors="$floors" '
+    BEGIN {
+        n = split(floors, line, ";")
+        for (i = 1; i <= n; i++) {
+            m = split(line[i], word, " ")
+            if (m == 0) continue
+            floored[word[1]] = 1
+            for (k = 2; k <= m; k++) below[word[1], word[k]] = 1
+        }
+        # Every folder a folder stands on, directly or through another.
+        for (changed = 1; changed;) {
+            changed = 0
+            for (pair in below) {
+                split(pair, ab, SUBSEP)
+                for (c in floored) if ((ab[2], c) in below && !((ab[1], c) in below)) { below[ab[1], c] = 1; changed = 1 }
+            }
+        }
+        n = 0
     }
-    $1 != g || $2 != name { flush(); g = $1; name = $2; n = 0 }
+    # Whether names of namespace q are looked up from inside namespace p: q is p or around it.
+    function encloses(q, p) { return q == "" || q == p || substr(p, 1, length(q) + 2) == q "::" }
+    # Whether the header group h may be included by the files of target group g: a header of its own
+    # folder or of one below it; test support ("_test.h", testsupport/) only in test programs, which
+    # through test support may take in any header; a folder outside the floors may take in anything.
+    function sees(g, h,    tests, hf, gf, support) {
+        h = substr(h, 2); tests = g ~ / \(tests\)$/
+        if (h ~ / \(tests\)$/) { if (!tests) return 0; sub(/ \(tests\)$/, "", h); support = 1 } else support = 0
+        sub(/ \(tests\)$/, "", g); gf = g; sub(/\/.*$/, "", gf); hf = h; sub(/\/.*$/, "", hf)
+        if (!(gf in floored) || gf == hf || (gf, hf) in below || (tests && hf == "testsupport")) return 1
+        # A folder'"'"'s own test support ("_test.h") stands on its floor.
+        return tests && !support
+    }
+    # Per name: each target with a file-local one that another of its files or a header may stand for.
+    function flush(    i, j, g, where, said, other) {
+        # A constant a header declares extern is its definition, not a file-local one.
+        for (i = 1; i <= n; i++)
+            if (local[i] == "const") {
+                local[i] = 1
+                for (j = 1; j <= n; j++) if (grp[j] ~ /^\*/ && space[j] == space[i] && sees(grp[i], grp[j])) local[i] = 0
+            }
+        for (i = 1; i <= n; i++) clash[i] = 0
+        for (i = 1; i <= n; i++) {
+            if (!local[i] || grp[i] ~ /^\*/) continue
+            for (j = 1; j <= n; j++) {
+                if (file[i] == file[j]) continue
+                other = grp[j] ~ /^\*/
+                if (other ? !sees(grp[i], grp[j]) : grp[j] != grp[i]) continue
+                if ((local[j] && !other) || encloses(space[j], space[i])) { clash[i] = 1; clash[j] = 1; seen[grp[i], j] = 1 }
+            }
+        }
+        for (i = 1; i <= n; i++) {
+            g = grp[i]
+            if (!clash[i] || !local[i] || grp[i] ~ /^\*/ || (g in said)) continue
+            said[g] = 1; where = ""
+            for (j = 1; j <= n; j++)
+                if ((grp[j] == g && clash[j]) || (grp[j] ~ /^\*/ && (g, j) in seen))
+                    where = where " " at[j] (local[j] && grp[j] !~ /^\*/ ? " (file-local)" : "")
+            printf "%s: names %s in more than one file, one file-local:%s\n", g, name, where
+            bad = 1
+        }
+        split("", seen)
+    }
+    $2 != name { flush(); name = $2; n = 0 }
     {
-        at[++n] = $3; file[n] = $3; sub(/:[0-9]+$/, "", file[n])
-        local[n] = $4 == "local"; space[n] = $5
+        grp[++n] = $1; file[n] = $3; at[n] = $3 ":" $4
+        local[n] = $5 == "const" ? "const" : $5 == "local"; space[n] = $6
     }
     END { flush(); exit bad }
-' >&2
+' | sort >&2

@@ -280,9 +280,9 @@ TEST_F(DetailSettings, ExportIsRefusedWhileANameIsMarkedAndAFailedWriteIsShown)
     prompts.saveAnswers = {Chosen(Path("no-folder/Station.csv"))};
     dialog.cmdStationExport_Click();
     ASSERT_EQ(prompts.boxes.size(), 2);
-    EXPECT_EQ(prompts.boxes[1].text, Path("no-folder/Station.csv") +
-                                         " could not be written: No such file or directory\r\n"
-                                         "A file of that name that was there before is unchanged.");
+    EXPECT_EQ(prompts.boxes[1].text,
+              Path("no-folder/Station.csv") + " could not be written: No such file or directory")
+        << "no file of that name was there";
 }
 
 TEST_F(DetailSettings, ExportOnAFullDiskKeepsTheOldFileAndDoesNotSayComplete)
