@@ -461,15 +461,7 @@ TEST_P(FileSaveLinkTest, ALinkAnotherAccountMadeIsNotFollowed)
     const QString real = Folder("disk2/exports/Real.csv");
     WriteOld(real);
     ASSERT_EQ(::symlink("disk2/exports/Real.csv", QFile::encodeName(path).constData()), 0);
-    FileSystemCalls::Table t = CallsFor(GetParam());
-    const QByteArray link = QFile::encodeName(path);
-    const auto system = t.lstat;
-    t.lstat = [system, link](const char *at, struct stat *status) {
-        const int result = system(at, status);
-        if (result == 0 && link == at)
-            status->st_uid = ::geteuid() + 1;
-        return result;
-    };
+    const FileSystemCalls::Table t = AsMadeByAnotherAccount(CallsFor(GetParam()), path);
     QString why;
     {
         FileSystemCalls::Override calls(t);

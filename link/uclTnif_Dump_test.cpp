@@ -218,18 +218,8 @@ class ImagePlace : public MemoryDownload, public ::testing::WithParamInterface<P
     // The calls of the download: the link at the image's path made by another account, where asked.
     FileSystemCalls::Table Calls() const
     {
-        FileSystemCalls::Table t = FileSystemCalls::System();
-        if (GetParam().place != Place::OtherAccountsLink)
-            return t;
-        const QByteArray link = QFile::encodeName(c.imagePath());
-        const auto system = t.lstat;
-        t.lstat = [system, link](const char *at, struct stat *status) {
-            const int result = system(at, status);
-            if (result == 0 && link == at)
-                status->st_uid = ::geteuid() + 1;
-            return result;
-        };
-        return t;
+        const FileSystemCalls::Table t = FileSystemCalls::System();
+        return GetParam().place == Place::OtherAccountsLink ? AsMadeByAnotherAccount(t, c.imagePath()) : t;
     }
     bool Download()
     {

@@ -1,6 +1,10 @@
 #include "testsupport/FailingFileCalls.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 FailingFileCalls::FailingFileCalls(Call call, int error, qint64 bytesBeforeFailure)
     : m_call(call), m_error(error), m_bytesLeft(bytesBeforeFailure), m_override(Table())
@@ -52,4 +56,17 @@ FileSystemCalls::Table FailingFileCalls::Table()
         return closed;
     };
     return t;
+}
+
+FileSystemCalls::Table AsMadeByAnotherAccount(FileSystemCalls::Table calls, const QString &path)
+{
+    const QByteArray entry = QFile::encodeName(path);
+    const auto look = calls.lstat;
+    calls.lstat = [look, entry](const char *at, struct stat *status) {
+        const int result = look(at, status);
+        if (result == 0 && entry == at)
+            status->st_uid = ::geteuid() + 1;
+        return result;
+    };
+    return calls;
 }

@@ -2,6 +2,7 @@
 
 #include "core/FileSystemCalls.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // One system call of every save (FileSystemCalls) made to fail as a disk or a file server makes it
@@ -30,3 +31,7 @@ class FailingFileCalls
     int m_uses = 0;
     FileSystemCalls::Override m_override;
 };
+
+// `calls` with the entry at `path` looked at (lstat) as one another account made: a link planted in a
+// shared folder, which root could not make otherwise.
+FileSystemCalls::Table AsMadeByAnotherAccount(FileSystemCalls::Table calls, const QString &path);
