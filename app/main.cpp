@@ -1,6 +1,7 @@
 #include "app/CommandLineSwitches.h"
 #include "app/QtTranslation.h"
 #include "app/RunningCopy.h"
+#include "app/StandardStreams.h"
 #include "mainwindow/frmMain.h"
 #include "app/frmOpen.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before any file is opened: a closed standard stream would become the first file's descriptor.
+    KeepStandardStreamsOpen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VQ-3500"));
     const QtTranslation qtTexts; // standard buttons in the edition's language
