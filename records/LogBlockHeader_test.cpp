@@ -154,6 +154,9 @@ TEST(LogNames, NamesFoldersAndFiles)
     // A serial number never leads the file out of its folder.
     const QString hostile = LogNames::TrendFilePath(QStringLiteral("12/24"), QStringLiteral("iv_../../x"));
     EXPECT_EQ(QFileInfo(hostile).absolutePath(), Globals::DataFolder + QStringLiteral("/24/12"));
+    // A name another tool stored with a leading ':' is a file of the folder too, not a built-in resource.
+    EXPECT_EQ(LogNames::TrendFilePath(QStringLiteral("12/24"), QStringLiteral(":904_SN2")),
+              Globals::DataFolder + QStringLiteral("/24/12/:904_SN2.Dat"));
     EXPECT_FALSE(QDir(Globals::DataFolder).exists());
     EXPECT_TRUE(LogNames::EnsureTrendFolder(QStringLiteral("12/24")));
     EXPECT_TRUE(QDir(Globals::DataFolder + QStringLiteral("/24/12")).exists());

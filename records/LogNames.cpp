@@ -39,7 +39,8 @@ QString TrendFilePath(const QString &folderId, const QString &names)
     const QString folder = TrendFolder(folderId);
     if (folder.isEmpty() || names.isEmpty())
         return QString();
-    return QDir(folder).filePath(modTrendFile::SafeName(names) + QStringLiteral(".Dat"));
+    // Joined by hand: QDir::filePath takes a name beginning with ':' for a built-in resource's path.
+    return folder + u'/' + modTrendFile::SafeName(names) + QStringLiteral(".Dat");
 }
 
 QString TrendFilePath(const DbRecordSet &row)

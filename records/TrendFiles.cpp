@@ -37,7 +37,8 @@ Opened OpenForReading(QFile &file)
 QString RawCsvPath(const QString &names)
 {
     const QString folder = Globals::WorkFolder.isEmpty() ? QDir::currentPath() : Globals::WorkFolder;
-    return QDir(folder).filePath(modTrendFile::SafeName(names) + QStringLiteral(".csv"));
+    // Joined by hand: QDir::filePath takes a name beginning with ':' for a built-in resource's path.
+    return QDir(folder).path() + u'/' + modTrendFile::SafeName(names) + QStringLiteral(".csv");
 }
 
 bool WriteRawCsv(const QString &path, const QStringList &lines)
