@@ -452,8 +452,11 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal
         RemoveJournal(journalPath, out);
         return out;
     }
-    // What is left to do replaces the journal; should that fail, the journal as it was lists it too.
-    FileSave::Save(journalPath, JournalText(journal.mark, unfinished), nullptr);
+    // What is left to do replaces the journal. Should that fail, the journal as it was lists it too (and
+    // more, which the next start finds gone): named with the files left, so that the user hears of it.
+    QString unsaved;
+    if (!FileSave::Save(journalPath, JournalText(journal.mark, unfinished), &unsaved))
+        out.left << FileLeft{journalPath, unsaved};
     return out;
 }
 

@@ -500,6 +500,41 @@ TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadYetIsFinishedByTheNextStart)
     EXPECT_FALSE(QFile::exists(journal));
 }
 
+// The journal cut down to what is left to do cannot be saved: the journal as it was stays (it still
+// lists the file left, so the next start finishes it) and the box names it with its reason.
+TEST_F(LogDeletionTest, AJournalThatCannotBeCutDownIsNamedAndStaysWhole)
+{
+    const qint32 first = Trend(1, "05/10", "iv1");
+    Trend(1, "07/10", "iv3");
+    const QString month = Globals::DataFolder + "/10/05";
+    const QString journal = DeletionJournal::PathFor(Globals::DatabasePath);
+    {
+        RecordingFileCalls calls;
+        int journalRenames = 0;
+        calls.FailWhen(
+            [&](const RecordingFileCalls::Call &call) {
+                if (call.name == "open" && call.path == month)
+                    return true; // the month folder cannot be read (as root too)
+                return call.name == "rename" && call.path == journal && ++journalRenames == 2;
+            },
+            EACCES);
+        const LogDeletion::Outcome out = DeleteLog(1, first);
+        EXPECT_TRUE(out.stored);
+        EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)),
+                  QString("~D/10/05/iv1.Dat (Permission denied)\n~J (Permission denied)")
+                      .replace("~D", Globals::DataFolder)
+                      .replace("~J", QDir::toNativeSeparators(journal))
+                      .toStdString());
+    }
+    ASSERT_TRUE(QFile::exists(journal));
+    Db db;
+    ASSERT_TRUE(db.Open());
+    const DeletionJournal::Outcome start = DeletionJournal::FinishAtStart(db, false);
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(start.left)), "");
+    EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), "10/07/iv3.Dat");
+    EXPECT_FALSE(QFile::exists(journal));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reasons, FileLeftBehind,
     ::testing::Values(
