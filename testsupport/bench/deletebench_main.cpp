@@ -270,6 +270,25 @@ bool Report(const char *what, int logs, const Timings &t, double goal)
     return met;
 }
 
+// The reference of one run: the log `seqNo` deleted without the journal's work, timed into `t`; the
+// first run's flushes of both ways kept (`deletionFlushes` >= 0). False when the deletion failed.
+bool TimeReference(Db &db, qint32 seqNo, long deletionFlushes, Timings &t)
+{
+    QElapsedTimer timer;
+    bool ok = false;
+    const long referenceFlushes = FlushesOf([&] {
+        timer.start();
+        const bool done = DeleteOneWithoutJournal(db, 1, seqNo);
+        t.reference << Bench::Ms(timer);
+        return done;
+    }, &ok);
+    if (ok && deletionFlushes >= 0) {
+        t.deletionFlushes = deletionFlushes;
+        t.referenceFlushes = referenceFlushes;
+    }
+    return ok;
+}
+
 // One interval trend deleted, `runs` times each way, in turns, on one store of `logs` logs; false when
 // a deletion failed, *met whether the goal was met.
 bool TimeOneLog(const QString &store, int logs, int runs, bool *met)
@@ -300,18 +319,8 @@ bool TimeOneLog(const QString &store, int logs, int runs, bool *met)
             std::fprintf(stderr, "the deletion failed: %s\n", qPrintable(out.error));
             return false;
         }
-        const long referenceFlushes = FlushesOf([&] {
-            timer.restart();
-            const bool done = DeleteOneWithoutJournal(db, 1, seqNos[2 * run + 1]);
-            t.reference << Bench::Ms(timer);
-            return done;
-        }, &ok);
-        if (!ok)
+        if (!TimeReference(db, seqNos[2 * run + 1], run == 0 ? flushes : -1, t))
             return false;
-        if (run == 0) {
-            t.deletionFlushes = flushes;
-            t.referenceFlushes = referenceFlushes;
-        }
     }
     *met = Report("one interval trend", logs, t, OneLogGoal) && *met;
     return true;
@@ -440,19 +449,8 @@ bool TimeThroughThePage(const QString &store, int logs, int runs, bool *met)
             std::fprintf(stderr, "the deletion through the page failed: %s\n", qPrintable(prompts.BoxTexts().join(u'|')));
             return false;
         }
-        QElapsedTimer timer;
-        const long referenceFlushes = FlushesOf([&] {
-            timer.start();
-            const bool done = DeleteOneWithoutJournal(db, 1, seqNos[2 * run + 1]);
-            t.reference << Bench::Ms(timer);
-            return done;
-        }, &ok);
-        if (!ok)
+        if (!TimeReference(db, seqNos[2 * run + 1], run == 0 ? flushes : -1, t))
             return false;
-        if (run == 0) {
-            t.deletionFlushes = flushes;
-            t.referenceFlushes = referenceFlushes;
-        }
     }
     const double deletion = Median(t.deletion);
     const double reference = Median(t.reference);
