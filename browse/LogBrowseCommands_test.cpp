@@ -39,7 +39,7 @@ void Write(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-class FakeHost : public LogBrowseHost
+class FakeBrowseHost : public LogBrowseHost
 {
   public:
     QString LastExportPath() const override { return lastExport; }
@@ -104,7 +104,7 @@ class LogBrowseCommandsTest : public ::testing::Test
     const QString m_savedDataFolder = Globals::DataFolder;
     TempDatabase db;
     LogBrowsePage page;
-    FakeHost host;
+    FakeBrowseHost host;
     // The page, its commands and the print jobs ask through the host's prompts.
     ScriptedPrompts &prompts = host.printing.prompts;
     QList<UserPrompts::Box> &boxes = prompts.boxes;

@@ -171,13 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"SensorFullScale", 8, 2, 100.5, "100.5"}),
     [](const ::testing::TestParamInfo<CellCase> &info) { return std::string(info.param.name); });
 
-struct DateCase {
+struct StoredDateCase {
     const char *name;
     QVariant stored;
     const char *cell;
 };
 
-class StoredDate : public ::testing::TestWithParam<DateCase>
+class StoredDate : public ::testing::TestWithParam<StoredDateCase>
 {
 };
 
@@ -193,12 +193,14 @@ TEST_P(StoredDate, ReadsAsGeneralDateOrEmpty)
     EXPECT_EQ(StoredDateText(row, "Dates"), QString::fromUtf8(GetParam().cell));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NullAndOutOfRange, StoredDate,
-    ::testing::Values(DateCase{"Null", Db::Null(), ""}, DateCase{"FarFuture", 8.64e304, ""},
-                      DateCase{"FarPast", -7.97e23, ""},
-                      // 2024-03-07 09:05:00
-                      DateCase{"Real", 45358.37847222222, "3/7/2024 9:05:00 AM"}),
-    [](const ::testing::TestParamInfo<DateCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NullAndOutOfRange, StoredDate,
+                         ::testing::Values(StoredDateCase{"Null", Db::Null(), ""},
+                                           StoredDateCase{"FarFuture", 8.64e304, ""},
+                                           StoredDateCase{"FarPast", -7.97e23, ""},
+                                           // 2024-03-07 09:05:00
+                                           StoredDateCase{"Real", 45358.37847222222, "3/7/2024 9:05:00 AM"}),
+                         [](const ::testing::TestParamInfo<StoredDateCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

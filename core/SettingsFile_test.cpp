@@ -5,6 +5,7 @@
 #include "core/SettingsFileText.h"
 #include "core/clsInstrument.h"
 #include "testsupport/CaseNames.h"
+#include "testsupport/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace
 {
@@ -42,30 +40,6 @@ struct SettingsFixture {
 };
 
 const QString T = QStringLiteral("\t");
-
-// Limits the size of the files this process writes, while it lives; writes past the limit fail (the
-// signal that would end the process is ignored meanwhile).
-class FileSizeLimit
-{
-  public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-  private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 QString Line(std::initializer_list<const char *> parts)
 {

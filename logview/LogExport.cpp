@@ -20,8 +20,8 @@ using modMain::LoadMessage;
 
 using BrowseTexts::YmdHms;
 
-void IdentityLines(ExportLines &out, const QString &serial, const QString &station, const QString &user,
-                   const QString &lastDownload)
+void AppendIdentityLines(ExportLines &out, const QString &serial, const QString &station, const QString &user,
+                         const QString &lastDownload)
 {
     out.Add({LoadMessage(5608), serial});
     out.Add({LoadMessage(5609), station});
@@ -44,9 +44,10 @@ QString HistoryText(const clsHistory &record, int kind, const QString &separator
     const QList<int> gasSlots = kind == BumpTest ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 4};
     ExportLines out(separator);
     out.Add({QLatin1String(LogKindRegistry::Find(kind)->exportTitle)});
-    IdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
-                  record.GasBaseInfo(BaseInfoField::StationID).toString(),
-                  record.GasBaseInfo(BaseInfoField::UserID).toString(), YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
+    AppendIdentityLines(out, record.GasBaseInfo(BaseInfoField::SerialNo).toString(),
+                        record.GasBaseInfo(BaseInfoField::StationID).toString(),
+                        record.GasBaseInfo(BaseInfoField::UserID).toString(),
+                        YmdHms(record.GasBaseInfo(BaseInfoField::Dates)));
     QStringList heading{LoadMessage(5620), LoadMessage(5621), QString()};
     for (int g : gasSlots)
         heading << modGasCommon::GasCaption(&record, g);
@@ -93,8 +94,9 @@ bool EventText(int kind, qint32 seqNo, const QString &databasePath, const QStrin
         return false;
     ExportLines out(separator);
     out.Add({QLatin1String(k->exportTitle)});
-    IdentityLines(out, head.TextField(QStringLiteral("SerialNo")), head.TextField(QStringLiteral("StationID")),
-                  head.TextField(QStringLiteral("UserID")), DateField(head, QStringLiteral("Dates")));
+    AppendIdentityLines(out, head.TextField(QStringLiteral("SerialNo")),
+                        head.TextField(QStringLiteral("StationID")), head.TextField(QStringLiteral("UserID")),
+                        DateField(head, QStringLiteral("Dates")));
     out.Add(QStringList{LoadMessage(5620), LoadMessage(5621)} + EventHeadings(*k));
     for (int n = 1; !rows.Eof(); rows.MoveNext(), ++n)
         out.Add(QStringList{QString::number(n), DateField(rows, QStringLiteral("Dates"))} + EventFields(*k, rows));

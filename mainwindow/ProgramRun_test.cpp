@@ -57,7 +57,7 @@ QByteArray ReadWholeFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-qint64 Count(Db &db, const QString &sql, const QVariantList &values = {})
+qint64 StoredCount(Db &db, const QString &sql, const QVariantList &values = {})
 {
     return db.OpenRecordset(sql, values).IntField(QStringLiteral("N"), -1);
 }
@@ -131,11 +131,12 @@ void RunAutomaticModeOverPty(int lostProbes)
 
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
-    EXPECT_EQ(Count(db, "Select Count(*) As N From SnapShot"), SequenceTest::SampleSnapShots);
-    EXPECT_EQ(Count(db, "Select Count(*) As N From Power_Event"), SequenceTest::SamplePowerEvents);
-    EXPECT_EQ(
-        Count(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?", {sim.serialNo}), 1);
-    EXPECT_EQ(Count(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {sim.serialNo}), 1);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From SnapShot"), SequenceTest::SampleSnapShots);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Power_Event"), SequenceTest::SamplePowerEvents);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?",
+                          {sim.serialNo}),
+              1);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {sim.serialNo}), 1);
 }
 
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)

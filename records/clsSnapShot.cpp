@@ -19,12 +19,12 @@ constexpr qsizetype ValueRecordSize = 6;
 
 // The gas entry and the Sampling a code byte selects: entry -1 when the byte starts no gas block;
 // sampling -1 when it leaves Sampling alone.
-struct GasCode {
+struct SnapGasCode {
     int entry = -1;
     int sampling = -1;
 };
 
-GasCode DecodeSnapGasCode(quint8 code)
+SnapGasCode DecodeSnapGasCode(quint8 code)
 {
     if (code >= 0x02 && code <= 0x07)
         return {code - 0x02, 0};
@@ -212,7 +212,7 @@ bool clsSnapShot::SetHeader(const QByteArray &page, qint16 &st)
     m_header.Interval = *interval;
 
     qsizetype at = o + GasBlockAt;
-    const GasCode gasCode = DecodeSnapGasCode(*code);
+    const SnapGasCode gasCode = DecodeSnapGasCode(*code);
     if (gasCode.entry >= GasEntries)
         return DecodeFailure(QStringLiteral("gas code %1 names gas %2, which a snap shot does not keep")
                                  .arg(Hex(*code, 2))

@@ -8,13 +8,17 @@
 # function of the namespace around it (Width(3.5) called inside Zz gives 6000 in one unit) and beside
 # another file's global one (Needle); a helper beside a public inline function of a header of its
 # folder (Depth(700) gives 7000 in one unit); and a file-local constant beside a public variable of the
-# namespace around it (7 * Half gives 7000 in one unit). Each of the last three is shown by compiling
-# its files as one unit and one by one.
+# namespace around it (7 * Half gives 7000 in one unit); a file-local type alias and a file-local
+# struct beside a public type and function of the namespace around them (3.5 gives 3 and 7000), and
+# a using-directive and a using-declaration at file scope bringing a function beside a public one of
+# its name (Factor(7) and Length(7) give 7000). Each of the last eight is shown by compiling its files
+# as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
 # of two files, as a helper and a public function of a namespace not around it, a helper beside a
-# header of a folder above its own or beside test support, and a constant that its header declares
-# extern. The script must name those pairs, and nothing else.
+# header of a folder above its own or beside test support, a constant that its header declares
+# extern, two aliases of one type spelt alike, and a using-directive of a namespace the tree does not
+# declare. The script must name those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
@@ -177,6 +181,101 @@ namespace Zz
 double Halved() { return 7 * Half; }
 } // namespace Zz
 EOF
+# A file-local type alias of namespace Zz beside a public one of the namespace around it.
+cat >"$tree/low/Alias.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+using Real = int;
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Rounded.cpp" <<'EOF'
+using Real = double;
+namespace Zz
+{
+double Rounded()
+{
+    Real v = 3.5;
+    return v;
+}
+} // namespace Zz
+EOF
+# A file-local struct of namespace Zz beside a public function of the namespace around it.
+cat >"$tree/low/GainStep.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+struct Gain {
+    explicit Gain(double v) : value(v * 2000) {}
+    operator double() const { return value; }
+    double value;
+};
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Gain.cpp" <<'EOF'
+double Gain(double v) { return v; }
+EOF
+cat >"$tree/low/Gained.cpp" <<'EOF'
+double Gain(double v);
+namespace Zz
+{
+double Gained() { return Gain(3.5); }
+} // namespace Zz
+EOF
+# A using-directive at file scope bringing a function beside a public one of its name.
+cat >"$tree/low/Metric.cpp" <<'EOF'
+namespace Units
+{
+double Factor(int v) { return v * 1000.0; }
+} // namespace Units
+namespace
+{
+using namespace Units;
+} // namespace
+EOF
+cat >"$tree/low/Factor.cpp" <<'EOF'
+double Factor(long v) { return double(v); }
+EOF
+cat >"$tree/low/Factored.cpp" <<'EOF'
+double Factor(long v);
+double Factored() { return Factor(7); }
+EOF
+# A using-declaration at file scope bringing a function beside a public one of its name.
+cat >"$tree/low/Imperial.cpp" <<'EOF'
+namespace Feet
+{
+double Length(int v) { return v * 1000.0; }
+} // namespace Feet
+using Feet::Length;
+EOF
+cat >"$tree/low/Length.cpp" <<'EOF'
+double Length(long v) { return double(v); }
+EOF
+cat >"$tree/low/Measured.cpp" <<'EOF'
+double Length(long v);
+double Measured() { return Length(7); }
+EOF
+# Let be: aliases of one type spelt alike in two files, and a using-directive of a namespace the tree
+# does not declare.
+cat >"$tree/low/Spans.cpp" <<'EOF'
+namespace
+{
+using namespace std::chrono_literals;
+using Span = long;
+} // namespace
+EOF
+cat >"$tree/low/Spanned.cpp" <<'EOF'
+namespace
+{
+using Span = long;
+} // namespace
+EOF
+: >"$tree/low/Empty.cpp"
+
 # Let be: a helper beside a header of a folder above its own and beside test support, an enumerator
 # of its own, and a constant its header declares extern.
 cat >"$tree/high/Tint.h" <<'EOF'
@@ -204,10 +303,14 @@ EOF
 status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
 expected="low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
+low: names Factor in more than one file, one file-local: low/Factor.cpp:1 low/Factored.cpp:1 low/Metric.cpp:7 (file-local)
+low: names Gain in more than one file, one file-local: low/Gain.cpp:1 low/GainStep.cpp:5 (file-local) low/Gained.cpp:1
 low: names Half in more than one file, one file-local: low/Half.cpp:1 low/Halved.cpp:1 low/Halves.cpp:5 (file-local)
+low: names Length in more than one file, one file-local: low/Imperial.cpp:5 (file-local) low/Length.cpp:1 low/Measured.cpp:1
 low: names Needle in more than one file, one file-local: low/Reading.cpp:7 (file-local) low/Shown.cpp:4
 low: names Offset in more than one file, one file-local: low/Margin.cpp:3 (file-local) low/Offset.cpp:1 (file-local) low/Offset.cpp:3
 low: names Reading in more than one file, one file-local: low/Reading.cpp:1 low/Scale.cpp:3 (file-local) low/Shown.cpp:1
+low: names Real in more than one file, one file-local: low/Alias.cpp:5 (file-local) low/Rounded.cpp:1 (file-local)
 low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local) low/B.cpp:2 (file-local)
 low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1"
 said="$(cat "$tree/said")"
@@ -216,26 +319,45 @@ expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-na
 # Each clash shown: what a public function gives with the helper's file in one unit, and compiled file
 # by file. shown CALL ONE_UNIT ALONE PUBLIC FILES...: CALL (of namespace Zz, or global) gives ONE_UNIT
 # with FILES as one unit and ALONE with each file apart; the file PUBLIC is compiled apart both times.
+# The cases compile side by side, each in a folder of its own.
 if command -v c++ >/dev/null; then
     shown() {
-        local call="$1" unit="$2" alone="$3" public="$4" fn="${1#Zz::}" open="" close=""
+        local call="$1" unit="$2" alone="$3" public="$4" fn="${1#Zz::}" open="" close="" dir="$tree/shown-${1#Zz::}"
         shift 4
         [ "$fn" = "$call" ] || { open="namespace Zz { "; close=" }"; }
+        mkdir -p "$dir"
         local apart=()
         for f in "$@"; do apart+=("$tree/low/$f"); done
-        (cd "$tree/low" && cat "$@" >"$tree/unit.cpp")
+        (cd "$tree/low" && cat "$@" >"$dir/unit.cpp")
         for way in unit alone; do
-            local want="$unit" sources=("$tree/unit.cpp")
+            local want="$unit" sources=("$dir/unit.cpp")
             [ "$way" = unit ] || { want="$alone"; sources=("${apart[@]}"); }
             printf '%sdouble %s();%s\nint main() { return %s() == %s ? 0 : 1; }\n' \
-                "$open" "$fn" "$close" "$call" "$want" >"$tree/main.cpp"
-            c++ -I"$tree/low" -o "$tree/$way" "${sources[@]}" "$tree/low/$public" "$tree/main.cpp" && "$tree/$way" ||
-                { echo "$call did not give $want ($way)"; exit 1; }
+                "$open" "$fn" "$close" "$call" "$want" >"$dir/main.cpp"
+            c++ -I"$tree/low" -o "$dir/$way" "${sources[@]}" "$tree/low/$public" "$dir/main.cpp" && "$dir/$way" ||
+                { echo "$call did not give $want ($way)"; return 1; }
         done
-        echo "$call gives $unit in one unit with the helper, $alone file by file"
+        echo "$call gives $unit in one unit with the helper, $alone file by file" >"$dir/said"
     }
-    shown Shown 0.5 700 Reading.cpp Scale.cpp Shown.cpp
-    shown Zz::Zoned 6000 3.5 Global.cpp Zone.cpp Zoned.cpp
-    shown Zz::Deeper 7000 350 Global.cpp Deep.cpp Deeper.cpp
-    shown Zz::Halved 7000 3.5 Half.cpp Halves.cpp Halved.cpp
+    cases=("Shown 0.5 700 Reading.cpp Scale.cpp Shown.cpp"
+           "Zz::Zoned 6000 3.5 Global.cpp Zone.cpp Zoned.cpp"
+           "Zz::Deeper 7000 350 Global.cpp Deep.cpp Deeper.cpp"
+           "Zz::Halved 7000 3.5 Half.cpp Halves.cpp Halved.cpp"
+           "Zz::Rounded 3 3.5 Empty.cpp Alias.cpp Rounded.cpp"
+           "Zz::Gained 7000 3.5 Gain.cpp GainStep.cpp Gained.cpp"
+           "Factored 7000 7 Factor.cpp Metric.cpp Factored.cpp"
+           "Measured 7000 7 Length.cpp Imperial.cpp Measured.cpp")
+    pids=()
+    for c in "${cases[@]}"; do
+        # shellcheck disable=SC2086
+        shown $c &
+        pids+=($!)
+    done
+    failed=0
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    for c in "${cases[@]}"; do
+        set -- $c
+        cat "$tree/shown-${1#Zz::}/said" 2>/dev/null || true
+    done
+    exit "$failed"
 fi

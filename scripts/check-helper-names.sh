@@ -8,18 +8,21 @@
 # gives 0.5 once "double Reading(int)" of another file stands in the same unit; a global
 # "Half = 0.5" used inside namespace Zz reads 1000 beside "Zz::(anonymous)::Half = 1000"). Which
 # files share a batch moves with every file added, so the whole target counts as one batch.
-# Read at namespace scope: functions (defined or declared), variables and constants, and the
-# enumerators of unscoped enumerations. A name is file-local in a .cpp file when it stands in an
-# anonymous namespace, is declared static (a function defined without "static" after a static
-# declaration too), or is a const or constexpr variable (not inline, not extern); everything else is
-# public, and every name a header declares is public to each file that may include it: a header of
+# Read at namespace scope: functions (defined or declared), variables and constants, the enumerators
+# of unscoped enumerations, types (classes, structs, unions, enumerations, aliases) and the names a
+# using-declaration or a using-directive brings (a directive brings every name the tree declares in
+# its namespace). A name is file-local in a .cpp file when it stands in an anonymous namespace, is
+# declared static (a function defined without "static" after a static declaration too), is a const or
+# constexpr variable (not inline, not extern), a type alias, or brought by a using-declaration or
+# -directive (those follow the rest of the unit as the file's own would); everything else is public, and every name a header declares is public to each file that may include it: a header of
 # the file's folder or of one its folder stands on (the floors in README's "Layout"); test support
 # ("_test.h" of those folders, testsupport/) and through it any header for a test program. Two names
 # clash when both are file-local in two files of a target, or when one is file-local and the other
 # public, in another file of its target or in such a header, of its namespace or of one around it
 # (lookup from inside stops at the first scope with the name). A constant defined in a .cpp file that
-# a header declares extern is public. GoogleTest's PrintTo, Qt's qHash and swap, which each file
-# overloads for its own types, are let be.
+# a header declares extern is public. Two names that are one entity are let be: what two using-
+# declarations or -directives bring of one name, and aliases of one type spelt alike. GoogleTest's
+# PrintTo, Qt's qHash and swap, which each file overloads for its own types, are let be.
 # The files of a target are taken as the build takes them: the .cpp files of one folder, the tests
 # (*_test.cpp) apart from the rest; main.cpp, *_main.cpp (one program each) and fuzz/ (no unity
 # build) are left out. Run by ./test before the build. Exit status 1 when such a pair exists.
@@ -118,7 +121,67 @@ awk -v namespaces="$namespaces" '
         path = ""
         for (d = 1; d <= depth; d++) if ((scope[d] == "ns" || scope[d] == "enum") && nsname[d] != "") path = path "::" nsname[d]
         if (qualified != "") path = path "::" qualified
-        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" ? "const" : local ? "local" : "public") "\t" path
+        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" ? "const" : local ? "local" : "public") "\t" path "\t" target
+        target = ""
+    }
+    # The namespace path of the scope at hand, as emit writes it.
+    function scope_path(    path, d) {
+        path = ""
+        for (d = 1; d <= depth; d++) if (scope[d] == "ns" && nsname[d] != "") path = path "::" nsname[d]
+        return path
+    }
+    # A type named at namespace scope: the name after class, struct, union or enum (class) in the
+    # statement before its "{" or ";" (a definition or a declaration); "" for none or a member.
+    function type_name(stmt,    bare) {
+        bare = untemplated(stmt); sub(/^typedef[ \t\n]+/, "", bare)
+        if (!match(bare, /^(class|struct|union|enum)([ \t\n]+(class|struct))?[ \t\n]+[A-Za-z_][A-Za-z0-9_:]*/)) return ""
+        bare = substr(bare, RSTART, RLENGTH); sub(/^.*[ \t\n]/, "", bare)
+        if (bare ~ /::/ || ignored(bare)) return ""
+        qualified = ""
+        return bare
+    }
+    # Names a statement ending in ";" gives the scope without being a function or a variable: a type
+    # alias (using or typedef; file-local in a .cpp file, as a constant is), a declared type, a
+    # using-declaration (the name it brings, file-local in a .cpp file, with the entity it names) and a
+    # using-directive (written as a line of its own, "<group> <TAB><TAB> file line path namespace", for
+    # the pass that knows the names of every namespace). True when the statement was one of them.
+    function declared_alias(stmt, at,    bare, name) {
+        bare = untemplated(stmt); sub(/[ \t\n]+$/, "", bare)
+        if (match(bare, /^using[ \t\n]+namespace[ \t\n]+[A-Za-z_:][A-Za-z0-9_:]*$/)) {
+            name = bare; sub(/^using[ \t\n]+namespace[ \t\n]+/, "", name)
+            if (!header) print group "\t\t" FILENAME "\t" at "\t" "directive" "\t" scope_path() "\t" name
+            return 1
+        }
+        if (match(bare, /^using[ \t\n]+(typename[ \t\n]+)?[A-Za-z_:][A-Za-z0-9_:]*::[A-Za-z_][A-Za-z0-9_]*$/)) {
+            name = bare; sub(/^.*::/, "", name)
+            target = bare; sub(/^using[ \t\n]+(typename[ \t\n]+)?/, "", target); sub(/^::/, "", target)
+            target = "::" target
+            qualified = ""
+            if (!ignored(name)) emit(name, at, !header); else target = ""
+            return 1
+        }
+        if (match(bare, /^using[ \t\n]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]*=/)) {
+            name = bare; sub(/^using[ \t\n]+/, "", name); sub(/[ \t\n]*=.*$/, "", name)
+            # Two aliases of one type spelt alike are one entity: a unit may hold both.
+            target = bare; sub(/^[^=]*=[ \t\n]*/, "", target); gsub(/[ \t\n]+/, " ", target); target = "=" target
+            qualified = ""
+            if (!ignored(name)) emit(name, at, !header); else target = ""
+            return 1
+        }
+        if (bare ~ /^typedef([^A-Za-z0-9_]|$)/) {
+            name = bare; sub(/[ \t\n]*(\[[^]]*\][ \t\n]*)*$/, "", name)
+            if (name ~ /\)[ \t\n]*\(/) { sub(/\)[ \t\n]*\(.*$/, "", name) }
+            if (!match(name, /[A-Za-z_][A-Za-z0-9_]*$/)) return 1
+            name = substr(name, RSTART); qualified = ""
+            if (!ignored(name)) emit(name, at, !header)
+            return 1
+        }
+        if (bare !~ /[=(]/ && (name = type_name(bare)) != "" && bare ~ /^(class|struct|union|enum)([^A-Za-z0-9_]|$)/ &&
+            bare !~ /^(class|struct|union|enum)([ \t\n]+(class|struct))?[ \t\n]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]+[A-Za-z_]/) {
+            emit(name, at, !header && anon > 0)
+            return 1
+        }
+        return 0
     }
     function at_namespace_scope() { return scope[depth] == "ns" || scope[depth] == "anon" }
     # The scope a "{" opens, from the statement before it.
@@ -134,6 +197,9 @@ awk -v namespaces="$namespaces" '
         name = defined_name(stmt)
         if (name != "") { emit(name, at, local); return "block" }
         bare = untemplated(stmt)
+        # A type defined here (file-local in an anonymous namespace of a .cpp file); a typedef of it
+        # names it at its ";".
+        if (bare !~ /[=(]/ && (name = type_name(bare)) != "") emit(name, at, !header && anon > 0)
         # An unscoped enumeration: its enumerators are names of the scope around it.
         if (bare ~ /^(typedef[ \t\n]+)?enum([^A-Za-z0-9_]|$)/ && bare !~ /^(typedef[ \t\n]+)?enum[ \t\n]+(class|struct)([^A-Za-z0-9_]|$)/) return "enum"
         if (bare ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum)([^A-Za-z0-9_]|$)/ && bare !~ /[=(]/) return "class"
@@ -202,7 +268,7 @@ awk -v namespaces="$namespaces" '
                 if (c == "}" && depth > 0) { if (scope[depth] == "anon") anon--; depth-- }
                 stmt = ""
             } else if (c == ";") {
-                if (at_namespace_scope()) {
+                if (at_namespace_scope() && !declared_alias(stmt, start)) {
                     # A function declared (a static declaration makes its later definition file-local,
                     # "static" or not), or a variable.
                     name = defined_name(stmt)
@@ -217,7 +283,38 @@ awk -v namespaces="$namespaces" '
         }
         stmt = stmt "\n"
     }
-' "${files[@]}" "${headers[@]}" | sort -t$'\t' -k2,2 -k3,3 -k4,4n | awk -F'\t' -v floors="$floors" '
+' "${files[@]}" "${headers[@]}" | awk -F'\t' -v OFS='\t' '
+    # A using-directive gives its file every name of the namespace it names, as if declared there where
+    # the directive stands: file-local names of that file, each with the entity it stands for. The
+    # namespace is looked for from the namespace of the directive outwards, as the compiler does.
+    $5 == "directive" { directive[++directives] = $0; next }
+    {
+        print
+        if ($5 == "public") { declared[$6] = declared[$6] SUBSEP $2; owner[$6, $2] = owner[$6, $2] }
+        else { declared[$6] = declared[$6] SUBSEP $2; owner[$6, $2] = owner[$6, $2] SUBSEP $3 }
+        if ($5 == "public") everywhere[$6, $2] = 1
+    }
+    function parent(path) { sub(/::[^:]*$/, "", path); return path }
+    END {
+        for (k = 1; k <= directives; k++) {
+            split(directive[k], f, "\t")
+            named = f[7]; space = f[6]
+            if (named ~ /^::/) found = named
+            else for (q = space; ; q = parent(q)) { found = q "::" named; if (found in declared || q == "") break }
+            if (!(found in declared)) continue
+            n = split(declared[found], names, SUBSEP)
+            split("", given)
+            for (i = 2; i <= n; i++) {
+                name = names[i]
+                if (name in given) continue
+                # A file-local name of that namespace is seen only from its own file.
+                if (!((found, name) in everywhere) && index(owner[found, name] SUBSEP, SUBSEP f[3] SUBSEP) == 0) continue
+                given[name] = 1
+                print f[1], name, f[3], f[4], "local", space, found "::" name
+            }
+        }
+    }
+' | sort -t$'\t' -k2,2 -k3,3 -k4,4n | awk -F'\t' -v floors="$floors" '
     BEGIN {
         n = split(floors, line, ";")
         for (i = 1; i <= n; i++) {
@@ -238,6 +335,12 @@ awk -v namespaces="$namespaces" '
     }
     # Whether names of namespace q are looked up from inside namespace p: q is p or around it.
     function encloses(q, p) { return q == "" || q == p || substr(p, 1, length(q) + 2) == q "::" }
+    # Whether two of the name are one entity: a using-declaration or -directive brings the name it
+    # names, and two of them may bring the same one.
+    function same_entity(i, j) {
+        return (target[i] != "" && (target[i] == target[j] || target[i] == space[j] "::" name)) ||
+               (target[j] != "" && target[j] == space[i] "::" name)
+    }
     # Whether the header group h may be included by the files of target group g: a header of its own
     # folder or of one below it; test support ("_test.h", testsupport/) only in test programs, which
     # through test support may take in any header; a folder outside the floors may take in anything.
@@ -261,7 +364,7 @@ awk -v namespaces="$namespaces" '
         for (i = 1; i <= n; i++) {
             if (!local[i] || grp[i] ~ /^\*/) continue
             for (j = 1; j <= n; j++) {
-                if (file[i] == file[j]) continue
+                if (file[i] == file[j] || same_entity(i, j)) continue
                 other = grp[j] ~ /^\*/
                 if (other ? !sees(grp[i], grp[j]) : grp[j] != grp[i]) continue
                 if ((local[j] && !other) || encloses(space[j], space[i])) { clash[i] = 1; clash[j] = 1; seen[grp[i], j] = 1 }
@@ -282,7 +385,7 @@ awk -v namespaces="$namespaces" '
     $2 != name { flush(); name = $2; n = 0 }
     {
         grp[++n] = $1; file[n] = $3; at[n] = $3 ":" $4
-        local[n] = $5 == "const" ? "const" : $5 == "local"; space[n] = $6
+        local[n] = $5 == "const" ? "const" : $5 == "local"; space[n] = $6; target[n] = $7
     }
     END { flush(); exit bad }
 ' | sort >&2
