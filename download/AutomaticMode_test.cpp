@@ -197,7 +197,7 @@ TEST_P(AutomaticModeUnstored, ThePageStillSaysWhatWasNotStoredAndThatTheLoggerKe
     ASSERT_TRUE(r.Connect());
 
     EXPECT_EQ(r.RequestCount("XC,"), 0);
-    EXPECT_EQ(r.sim.memory(), memory);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
     EXPECT_FALSE(r.sim.powered());
     EXPECT_EQ(r.programEnds, 0);
     QStringList expected;

@@ -131,7 +131,7 @@ TEST_P(ClearWarningOnScreen, ReturnAndEscapeKeepTheOnlyCopyAndTheOrdinaryQuestio
         EXPECT_EQ(shown.text, c.warned);
         EXPECT_TRUE(shown.noByDefault);
         EXPECT_EQ(shown.clears, 0) << "the logger holds the only copy";
-        EXPECT_EQ(r.sim.memory(), memory);
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
     }
 
     // Stored now: the ordinary question, whose Return clears as it always did.
@@ -141,7 +141,7 @@ TEST_P(ClearWarningOnScreen, ReturnAndEscapeKeepTheOnlyCopyAndTheOrdinaryQuestio
     EXPECT_EQ(ordinary.text, c.ordinary);
     EXPECT_FALSE(ordinary.noByDefault);
     EXPECT_EQ(ordinary.clears, 1);
-    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    EXPECT_TRUE(r.sim.memory() == QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -192,8 +192,8 @@ bool DownloadSequences::AskClear(const std::optional<QString> &serialNo)
     } else if (known.kind == Kind::InDoubt) {
         question = modMain::LoadMessage(ClearInDoubtQuestion, QDir::toNativeSeparators(known.path),
                                         known.reason, ordinary);
-        WriteSerial(
-            QStringLiteral("<<< Downloads not stored unknown: %1: %2 >>>").arg(known.path, known.reason));
+        WriteSerial(QStringLiteral("<<< Downloads not stored cannot be told: %1: %2 >>>")
+                        .arg(known.path, known.reason));
     }
     // A Return out of habit must not let the only copy of logs go.
     const QMessageBox::StandardButton byDefault =
