@@ -59,6 +59,8 @@ void DownloadSequences::RunAutomaticMode()
             ok = false;
         if (!AutomaticPowerOff())
             ok = false;
+        // The power off emptied the page: what was not stored, and why, stays on it.
+        RepeatNotStoredLines(mode[1]);
 
         if (ok) {
             Info(AutoComplete, InfoLogColour::AutoResult);

@@ -5,11 +5,12 @@
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
-#include "link/frmUpload.h"
-#include "link/uclTnif.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "link/frmUpload.h"
+#include "link/uclTnif.h"
 #include "settings/OptionPage.h"
+#include "testsupport/EditionScope.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
 
@@ -164,6 +165,79 @@ TEST(AutomaticMode, FailuresKeepTheMemoryAndTheProgram)
         ExpectWindowReadyForTheNext(r);
     }
 }
+
+// The user of the automatic mode is usually not watching: after the power off, which empties the page,
+// it still says what was not stored, why, and that the logger was therefore not cleared.
+struct UnstoredPageCase {
+    const char *name;
+    QLocale locale;
+    bool removal;         // automatic data removal on
+    QStringList expected; // the page after the run; <store> stands for the store
+};
+
+void PrintTo(const UnstoredPageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AutomaticModeUnstored : public ::testing::TestWithParam<UnstoredPageCase>
+{
+};
+
+TEST_P(AutomaticModeUnstored, ThePageStillSaysWhatWasNotStoredAndThatTheLoggerKeepsIt)
+{
+    const UnstoredPageCase &c = GetParam();
+    Rig r({true, c.removal, true});
+    ASSERT_TRUE(r.started);
+    EditionScope edition(c.locale);
+    const QByteArray memory = r.sim.memory();
+    const QString store = Globals::DatabasePath;
+    // The store goes away from the first memory block on.
+    r.OnRequest("EP,R,", 1, [store] { QFile::rename(store, store + ".away"); });
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
+    EXPECT_FALSE(r.sim.powered());
+    EXPECT_EQ(r.programEnds, 0);
+    QStringList expected;
+    for (QString line : c.expected)
+        expected << line.replace(QLatin1String("<store>"), store);
+    EXPECT_EQ(r.InfoTexts(), expected) << Dump(r.InfoLines()).toStdString();
+    for (const InfoLine &line : r.InfoLines())
+        EXPECT_EQ(line.colour, Red) << line.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AutomaticModeUnstored,
+    ::testing::Values(
+        UnstoredPageCase{"EnglishWithRemoval",
+                         QLocale(QLocale::English, QLocale::UnitedStates),
+                         true,
+                         {"3 of the 3 logs read were not stored: <store>: the file does not exist",
+                          "4 of the 4 logs read were not stored: <store>: the file does not exist",
+                          "The logger was therefore not cleared: it holds the only copy of these logs.",
+                          "VQ-3500 Automatic Download Failed."}},
+        UnstoredPageCase{
+            "JapaneseWithRemoval",
+            QLocale(QLocale::Japanese, QLocale::Japan),
+            true,
+            {QString::fromUtf8(
+                 "読み取ったログ 3 件のうち 3 件を保存できませんでした: <store>: ファイルがありません"),
+             QString::fromUtf8(
+                 "読み取ったログ 4 件のうち 4 件を保存できませんでした: <store>: ファイルがありません"),
+             QString::fromUtf8(
+                 "そのためロガーのデータは消去していません。これらのログはロガーにしか残っていません。"),
+             QString::fromUtf8("VQ-3500 自動ダウンロードに失敗しました。")}},
+        UnstoredPageCase{
+            "EnglishWithoutRemoval",
+            QLocale(QLocale::English, QLocale::UnitedStates),
+            false,
+            {"3 of the 3 logs read were not stored: <store>: the file does not exist",
+             "4 of the 4 logs read were not stored: <store>: the file does not exist",
+             "The logger holds the only copy of these logs: clear it only after they are stored.",
+             "VQ-3500 Automatic Download Failed."}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
 {

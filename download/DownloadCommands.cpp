@@ -9,6 +9,8 @@
 #include "widgets/InfoLogColour.h"
 #include "widgets/WaitCursor.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace
@@ -24,8 +26,10 @@ constexpr int PowerOffQuestion = 5347;
 constexpr int PowerOffTitle = 5348;
 constexpr int PowerOffStart = 5406;
 constexpr int ClockDiffers = 5591;
-// The clear question after a log data download that was not stored whole.
+// The clear question after a log data download that was not stored whole, and when whether one was
+// cannot be told.
 constexpr int ClearUnstoredQuestion = 9572;
+constexpr int ClearInDoubtQuestion = 9890;
 } // namespace
 
 void DownloadSequences::cmdDown_Click(int index)
@@ -116,10 +120,8 @@ void DownloadSequences::LogData()
 void DownloadSequences::DataClear()
 {
     m.LockDownloadButtons();
-    const QString question = m_lastDownloadStored
-                                 ? modMain::LoadMessage(ClearQuestion)
-                                 : modMain::LoadMessage(ClearUnstoredQuestion, modMain::LoadMessage(ClearQuestion));
-    if (!m.AskYesNo(modMain::LoadMessage(ClearTitle), question)) {
+    const std::optional<QString> serialNo = IdentifiedSerialNo();
+    if (!AskClear(serialNo)) {
         m.UnlockDownloadButtons();
         return;
     }
@@ -131,6 +133,8 @@ void DownloadSequences::DataClear()
         WaitCursor cursor;
         if (Link().BodyDataClear()) {
             Info(ClearComplete, InfoLogColour::Progress);
+            // The memory no longer holds logs the store lacks.
+            TellUnstoredChange(m_unstored.LoggerCleared(serialNo));
         } else {
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);
@@ -174,5 +178,25 @@ void DownloadSequences::ClockCheck()
 
 bool DownloadSequences::Confirm(int textId, int titleId)
 {
-    return m.AskYesNo(modMain::LoadMessage(titleId), modMain::LoadMessage(textId));
+    return m.AskYesNo(modMain::LoadMessage(titleId), modMain::LoadMessage(textId), QMessageBox::Yes);
+}
+
+bool DownloadSequences::AskClear(const std::optional<QString> &serialNo)
+{
+    using Kind = UnstoredDownloads::Knowledge::Kind;
+    const UnstoredDownloads::Knowledge known = m_unstored.BeforeClear(serialNo);
+    const QString ordinary = modMain::LoadMessage(ClearQuestion);
+    QString question = ordinary;
+    if (known.kind == Kind::NotStored) {
+        question = modMain::LoadMessage(ClearUnstoredQuestion, ordinary);
+    } else if (known.kind == Kind::InDoubt) {
+        question = modMain::LoadMessage(ClearInDoubtQuestion, QDir::toNativeSeparators(known.path),
+                                        known.reason, ordinary);
+        WriteSerial(QStringLiteral("<<< Downloads not stored cannot be told: %1: %2 >>>")
+                        .arg(known.path, known.reason));
+    }
+    // A Return out of habit must not let the only copy of logs go.
+    const QMessageBox::StandardButton byDefault =
+        known.kind == Kind::NothingKept ? QMessageBox::Yes : QMessageBox::No;
+    return m.AskYesNo(modMain::LoadMessage(ClearTitle), question, byDefault);
 }

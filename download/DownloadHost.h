@@ -44,7 +44,9 @@ class DownloadHost
     virtual bool ReopenLostPort() = 0;
 
     // ---- Questions, asked over the window ---------------------------------------------------------
-    virtual bool AskYesNo(const QString &title, const QString &text) = 0;
+    // A question with Yes and No; true on Yes. Return answers `defaultButton`.
+    virtual bool AskYesNo(const QString &title, const QString &text,
+                          QMessageBox::StandardButton defaultButton) = 0;
     virtual void Tell(const UserPrompts::Box &box) = 0;
 
     // ---- What happened ----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/clsInstrument.h"
 #include "download/SequenceScope.h"
 #include "download/StoreWait.h"
+#include "download/UnstoredDownloads.h"
 
 #include <QColor>
 #include <QObject>
@@ -135,6 +136,21 @@ class DownloadSequences : public QObject
     void GetAndSave();
     void ClockCheck();
     bool Confirm(int textId, int titleId);
+    // The clear's question, warning when the logger of `serialNo` holds logs not stored (No is then
+    // what Return answers); true on Yes.
+    bool AskClear(const std::optional<QString> &serialNo);
+
+    // A download not stored whole (UnstoredOutcome.cpp).
+    // The connected instrument's serial number, when its identity was read since it connected.
+    std::optional<QString> IdentifiedSerialNo();
+    // The log data download's outcome into the memory of downloads not stored.
+    void KeepDownloadOutcome(bool stored);
+    // What became of that memory, told where it failed or was written anew.
+    void TellUnstoredChange(const UnstoredDownloads::Change &change);
+    // A red line saying what was not stored and why; the automatic mode says it again after the power
+    // off, which empties the information log.
+    void NotStoredLine(const QString &text);
+    void RepeatNotStoredLines(bool clearWanted);
 
     // Automatic mode steps.
     void AutomaticPause();
@@ -148,7 +164,8 @@ class DownloadSequences : public QObject
     bool m_identityKnown = false;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
-    // The last log data download was copied and stored whole; until one was not, the logger clear is
-    // asked as usual. Kept across connections: a clear after a failed store must say so.
-    bool m_lastDownloadStored = true;
+    // Which instruments' last download was not stored: their clear warns, across connections and starts.
+    UnstoredDownloads m_unstored;
+    // The running sequence's lines of logs not stored.
+    QStringList m_notStoredLines;
 };

@@ -51,9 +51,8 @@ bool DownloadSequences::DownloadLogData()
     m.SetBusyState(0);
     // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
     if (Link().ImageWriteFailed()) {
-        m.AddInfoLog(modMain::LoadMessage(ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()),
-                                          Link().ImageWriteReason()),
-                     InfoLogColour::Failure);
+        NotStoredLine(modMain::LoadMessage(
+            ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
     }
 
     if (m_identityKnown)
@@ -65,7 +64,7 @@ bool DownloadSequences::DownloadLogData()
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
     const bool ok = downloaded && snapShotsStored && powerEventsStored;
-    m_lastDownloadStored = ok;
+    KeepDownloadOutcome(ok);
     return ok;
 }
 
@@ -202,9 +201,8 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     }
     // Why the logs read were not stored is said where the user looks, not only in the serial log.
     if (!stored)
-        m.AddInfoLog(modMain::LoadMessage(NotStoredReason, QString::number(notStored),
-                                          QString::number(collection.Count()), reason),
-                     InfoLogColour::Failure);
+        NotStoredLine(modMain::LoadMessage(NotStoredReason, QString::number(notStored),
+                                           QString::number(collection.Count()), reason));
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
     // The trend areas answer false, without a failure line, when they hold nothing to read.

@@ -15,7 +15,8 @@ namespace
 constexpr int DownloadCaption = 6056;
 } // namespace
 
-DownloadSequences::DownloadSequences(DownloadHost &host, QObject *parent) : QObject(parent), m(host)
+DownloadSequences::DownloadSequences(DownloadHost &host, QObject *parent)
+    : QObject(parent), m(host), m_unstored([] { return Globals::DatabasePath; })
 {
     EndProgram = [] { QCoreApplication::exit(0); };
     m_storeWait.Restart(StoreWaitLimitMs);
@@ -46,8 +47,10 @@ void DownloadSequences::DatedLine(int messageId, const QStringList &rest)
 
 SequenceScope DownloadSequences::BeginSequence()
 {
-    if (!m_running)
+    if (!m_running) {
         m_storeWait.Restart(StoreWaitLimitMs);
+        m_notStoredLines.clear();
+    }
     return SequenceScope(m_running, m);
 }
 

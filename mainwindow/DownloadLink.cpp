@@ -72,9 +72,10 @@ bool DownloadLink::ReopenLostPort()
 
 // ---- Questions --------------------------------------------------------------------------------------
 
-bool DownloadLink::AskYesNo(const QString &title, const QString &text)
+bool DownloadLink::AskYesNo(const QString &title, const QString &text,
+                            QMessageBox::StandardButton defaultButton)
 {
-    return m.prompts().AskYesNo(&m, title, text);
+    return m.prompts().AskYesNo(&m, title, text, defaultButton);
 }
 
 void DownloadLink::Tell(const UserPrompts::Box &box)

@@ -27,7 +27,8 @@ class DownloadLink : public DownloadHost
     bool ResetAfterPowerOff(QString *error) override;
     bool ReopenLostPort() override;
 
-    bool AskYesNo(const QString &title, const QString &text) override;
+    bool AskYesNo(const QString &title, const QString &text,
+                  QMessageBox::StandardButton defaultButton) override;
     void Tell(const UserPrompts::Box &box) override;
 
     void AddInfoLog(const QString &text, const QColor &colour) override;

@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
-QMessageBox::StandardButton ScriptedPrompts::ShowBox(QWidget *, const Box &box)
+QMessageBox::StandardButton ScriptedPrompts::ShowBox(QWidget *parent, const Box &box)
 {
     boxes << box;
     if (onBox)
         onBox(box);
+    if (boxesShownBy)
+        return boxesShownBy->ShowBox(parent, box);
     if (!boxAnswers.isEmpty())
         return boxAnswers.takeFirst();
     if (defaultAnswer == QMessageBox::NoButton) {

@@ -37,6 +37,9 @@ class ScriptedPrompts : public UserPrompts
     QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
     // Called as each box is asked, before it is answered: a test's look at the moment of a question.
     std::function<void(const Box &)> onBox;
+    // When set, the boxes are recorded, then shown by these prompts (the real box, which the test
+    // drives as a user would) and answered as the user answered there.
+    UserPrompts *boxesShownBy = nullptr;
 
     QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override;
     FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) override;

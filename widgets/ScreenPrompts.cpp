@@ -28,6 +28,8 @@ QMessageBox::StandardButton ScreenPrompts::ShowBox(QWidget *parent, const Box &b
     QString text = box.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // catalogue line breaks
     QMessageBox dialog(box.icon, box.title, text, box.buttons, parent);
+    if (box.defaultButton != QMessageBox::NoButton)
+        dialog.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(dialog.exec());
 }
 

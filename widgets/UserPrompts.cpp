@@ -4,10 +4,11 @@
 
 #include <QFileInfo>
 
-bool UserPrompts::AskYesNo(QWidget *parent, const QString &title, const QString &text)
+bool UserPrompts::AskYesNo(QWidget *parent, const QString &title, const QString &text,
+                           QMessageBox::StandardButton defaultButton)
 {
     const Box box{title.isEmpty() ? AppTitle() : title, text, QMessageBox::Question,
-                  QMessageBox::Yes | QMessageBox::No};
+                  QMessageBox::Yes | QMessageBox::No, defaultButton};
     return ShowBox(parent, box) == QMessageBox::Yes;
 }
 

@@ -22,6 +22,8 @@ class UserPrompts
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // The button Return presses; NoButton leaves the choice to the box (its first accepting one).
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     // A save or open dialog: the proposed path, the file types in Qt's filter form
     // ("Comma separated (*.csv);;All files (*.*)"), the type chosen at first (1-based) and whether the
@@ -62,8 +64,10 @@ class UserPrompts
     // A popup menu at a screen position; its actions do the work.
     virtual void PopUpMenu(QMenu &menu, const QPoint &at) = 0;
 
-    // A question with Yes and No (title "VQ-3500" when empty); true on Yes.
-    bool AskYesNo(QWidget *parent, const QString &title, const QString &text);
+    // A question with Yes and No (title "VQ-3500" when empty); true on Yes. Return answers
+    // `defaultButton`: No for a question whose Yes lets the only copy of logs go.
+    bool AskYesNo(QWidget *parent, const QString &title, const QString &text,
+                  QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
     // The save dialog of an export, which asks nothing itself, then the program's own question before
     // a file that exists is replaced. Nothing chosen when the dialog was cancelled or the answer is No.
     FileChoice AskExportFile(QWidget *parent, FileDialog dialog);

@@ -47,7 +47,7 @@ QByteArray SampleImage()
 }
 
 Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare)
-    : m_savedPorts(qgetenv("VQ3500_PORTS"))
+    : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     MainWindowTestSupport::ResetProgramValues(dir.path());
@@ -63,19 +63,24 @@ Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<voi
         // The port lookup finds the in-memory line.
         qputenv("VQ3500_PORTS", "mem0");
     }
+    if (pty)
+        sim.attach(pty.get());
+    sim.setMemory(SampleImage());
+    Start();
+}
 
+void Rig::Start()
+{
     w = std::make_unique<frmMain>(&prompts);
     uclTnif &link = w->uclTN5105();
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);
-    if (pty) {
-        sim.attach(pty.get());
-    } else {
+    if (!pty) {
+        // The line goes with the window: a new start has one of its own.
         line = new MemoryTransport;
         link.mscComm().setTransport(line);
         sim.attach(line);
     }
-    sim.setMemory(SampleImage());
     w->sequences().EndProgram = [this] { ++programEnds; };
 
     w->FormInitialize();
@@ -84,7 +89,7 @@ Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<voi
         return;
     w->ShowWindow();
     w->FormActivate();
-    Globals::Settings.AutoLoadMode = automaticMode;
+    Globals::Settings.AutoLoadMode = m_automaticMode;
     w->autoLoadBoxes().SetFromSettings();
     // The automatic mode's pauses count ticks of the main timer: let them pass quickly.
     w->tmrInter().setInterval(1);
@@ -98,6 +103,23 @@ Rig::~Rig()
         qunsetenv("VQ3500_PORTS");
     else
         qputenv("VQ3500_PORTS", m_savedPorts);
+}
+
+bool Rig::Restart()
+{
+    if (!started)
+        return false;
+    prompts.boxAnswers.prepend(QMessageBox::Yes); // "End ?"
+    if (!w->close())
+        return false;
+    w.reset();
+    line = nullptr;
+    ticks = nullptr;
+    started = false;
+    // A new run of the program: nothing of the last one but what it left in the work folder.
+    MainWindowTestSupport::ResetProgramValues(dir.path());
+    Start();
+    return started;
 }
 
 void Rig::Unplug()

@@ -52,6 +52,9 @@ class Rig
     Rig(const Rig &) = delete;
     Rig &operator=(const Rig &) = delete;
 
+    // Exit confirmed as the user confirms it, then a new start of the program on the same work folder
+    // and the same instrument, which stays as it is (connect it again). False when either failed.
+    bool Restart();
     // Switches the instrument on and runs until the link has connected and the connection handler
     // (with an automatic run, if on) has returned. False when that did not happen in time.
     bool Connect();
@@ -93,7 +96,11 @@ class Rig
     bool started = false;
 
   private:
+    // The main window started on the work folder, the instrument attached.
+    void Start();
+
     QByteArray m_savedPorts;
+    std::array<bool, 3> m_automaticMode;
 };
 
 inline const QColor Green{0, 192, 0};

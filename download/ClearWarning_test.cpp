@@ -1,0 +1,246 @@
+// The logger clear after a download whose logs were not stored: the question warns, Return and Escape
+// keep the logs, and the warning stays with that instrument across a restart until a download of it is
+// stored or its logger cleared.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "download/DownloadPage.h"
+#include "link/uclTnif.h"
+#include "testsupport/EditionScope.h"
+#include "testsupport/ModalCheck.h"
+#include "widgets/ScreenPrompts.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+const QString EnglishWarned =
+    QStringLiteral("The last download was not stored: the logger holds the only copy of its "
+                   "logs.\r\nVQ-3500 Data clear\r\nReady?");
+const QString EnglishOrdinary = QStringLiteral("VQ-3500 Data clear\r\nReady?");
+
+class ClearWarning : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.started);
+        ASSERT_TRUE(r.Connect());
+    }
+    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+    // The instrument read, then its logs downloaded while the store is away: none of them is stored.
+    void DownloadNotStored()
+    {
+        Click(1);
+        const QString store = Globals::DatabasePath;
+        ASSERT_TRUE(QFile::rename(store, store + ".away"));
+        Click(2);
+        ASSERT_TRUE(QFile::rename(store + ".away", store));
+        ASSERT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    }
+    // The clear asked and answered No; its question as asked.
+    UserPrompts::Box ClearAnsweredNo()
+    {
+        r.prompts.boxAnswers << QMessageBox::No;
+        const qsizetype before = r.prompts.boxes.size();
+        Click(3);
+        EXPECT_EQ(r.prompts.boxes.size(), before + 1);
+        return r.prompts.boxes.isEmpty() ? UserPrompts::Box{} : r.prompts.boxes.last();
+    }
+    // The instrument switched off and on again as another one, or as itself.
+    void ConnectAs(const QString &serialNo)
+    {
+        r.sim.powerOff();
+        ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().Connected(); }));
+        r.sim.serialNo = serialNo;
+        ASSERT_TRUE(r.Connect());
+    }
+
+    Rig r;
+};
+
+// The clear's question as the screen shows it: its text, whether No is the button Return presses, and
+// what the instrument received after the given key.
+struct Shown {
+    QString text;
+    bool noByDefault = false;
+    int clears = 0;
+};
+
+struct EditionCase {
+    const char *name;
+    QLocale locale;
+    QString warned; // as the box shows it
+    QString ordinary;
+};
+
+void PrintTo(const EditionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearWarningOnScreen : public ClearWarning, public ::testing::WithParamInterface<EditionCase>
+{
+  protected:
+    // Data Clear asked on the real message box, answered by `key` as a user would answer it.
+    Shown AskOnScreen(Qt::Key key)
+    {
+        Shown shown;
+        ScreenPrompts screen;
+        r.prompts.boxesShownBy = &screen;
+        const int clearsBefore = r.RequestCount("XC,W,");
+        ModalCheck::OnNextModal([&shown, key](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            shown.text = box->text();
+            shown.noByDefault =
+                box->defaultButton() != nullptr && box->defaultButton() == box->button(QMessageBox::No);
+            // The key goes where the keyboard's would: to the widget that has the focus in the box.
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            QTest::keyClick(focus, key);
+        });
+        Click(3);
+        r.prompts.boxesShownBy = nullptr;
+        shown.clears = r.RequestCount("XC,W,") - clearsBefore;
+        return shown;
+    }
+};
+
+TEST_P(ClearWarningOnScreen, ReturnAndEscapeKeepTheOnlyCopyAndTheOrdinaryQuestionStillClearsOnReturn)
+{
+    const EditionCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    const QByteArray memory = r.sim.memory();
+    EditionScope edition(c.locale);
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        const Shown shown = AskOnScreen(key);
+        EXPECT_EQ(shown.text, c.warned);
+        EXPECT_TRUE(shown.noByDefault);
+        EXPECT_EQ(shown.clears, 0) << "the logger holds the only copy";
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
+    }
+
+    // Stored now: the ordinary question, whose Return clears as it always did.
+    Click(0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
+    const Shown ordinary = AskOnScreen(Qt::Key_Return);
+    EXPECT_EQ(ordinary.text, c.ordinary);
+    EXPECT_FALSE(ordinary.noByDefault);
+    EXPECT_EQ(ordinary.clears, 1);
+    EXPECT_TRUE(r.sim.memory() == QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, ClearWarningOnScreen,
+    ::testing::Values(
+        EditionCase{
+            "English", QLocale(QLocale::English, QLocale::UnitedStates),
+            "The last download was not stored: the logger holds the only copy of its logs.\nVQ-3500 Data "
+            "clear\nReady?",
+            "VQ-3500 Data clear\nReady?"},
+        EditionCase{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan),
+                    QString::fromUtf8(
+                        "前回のダウンロードは保存されていません。そのログはロガーにしか残っていません。\n"
+                        "VQ-3500 のデータを消去します。\nよろしいですか？"),
+                    QString::fromUtf8("VQ-3500 のデータを消去します。\nよろしいですか？")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The warning goes with a restart, for that instrument only, until a download of it is stored.
+TEST_F(ClearWarning, OutlivesARestartForThatInstrumentUntilADownloadOfItIsStored)
+{
+    const QString serialNo = r.sim.serialNo;
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    const UserPrompts::Box afterRestart = ClearAnsweredNo();
+    EXPECT_EQ(afterRestart.text, EnglishWarned);
+    EXPECT_EQ(afterRestart.defaultButton, QMessageBox::No);
+
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(QStringLiteral("OTHER-0002")));
+    Click(1);
+    const UserPrompts::Box other = ClearAnsweredNo();
+    EXPECT_EQ(other.text, EnglishOrdinary) << "another instrument is not warned about";
+    EXPECT_EQ(other.defaultButton, QMessageBox::Yes);
+
+    ASSERT_NO_FATAL_FAILURE(ConnectAs(serialNo));
+    Click(0); // stored whole
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
+    EXPECT_EQ(ClearAnsweredNo().text, EnglishOrdinary);
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    const UserPrompts::Box afterStored = ClearAnsweredNo();
+    EXPECT_EQ(afterStored.text, EnglishOrdinary);
+    EXPECT_EQ(afterStored.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
+}
+
+// A logger cleared on purpose holds nothing the store lacks: the warning goes with it.
+TEST_F(ClearWarning, EndsWhenThatLoggerWasCleared)
+{
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    r.prompts.boxAnswers << QMessageBox::Yes;
+    Click(3);
+    ASSERT_FALSE(r.prompts.boxes.isEmpty());
+    EXPECT_EQ(r.prompts.boxes.last().text, EnglishWarned);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
+    ExpectNoLineIn(r, Red);
+
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    const UserPrompts::Box afterClear = ClearAnsweredNo();
+    EXPECT_EQ(afterClear.text, EnglishOrdinary);
+    EXPECT_EQ(afterClear.defaultButton, QMessageBox::Yes);
+}
+
+// A memory that cannot be written is said on the Download page and in the serial log; the clear still
+// warns while the program runs.
+TEST_F(ClearWarning, AMemoryThatCannotBeWrittenIsToldAndTheClearStillWarns)
+{
+    const QString memory = Globals::DatabasePath.chopped(4) + QStringLiteral(".unstored");
+    ASSERT_TRUE(QDir().mkdir(memory));
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    const QString told =
+        "The record of downloads not stored " + memory + " could not be written: it is a folder";
+    EXPECT_TRUE(r.InfoTexts().contains(told)) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.SerialCount("<<< " + told + " >>>"), 1);
+    const UserPrompts::Box warned = ClearAnsweredNo();
+    EXPECT_EQ(warned.text, EnglishWarned);
+    EXPECT_EQ(warned.defaultButton, QMessageBox::No);
+
+    // A new start cannot tell: it warns all the same, and says why.
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    const UserPrompts::Box inDoubt = ClearAnsweredNo();
+    EXPECT_EQ(inDoubt.text,
+              "The record of downloads not stored " + memory +
+                  " cannot be read: it is a folder.\r\nThe logger may hold the only copy of its "
+                  "logs.\r\nVQ-3500 Data clear\r\nReady?");
+    EXPECT_EQ(inDoubt.defaultButton, QMessageBox::No);
+    EXPECT_TRUE(QFileInfo(memory).isDir()) << "left as it was";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+}
+
+} // namespace

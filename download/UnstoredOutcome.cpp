@@ -1,0 +1,62 @@
+// A download whose logs were not stored whole: the memory of it beside the store, which the logger
+// clear asks after, and its lines, which the automatic mode says again after the power off.
+
+#include "download/DownloadSequences.h"
+
+#include "core/Messages.h"
+#include "download/DownloadHost.h"
+#include "widgets/InfoLogColour.h"
+
+#include <QDir>
+
+namespace
+{
+constexpr int UnstoredNotWritten = 9891;
+constexpr int NotClearedTherefore = 9892;
+constexpr int OnlyCopyInLogger = 9893;
+constexpr int UnstoredWrittenAnew = 9897;
+} // namespace
+
+std::optional<QString> DownloadSequences::IdentifiedSerialNo()
+{
+    if (!m_identityKnown)
+        return std::nullopt;
+    return m.ConnectedInstrument().SerialNo();
+}
+
+void DownloadSequences::KeepDownloadOutcome(bool stored)
+{
+    // The image's owner is the instrument whose identity was read for this download.
+    const std::optional<QString> serialNo =
+        m_imageOwner ? std::optional(m_imageOwner->SerialNo()) : std::nullopt;
+    TellUnstoredChange(m_unstored.DownloadEnded(serialNo, stored));
+}
+
+// Said on the Download page and in the serial log; not among the lines of logs not stored, as a memory
+// that failed does not keep the logger from being cleared.
+void DownloadSequences::TellUnstoredChange(const UnstoredDownloads::Change &change)
+{
+    if (change.kept && change.problem.isEmpty())
+        return;
+    const QString path = QDir::toNativeSeparators(change.path);
+    const QString text =
+        modMain::LoadMessage(change.kept ? UnstoredWrittenAnew : UnstoredNotWritten, path, change.problem);
+    m.AddInfoLog(text, InfoLogColour::Failure);
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
+}
+
+void DownloadSequences::NotStoredLine(const QString &text)
+{
+    m.AddInfoLog(text, InfoLogColour::Failure);
+    m_notStoredLines << text;
+}
+
+void DownloadSequences::RepeatNotStoredLines(bool clearWanted)
+{
+    if (m_notStoredLines.isEmpty())
+        return;
+    for (const QString &text : std::as_const(m_notStoredLines))
+        m.AddInfoLog(text, InfoLogColour::Failure);
+    m.AddInfoLog(modMain::LoadMessage(clearWanted ? NotClearedTherefore : OnlyCopyInLogger),
+                 InfoLogColour::Failure);
+}
