@@ -9,6 +9,7 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/RefusedAccess.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 
