@@ -240,15 +240,15 @@ QStringList DatabaseSchema::IndexStatements()
     return {QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_head (Names Collate NoCase)")};
 }
 
-bool DatabaseSchema::AddIndexes(const QString &path, QString *reason)
+bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *readOnly)
 {
     Db db;
-    if (!db.Open(path))
-        return SetError(reason, db.LastError());
+    bool added = db.Open(path);
     for (const QString &statement : IndexStatements())
-        if (!db.Execute(statement))
-            return SetError(reason, db.LastError());
-    return true;
+        added = added && db.Execute(statement);
+    if (readOnly)
+        *readOnly = !added && db.ReadOnly();
+    return added || SetError(reason, db.LastReason());
 }
 
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)

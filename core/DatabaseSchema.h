@@ -35,8 +35,9 @@ QStringList CreateStatements();
 // which a deletion looks up the names of the files it removes. They change no row and no reader.
 QStringList IndexStatements();
 // Gives the store at path the indexes it lacks (a store made before them, or elsewhere); false with
-// the reason when it cannot (a store the user may not write).
-bool AddIndexes(const QString &path, QString *reason = nullptr);
+// the store's reason (without the file) when it cannot, and *readOnly set when that is because this
+// account may only read the store.
+bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr);
 
 // Makes a database file at path from the given statements, all or nothing: they run in one transaction
 // in a temporary file beside path, which is renamed to path only when every statement succeeded. An

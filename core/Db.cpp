@@ -1,17 +1,22 @@
 #include "core/Db.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/FileSave.h"
+#include "core/FileSystemCalls.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 
 #include <QAtomicInteger>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace
 {
@@ -72,16 +77,33 @@ QString StoreReason(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
-// Why the path is no database file to open, or an empty text when it is a file.
+// Why the path is no database file to open, or an empty text when it is a file this account may read.
+// A look-up the system refuses (a folder on the way this account may not enter, a file it may not
+// read) gives the system's reason: SQLite would only say that it cannot open the file. The file is
+// not opened here: closing a descriptor of it would drop the locks this process's connections hold.
 QString FileRefusal(const QString &path)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || (!file.exists() && !file.isSymLink()))
+    if (path.isEmpty())
         return modMain::LoadMessage(9848);
-    if (file.isDir())
+    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    errno = 0;
+    if (calls.stat(native.constData(), &status) != 0) {
+        const int error = errno;
+        struct stat link;
+        if (error != ENOENT)
+            return FileSave::SystemReason(error);
+        // A link that leads nowhere is there, but no file.
+        return modMain::LoadMessage(calls.lstat(native.constData(), &link) == 0 ? 9826 : 9848);
+    }
+    if (S_ISDIR(status.st_mode))
         return modMain::LoadMessage(9823);
-    if (!file.isFile())
+    if (!S_ISREG(status.st_mode))
         return modMain::LoadMessage(9826);
+    errno = 0;
+    if (calls.mayRead(native.constData()) != 0)
+        return FileSave::SystemReason(errno);
     return QString();
 }
 
@@ -106,6 +128,7 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     m_lastError.clear();
     m_lastReason.clear();
     m_busy = false;
+    m_readOnly = false;
     const QString refusal = FileRefusal(path);
     if (!refusal.isEmpty())
         return Fail(refusal);
@@ -161,6 +184,7 @@ bool Db::Fail(const QString &reason)
     m_lastError = m_errorFile.isEmpty() ? reason
                                         : modMain::LoadMessage(9840, QDir::toNativeSeparators(m_errorFile), reason);
     m_busy = false;
+    m_readOnly = false;
     return false;
 }
 
@@ -169,6 +193,7 @@ bool Db::Fail(const QSqlError &error)
     Fail(StoreReason(error));
     const int code = StoreResultCode(error);
     m_busy = code == SqliteBusy || code == SqliteLocked;
+    m_readOnly = code == SqliteReadOnly;
     return false;
 }
 
@@ -274,12 +299,13 @@ bool Db::CommitTrans()
         return Fail(QStringLiteral("no transaction to commit"));
     if (!RunTransactionStatement(QStringLiteral("COMMIT;"))) {
         const QString error = m_lastError, reason = m_lastReason;
-        const bool busy = m_busy;
+        const bool busy = m_busy, readOnly = m_readOnly;
         RunTransactionStatement(QStringLiteral("ROLLBACK;"));
         m_inTransaction = false;
         m_lastError = error;
         m_lastReason = reason;
         m_busy = busy;
+        m_readOnly = readOnly;
         return false;
     }
     m_inTransaction = false;

@@ -66,6 +66,9 @@ class Db
     QString LastReason() const { return m_lastReason; }
     // The last failure was the store held by another connection (SQLite's busy or locked).
     bool Busy() const { return m_busy; }
+    // The last failure was a write to a store this account may only read (the file, or its folder,
+    // which must take the store's journal, made read-only).
+    bool ReadOnly() const { return m_readOnly; }
     QString Path() const { return m_path; }
 
     // Parameter helpers: SQL NULL, YesNo columns (stored 0/1) and dates.
@@ -86,6 +89,7 @@ class Db
     QString m_lastError;
     QString m_lastReason;
     bool m_busy = false;
+    bool m_readOnly = false;
     int m_rowsAffected = 0;
     bool m_inTransaction = false;
 };

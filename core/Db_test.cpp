@@ -3,9 +3,11 @@
 #include "core/Globals.h"
 
 #include "testsupport/EditionScope.h"
+#include "testsupport/RefusedAccess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -266,6 +268,7 @@ struct StoreFailureCase {
     const char *english;
     const char *japanese;
     bool busy;
+    bool readOnly = false;
 };
 
 void PrintTo(const StoreFailureCase &c, std::ostream *out)
@@ -301,6 +304,7 @@ TEST_P(StoreFailure, NamesTheFileAndTheStoresOwnReasonInBothEditions)
         EXPECT_EQ(db.LastError(), path + QStringLiteral(": ") + QString::fromUtf8(edition.reason));
         EXPECT_EQ(db.LastReason(), QString::fromUtf8(edition.reason));
         EXPECT_EQ(db.Busy(), c.busy);
+        EXPECT_EQ(db.ReadOnly(), c.readOnly);
     }
 }
 
@@ -329,8 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  return true;
                              return db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1});
                          },
-                         "database is locked", "データベースがロックされています (別のプログラムが使用中です)",
-                         true},
+                         "database is locked", "データベースがロックされています", true},
         // Held whole (a backup tool): not even the open's read gets through.
         StoreFailureCase{"HeldWhole",
                          [](const QString &path, Db &db, Db &holder) {
@@ -339,8 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  return true;
                              return db.Open(path, 0);
                          },
-                         "database is locked", "データベースがロックされています (別のプログラムが使用中です)",
-                         true},
+                         "database is locked", "データベースがロックされています", true},
         // A file the user may not write. File modes do not stop root, so there the connection is
         // made read-only by SQLite itself, which fails the write the same way.
         StoreFailureCase{"ReadOnlyFile",
@@ -356,7 +358,41 @@ INSTANTIATE_TEST_SUITE_P(
                              return db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1});
                          },
                          "attempt to write a readonly database", "読み取り専用のデータベースには書き込めません",
-                         false}),
+                         false, true},
+        // A file this account may read but not write, as the system refuses it (whatever the account):
+        // SQLite opens it for reading only, and the write fails as above.
+        StoreFailureCase{"ReadOnlyForThisAccount",
+                         [](const QString &path, Db &db, Db &) {
+                             if (!StoreFileMade(path))
+                                 return true;
+                             RefusedAccess refused(RefusedAccess::Kind::ReadOnly, path);
+                             if (!refused.Active() || !db.Open(path))
+                                 return true;
+                             return db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {1}) ||
+                                    refused.Refusals() == 0;
+                         },
+                         "attempt to write a readonly database", "読み取り専用のデータベースには書き込めません",
+                         false, true},
+        // Refusals of the system give the system's reason (in the language the system speaks to the
+        // process: the tests pin US English), not SQLite's "unable to open database file" nor a file
+        // taken for missing. Another account's file of mode 000:
+        StoreFailureCase{"Unreadable",
+                         [](const QString &path, Db &db, Db &) {
+                             if (!StoreFileMade(path))
+                                 return true;
+                             RefusedAccess refused(RefusedAccess::Kind::Unreadable, path);
+                             return !refused.Active() || db.Open(path) || refused.Refusals() == 0;
+                         },
+                         "Permission denied", "Permission denied", false},
+        // A store in a folder this account may not enter (another account's 0700, or 0744).
+        StoreFailureCase{"InAFolderNotEntered",
+                         [](const QString &path, Db &db, Db &) {
+                             if (!StoreFileMade(path))
+                                 return true;
+                             RefusedAccess refused(RefusedAccess::Kind::NotEntered, QFileInfo(path).path());
+                             return !refused.Active() || db.Open(path) || refused.Refusals() == 0;
+                         },
+                         "Permission denied", "Permission denied", false}),
     [](const ::testing::TestParamInfo<StoreFailureCase> &info) { return std::string(info.param.name); });
 
 // A statement on a store that did not open tells the open's reason, not "database not open".

@@ -243,17 +243,9 @@ class TempFileDevice : public QIODevice
             return FailWith(modMain::LoadMessage(9701));
         if (Failed())
             return false;
-        const FileSystemCalls::Table &calls = FileSystemCalls::Current();
-        qint64 done = 0;
-        while (done < m_buffer.size()) {
-            errno = 0;
-            const ssize_t n = calls.write(m_fd, m_buffer.constData() + done, size_t(m_buffer.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return Fail(n < 0 ? errno : 0);
-            done += n;
-        }
+        int error = 0;
+        if (!FileSystemCalls::WriteAll(m_fd, m_buffer.constData(), size_t(m_buffer.size()), &error))
+            return Fail(error);
         m_buffer.clear();
         return true;
     }

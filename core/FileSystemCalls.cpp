@@ -21,6 +21,7 @@ Table System()
         return fd < 0 ? fd : AboveStandardStreams(fd, (flags & O_CLOEXEC) != 0);
     };
     t.write = [](int fd, const void *bytes, size_t count) { return ::write(fd, bytes, count); };
+    t.lseek = [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); };
     t.fdatasync = [](int fd) { return ::fdatasync(fd); };
     t.fsync = [](int fd) { return ::fsync(fd); };
     t.close = [](int fd) { return ::close(fd); };
@@ -29,7 +30,10 @@ Table System()
     t.link = [](const char *from, const char *to) { return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW); };
     t.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
     t.mayWrite = [](const char *path) { return ::access(path, W_OK); };
+    t.mayRead = [](const char *path) { return ::access(path, R_OK); };
     t.lstat = [](const char *path, struct stat *status) { return ::lstat(path, status); };
+    t.stat = [](const char *path, struct stat *status) { return ::stat(path, status); };
+    t.mkdir = [](const char *path, mode_t mode) { return ::mkdir(path, mode); };
     return t;
 }
 
@@ -42,6 +46,24 @@ int AboveStandardStreams(int fd, bool closeOnExec)
     ::close(fd);
     errno = error;
     return moved;
+}
+
+bool WriteAll(int fd, const char *bytes, size_t count, int *error)
+{
+    const Table &calls = Current();
+    size_t done = 0;
+    while (done < count) {
+        errno = 0;
+        const ssize_t n = calls.write(fd, bytes + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : 0;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
 }
 
 const Table &Current()

@@ -5,15 +5,19 @@
 
 #include <functional>
 
-// The system calls by which a file is put whole on the disk (FileSave, the deletion journal) and the
-// lock file is opened (DatabaseLock). Each goes through the table in use, so a test can make any one
-// of them fail, or a write stop short, or change the file between two calls, and see what the caller
-// makes of it; the program itself always uses the system's own calls.
+// The system calls by which a file is put whole on the disk (FileSave, the deletion journal), the
+// memory image is written in place (InPlaceFile), the lock file is opened (DatabaseLock) and the
+// database and the data folder are looked up before they are used (Db, the start). Each goes through
+// the table in use, so a test can make any one of them fail, or a write stop short, or change the
+// file between two calls, or refuse a file as the system refuses another account's, and see what the
+// caller makes of it; the program itself always uses the system's own calls.
 namespace FileSystemCalls
 {
 struct Table {
     std::function<int(const char *path, int flags, mode_t mode)> open;
     std::function<ssize_t(int fd, const void *bytes, size_t count)> write;
+    // Where the next write of the descriptor goes.
+    std::function<off_t(int fd, off_t offset, int whence)> lseek;
     std::function<int(int fd)> fdatasync;
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
@@ -24,8 +28,13 @@ struct Table {
     std::function<int(int fd, mode_t mode)> fchmod;
     // Whether this account may write the file (access with W_OK).
     std::function<int(const char *path)> mayWrite;
+    // Whether this account may read the file (access with R_OK).
+    std::function<int(const char *path)> mayRead;
     // The path itself, a link not followed.
     std::function<int(const char *path, struct stat *status)> lstat;
+    // What the path names, its links followed.
+    std::function<int(const char *path, struct stat *status)> stat;
+    std::function<int(const char *path, mode_t mode)> mkdir;
 };
 
 // The system's own calls. Its open never hands out descriptors 0 to 2 (see AboveStandardStreams).
@@ -38,6 +47,11 @@ const Table &Current();
 // output and error: with one of them closed at the start, a file opened next would take its number,
 // and a warning printed meanwhile would land in the file.
 int AboveStandardStreams(int fd, bool closeOnExec);
+
+// Writes all `count` bytes to `fd` through the table in use, the rest again after a write that took
+// less or was interrupted. False with *error set to the system's error, or to 0 for a write that took
+// nothing without one (a cut-short write); every writer of a whole file or a piece of one uses it.
+bool WriteAll(int fd, const char *bytes, size_t count, int *error);
 
 // Puts a table in place for the lifetime of the object (tests), then the previous one back.
 class Override

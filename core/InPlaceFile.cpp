@@ -37,20 +37,11 @@ bool InPlaceFile::WriteAt(qint64 offset, const QByteArray &bytes)
         return false;
     if (m_fd < 0)
         return Fail(EBADF);
-    if (::lseek(m_fd, off_t(offset), SEEK_SET) != off_t(offset))
-        return Fail(errno);
-    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        errno = 0;
-        const ssize_t n = calls.write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(n < 0 ? errno : 0);
-        done += n;
-    }
-    return true;
+    errno = 0;
+    if (FileSystemCalls::Current().lseek(m_fd, off_t(offset), SEEK_SET) != off_t(offset))
+        return Fail(errno != 0 ? errno : EIO);
+    int error = 0;
+    return FileSystemCalls::WriteAll(m_fd, bytes.constData(), size_t(bytes.size()), &error) || Fail(error);
 }
 
 bool InPlaceFile::Close()

@@ -9,7 +9,8 @@ namespace FileSave
 // each block written where it belongs as it arrives). The first content is put in place as every save
 // puts a file (links followed or refused, a file the user may not write refused, the old file's mode);
 // the pieces then go into the very file that save made, whatever takes its name later, through
-// FileSystemCalls: every write checked, and at the close the data synced and the close checked.
+// FileSystemCalls: every seek and write checked, and at the close the data synced and the close
+// checked.
 class InPlaceFile
 {
   public:

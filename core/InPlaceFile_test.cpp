@@ -46,7 +46,7 @@ TEST_F(InPlaceFileTest, PiecesGoIntoTheFileTheSaveMade)
     EXPECT_EQ(image.Reason(), QString());
 }
 
-enum class Fault { WriteShortThenFull, SyncAtTheClose, Close };
+enum class Fault { Seek, WriteShortThenFull, SyncAtTheClose, Close };
 
 struct FaultCase {
     const char *name;
@@ -77,7 +77,9 @@ TEST_P(InPlaceFileFaultTest, IsReportedWithTheSystemsReason)
     {
         // The save that made the file is done: the fault meets the pieces and the close only.
         std::unique_ptr<FailingFileCalls> failing;
-        if (c.fault == Fault::WriteShortThenFull)
+        if (c.fault == Fault::Seek)
+            failing = std::make_unique<FailingFileCalls>(FailingFileCalls::Call::Seek, EOVERFLOW);
+        else if (c.fault == Fault::WriteShortThenFull)
             failing = std::make_unique<FailingFileCalls>(FailingFileCalls::Call::Write, ENOSPC, 1);
         else if (c.fault == Fault::SyncAtTheClose)
             failing = std::make_unique<FailingFileCalls>(FailingFileCalls::Call::Fdatasync, EIO);
@@ -95,7 +97,9 @@ TEST_P(InPlaceFileFaultTest, IsReportedWithTheSystemsReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InPlaceFileFaultTest,
-    ::testing::Values(FaultCase{"FullDiskMidWrite", Fault::WriteShortThenFull, true,
+    ::testing::Values(FaultCase{"SeekRefused", Fault::Seek, true, "Value too large for defined data type",
+                                QByteArray(8, char(0xFF))},
+                      FaultCase{"FullDiskMidWrite", Fault::WriteShortThenFull, true,
                                 "No space left on device",
                                 QByteArray("\xFF\xFF") + "a" + "\xFF\xFF\xFF\xFF\xFF"},
                       FaultCase{"SyncAtTheClose", Fault::SyncAtTheClose, false, "Input/output error",

@@ -7,6 +7,8 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/DeletionPassword.h"
+#include "core/FileSave.h"
+#include "core/FileSystemCalls.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ProgramSwitches.h"
@@ -32,6 +34,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +43,41 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace
 {
+
+// The system's error when it looks up what the path names (ENOENT: nothing there), 0 when it is there.
+int LookUpError(const QString &path, struct stat *status)
+{
+    errno = 0;
+    return FileSystemCalls::Current().stat(QFile::encodeName(path).constData(), status) == 0 ? 0 : errno;
+}
+
+int LookUpError(const QString &path)
+{
+    struct stat status;
+    return LookUpError(path, &status);
+}
+
+// Why the data folder cannot be used, made when it is missing; "" when it is there. A folder this
+// account may not enter is there, perhaps, but cannot be reached: making it anew is not tried.
+QString DataFolderRefusal(const QString &folder)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    struct stat status;
+    const int lookUp = LookUpError(folder, &status);
+    if (lookUp != 0 && lookUp != ENOENT)
+        return modMain::LoadMessage(9910, shown, FileSave::SystemReason(lookUp));
+    if (lookUp == 0 && S_ISDIR(status.st_mode))
+        return QString();
+    errno = 0;
+    if (FileSystemCalls::Current().mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+        return modMain::LoadMessage(9671, shown, FileSave::SystemReason(errno));
+    return QString();
+}
 
 void SetBackColour(QPushButton *button, const QColor &colour)
 {
@@ -121,12 +157,16 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
         ReportKeptJournal(DeletionJournal::PathFor(database), modMain::LoadMessage(9761, reason));
         return DatabaseOutcome::NoDatabase;
     };
-    // Without the data folder no trend could be stored.
-    if (!QFileInfo(Globals::DataFolder).isDir() && !location.mkdir(QStringLiteral("Data")))
-        return refuse(database, modMain::LoadMessage(9671, QDir::toNativeSeparators(Globals::DataFolder)));
+    // Named even when it cannot be used, so that every later failure says which file and why.
     Globals::DatabasePath = database;
+    // Without the data folder no trend could be stored.
+    const QString folderRefusal = DataFolderRefusal(Globals::DataFolder);
+    if (!folderRefusal.isEmpty())
+        return refuse(database, folderRefusal);
     QString reason;
-    const bool storeIsNew = !QFileInfo::exists(Globals::DatabasePath);
+    // A store the look-up is refused (a folder on the way this account may not enter) is not new:
+    // opening it tells why.
+    const bool storeIsNew = LookUpError(Globals::DatabasePath) == ENOENT;
     if ((storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
         !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
@@ -156,9 +196,13 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
 void frmMain::AddStoreIndexes()
 {
     QString reason;
-    if (!DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason))
-        AddInfoLog(modMain::LoadMessage(9860, QDir::toNativeSeparators(Globals::DatabasePath), reason),
-                   InfoLogColour::Failure);
+    bool readOnly = false;
+    if (DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly))
+        return;
+    // What the user can act on: a store only to be read takes no download either.
+    const QString store = QDir::toNativeSeparators(Globals::DatabasePath);
+    AddInfoLog(readOnly ? modMain::LoadMessage(9911, store) : modMain::LoadMessage(9860, store, reason),
+               InfoLogColour::Failure);
 }
 
 // A program stopped between a deletion's commit and the removal of its trend files left the deletion's

@@ -267,10 +267,11 @@ TEST_F(MainWindowStart, UnusableDataLocationSkipsTheDatabaseAndGoesOn)
     EXPECT_EQ(prompts.boxes[0].title, "Database Error");
     EXPECT_EQ(prompts.boxes[0].text, "The database cannot be opened: " + Path("missing/deeper/VQ3500.mdb") +
                                          "\r\nThe data folder " + Path("missing/deeper/Data") +
-                                         " could not be made.\r\nDownloaded data cannot be stored until it can "
-                                         "be opened.");
+                                         " could not be made: No such file or directory.\r\nDownloaded data "
+                                         "cannot be stored until it can be opened.");
     EXPECT_FALSE(w->databaseLock().IsHeld());
-    EXPECT_TRUE(Globals::DatabasePath.isEmpty());
+    // Named, so that a download says which file it could not store in.
+    EXPECT_EQ(Globals::DatabasePath, Path("missing/deeper/VQ3500.mdb"));
     EXPECT_FALSE(QFileInfo::exists(Path("missing")));
     // The later steps ran.
     EXPECT_EQ(w->uclTN5105().Retry(), 4);

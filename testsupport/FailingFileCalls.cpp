@@ -33,6 +33,7 @@ FileSystemCalls::Table FailingFileCalls::Table()
     t.link = failingFirst(Call::Link, system.link);
     t.fchmod = failingFirst(Call::Fchmod, system.fchmod);
     t.mayWrite = failingFirst(Call::MayWrite, system.mayWrite);
+    t.lseek = failingFirst(Call::Seek, system.lseek);
     t.write = [this, system](int fd, const void *bytes, size_t count) -> ssize_t {
         if (m_call != Call::Write)
             return system.write(fd, bytes, count);

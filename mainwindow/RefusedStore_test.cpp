@@ -1,0 +1,153 @@
+// What the start and a download say of a store or a data folder this account may not use, or a
+// store it may not change: the file once, and a reason the user can act on. The refusals are the
+// system's (EACCES) met through the program's file calls and SQLite's file layer, so they hold for
+// root as for any account.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "download/DownloadPage.h"
+#include "testsupport/QtPrinters.h"
+#include "testsupport/RefusedAccess.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+bool StoreWithoutItsNameIndex(const QString &store, const QString &more = QString())
+{
+    Db db;
+    return modMain::CreateDatabaseFile(store) && db.Open(store) &&
+           db.Execute(QStringLiteral("Drop Index Log_Head_Names")) && (more.isEmpty() || db.Execute(more));
+}
+
+// The red lines of the information log that contain `text`.
+QStringList RedLinesWith(const Rig &r, const QString &text)
+{
+    QStringList found;
+    for (const InfoLine &line : r.InfoLines())
+        if (line.colour == Red && line.text.contains(text))
+            found << line.text;
+    return found;
+}
+
+struct RefusedCase {
+    const char *name;
+    RefusedAccess::Kind kind;
+    const char *refused;     // below the work folder
+    const char *location;    // the data location below the work folder ("" for the work folder)
+    const char *startReason; // the box's middle line; %1 the data location
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedStore : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+// The start names the store and the system's reason in its box; a download then says why each log
+// read was not stored with the same reason, not "unable to open database file" nor a missing file.
+TEST_P(RefusedStore, TheStartAndTheDownloadGiveTheSystemsReason)
+{
+    const RefusedCase &c = GetParam();
+    std::unique_ptr<RefusedAccess> refusal;
+    QString location;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        location = QDir(folder).filePath(QString::fromUtf8(c.location));
+        ASSERT_TRUE(QDir().mkpath(QDir(location).filePath(QStringLiteral("Data"))));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(QDir(location).filePath(QStringLiteral("VQ3500.mdb"))));
+        if (*c.location)
+            MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
+        refusal =
+            std::make_unique<RefusedAccess>(c.kind, QDir(folder).filePath(QString::fromUtf8(c.refused)));
+        ASSERT_TRUE(refusal->Active());
+    });
+    ASSERT_TRUE(r.started);
+    const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_EQ(r.prompts.boxes[0].title, "Database Error");
+    EXPECT_EQ(r.prompts.boxes[0].text, "The database cannot be opened: " + store + "\r\n" +
+                                           QString::fromUtf8(c.startReason).arg(location) +
+                                           "\r\nDownloaded data cannot be stored until it can be opened.");
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
+              QStringList({"3 of the 3 logs read were not stored: " + store + ": Permission denied",
+                           "4 of the 4 logs read were not stored: " + store + ": Permission denied"}))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_GT(refusal->Refusals(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedStore,
+    ::testing::Values(
+        // Another account's store of mode 000.
+        RefusedCase{"Unreadable", RefusedAccess::Kind::Unreadable, "VQ3500.mdb", "", "Permission denied"},
+        // The data location is another account's folder of mode 0700 (or 0744): its data folder is
+        // there, but cannot be reached.
+        RefusedCase{"LocationNotEntered", RefusedAccess::Kind::NotEntered, "store", "store",
+                    "The data folder %1/Data cannot be reached: Permission denied."}),
+    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+// A store this account may only read cannot be made ready at the start: the line says so with what it
+// means for the user, naming the store once; a download then fails on it with the store's reason.
+TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
+{
+    std::unique_ptr<RefusedAccess> refusal;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(StoreWithoutItsNameIndex(store));
+        refusal = std::make_unique<RefusedAccess>(RefusedAccess::Kind::ReadOnly, store);
+        ASSERT_TRUE(refusal->Active());
+    });
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty());
+    const QString store = Globals::DatabasePath;
+    EXPECT_EQ(
+        RedLinesWith(r, store),
+        QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    EXPECT_EQ(
+        RedLinesWith(r, QStringLiteral("were not stored")),
+        QStringList(
+            {"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
+             "4 of the 4 logs read were not stored: " + store + ": attempt to write a readonly database"}))
+        << Dump(r.InfoLines()).toStdString();
+}
+
+// A store that takes writes but not this change (a table of that name made by another tool) is named
+// once, with the store's reason and what the user notices.
+TEST(StoreChangeAtStart, AStoreThatCannotBeChangedIsNamedOnceWithItsReason)
+{
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(StoreWithoutItsNameIndex(QDir(folder).filePath(QStringLiteral("VQ3500.mdb")),
+                                             QStringLiteral("Create Table Log_Head_Names (Names TEXT)")));
+    });
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty());
+    const QString store = Globals::DatabasePath;
+    EXPECT_EQ(
+        RedLinesWith(r, store),
+        QStringList{"The database " + store +
+                    " could not be changed at this start (there is already a table named Log_Head_Names): "
+                    "deleting logs takes longer until it can be."});
+}
+
+} // namespace
