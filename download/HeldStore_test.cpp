@@ -50,9 +50,8 @@ class AnswerWatch
     AnswerWatch()
     {
         m_since.start();
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_since.restart());
-        });
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longestMs = std::max(m_longestMs, m_since.restart()); });
         m_tick.start(10);
     }
     qint64 LongestMs() { return std::max(m_longestMs, m_since.elapsed()); }
@@ -128,7 +127,8 @@ TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWi
     EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
     const QStringList texts = r.InfoTexts();
-    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
     ExpectNothingOfTheDownloadStored(r);
@@ -141,8 +141,8 @@ TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWi
 // SQLite.
 struct AnyStatementCase {
     const char *name;
-    bool reader;         // else a writer ("BEGIN IMMEDIATE")
-    bool takenAtTheTry;  // else held before the download starts
+    bool reader;        // else a writer ("BEGIN IMMEDIATE")
+    bool takenAtTheTry; // else held before the download starts
 };
 
 void PrintTo(const AnyStatementCase &c, std::ostream *out)
@@ -189,7 +189,8 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
     EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
     const QStringList texts = r.InfoTexts();
-    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
     EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << "the power events are one log\n"
                                                      << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
@@ -197,12 +198,13 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holds, HeldAtAnyStatement,
-    ::testing::Values(AnyStatementCase{"ReaderBeforeTheDownload", true, false},
-                      AnyStatementCase{"ReaderTakingItAsALogIsTried", true, true},
-                      AnyStatementCase{"WriterTakingItAsALogIsTried", false, true}),
-    [](const ::testing::TestParamInfo<AnyStatementCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holds, HeldAtAnyStatement,
+                         ::testing::Values(AnyStatementCase{"ReaderBeforeTheDownload", true, false},
+                                           AnyStatementCase{"ReaderTakingItAsALogIsTried", true, true},
+                                           AnyStatementCase{"WriterTakingItAsALogIsTried", false, true}),
+                         [](const ::testing::TestParamInfo<AnyStatementCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct HoldCase {
     const char *name;
@@ -242,7 +244,9 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
 
     EXPECT_LT(took, 8000) << "one wait of 0.3 s, not one of 5 s for every log";
     EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
-    EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath + ": database is locked >>>"), 1);
+    EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath +
+                            ": database is locked >>>"),
+              1);
     EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
     EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger keeps the only copy";
     EXPECT_EQ(r.sim.memory(), memory);
@@ -259,11 +263,12 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, HeldStoreRoutes,
-                         ::testing::Values(HoldCase{"CompleteDownloadWriteHold", "BEGIN IMMEDIATE;", {false, false, false}},
-                                           HoldCase{"CompleteDownloadWholeHold", "BEGIN EXCLUSIVE;", {false, false, false}},
-                                           HoldCase{"AutomaticClearWriteHold", "BEGIN IMMEDIATE;", {true, true, false}}),
-                         [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HeldStoreRoutes,
+    ::testing::Values(HoldCase{"CompleteDownloadWriteHold", "BEGIN IMMEDIATE;", {false, false, false}},
+                      HoldCase{"CompleteDownloadWholeHold", "BEGIN EXCLUSIVE;", {false, false, false}},
+                      HoldCase{"AutomaticClearWriteHold", "BEGIN IMMEDIATE;", {true, true, false}}),
+    [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 
 // A hold that ends while the download waits costs nothing: every log is stored. The hold ends by a
 // timer of the window's own, which runs only because the wait lets the window's events run.
@@ -304,7 +309,8 @@ TEST(HeldStore, ADownloadAfterOneThatMetAHeldStoreStoresEverything)
     r.w->downloadPage()->cmdDown[2]->click();
 
     ExpectSampleStored(r);
-    EXPECT_EQ(r.SerialCount("<<< Not stored: "), notStoredBefore) << "nothing left out of the second download";
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), notStoredBefore)
+        << "nothing left out of the second download";
     EXPECT_EQ(r.InfoTexts().filter(QStringLiteral("logs read were not stored")).size(), 2)
         << Dump(r.InfoLines()).toStdString();
 }
@@ -326,7 +332,8 @@ TEST(HeldStore, TheCalibrationsReasonStandsOnTheLineBelowIt)
     const qsizetype at = lines.indexOf(Rig::Text(5472));
     ASSERT_GE(at, 0) << lines.join('\n').toStdString();
     ASSERT_LT(at + 2, lines.size()) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[at + 1], Globals::DatabasePath + ": database is locked") << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[at + 1], Globals::DatabasePath + ": database is locked")
+        << lines.join('\n').toStdString();
     EXPECT_EQ(lines[at + 2], QString()) << lines.join('\n').toStdString();
 }
 

@@ -211,8 +211,9 @@ TEST_F(DownloadImport, PowerEventsAreOneLogWhoseRecordsShareTheCallersTransactio
     DbRecordSet rows = db.Query(QStringLiteral("Select * From Power_Event Order By SeqNo;"));
     ASSERT_EQ(rows.RecordCount(), 4);
     const qint32 logCnts[] = {10, 11, 12, 13};
-    const DateValue dates[] = {*DateValue::fromParts(2024, 3, 7, 8, 0, 0), *DateValue::fromParts(2024, 3, 7, 17, 30, 0),
-                               *DateValue::fromParts(2024, 3, 8, 8, 0, 0), *DateValue::fromParts(2024, 3, 8, 17, 0, 5)};
+    const DateValue dates[] = {
+        *DateValue::fromParts(2024, 3, 7, 8, 0, 0), *DateValue::fromParts(2024, 3, 7, 17, 30, 0),
+        *DateValue::fromParts(2024, 3, 8, 8, 0, 0), *DateValue::fromParts(2024, 3, 8, 17, 0, 5)};
     for (int i = 0; i < 4; ++i, rows.MoveNext()) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows.IntField(QStringLiteral("SeqNo")), i + 1);
