@@ -29,11 +29,6 @@ bool Failed(QString *error, const QString &what)
     return false;
 }
 
-bool DatabaseMissing()
-{
-    return !QFileInfo(Globals::DatabasePath).isFile();
-}
-
 // Why a stored log's row cannot be the instrument's, in the user's words: the value by its name on the
 // Instruments page, not by its column.
 enum RowRefused { ValueTooLarge = 9576, NumberBeyondRange = 9577 };
@@ -52,12 +47,20 @@ QString ColumnName(const QString &column)
 
 bool clsInstrument::HistoryUpdate(QString *error) const
 {
-    if (DatabaseMissing())
+    if (!StoreFileThere())
         return true;
     Db db;
     if (!db.Open() || !db.BeginTrans())
         return Failed(error, db.LastError());
+    if (!HistoryUpdate(db, error))
+        return false;
+    if (!db.CommitTrans())
+        return Failed(error, db.LastError());
+    return true;
+}
 
+bool clsInstrument::HistoryUpdate(Db &db, QString *error) const
+{
     // Delete and insert are one unit: when the new row cannot be written the old one stays.
     const QVariantList identity{StationID(), UserID(), SerialNo()};
     DbRecordSet old = db.OpenRecordset(
@@ -97,21 +100,23 @@ bool clsInstrument::HistoryUpdate(QString *error) const
         SingleParam(CalibBefore(0)),
         SingleParam(CalibAfter(0)),
     };
-    const bool stored =
-        db.Execute(
+    if (!db.Execute(
             QStringLiteral("Insert Into cLatestHist (SeqNo,UserID,SerialNo,StationID,WriteDates,CalLimit,"
                            "Gas1Name,Gas1Desit,Gas1Point,Gas1Unit,Gas1Enable,Gas1AutoCal,Gas1CalDate,"
                            "Gas1Before,Gas1After) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-            row) &&
-        db.CommitTrans();
-    if (!stored)
+            row))
         return Failed(error, db.LastError());
     return true;
 }
 
+bool clsInstrument::StoreFileThere()
+{
+    return QFileInfo(Globals::DatabasePath).isFile();
+}
+
 bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
 {
-    if (DatabaseMissing())
+    if (!StoreFileThere())
         return true;
     Db db;
     if (!db.Open())
@@ -145,7 +150,8 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     const float logMin = single("Gas1Min", modGasCommon::NoValue);
     const float logAvr = single("Gas1Avr", modGasCommon::NoValue);
     if (!beyond.isEmpty())
-        return Failed(error, modMain::LoadMessage(ValueTooLarge, QString::number(seqNo), ColumnName(beyond.first())));
+        return Failed(
+            error, modMain::LoadMessage(ValueTooLarge, QString::number(seqNo), ColumnName(beyond.first())));
 
     // Every value is read before any is stored, so a row that cannot be read leaves the record whole.
     std::optional<qint16> interval = 0;

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <array>
 
+class Db;
+
 // Tables of the record's plain fields. Reset entries take the value given when the record is
 // cleared; Keep entries survive ClearDatas.
 
@@ -223,6 +225,12 @@ class clsInstrument
     // transaction. True when stored, or when there is no database file (nothing to do); false with
     // the reason in *error when the database failed, the old row then kept.
     bool HistoryUpdate(QString *error = nullptr) const;
+    // The same replacement through db, which the caller opened and holds in a transaction it commits
+    // (or rolls back after a false, db then saying whether another program held the store).
+    bool HistoryUpdate(Db &db, QString *error) const;
+    // Whether the database file is there: without it HistoryUpdate stores nothing and LoadDatabase reads
+    // nothing, and neither fails.
+    static bool StoreFileThere();
     // Fills identity, interval and gas 0 from the Log_Head row seqNo, directly (no flag raised). A
     // missing database file or row leaves the record unchanged and is no failure; false with the
     // reason in *error when the database failed.

@@ -296,7 +296,8 @@ TEST_F(DownloadCommands, AStoreThatCannotTakeTheLogsIsNamedAndTheClearQuestionSa
     const InfoLine shots = reasonOf(QStringLiteral("3 of the 3 logs read were not stored: "));
     EXPECT_TRUE(shots.text.contains(store)) << Dump(lines).toStdString();
     EXPECT_EQ(shots.colour, Red);
-    const InfoLine power = reasonOf(QStringLiteral("4 of the 4 logs read were not stored: "));
+    // The four power events are one log, as the user sees them.
+    const InfoLine power = reasonOf(QStringLiteral("1 of the 1 logs read were not stored: "));
     EXPECT_TRUE(power.text.contains(store)) << Dump(lines).toStdString();
     EXPECT_EQ(power.colour, Red);
     ExpectInfoInOrder(r, {{5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});

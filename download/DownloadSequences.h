@@ -12,9 +12,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class DownloadHost;
+class clsLogRecord;
 class clsLogRecords;
 class uclTnif;
 
@@ -78,6 +81,8 @@ class DownloadSequences : public QObject
     // How long one sequence waits in all for a store another program holds before it counts every log
     // left to store not stored; the window answers meanwhile.
     int StoreWaitLimitMs = 5000;
+    // A test's seam: runs before every try at the store, once the wait has let it go ahead.
+    void setBeforeStoreTry(std::function<void()> hook) { m_storeWait.BeforeTry = std::move(hook); }
 
     // ---- Connection (called by the link's event handlers) ------------------------------------------
     // A new or lost connection: the identity read on the old one no longer names the instrument.
@@ -109,6 +114,9 @@ class DownloadSequences : public QObject
     // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
                 ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
+    // The items of one log stored for the instrument, whole in one transaction, through the wait.
+    StoreWait::Outcome StoreLog(const std::vector<std::shared_ptr<clsLogRecord>> &items,
+                                clsInstrument *instrument, QString *why);
     // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
     // catalogue ids of its serial-log start and finish lines.
     ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);

@@ -12,6 +12,9 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,9 +50,8 @@ class AnswerWatch
     AnswerWatch()
     {
         m_since.start();
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longestMs = std::max(m_longestMs, m_since.restart());
-        });
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this] { m_longestMs = std::max(m_longestMs, m_since.restart()); });
         m_tick.start(10);
     }
     qint64 LongestMs() { return std::max(m_longestMs, m_since.elapsed()); }
@@ -65,6 +67,24 @@ class AnswerWatch
 bool HoldStore(Db &holder, const char *begin)
 {
     return holder.Open(Globals::DatabasePath) && holder.Execute(QString::fromLatin1(begin));
+}
+
+// A reader inside a transaction, as a report tool or sqlite3 after "BEGIN; SELECT ...": it holds only
+// the store's shared lock, so another connection's writes pass and its every commit is refused.
+bool ReadInsideATransaction(Db &reader)
+{
+    return reader.Open(Globals::DatabasePath) && reader.Execute(QStringLiteral("BEGIN;")) &&
+           reader.OpenRecordset(QStringLiteral("Select Count(*) As N From Log_Head;")).IsOpen();
+}
+
+// The information log's lines as they stand, the empty ones included.
+QStringList InfoLinesWithEmptyOnes(const Rig &r)
+{
+    QStringList lines;
+    const QTextDocument *document = r.w->downloadPage()->rtbLog->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
 }
 
 QString NotStoredLine(int notStored, int read)
@@ -107,11 +127,84 @@ TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWi
     EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
     const QStringList texts = r.InfoTexts();
-    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
     ExpectNothingOfTheDownloadStored(r);
 }
+
+// Another program holds the store at whichever statement: a reader inside a transaction (it stops
+// only the commit) or a writer (it stops the first write), from before the download or taken just
+// after the wait let a log's try go ahead. The download of 16 snap shots and the power events still
+// ends within 10 s with the window answering, and every log is said not stored: none waits inside
+// SQLite.
+struct AnyStatementCase {
+    const char *name;
+    bool reader;        // else a writer ("BEGIN IMMEDIATE")
+    bool takenAtTheTry; // else held before the download starts
+};
+
+void PrintTo(const AnyStatementCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HeldAtAnyStatement : public ::testing::TestWithParam<AnyStatementCase>
+{
+};
+
+TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWindowAnswering)
+{
+    const AnyStatementCase &c = GetParam();
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.setMemory(SixteenSnapShots());
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    int holds = 0;
+    QString holdFailure;
+    const auto hold = [&] {
+        if (holds++ > 0)
+            return;
+        if (!(c.reader ? ReadInsideATransaction(holder) : HoldStore(holder, "BEGIN IMMEDIATE;")))
+            holdFailure = holder.LastError();
+    };
+    if (c.takenAtTheTry)
+        r.w->sequences().setBeforeStoreTry(hold);
+    else
+        hold();
+
+    AnswerWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    const qint64 took = clock.elapsed();
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+
+    ASSERT_GT(holds, 0) << "the store was never tried";
+    ASSERT_TRUE(holdFailure.isEmpty()) << holdFailure.toStdString();
+    EXPECT_LT(took, 10000);
+    EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
+    ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
+    const QStringList texts = r.InfoTexts();
+    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << "the power events are one log\n"
+                                                     << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
+    ExpectNothingOfTheDownloadStored(r);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldAtAnyStatement,
+                         ::testing::Values(AnyStatementCase{"ReaderBeforeTheDownload", true, false},
+                                           AnyStatementCase{"ReaderTakingItAsALogIsTried", true, true},
+                                           AnyStatementCase{"WriterTakingItAsALogIsTried", false, true}),
+                         [](const ::testing::TestParamInfo<AnyStatementCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct HoldCase {
     const char *name;
@@ -151,7 +244,9 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
 
     EXPECT_LT(took, 8000) << "one wait of 0.3 s, not one of 5 s for every log";
     EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
-    EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath + ": database is locked >>>"), 1);
+    EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath +
+                            ": database is locked >>>"),
+              1);
     EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
     EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger keeps the only copy";
     EXPECT_EQ(r.sim.memory(), memory);
@@ -168,11 +263,12 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, HeldStoreRoutes,
-                         ::testing::Values(HoldCase{"CompleteDownloadWriteHold", "BEGIN IMMEDIATE;", {false, false, false}},
-                                           HoldCase{"CompleteDownloadWholeHold", "BEGIN EXCLUSIVE;", {false, false, false}},
-                                           HoldCase{"AutomaticClearWriteHold", "BEGIN IMMEDIATE;", {true, true, false}}),
-                         [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HeldStoreRoutes,
+    ::testing::Values(HoldCase{"CompleteDownloadWriteHold", "BEGIN IMMEDIATE;", {false, false, false}},
+                      HoldCase{"CompleteDownloadWholeHold", "BEGIN EXCLUSIVE;", {false, false, false}},
+                      HoldCase{"AutomaticClearWriteHold", "BEGIN IMMEDIATE;", {true, true, false}}),
+    [](const ::testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 
 // A hold that ends while the download waits costs nothing: every log is stored. The hold ends by a
 // timer of the window's own, which runs only because the wait lets the window's events run.
@@ -191,6 +287,54 @@ TEST(HeldStore, AHoldThatEndsWhileTheDownloadWaitsLosesNothing)
     ExpectSampleStored(r);
     ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
+}
+
+// A command starts the wait afresh: after a download that met a held store, the next one, with the
+// store free again, stores everything.
+TEST(HeldStore, ADownloadAfterOneThatMetAHeldStoreStoresEverything)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    holder.Close();
+    ASSERT_TRUE(r.InfoTexts().contains(NotStoredLine(SampleSnapShots, SampleSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
+    const int notStoredBefore = r.SerialCount("<<< Not stored: ");
+    ASSERT_EQ(notStoredBefore, 2);
+
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), notStoredBefore)
+        << "nothing left out of the second download";
+    EXPECT_EQ(r.InfoTexts().filter(QStringLiteral("logs read were not stored")).size(), 2)
+        << Dump(r.InfoLines()).toStdString();
+}
+
+// Complete Download against a held store: the latest calibration's line has its reason on the line
+// right below it, and the empty line that ends the message follows the reason.
+TEST(HeldStore, TheCalibrationsReasonStandsOnTheLineBelowIt)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+    holder.Close();
+
+    const QStringList lines = InfoLinesWithEmptyOnes(r);
+    const qsizetype at = lines.indexOf(Rig::Text(5472));
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    ASSERT_LT(at + 2, lines.size()) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[at + 1], Globals::DatabasePath + ": database is locked")
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[at + 2], QString()) << lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "download/DownloadSequences.h"
 
+#include "core/Globals.h"
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
@@ -25,6 +26,17 @@ constexpr int SerialFailLine = 5520;
 constexpr int SerialFailed = 5521;
 constexpr int SerialNoResponse = 5522;
 constexpr int SerialCancelled = 5589;
+
+// A line of the information log with its reason on the next line; the empty line a message ends with
+// follows both.
+QString LineAndReason(QString line, const QString &reason)
+{
+    const QString lineBreak = QStringLiteral("\r\n");
+    const bool endsEmpty = line.endsWith(lineBreak);
+    if (endsEmpty)
+        line.chop(lineBreak.size());
+    return line + lineBreak + reason + (endsEmpty ? lineBreak : QString());
+}
 } // namespace
 
 bool DownloadSequences::DownloadInstrumentInfo()
@@ -45,13 +57,18 @@ bool DownloadSequences::DownloadInstrumentInfo()
         instrument.setCommFlags(-1);
         m_identityKnown = true;
         RefreshInstrumentViews();
-        if (link.GetLatestHistory(&instrument)) {
+        if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {
+            // Through the sequence's wait, as the logs: it shares their limit.
+            const auto write = [&instrument](Db &db, QString *why) {
+                return instrument.HistoryUpdate(db, why);
+            };
             QString error;
-            if (!m_storeWait.Writable(&error) || !instrument.HistoryUpdate(&error)) {
+            if (m_storeWait.Store(Globals::DatabasePath, write, &error) != StoreWait::Outcome::Stored) {
                 // The read itself went well; only the stored copy of the calibration is old. Why is
-                // said where the user looks (the file and the store's reason), not only in the serial log.
-                Info(CalibrationNotStored, InfoLogColour::Failure);
-                m.AddInfoLog(error, InfoLogColour::Failure);
+                // said where the user looks (the file and the store's reason, on the line below the
+                // one it explains), not only in the serial log.
+                m.AddInfoLog(LineAndReason(modMain::LoadMessage(CalibrationNotStored), error),
+                             InfoLogColour::Failure);
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
             }
         }

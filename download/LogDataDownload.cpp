@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int DownloadStart = 5465;
@@ -164,45 +166,46 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         read = collection.ReadBinaryLog(path);
         return read;
     });
+    // Counted as the user sees the logs: all power events of the instrument are one log.
+    const qint32 logs = collection.LogCount();
     bool stored = true;
     qint32 notStored = 0;
-    QString reason; // the first record's
+    QString reason; // the first log's
     if (collection.Count() > 0) {
         info(texts.update, InfoLogColour::Progress);
         if (!instrument) {
             stored = false;
-            notStored = collection.Count();
+            notStored = logs;
             reason = modMain::LoadMessage(IdentityNotRead);
             WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
         }
-        for (qint32 i = 1; instrument && i <= collection.Count(); ++i) {
-            // A store another program holds is waited for once in a sequence; after that every
-            // log left is not stored, for the same reason, without a try of its own.
-            QString held;
-            if (!m_storeWait.Writable(&held)) {
+        for (qint32 log = 1; instrument && log <= logs; ++log) {
+            const std::vector<std::shared_ptr<clsLogRecord>> items = collection.LogItems(log);
+            QString why;
+            const StoreWait::Outcome outcome = StoreLog(items, instrument, &why);
+            if (outcome != StoreWait::Outcome::Stored) {
                 stored = false;
                 if (notStored == 0)
-                    reason = held;
-                notStored += collection.Count() - i + 1;
-                WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(held));
+                    reason = why;
+                WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(why));
+            }
+            // A store another program held past the sequence's wait: every log left is not stored,
+            // for the same reason, without a try of its own.
+            if (outcome == StoreWait::Outcome::Held) {
+                notStored += logs - log + 1;
                 break;
             }
-            const auto record = collection.Record(i);
-            record->setInstrument(instrument);
-            if (!record->Update()) {
-                stored = false;
-                if (notStored++ == 0)
-                    reason = record->LastFailure();
-                WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(record->LastFailure()));
-            }
-            if (anyError && record->Error())
+            if (outcome == StoreWait::Outcome::Failed)
+                ++notStored;
+            if (anyError &&
+                std::any_of(items.begin(), items.end(), [](const auto &item) { return item->Error(); }))
                 *anyError = true;
         }
     }
     // Why the logs read were not stored is said where the user looks, not only in the serial log.
     if (!stored)
-        NotStoredLine(modMain::LoadMessage(NotStoredReason, QString::number(notStored),
-                                           QString::number(collection.Count()), reason));
+        NotStoredLine(
+            modMain::LoadMessage(NotStoredReason, QString::number(notStored), QString::number(logs), reason));
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
     // The trend areas answer false, without a failure line, when they hold nothing to read.
@@ -217,6 +220,25 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialFinished)
         texts.serialFinished(started);
     return read && stored;
+}
+
+StoreWait::Outcome DownloadSequences::StoreLog(const std::vector<std::shared_ptr<clsLogRecord>> &items,
+                                               clsInstrument *instrument, QString *why)
+{
+    if (items.empty())
+        return StoreWait::Outcome::Stored;
+    for (const auto &item : items)
+        item->setInstrument(instrument);
+    const auto write = [&items](Db &db, QString *failure) {
+        for (const auto &item : items) {
+            if (!item->StoreIn(db)) {
+                *failure = item->LastFailure();
+                return false;
+            }
+        }
+        return true;
+    };
+    return m_storeWait.Store(items.front()->DatabaseFile(), write, why);
 }
 
 void DownloadSequences::cmdInportDat_Click()

@@ -1,7 +1,6 @@
 #include "download/StoreWait.h"
 
 #include "core/Db.h"
-#include "core/Globals.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,18 +13,41 @@ namespace
 // How often a held store is tried again; the window's events run in between.
 constexpr int StoreRetryMs = 50;
 
-enum class StoreState { Writable, Held, Failed };
-
-// One try, without SQLite's wait: a write lock taken and given back at once.
-StoreState TryStoreWrite(QString *reason)
+// One try: the transaction committed, or rolled back whole. *held: the store was held by another
+// connection at the statement that failed.
+bool WriteWholeLog(const QString &path, const std::function<bool(Db &, QString *)> &write, QString *why,
+                   bool *held)
 {
-    Db probe;
-    if (probe.Open(Globals::DatabasePath, 0) && probe.Execute(QStringLiteral("BEGIN IMMEDIATE;"))) {
-        probe.Execute(QStringLiteral("ROLLBACK;"));
-        return StoreState::Writable;
+    Db db;
+    if (!db.Open(path, 0) || !db.BeginTrans()) {
+        *why = db.LastError();
+        *held = db.Busy();
+        return false;
     }
-    *reason = probe.LastError();
-    return probe.Busy() ? StoreState::Held : StoreState::Failed;
+    if (!write(db, why)) {
+        *held = db.Busy();
+        db.Rollback();
+        return false;
+    }
+    // A commit that fails is rolled back by the store itself.
+    if (!db.CommitTrans()) {
+        *why = db.LastError();
+        *held = db.Busy();
+        return false;
+    }
+    return true;
+}
+
+// The window's events for about ms; a timer of its own ends the wait when nothing else comes.
+void RunWindowEvents(qint64 ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(int(std::max<qint64>(1, ms)));
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 } // namespace
 
@@ -35,29 +57,38 @@ void StoreWait::Restart(int limitMs)
     m_heldReason.clear();
 }
 
-bool StoreWait::Writable(QString *reason)
+StoreWait::Outcome StoreWait::Store(const QString &path, const std::function<bool(Db &, QString *)> &write,
+                                    QString *why)
 {
     if (!m_heldReason.isEmpty()) {
-        *reason = m_heldReason;
-        return false;
+        *why = m_heldReason;
+        return Outcome::Held;
     }
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake; // ends each pass of the event loop below after at most one retry period
-    wake.start(StoreRetryMs);
-    QString why;
+    QElapsedTimer waiting; // since the store was first found held
+    const auto spend = [this, &waiting] {
+        if (waiting.isValid())
+            m_leftMs = int(std::max<qint64>(0, m_leftMs - waiting.elapsed()));
+    };
     for (;;) {
-        const StoreState state = TryStoreWrite(&why);
-        if (state != StoreState::Held)
-            break;
-        if (clock.elapsed() >= m_leftMs) {
-            m_leftMs = 0;
-            m_heldReason = why;
-            *reason = why;
-            return false;
+        if (BeforeTry)
+            BeforeTry();
+        bool held = false;
+        if (WriteWholeLog(path, write, why, &held)) {
+            spend();
+            return Outcome::Stored;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!held) {
+            spend();
+            return Outcome::Failed;
+        }
+        if (!waiting.isValid())
+            waiting.start();
+        const qint64 left = m_leftMs - waiting.elapsed();
+        if (left <= 0) {
+            m_leftMs = 0;
+            m_heldReason = *why;
+            return Outcome::Held;
+        }
+        RunWindowEvents(std::min<qint64>(StoreRetryMs, left));
     }
-    m_leftMs = int(std::max<qint64>(0, m_leftMs - clock.elapsed()));
-    return true;
 }

@@ -2,20 +2,38 @@
 
 #include <QString>
 
-// The store as a download's sequence waits for it. Another program (a backup or synchronising tool,
-// sqlite3 inside a transaction) may hold it for a while; SQLite's own wait would hold the window's
-// thread without pumping its events, once for every log. Here the window answers while it waits, and
-// one sequence waits at most its limit in all: once that is spent with the store still held, every log
-// left to store is counted not stored at once, with the reason, and no try waits again.
+#include <functional>
+
+class Db;
+
+// The store as a download's sequence writes into it. Another program may hold it for a while: a backup
+// or synchronising tool, or sqlite3 inside a transaction, whose reading alone stops a commit. SQLite's
+// own wait would hold the window's thread at any statement without pumping its events, for every log.
+// So each log is written whole in one transaction through a connection that never waits inside SQLite,
+// and a log the store refused because it was held (at the open, a write or the commit) is rolled back
+// and written again, the window's events running between tries. One sequence waits at most its limit
+// in all: once that is spent with the store still held, every log left to store is counted not stored
+// at once, with the reason, and no try waits again.
 class StoreWait
 {
   public:
     // A new sequence: the whole limit again, and the store not known to be held.
     void Restart(int limitMs);
-    // True when the store takes a write now or within what is left of the limit. False, with the
-    // reason (the file and "database is locked"), once the limit is spent. A store that fails for
-    // another reason (missing, no database) is not waited for: its own store then says why.
-    bool Writable(QString *reason);
+
+    enum class Outcome {
+        Stored, // committed
+        Failed, // refused for another reason (missing, no database, a statement refused): not tried again
+        Held    // still held when the limit ran out, or the limit was spent before
+    };
+    // One log (or the latest calibration) stored whole: `write` runs its statements on the store at
+    // path, opened without SQLite's wait and in a transaction, which is committed when they succeed and
+    // rolled back whole otherwise (a false from write gives its reason in *why). *why: the reason when
+    // not Stored (the file and the store's own reason).
+    Outcome Store(const QString &path, const std::function<bool(Db &db, QString *why)> &write, QString *why);
+
+    // A test's seam: runs before every try at the store, once the wait has let it go ahead (another
+    // program may take the store just then).
+    std::function<void()> BeforeTry;
 
   private:
     int m_leftMs = 0;

@@ -4,6 +4,7 @@
 #include "core/clsInstrument.h"
 #include "core/modTrendFile.h"
 #include "records/LogHeadColumns.h"
+#include "records/LogTransaction.h"
 #include "records/SerialLogLine.h"
 #include "records/TrendFiles.h"
 #include "records/clsAlarm.h"
@@ -25,12 +26,12 @@ bool clsAlarm::IsDuplicate()
     return db.Open(DatabaseFile()) && LogHeadColumns::FindStored(db, m_header, AlarmTrend, stored) && stored;
 }
 
-bool clsAlarm::Update()
+bool clsAlarm::WriteLog(LogTransaction &transaction)
 {
-    Db db;
     bool answer = true;
-    if (!BeginOwnStore(db, AlarmTrend, answer))
+    if (!BeginOwnStore(transaction, AlarmTrend, answer))
         return answer;
+    Db &db = transaction.Connection();
     if (!m_header.Names.isEmpty())
         m_header.Dcount = static_cast<qint32>(TrendFiles::RecordCount(TrendFilePath()));
 
@@ -50,7 +51,7 @@ bool clsAlarm::Update()
         if (key <= 0 || !db.Execute(data.InsertInto(QStringLiteral("Alarm_Data")), data.Values()))
             return Fail(db.LastError());
     }
-    if (!db.CommitTrans())
+    if (!transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

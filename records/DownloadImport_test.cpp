@@ -148,3 +148,84 @@ TEST_F(DownloadImport, AnEmptyImageStoresNothing)
     ImportTwice(Save(LogImageBuilder()));
     EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head;")), 0);
 }
+
+// As a download stores them: every snap shot is a log of its own, while the power events of every block
+// are one log, under the instrument's one row. The records of a log share the caller's transaction:
+// they commit nothing themselves, so the caller's rollback leaves none of their rows, and its commit
+// stores the rows that storing them one by one gives.
+TEST_F(DownloadImport, PowerEventsAreOneLogWhoseRecordsShareTheCallersTransaction)
+{
+    LogImageBuilder image;
+    image.PutSnapShot(0, ShotAt(1)).PutSnapShot(1, ShotAt(2)).PutSnapShot(7, ShotAt(3));
+    image.PutPowerEvent(0, 10, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1)
+        .PutPowerEvent(1, 11, LogImageBuilder::Date(2024, 3, 7, 17, 30, 0), 0)
+        .PutPowerEvent(2, 12, LogImageBuilder::Date(2024, 3, 8, 8, 0, 0), 1)
+        .PutPowerEvent(40, 13, LogImageBuilder::Date(2024, 3, 8, 17, 0, 5), 0);
+    const QString path = Save(image);
+
+    clsSnapShots shots;
+    ASSERT_TRUE(shots.ReadBinaryLog(path));
+    EXPECT_EQ(shots.LogCount(), 3);
+    ASSERT_EQ(shots.LogItems(2).size(), 1u);
+    EXPECT_EQ(shots.LogItems(2).front(), shots.Record(2));
+    EXPECT_TRUE(shots.LogItems(4).empty());
+
+    clsPowerEvents events;
+    EXPECT_EQ(events.LogCount(), 0) << "no blocks, no log";
+    ASSERT_TRUE(events.ReadBinaryLog(path));
+    ASSERT_EQ(events.Count(), 4);
+    EXPECT_EQ(events.LogCount(), 1);
+    const std::vector<std::shared_ptr<clsLogRecord>> items = events.LogItems(1);
+    ASSERT_EQ(items.size(), 4u);
+    QStringList keys;
+    for (const auto &item : items)
+        keys << item->Key();
+    EXPECT_EQ(keys, (QStringList{"0 L", "256 L", "512 L", "10240 L"}));
+    EXPECT_TRUE(events.LogItems(0).empty());
+    EXPECT_TRUE(events.LogItems(2).empty());
+
+    const auto storeAll = [&items, this](Db &store) {
+        for (const auto &item : items) {
+            item->setInstrument(connected);
+            if (!item->StoreIn(store))
+                return false;
+        }
+        return true;
+    };
+    Db store;
+    ASSERT_TRUE(store.Open(db.Path()));
+    ASSERT_TRUE(store.BeginTrans());
+    ASSERT_TRUE(storeAll(store));
+    ASSERT_TRUE(store.Rollback());
+    EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head;")), 0) << "nothing committed by the records";
+    EXPECT_EQ(Count(QStringLiteral("Select * From Power_Event;")), 0);
+
+    ASSERT_TRUE(store.BeginTrans());
+    ASSERT_TRUE(storeAll(store));
+    ASSERT_TRUE(store.CommitTrans());
+    DbRecordSet power = db.Query(QStringLiteral("Select * From Log_Head;"));
+    ASSERT_EQ(power.RecordCount(), 1);
+    EXPECT_EQ(power.IntField(QStringLiteral("SeqNo")), 1);
+    EXPECT_EQ(power.IntField(QStringLiteral("Types")), 7);
+    EXPECT_EQ(power.TextField(QStringLiteral("SerialNo")), QStringLiteral("VQ0042"));
+    DbRecordSet rows = db.Query(QStringLiteral("Select * From Power_Event Order By SeqNo;"));
+    ASSERT_EQ(rows.RecordCount(), 4);
+    const qint32 logCnts[] = {10, 11, 12, 13};
+    const DateValue dates[] = {
+        *DateValue::fromParts(2024, 3, 7, 8, 0, 0), *DateValue::fromParts(2024, 3, 7, 17, 30, 0),
+        *DateValue::fromParts(2024, 3, 8, 8, 0, 0), *DateValue::fromParts(2024, 3, 8, 17, 0, 5)};
+    for (int i = 0; i < 4; ++i, rows.MoveNext()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows.IntField(QStringLiteral("SeqNo")), i + 1);
+        EXPECT_EQ(rows.IntField(QStringLiteral("RelNo")), 1);
+        EXPECT_EQ(rows.IntField(QStringLiteral("LogCnt")), logCnts[i]);
+        EXPECT_EQ(rows.DateField(QStringLiteral("Dates")), dates[i]);
+    }
+
+    // The same log stored again adds nothing: each record finds its event stored.
+    ASSERT_TRUE(store.BeginTrans());
+    ASSERT_TRUE(storeAll(store));
+    ASSERT_TRUE(store.CommitTrans());
+    EXPECT_EQ(Count(QStringLiteral("Select * From Power_Event;")), 4);
+    EXPECT_EQ(Count(QStringLiteral("Select * From Log_Head;")), 1);
+}

@@ -43,10 +43,6 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
     // as SetHeader does.
     bool SetData(const QByteArray &block, qint16 &st);
 
-    // Adds the events not yet stored under the instrument's row of the kind, made on the first store
-    // (needs Instrument then) and re-dated on every later one, all in one transaction. Nothing happens
-    // without events or with Error set.
-    bool Update() override;
     // Loads the header and both gas entries from the Log_Head row with SeqNo; everything it loads
     // starts from its default first, and the events are dropped (a stored log's events are read from
     // its detail table).
@@ -67,6 +63,11 @@ class EventLogRecord : public clsLogRecord, public NoGasCaption
     bool SetEventLine(const QString &vData, bool TestFlag);
 
   protected:
+    // Update and StoreIn: adds the events not yet stored under the instrument's row of the kind, made on the
+    // first store (needs Instrument then) and re-dated on every later one, all in one transaction. Nothing
+    // happens without events or with Error set.
+    bool WriteLog(LogTransaction &transaction) override;
+
     struct Kind {
         DataType type;
         const char *names;      // Names of a new Log_Head row

@@ -4,6 +4,7 @@
 #include "core/Db.h"
 #include "core/clsInstrument.h"
 #include "records/KindHeadRow.h"
+#include "records/LogTransaction.h"
 #include "records/StoreValues.h"
 
 namespace
@@ -22,7 +23,7 @@ std::optional<bool> IsEventLogStored(Db &db, const QString &table, qint64 relNo,
 }
 } // namespace
 
-bool EventLogRecord::Update()
+bool EventLogRecord::WriteLog(LogTransaction &transaction)
 {
     ClearFailure();
     if (m_count <= 0 || Error())
@@ -39,8 +40,8 @@ bool EventLogRecord::Update()
         row->dcount = m_header.Dcount;
     }
 
-    Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
+    Db &db = transaction.Connection();
+    if (!transaction.Begin())
         return Fail(db.LastError());
     const KindHeadRow::Placed head = KindHeadRow::FindOrInsert(db, row, m_kind.type, m_header, m_gas[0]);
     if (head.seqNo < 0)
@@ -69,7 +70,7 @@ bool EventLogRecord::Update()
             return Fail(db.LastError());
         ++nextSeq;
     }
-    if (!db.CommitTrans())
+    if (!transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

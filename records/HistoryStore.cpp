@@ -6,6 +6,7 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/KindHeadRow.h"
+#include "records/LogTransaction.h"
 #include "records/StoreValues.h"
 
 namespace
@@ -25,7 +26,7 @@ std::optional<bool> IsHistoryStored(Db &db, const QString &table, qint64 relNo, 
 }
 } // namespace
 
-bool clsHistory::HistoryUpdate()
+bool clsHistory::WriteLog(LogTransaction &transaction)
 {
     ClearFailure();
     if (Error())
@@ -37,8 +38,8 @@ bool clsHistory::HistoryUpdate()
     const QString table = bump ? QStringLiteral("Bump") : QStringLiteral("cHistory");
     const KindHeadRow::Identity identity = KindHeadRow::IdentityOf(m_header);
 
-    Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
+    Db &db = transaction.Connection();
+    if (!transaction.Begin())
         return Fail(db.LastError());
     qint64 relNo = KindHeadRow::Find(db, identity, type);
     if (relNo < 0)
@@ -91,7 +92,7 @@ bool clsHistory::HistoryUpdate()
             return Fail(db.LastError());
         ++key;
     }
-    if (!db.CommitTrans())
+    if (!transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

@@ -2,6 +2,7 @@
 #include "core/Db.h"
 #include "core/clsInstrument.h"
 #include "records/LogHeadColumns.h"
+#include "records/LogTransaction.h"
 #include "records/TrendFiles.h"
 #include "records/clsInterval.h"
 
@@ -27,15 +28,15 @@ bool clsInterval::IsDuplicate()
            stored;
 }
 
-bool clsInterval::Update()
+bool clsInterval::WriteLog(LogTransaction &transaction)
 {
     ClearFailure();
     if (m_header.Sampling == 1 && !m_hasBarHoleReading)
         return true; // a bar-hole log whose trailer gave no reading is not kept
-    Db db;
     bool answer = true;
-    if (!BeginOwnStore(db, TypeOf(m_header), answer))
+    if (!BeginOwnStore(transaction, TypeOf(m_header), answer))
         return answer;
+    Db &db = transaction.Connection();
 
     const qint64 trendRecords = m_header.Names.isEmpty() ? 0 : TrendFiles::RecordCount(TrendFilePath());
     m_header.Dcount = static_cast<qint32>(trendRecords + m_eventCount);
@@ -71,7 +72,7 @@ bool clsInterval::Update()
         if (key <= 0 || !db.Execute(event.InsertInto(QStringLiteral("Interval_Event")), event.Values()))
             return Fail(db.LastError());
     }
-    if (!db.CommitTrans())
+    if (!transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

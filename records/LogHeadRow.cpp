@@ -5,6 +5,7 @@
 #include "records/LogHeadColumns.h"
 #include "records/LogNames.h"
 #include "records/LogRecord.h"
+#include "records/LogTransaction.h"
 #include "records/StoreValues.h"
 
 void clsLogRecord::ClearLoaded()
@@ -30,7 +31,8 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
     m_header.Sampling = static_cast<qint16>(integer(QStringLiteral("Sampling"), 0));
     if (HoldsDcount())
         m_header.Dcount = static_cast<qint32>(integer(QStringLiteral("Dcount"), 0));
-    m_header.FolderID = row.TextField(QStringLiteral("FolderID"), QString::fromUtf16(LogNames::FolderIdIfNull));
+    m_header.FolderID =
+        row.TextField(QStringLiteral("FolderID"), QString::fromUtf16(LogNames::FolderIdIfNull));
     m_header.LunchBreak = static_cast<qint16>(integer(QStringLiteral("LunchBreak"), 0));
     for (size_t i = 0; i < m_header.Range.size(); ++i)
         m_header.Range[i] = static_cast<qint32>(integer(LogHeaderFields::RangeColumn(i), -101));
@@ -76,7 +78,7 @@ void clsLogRecord::ReadGasGroup(const DbRecordSet &row, int group, GasListEntry 
     gas.Ratio = real("Ratio");
 }
 
-bool clsLogRecord::BeginOwnStore(Db &db, DataType type, bool &answer)
+bool clsLogRecord::BeginOwnStore(LogTransaction &transaction, DataType type, bool &answer)
 {
     ClearFailure();
     answer = true;
@@ -87,8 +89,8 @@ bool clsLogRecord::BeginOwnStore(Db &db, DataType type, bool &answer)
         return false;
     }
     bool stored = false;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans() ||
-        !LogHeadColumns::FindStored(db, m_header, type, stored)) {
+    Db &db = transaction.Connection();
+    if (!transaction.Begin() || !LogHeadColumns::FindStored(db, m_header, type, stored)) {
         answer = Fail(db.LastError());
         return false;
     }

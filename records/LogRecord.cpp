@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "records/LogBlockHeader.h"
 #include "records/LogNames.h"
+#include "records/LogTransaction.h"
 #include "records/TrendFiles.h"
 
 #include <QFile>
@@ -34,6 +35,24 @@ void clsLogRecord::setGasListInfo(qint16 gas, int field, const QVariant &value)
 {
     if (ServesGas(gas))
         m_gas[static_cast<size_t>(gas)].Set(field, value);
+}
+
+bool clsLogRecord::Update()
+{
+    LogTransaction own(DatabaseFile());
+    return WriteLog(own);
+}
+
+bool clsLogRecord::StoreIn(Db &db)
+{
+    LogTransaction given(db);
+    return WriteLog(given);
+}
+
+bool clsLogRecord::WriteLog(LogTransaction &)
+{
+    ClearFailure();
+    return Fail(QStringLiteral("this kind of log is not stored"));
 }
 
 void clsLogRecord::ClearCommon()

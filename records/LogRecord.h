@@ -14,6 +14,7 @@ class clsInstrument;
 class QFile;
 class Db;
 class DbRecordSet;
+class LogTransaction;
 
 // What the seven log record classes share: key, stored SeqNo, error flag, the instrument the log
 // belongs to, the header fields (GasBaseInfo) and a gas list of two entries of which only gas 0 is
@@ -48,9 +49,13 @@ class clsLogRecord : public GasListInfoSource
     QVariant GasListInfo(qint16 gas, int field) const override;
     virtual void setGasListInfo(qint16 gas, int field, const QVariant &value);
 
-    // Stores the log. False when the database could not take it (nothing of it is then stored); true
-    // when it was stored, was stored already, or is not to be stored.
-    virtual bool Update() = 0;
+    // Stores the log in a transaction of its own. False when the database could not take it (nothing
+    // of it is then stored); true when it was stored, was stored already, or is not to be stored.
+    virtual bool Update();
+    // The same rows written through db, which the caller opened and holds in a transaction: the caller
+    // commits, so the records of one log can share one commit, and rolls back after a false (db then
+    // says whether another program held the store).
+    bool StoreIn(Db &db);
     // Reads the stored log with SeqNo back; false when there is no such log or it cannot be read.
     virtual bool ReLoad() = 0;
 
@@ -64,6 +69,10 @@ class clsLogRecord : public GasListInfoSource
 
   protected:
     clsLogRecord() = default;
+
+    // The statements of one store in the transaction given (see LogTransaction), which they begin when
+    // there is something to write and commit at the end. What Update and StoreIn answer.
+    virtual bool WriteLog(LogTransaction &transaction);
 
     // Header and gas 0 to their defaults, SeqNo 0, and the database path taken anew. LogNo, gas 1,
     // Key, Error and Instrument are the class's own business.
@@ -96,8 +105,8 @@ class clsLogRecord : public GasListInfoSource
     bool NameTrendLog(const QString &prefix);
     // The first steps of storing a log that has a Log_Head row of its own (trends, snap shots): with
     // Error set, no instrument, or a log of the kind with this date and identity stored already, there
-    // is nothing to write and `answer` holds what Update answers; else db is open in a transaction.
-    bool BeginOwnStore(Db &db, DataType type, bool &answer);
+    // is nothing to write and `answer` holds what Update answers; else the transaction has begun.
+    bool BeginOwnStore(LogTransaction &transaction, DataType type, bool &answer);
     // Inserts the log's own Log_Head row under the next free SeqNo; its key, or 0 on a failure.
     qint64 InsertOwnHead(Db &db, DataType type, qint32 dcount, bool withLast);
 

@@ -23,6 +23,18 @@ class clsLogRecords
     virtual qint32 Count() const = 0;
     // The item at a 1-based position, or nullptr.
     virtual std::shared_ptr<clsLogRecord> Record(qint32 position) const = 0;
+
+    // The logs the items make as the user sees them, each stored whole in one transaction (StoreIn of
+    // each of its items, in order): every item is a log of its own, unless the kind stores all its
+    // items under the one row of the instrument it is given.
+    virtual qint32 LogCount() const { return Count(); }
+    // The items of log n (1 to LogCount), in collection order; none for another n.
+    virtual std::vector<std::shared_ptr<clsLogRecord>> LogItems(qint32 log) const
+    {
+        if (log < 1 || log > LogCount())
+            return {};
+        return {Record(log)};
+    }
     virtual void Clear() = 0;
 
     // The instrument handed to every record Add makes (not owned; nullptr for none).

@@ -6,6 +6,7 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/KindHeadRow.h"
+#include "records/LogTransaction.h"
 #include "records/StoreValues.h"
 
 namespace
@@ -33,7 +34,7 @@ std::optional<bool> IsPowerEventStored(Db &db, qint64 relNo, const DateValue &da
 }
 } // namespace
 
-bool clsPowerEvent::Update()
+bool clsPowerEvent::WriteLog(LogTransaction &transaction)
 {
     ClearFailure();
     if (m_count <= 0 || Error())
@@ -46,8 +47,8 @@ bool clsPowerEvent::Update()
     row.writesLogNo = false;
     row.romNumber = Instrument()->RomNumber();
 
-    Db db;
-    if (!db.Open(DatabaseFile()) || !db.BeginTrans())
+    Db &db = transaction.Connection();
+    if (!transaction.Begin())
         return Fail(db.LastError());
     const qint64 relNo =
         KindHeadRow::FindOrInsert(db, row, PowerEvents, RowHeader(*Instrument()), m_gas[0]).seqNo;
@@ -70,7 +71,7 @@ bool clsPowerEvent::Update()
             return Fail(db.LastError());
         ++nextSeq;
     }
-    if (!db.CommitTrans())
+    if (!transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

@@ -6,17 +6,18 @@
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/LogHeadColumns.h"
+#include "records/LogTransaction.h"
 #include "records/StoreValues.h"
 
 using StoreValues::BlankWhenEmpty;
 using StoreValues::Single;
 
-bool clsSnapShot::Update()
+bool clsSnapShot::WriteLog(LogTransaction &transaction)
 {
-    Db db;
     bool answer = true;
-    if (!BeginOwnStore(db, SnapShotData, answer))
+    if (!BeginOwnStore(transaction, SnapShotData, answer))
         return answer;
+    Db &db = transaction.Connection();
 
     const GasListEntry &gas = m_gas[0];
     const SnapGasExtras &x = m_extras[0];
@@ -56,7 +57,7 @@ bool clsSnapShot::Update()
         .Add(QStringLiteral("Gas1Enable"), Db::YesNo(gas.Enable))
         .Add(QStringLiteral("Gas1val"), Single(reading.Value[0]))
         .Add(QStringLiteral("Gas1sts"), static_cast<qint32>(reading.Status[0]));
-    if (!db.Execute(shot.InsertInto(QStringLiteral("SnapShot")), shot.Values()) || !db.CommitTrans())
+    if (!db.Execute(shot.InsertInto(QStringLiteral("SnapShot")), shot.Values()) || !transaction.Commit())
         return Fail(db.LastError());
     return true;
 }

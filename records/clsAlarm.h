@@ -76,9 +76,6 @@ class clsAlarm : public clsLogRecord
     // One sample's time (Dates + (n - 181) intervals) and NoValue, n in columns 11-14 (1 to 720).
     bool SetDataXX(const QString &vData, bool TestFlag);
 
-    // Stores the Log_Head row (Dcount from the trend file) and an Alarm_Data row per held sample in
-    // one transaction, unless Error is set or the log is stored already. Needs Instrument.
-    bool Update() override;
     // Loads the stored log SeqNo: header and gases 0 and 1 from Log_Head, the samples from the trend
     // file (a missing one gives none; more than 721 records are cut and the cut noted in the serial
     // log); writes the raw-data CSV when asked to. False when the database or the log is
@@ -90,6 +87,11 @@ class clsAlarm : public clsLogRecord
 
     // The path of the log's trend data file; "" when Names or FolderID cannot name one inside Data/.
     QString TrendFilePath() const;
+
+  protected:
+    // Update and StoreIn: stores the Log_Head row (Dcount from the trend file) and an Alarm_Data row per held
+    // sample in one transaction, unless Error is set or the log is stored already. Needs Instrument.
+    bool WriteLog(LogTransaction &transaction) override;
 
   private:
     static bool InTable(qint32 i) { return i >= 0 && i < Samples; }

@@ -7,7 +7,7 @@
 
 // One result of a calibration or bump test: one gas on one date.
 struct HistoryEntry {
-    qint32 SeqNo = 0; // the stored row the result was loaded from (kept with gas 0); -1 for none
+    qint32 SeqNo = 0;    // the stored row the result was loaded from (kept with gas 0); -1 for none
     double Before = 0.0; // as stored: a store made elsewhere may hold a value beyond a single's range
     double After = 0.0;
     QString GasName;
@@ -70,8 +70,7 @@ class clsHistory : public clsLogRecord
     // Writes the instrument's history row of the record's kind anew (same SeqNo once it exists) and
     // adds the dates not yet stored under it, all in one transaction. Needs Instrument; a record with
     // Error set stores nothing.
-    bool HistoryUpdate();
-    bool Update() override { return HistoryUpdate(); }
+    bool HistoryUpdate() { return Update(); }
     // Loads the Log_Head row with SeqNo and its result rows, newest date first (the 301 newest).
     // Everything it loads starts from its default first, so nothing of a log shown before remains.
     bool ReLoad() override;
@@ -79,6 +78,10 @@ class clsHistory : public clsLogRecord
     // ReLoad reads it for every view: a NULL value as -101, the judge (bump rows) as the nearest whole
     // number, a half to the even one, and -101 where none is stored or it is beyond 16 bits.
     static HistoryEntry ReadResult(const DbRecordSet &row, int group, bool bump);
+
+  protected:
+    // Update and StoreIn: HistoryUpdate's rows.
+    bool WriteLog(LogTransaction &transaction) override;
 
   private:
     static bool InTable(qint16 gas, qint16 row) { return gas >= 0 && gas < Gases && InRows(row); }

@@ -123,20 +123,15 @@ class clsInterval : public clsLogRecord
     // A value text of a gas: its number, or by its first three letters OVE Full, MAX Max, MIN Min.
     float TextToValue(qint16 gas, const QString &text) const;
 
-    // ---- Storage (IntervalStore.cpp) ----
-    // Stores Log_Head, Interval_Data and Interval_Event rows in one transaction, unless Error is set,
-    // the log is stored already, or it is a bar-hole log without a reading. Dcount becomes the trend
-    // file's record count plus EventCount. Needs Instrument for the ROM number.
-    bool Update() override;
     // Whether Log_Head holds this log (same Dates, identity and Types); false also without a database.
     bool IsDuplicate();
 
     // ---- Reload and row navigation (IntervalReload.cpp) ----
     // Loads the stored log SeqNo: header and gases 0 and 1 from Log_Head, the samples from the trend
     // file (condensed while CondensedView is on, which a log of more than 54,000 samples switches on),
-    // the events of the log's date from Interval_Event; writes the raw-data CSV when asked to. A missing or short trend file
-    // gives the records it holds (none when missing); rows past the tables are cut and the cut noted in
-    // the serial log. False when the database or the log is missing or a query fails.
+    // the events of the log's date from Interval_Event; writes the raw-data CSV when asked to. A missing or
+    // short trend file gives the records it holds (none when missing); rows past the tables are cut and the
+    // cut noted in the serial log. False when the database or the log is missing or a query fails.
     bool ReLoad() override;
     // Sets the data and event cursors of the time-ordered walk.
     void setgetOrder(qint32 row);
@@ -155,6 +150,12 @@ class clsInterval : public clsLogRecord
     QString TrendFilePath() const;
 
   protected:
+    // ---- Storage (IntervalStore.cpp) ----
+    // Update and StoreIn: stores Log_Head, Interval_Data and Interval_Event rows in one transaction, unless
+    // Error is set, the log is stored already, or it is a bar-hole log without a reading. Dcount becomes the
+    // trend file's record count plus EventCount. Needs Instrument for the ROM number.
+    bool WriteLog(LogTransaction &transaction) override;
+
     bool HoldsLast() const override { return true; }
 
   private:

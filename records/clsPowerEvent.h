@@ -47,13 +47,15 @@ class clsPowerEvent : public clsLogRecord, public NoGasCaption
     bool SetDataF0(const QString &vData, bool TestFlag);
     bool SetData(const QByteArray &block);
 
-    // Adds the events not yet stored (same time to the second) under the instrument's power-event
-    // row, made on the first store and re-dated on every later one, all in one transaction. Nothing
-    // happens without events or with Error set; needs Instrument.
-    bool Update() override;
     // Loads the header and gas 0 from the Log_Head row with SeqNo; everything it loads starts from its
     // default first, and the events are dropped (a stored log's events are read from the database).
     bool ReLoad() override;
+
+  protected:
+    // Update and StoreIn: adds the events not yet stored (same time to the second) under the instrument's
+    // power-event row, made on the first store and re-dated on every later one, all in one transaction.
+    // Nothing happens without events or with Error set; needs Instrument.
+    bool WriteLog(LogTransaction &transaction) override;
 
   private:
     bool ValidIndex(qint16 index) const { return index >= 0 && index < EventSlots - 1; }

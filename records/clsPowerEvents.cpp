@@ -40,3 +40,14 @@ bool clsPowerEvents::ReadBinaryLog(const QString &path)
     }
     return true;
 }
+
+std::vector<std::shared_ptr<clsLogRecord>> clsPowerEvents::LogItems(qint32 log) const
+{
+    if (log != 1)
+        return {};
+    std::vector<std::shared_ptr<clsLogRecord>> items;
+    items.reserve(static_cast<size_t>(Count()));
+    for (const ItemPtr &item : *this)
+        items.push_back(item);
+    return items;
+}

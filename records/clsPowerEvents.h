@@ -19,4 +19,9 @@ class clsPowerEvents : public LogRecordCollection<clsPowerEvent>
     // fewer, a log number that is no number or a rejected "FD" line; with TestFlag a rejected line is
     // added to FailLine.
     bool SetDatas(const QString &vData, bool TestFlag);
+
+    // Every record's events go under the one power-event row of the instrument they are stored for:
+    // one log, whatever the number of blocks.
+    qint32 LogCount() const override { return Count() > 0 ? 1 : 0; }
+    std::vector<std::shared_ptr<clsLogRecord>> LogItems(qint32 log) const override;
 };

@@ -85,14 +85,15 @@ class clsSnapShot : public clsLogRecord
     // cut short fails as SetHeader does.
     bool SetData(const QByteArray &page, qint16 &st, qint32 unused = 0);
 
-    // Stores the Log_Head and SnapShot rows in one transaction unless Error is set or a snap shot of
-    // the same date and identity is stored already. Needs Instrument for the ROM number.
-    bool Update() override;
     // Loads the stored snap shot whose Log_Head.SeqNo is SeqNo. Everything it loads starts from its
     // default first, so nothing of a snap shot shown before remains.
     bool ReLoad() override;
 
   protected:
+    // Update and StoreIn: stores the Log_Head and SnapShot rows in one transaction unless Error is set or a
+    // snap shot of the same date and identity is stored already. Needs Instrument for the ROM number.
+    bool WriteLog(LogTransaction &transaction) override;
+
     bool HoldsLast() const override { return true; }
     bool HoldsDcount() const override { return false; }
 

@@ -1,14 +1,28 @@
 // Times a full memory download (1024 blocks) from the simulated instrument over a pseudo-terminal
 // held to the real line rate, and sets it beside the time the line itself needs for the same bytes.
+// Then times what the user waits for after the memory has come: on a full logger (every snap-shot page
+// used and the power events' half of their area full: 256 snap shots and one power-events log of 128
+// events), from the request of the last memory block to the clear command, through the automatic mode
+// of the program's own window with the logger clear on (its pause before the clear counts 20 ticks of a
+// 1 ms timer), on a fresh store each run.
 //
-//   vq3500-dumpbench [--runs N] [--baud B]
+//   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N] [--line-only | --store-only]
+//                    [--reference-ms MS] [--reference-first-ms MS]
+//
+// --reference-ms: the median of the same figure measured by this benchmark on the build compared
+// against (--reference-first-ms: its first run); the ratios are printed, and the goal (the median no
+// longer than the reference's; exit status 2 when missed) is checked. The first store run is the
+// process's first: run the benchmark afresh for the first run of a fresh process.
 
 #include "core/Globals.h"
 #include "link/uclTnif.h"
+#include "testsupport/LogImageBuilder.h"
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
-#include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/bench/BenchPlatform.h"
+#include "testsupport/bench/BenchProbes.h"
+#include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/shell/SequenceTestRig.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,9 +33,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -63,6 +79,112 @@ int fail(const QString &text)
     std::fprintf(stderr, "dumpbench: %s\n", qPrintable(text));
     return 1;
 }
+
+constexpr int FullSnapShots = 256;
+constexpr int FullPowerEvents = 128;
+
+// A full logger: every page of the snap-shot ring used, and the power events in the half of their
+// area the instrument writes (the other half erased), each log at a time of its own.
+QByteArray fullLogger()
+{
+    LogImageBuilder image;
+    for (int page = 0; page < FullSnapShots; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.date = LogImageBuilder::Date(2024, 5, 1 + page / 24, page % 24, 10, 0);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < FullPowerEvents; ++block)
+        image.PutPowerEvent(block, quint16(block + 1),
+                            LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
+                            quint8(block % 2));
+    return image.Bytes();
+}
+
+struct StoreRun {
+    double ms = -1; // from the last memory block's request to the clear command
+    QString failure;
+};
+
+// One automatic run on a fresh window and store, the full logger downloaded, stored and cleared.
+StoreRun lastBlockToClear()
+{
+    using namespace SequenceTest;
+    StoreRun run;
+    Rig r({true, true, false});
+    if (!r.started) {
+        run.failure = QStringLiteral("the main window did not start");
+        return run;
+    }
+    r.sim.setMemory(fullLogger());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastBlockNs = -1;
+    qint64 clearNs = -1;
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
+        if (request.startsWith("EP,R,"))
+            lastBlockNs = clock.nsecsElapsed();
+        else if (request.startsWith("XC,W,") && clearNs < 0)
+            clearNs = clock.nsecsElapsed();
+    });
+    if (!r.Connect()) {
+        run.failure = QStringLiteral("the automatic run did not end");
+        return run;
+    }
+    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot"));
+    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event"));
+    if (lastBlockNs < 0 || clearNs < lastBlockNs || shots != FullSnapShots || events != FullPowerEvents) {
+        run.failure =
+            QStringLiteral("the run did not store and clear the full logger (%1 snap shots, %2 power "
+                           "events stored, clear %3)")
+                .arg(shots)
+                .arg(events)
+                .arg(clearNs < 0 ? QStringLiteral("not sent") : QStringLiteral("sent"));
+        return run;
+    }
+    run.ms = double(clearNs - lastBlockNs) / 1e6;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The store part: its runs, the first and the median, the load, and the ratios to the reference.
+// 0 when the goal is met or no reference was given, 2 when it is missed, 1 when a run failed.
+int timeStore(int runs, double referenceMs, double referenceFirstMs)
+{
+    std::printf("last memory block to clear, full logger (%d snap shots, %d power events in one log), "
+                "automatic mode; load %s\n",
+                FullSnapShots, FullPowerEvents, Bench::LoadAverage().constData());
+    std::vector<double> times;
+    for (int run = 1; run <= runs; ++run) {
+        const StoreRun timed = lastBlockToClear();
+        if (timed.ms < 0)
+            return fail(QStringLiteral("store run %1: %2").arg(run).arg(timed.failure));
+        std::printf("store run %d: %.1f ms\n", run, timed.ms);
+        std::fflush(stdout);
+        times.push_back(timed.ms);
+    }
+    const double middle = median(times);
+    std::printf("last block to clear: first run %.1f ms, median %.1f ms of %d runs; load %s\n", times.front(),
+                middle, runs, Bench::LoadAverage().constData());
+    if (referenceFirstMs > 0)
+        std::printf("first run against the reference's %.1f ms: ratio %.2f\n", referenceFirstMs,
+                    times.front() / referenceFirstMs);
+    if (referenceMs <= 0) {
+        std::printf("goal: the median no longer than the reference build's (give it with --reference-ms)\n");
+        return 0;
+    }
+    const double ratio = middle / referenceMs;
+    const bool met = ratio <= 1.0;
+    std::printf("median against the reference's %.1f ms: ratio %.2f; goal ratio at most 1.00: %s\n",
+                referenceMs, ratio, met ? "met" : "MISSED");
+    return met ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,9 +197,24 @@ int main(int argc, char **argv)
                        QStringLiteral("3")});
     options.addOption({QStringLiteral("baud"), QStringLiteral("Line rate."), QStringLiteral("baud"),
                        QStringLiteral("921600")});
+    options.addOption({QStringLiteral("store-runs"), QStringLiteral("Full-logger stores to time."),
+                       QStringLiteral("n"), QStringLiteral("5")});
+    options.addOption({QStringLiteral("line-only"), QStringLiteral("Time the line-rate download alone.")});
+    options.addOption({QStringLiteral("store-only"), QStringLiteral("Time the full-logger store alone.")});
+    options.addOption({QStringLiteral("reference-ms"),
+                       QStringLiteral("Median last-block-to-clear time of the build compared against."),
+                       QStringLiteral("ms"), QStringLiteral("0")});
+    options.addOption({QStringLiteral("reference-first-ms"),
+                       QStringLiteral("First-run last-block-to-clear time of the build compared against."),
+                       QStringLiteral("ms"), QStringLiteral("0")});
     options.process(app);
     const int runs = qMax(1, options.value(QStringLiteral("runs")).toInt());
     const int baud = qMax(1200, options.value(QStringLiteral("baud")).toInt());
+    const int storeRuns = qMax(1, options.value(QStringLiteral("store-runs")).toInt());
+    const double referenceMs = options.value(QStringLiteral("reference-ms")).toDouble();
+    const double referenceFirstMs = options.value(QStringLiteral("reference-first-ms")).toDouble();
+    if (options.isSet(QStringLiteral("store-only")))
+        return timeStore(storeRuns, referenceMs, referenceFirstMs);
 
     QTemporaryDir folder;
     Globals::WorkFolder = folder.path();
@@ -181,5 +318,7 @@ int main(int argc, char **argv)
                 100.0 * (best - limit) / limit);
     line.stop();
     endInstrument();
-    return 0;
+    if (options.isSet(QStringLiteral("line-only")))
+        return 0;
+    return timeStore(storeRuns, referenceMs, referenceFirstMs);
 }
