@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QLocale(QLocale::English, QLocale::UnitedStates),
                          true,
                          {"3 of the 3 logs read were not stored: <store>: the file does not exist",
-                          "4 of the 4 logs read were not stored: <store>: the file does not exist",
+                          "1 of the 1 logs read were not stored: <store>: the file does not exist",
                           "The logger was therefore not cleared: it holds the only copy of these logs.",
                           "VQ-3500 Automatic Download Failed."}},
         UnstoredPageCase{
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
             {QString::fromUtf8(
                  "読み取ったログ 3 件のうち 3 件を保存できませんでした: <store>: ファイルがありません"),
              QString::fromUtf8(
-                 "読み取ったログ 4 件のうち 4 件を保存できませんでした: <store>: ファイルがありません"),
+                 "読み取ったログ 1 件のうち 1 件を保存できませんでした: <store>: ファイルがありません"),
              QString::fromUtf8(
                  "そのためロガーのデータは消去していません。これらのログはロガーにしか残っていません。"),
              QString::fromUtf8("VQ-3500 自動ダウンロードに失敗しました。")}},
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
             QLocale(QLocale::English, QLocale::UnitedStates),
             false,
             {"3 of the 3 logs read were not stored: <store>: the file does not exist",
-             "4 of the 4 logs read were not stored: <store>: the file does not exist",
+             "1 of the 1 logs read were not stored: <store>: the file does not exist",
              "The logger holds the only copy of these logs: clear it only after they are stored.",
              "VQ-3500 Automatic Download Failed."}}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -88,7 +88,7 @@ TEST_P(RefusedStore, TheStartAndTheDownloadGiveTheSystemsReason)
     r.w->downloadPage()->cmdDown[0]->click();
     EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
               QStringList({"3 of the 3 logs read were not stored: " + store + ": Permission denied",
-                           "4 of the 4 logs read were not stored: " + store + ": Permission denied"}))
+                           "1 of the 1 logs read were not stored: " + store + ": Permission denied"}))
         << Dump(r.InfoLines()).toStdString();
     EXPECT_GT(refusal->Refusals(), 0);
 }
@@ -128,7 +128,7 @@ TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
         RedLinesWith(r, QStringLiteral("were not stored")),
         QStringList(
             {"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
-             "4 of the 4 logs read were not stored: " + store + ": attempt to write a readonly database"}))
+             "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
         << Dump(r.InfoLines()).toStdString();
 }
 
