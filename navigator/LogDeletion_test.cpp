@@ -412,6 +412,38 @@ INSTANTIATE_TEST_SUITE_P(
         ElsewhereCase{"BlobColumnNameAReal", "Blob", QByteArray("2.5"), "2.5", "2.5", "2.5", "Real"}),
     [](const ::testing::TestParamInfo<ElsewhereCase> &info) { return std::string(info.param.name); });
 
+// A log whose stored folder is not two two-digit parts (a store edited elsewhere) names no trend file:
+// its rows go, and no file, not even the one its name would have in the month it resembles.
+struct FolderCase {
+    const char *name;
+    const char *folderId; // as stored
+};
+
+class FolderNotAMonth : public LogDeletionTest, public ::testing::WithParamInterface<FolderCase>
+{
+};
+
+TEST_P(FolderNotAMonth, TheLogGoesAndNoFileWithIt)
+{
+    const qint32 seq = Log(1, "A", "S", "U", QString::fromUtf8(GetParam().folderId), "iv1");
+    const QString file = TrendFile("10/05", "iv1");
+    const LogDeletion::Outcome out = DeleteLog(1, seq);
+    EXPECT_TRUE(out.stored) << out.error.toStdString();
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)), "");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderNotAMonth,
+    ::testing::Values(FolderCase{"EndingInALineBreak", "05/10\n"},
+                      FolderCase{"EndingInACarriageReturn", "05/10\r"},
+                      FolderCase{"EndingInABlank", "05/10 "}, FolderCase{"OneDigitMonth", "5/10"},
+                      FolderCase{"ClimbingOut", "../05/10"}, FolderCase{"Dash", "05-10"}),
+    [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
 // A listed file that stays is named with the reason: the system's, or the program's for a file it
 // will not reach.
 struct LeftCase {
