@@ -520,10 +520,13 @@ TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadYetIsFinishedByTheNextStart)
         EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)),
                   QString("~D/10/05/iv1.Dat (Permission denied)").replace("~D", Globals::DataFolder).toStdString());
         ASSERT_TRUE(QFile::exists(journal));
-        // A deletion before the next start takes the kept entry along.
+        // A deletion before the next start takes the kept entry along, and names it apart from its own.
         const LogDeletion::Outcome later = DeleteLog(1, second);
         EXPECT_EQ(later.filesRemoved, QStringList{QFileInfo(Globals::DataFolder + "/10/06").canonicalFilePath() + "/iv2.Dat"});
-        EXPECT_EQ(later.filesLeft.size(), 1);
+        EXPECT_EQ(DeletionLines(DeletionJournal::Described(later.filesLeft)), "");
+        EXPECT_EQ(
+            DeletionLines(DeletionJournal::Described(later.earlierFilesLeft)),
+            QString("~D/10/05/iv1.Dat (Permission denied)").replace("~D", Globals::DataFolder).toStdString());
         ASSERT_TRUE(QFile::setPermissions(month, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), "10/05/iv1.Dat, 10/07/iv3.Dat");
