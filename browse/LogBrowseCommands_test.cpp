@@ -462,6 +462,10 @@ INSTANTIATE_TEST_SUITE_P(
         FolderIdCase{"AlarmLeadingOutOfTheDataFolder", 2, "../03/24",
                      "The trend data file of the log TRD0001 cannot be named: its stored folder \"../03/24\" is "
                      "not of the form mm/yy."},
+        // A store edited elsewhere: the line break after the month is no part of "mm/yy".
+        FolderIdCase{"IntervalEndingInALineBreak", 1, "03/24\n",
+                     "The trend data file of the log TRD0001 cannot be named: its stored folder \"03/24\n\" is "
+                     "not of the form mm/yy."},
         FolderIdCase{"AlarmEmpty", 2, "",
                      "The trend data file of the log TRD0001 cannot be named: its stored folder \"\" is not of "
                      "the form mm/yy."},

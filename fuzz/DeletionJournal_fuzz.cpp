@@ -16,6 +16,7 @@
 #include "core/modTrendFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "navigator/DeletionJournal.h"
+#include "records/LogNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +31,7 @@
 namespace
 {
 const char *const Names[] = {"iv01010000_SN1", "IV01010000_SN1", "al02020000_SN2", "Name None", "backup-iv01010000_SN1", "x"};
-const char *const Months[] = {"05/24", "00/00", "06/24", "24/05"};
+const char *const Months[] = {"05/24", "00/00", "06/24", "24/05", "05/24\n"};
 // Names' declared type, as the store's Log_Head was made.
 const char *const NamesTypes[] = {"TEXT COLLATE NOCASE", "Text", "Numeric", "Integer", "Real", "Blob", "",
                                   "VarChar(20) Collate NoCase"};
@@ -122,10 +123,9 @@ void Reset(const char *namesType, bool indexed)
 // The path under the data folder a row names, as the viewers read the row; "" for none.
 QString NamedEntry(const QVariant &folderId, const QVariant &names)
 {
-    static const QRegularExpression month(QStringLiteral("^[0-9]{2}/[0-9]{2}$"));
     const QString folder = folderId.isNull() ? QStringLiteral("00/00") : folderId.toString();
     const QString name = names.isNull() ? QStringLiteral("Name None") : names.toString();
-    if (!month.match(folder).hasMatch() || name.isEmpty())
+    if (!LogNames::ValidFolderId(folder) || name.isEmpty())
         return QString();
     return folder.right(2) + u'/' + folder.left(2) + u'/' + modTrendFile::SafeName(name) + QStringLiteral(".Dat");
 }

@@ -51,8 +51,9 @@ QString DeletionSubject(const LogList::Entry &entry, const LogKindRegistry::LogK
 // The files a deletion could not remove: how many, the first with their reasons, in a box that fits.
 void TellDeletionFilesLeft(UserPrompts *prompts, QWidget *window, const LogDeletion::Outcome &out)
 {
-    if (prompts && !out.filesLeft.isEmpty())
-        prompts->Tell(window, LoadMessage(9353), LogDeletion::FilesLeftText(out.filesLeft), QMessageBox::Critical);
+    if (prompts && (!out.filesLeft.isEmpty() || !out.earlierFilesLeft.isEmpty()))
+        prompts->Tell(window, LoadMessage(9353),
+                      LogDeletion::FilesLeftText(out.filesLeft, out.earlierFilesLeft), QMessageBox::Critical);
 }
 
 } // namespace

@@ -415,4 +415,46 @@ TEST_F(DataPageTest, AFolderDeletionCountsTheFilesLeftAndNamesTheFirst)
     EXPECT_EQ(prompts.boxes[1].text.toStdString(), expected.replace("~D", Globals::DataFolder).toStdString());
 }
 
+// Files an earlier deletion could not remove (a month folder the user may not read) stay listed and go
+// on with the next deletion: its box names them apart, never as files of the logs it deleted.
+TEST_F(DataPageTest, ADeletionNamesTheFilesAnEarlierOneLeftApartFromItsOwn)
+{
+    Log(1, "A1", "S", "U", "05/10", "iv05010000_A1");
+    Log(1, "A1", "S", "U", "06/10", "iv06010000_A1");
+    Log(1, "A1", "S", "U", "07/10", "iv07010000_A1");
+    for (const char *file :
+         {"/10/05/iv05010000_A1.Dat", "/10/06/iv06010000_A1.Dat", "/10/07/iv07010000_A1.Dat"})
+        ASSERT_TRUE(StoreRows::WriteTrendFile(Globals::DataFolder + file, 3));
+    const QString month = Globals::DataFolder + "/10/05";
+    const QString june = Globals::DataFolder + "/10/06/iv06010000_A1.Dat";
+    Visit();
+    RecordingFileCalls calls;
+    calls.FailWhen(
+        [&](const RecordingFileCalls::Call &call) {
+            return (call.name == "open" && call.path == month) ||
+                   (call.name == "unlink" && call.path.endsWith("07010000_A1.Dat"));
+        },
+        EACCES);
+    QStringList texts;
+    for (const char *folder : {"05/10 M", "06/10 M", "07/10 M"}) {
+        page.tvwLog_MouseDown(2, folder);
+        AnswerPassword();
+        prompts.boxAnswers = {QMessageBox::Yes, QMessageBox::Ok};
+        prompts.boxes.clear();
+        page.mnuDelete_Click();
+        texts << (prompts.boxes.size() == 2 ? prompts.boxes[1].text : QStringLiteral("(no box)"));
+    }
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_FALSE(QFile::exists(june));
+    EXPECT_EQ(texts.join("\n--\n").replace(Globals::DataFolder, "~D").toStdString(),
+              "The data were deleted, but 1 of their files could not be removed:\r\n"
+              "~D/10/05/iv05010000_A1.Dat (Permission denied)\n--\n"
+              "1 of the files an earlier deletion left could still not be removed:\r\n"
+              "~D/10/05/iv05010000_A1.Dat (Permission denied)\n--\n"
+              "The data were deleted, but 1 of their files could not be removed:\r\n"
+              "~D/10/07/iv07010000_A1.Dat (Permission denied)\r\n\r\n"
+              "1 of the files an earlier deletion left could still not be removed:\r\n"
+              "~D/10/05/iv05010000_A1.Dat (Permission denied)");
+}
+
 } // namespace

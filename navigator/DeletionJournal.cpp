@@ -21,6 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DeletionJournal
@@ -307,18 +308,9 @@ QHash<QByteArray, QStringList> FilesNamed(const QString &month, const QSet<QByte
     return found;
 }
 
-std::optional<Journal> ReadJournal(const QString &path, QString *error)
+std::optional<Journal> ParsedJournal(const QByteArray &text, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return std::nullopt;
-    }
-    if (file.size() > LargestJournal) {
-        *error = Reason(9767);
-        return std::nullopt;
-    }
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = text.split('\n');
     bool markOk = false;
     Journal journal;
     if (lines.size() >= 2 && lines[1].startsWith(MarkKey))
@@ -331,6 +323,58 @@ std::optional<Journal> ReadJournal(const QString &path, QString *error)
         if (!lines[i].isEmpty())
             journal.entries << QString::fromUtf8(lines[i]);
     return journal;
+}
+
+// The journal in place as a deletion finds it, whole (none when there is none), so that a deletion
+// that fails can put it back. False with the reason when it is there but cannot be read whole: a file
+// the account may not read, or no plain file of a journal's size (a folder, a pipe, a link, which
+// could not be put back as they were).
+bool ReadFound(const QString &path, std::optional<QByteArray> *found, QString *error)
+{
+    found->reset();
+    // Neither following a link nor waiting for a pipe's writer.
+    const int fd = FileSystemCalls::Current().open(QFile::encodeName(path).constData(),
+                                                   O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+    if (fd < 0) {
+        const int failure = errno;
+        if (failure == ENOENT)
+            return true;
+        *error = failure == ELOOP ? Reason(9767) : JournalSystemReason(failure);
+        return false;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > LargestJournal) {
+        ::close(fd);
+        *error = Reason(9767);
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.size() != info.st_size) {
+        *error = file.error() != QFileDevice::NoError ? file.errorString() : Reason(9701);
+        return false;
+    }
+    *found = bytes;
+    return true;
+}
+
+// The journal at the path, read as ReadFound reads it: a pipe or a link in its place is no journal,
+// and nothing waits for it.
+std::optional<Journal> ReadJournal(const QString &path, QString *error)
+{
+    std::optional<QByteArray> bytes;
+    if (!ReadFound(path, &bytes, error))
+        return std::nullopt;
+    if (!bytes) {
+        *error = JournalSystemReason(ENOENT);
+        return std::nullopt;
+    }
+    return ParsedJournal(*bytes, error);
 }
 
 QByteArray JournalText(qint64 mark, const QStringList &entries)
@@ -358,9 +402,10 @@ void RemoveJournal(const QString &path, Outcome &out)
         out.left << FileLeft{path, JournalSystemReason(errno)};
 }
 
-// Removes the files of the month folder, unless the removals end here (false); *later when one that
-// stayed may go at a later try.
-bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out, bool *later)
+// Removes the files of the month folder, unless the removals end here (false); those that stay go to
+// `left`, *later when one of them may go at a later try.
+bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out, QList<FileLeft> &left,
+                 bool *later)
 {
     for (const QString &file : files) {
         if (InterruptionAccess::StopHere())
@@ -370,7 +415,7 @@ bool RemoveFiles(const QString &month, const QStringList &files, Outcome &out, b
             out.removed << path;
         } else {
             const int error = errno;
-            out.left << FileLeft{path, JournalSystemReason(error)};
+            left << FileLeft{path, JournalSystemReason(error)};
             *later = *later || MayGoLater(error);
         }
     }
@@ -385,12 +430,21 @@ enum class StoreSync { Done, Needed };
 // Removes each entry's files no stored log names, month folder by month folder (each resolved and
 // read once). The journal goes once every entry was looked at; entries whose files could not all be
 // removed for a reason that may pass (a month folder that cannot be read) stay in it instead, for the
-// next start on this store.
+// next start on this store. What stays of the `carried` entries (folded) is told apart.
 Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal, const QList<Entry> &entries,
-                      const QSet<QString> &named, StoreSync sync)
+                      const QSet<QString> &named, StoreSync sync, const QSet<QString> &carried = {})
 {
     Outcome out;
     out.found = true;
+    const auto leftOf = [&out, &carried](const Entry &entry) -> QList<FileLeft> & {
+        return carried.contains(entry.folded) ? out.earlierLeft : out.left;
+    };
+    const auto refuse = [&out, &carried](const Entry &entry, const QString &reason) {
+        if (carried.contains(entry.folded))
+            out.earlierLeft << FileLeft{QDir(Globals::DataFolder).filePath(entry.text), reason};
+        else
+            out.refused << FileLeft{entry.text, reason};
+    };
     QString why;
     if (sync == StoreSync::Needed && !FileSave::SyncFolder(QFileInfo(db.Path()).absolutePath(), &why)) {
         out.keptBecause = Reason(9645, why);
@@ -403,7 +457,7 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal
     QSet<QString> taken;
     for (const Entry &entry : entries) {
         if (!entry.Valid()) {
-            out.refused << FileLeft{entry.text, Reason(9644)};
+            refuse(entry, Reason(9644));
             continue;
         }
         if (named.contains(entry.folded) || taken.contains(entry.folded))
@@ -422,7 +476,7 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal
         const MonthFolder month = Resolved(data, yearMonth);
         if (!month.refusal.isEmpty()) {
             for (const Entry *entry : inMonth)
-                out.refused << FileLeft{entry->text, month.refusal};
+                refuse(*entry, month.refusal);
             continue;
         }
         if (month.path.isEmpty())
@@ -434,7 +488,8 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal
         const QHash<QByteArray, QStringList> files = FilesNamed(month.path, wanted, &unreadable);
         if (unreadable != 0) {
             for (const Entry *entry : inMonth) {
-                out.left << FileLeft{month.path + u'/' + entry->name + TrendSuffix, JournalSystemReason(unreadable)};
+                leftOf(*entry) << FileLeft{month.path + u'/' + entry->name + TrendSuffix,
+                                           JournalSystemReason(unreadable)};
                 if (MayGoLater(unreadable))
                     unfinished << entry->text;
             }
@@ -442,7 +497,8 @@ Outcome RemoveUnnamed(Db &db, const QString &journalPath, const Journal &journal
         }
         for (const Entry *entry : inMonth) {
             bool later = false;
-            if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out, &later))
+            if (!RemoveFiles(month.path, files.value(FoldedAsStored(entry->name).toUtf8()), out,
+                             leftOf(*entry), &later))
                 return out;
             if (later)
                 unfinished << entry->text;
@@ -493,12 +549,17 @@ QStringList Described(const QList<FileLeft> &files)
     return lines;
 }
 
-bool Write(Db &db, const QStringList &files, QString *why)
+bool Write(Db &db, const QStringList &files, Earlier *earlier, QString *why)
 {
+    *earlier = Earlier();
     if (files.isEmpty())
         return true;
     const QString path = PathFor(db.Path());
     QString error;
+    if (!ReadFound(path, &earlier->journal, &error)) {
+        *why = modMain::LoadMessage(9900, QDir::toNativeSeparators(path), error);
+        return false;
+    }
     const auto current = StoreMark(db, &error);
     qint64 mark = 0;
     while (current && (mark == 0 || mark == *current))
@@ -508,39 +569,55 @@ bool Write(Db &db, const QStringList &files, QString *why)
         *why = current ? db.LastError() : error;
         return false;
     }
-    // A journal this store's last deletion kept (files it could not remove yet) goes on in this one.
-    QStringList kept;
-    if (QFileInfo::exists(path)) {
-        QString unread;
-        const auto earlier = ReadJournal(path, &unread);
-        if (earlier && earlier->mark == *current)
-            kept = earlier->entries;
-    }
-    QStringList entries = kept;
     const EntryMaker entryOf;
-    for (const QString &file : files)
-        entries << entryOf(file);
-    // A journal that could not be written leaves one of an earlier start as it was; one written but
-    // whose name may not survive a power cut (its folder not synced) goes again, with the deletion.
+    QStringList own;
+    QSet<QString> ownFolded;
+    for (const QString &file : files) {
+        own << entryOf(file);
+        ownFolded.insert(FoldedAsStored(own.last()));
+    }
+    // A journal this store's last deletion kept (files it could not remove yet) goes on in this one; an
+    // entry this deletion lists itself is its own.
+    if (earlier->journal) {
+        QString unread;
+        const auto found = ParsedJournal(*earlier->journal, &unread);
+        if (found && found->mark == *current)
+            for (const QString &entry : found->entries)
+                if (!ownFolded.contains(FoldedAsStored(entry)))
+                    earlier->carried << entry;
+    }
+    // A journal that could not be written leaves the one in place as it was; one written but whose
+    // name may not survive a power cut (its folder not synced) goes again, with the deletion.
     FileSave::WholeFile journal(path);
-    const bool saved = journal.Open() && journal.Write(JournalText(mark, entries)) && journal.Commit();
+    const bool saved =
+        journal.Open() && journal.Write(JournalText(mark, earlier->carried + own)) && journal.Commit();
     if (saved && journal.FolderSyncFailure().isEmpty())
         return true;
-    if (saved && kept.isEmpty())
-        QFile::remove(path);
-    else if (saved)
-        FileSave::Save(path, JournalText(*current, kept), nullptr);
     error = saved ? journal.FolderSyncFailure() : journal.Reason();
     *why = modMain::LoadMessage(9766, QDir::toNativeSeparators(path), error.isEmpty() ? modMain::LoadMessage(9701) : error);
+    QString unrestored;
+    if (saved && !Restore(db, *earlier, &unrestored))
+        *why += QStringLiteral("\r\n") + unrestored;
     return false;
 }
 
-void Discard(const Db &db)
+bool Restore(const Db &db, const Earlier &earlier, QString *why)
 {
-    QFile::remove(PathFor(db.Path()));
+    const QString path = PathFor(db.Path());
+    QString error;
+    if (earlier.journal) {
+        if (FileSave::Save(path, *earlier.journal, &error))
+            return true;
+    } else {
+        if (FileSystemCalls::Current().unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            return true;
+        error = JournalSystemReason(errno);
+    }
+    *why = modMain::LoadMessage(9901, QDir::toNativeSeparators(path), error);
+    return false;
 }
 
-Outcome Complete(Db &db)
+Outcome Complete(Db &db, const QStringList &carried)
 {
     const QString path = PathFor(db.Path());
     if (!QFileInfo::exists(path))
@@ -551,7 +628,10 @@ Outcome Complete(Db &db)
     const auto named = journal ? NamedAmong(db, entries, &error) : std::nullopt;
     if (!journal || !named)
         return Kept(error);
-    return RemoveUnnamed(db, path, *journal, entries, *named, StoreSync::Done);
+    QSet<QString> carriedFolded;
+    for (const QString &entry : carried)
+        carriedFolded.insert(FoldedAsStored(entry));
+    return RemoveUnnamed(db, path, *journal, entries, *named, StoreSync::Done, carriedFolded);
 }
 
 Outcome FinishAtStart(Db &db, bool storeIsNew)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class Db;
 
@@ -37,15 +40,24 @@ QStringList Described(const QList<FileLeft> &files);
 // of one folded path are one file to a deletion.
 QString FoldedAsStored(const QString &text);
 
+// The journal a deletion found in place, read whole before it wrote its own, so that a deletion that
+// does not commit can put it back as it was; and the entries of it that go on in the new journal.
+struct Earlier {
+    std::optional<QByteArray> journal; // its bytes; none when there was no journal
+    QStringList carried;               // entries an earlier deletion of this store kept, as written
+};
+
 // Inside the deletion's transaction, before its commit: marks the store and writes the journal of
 // `files` (paths under Globals::DataFolder) whole to the disk, synced with its name, in place of any
 // journal an earlier start kept; the entries of one this store's last deletion kept (files it could not
 // remove yet) go on in the new one, those of any other journal stay undone. Nothing for no files. False
-// with the reason when the journal could not be written or its folder not synced; the deletion then
-// must not commit.
-bool Write(Db &db, const QStringList &files, QString *why);
-// The deletion did not commit: the journal goes, nothing else.
-void Discard(const Db &db);
+// with the reason when the journal in place could not be read whole, or the new one could not be
+// written or its folder not synced (the journal in place is then put back as it was); the deletion
+// then must not commit.
+bool Write(Db &db, const QStringList &files, Earlier *earlier, QString *why);
+// The deletion did not commit: the journal is put back as the deletion found it, byte for byte, or
+// removed when there was none. False with the reason (a sentence naming the journal) when it could not.
+bool Restore(const Db &db, const Earlier &earlier, QString *why);
 
 struct Outcome {
     bool found = false;      // there was a journal
@@ -53,13 +65,17 @@ struct Outcome {
     QStringList removed;     // files removed
     QList<FileLeft> left;    // listed files that could not be removed (and the journal, when it stays)
     QList<FileLeft> refused; // entries that are no trend file of the data folder, left alone (as written)
+    // Of the entries an earlier deletion kept: files that still could not be removed, or that are
+    // refused (paths under the data folder). Not in `left` or `refused`.
+    QList<FileLeft> earlierLeft;
 };
 
 // After the commit of a deletion that wrote a journal (the store's commit syncs its folder, so it is
 // durable): removes the listed files no stored log names, then the journal. Listed files that could
 // not be removed for a reason that may pass (a month folder that cannot be read, a refused removal)
-// stay listed in the journal, for the next start.
-Outcome Complete(Db &db);
+// stay listed in the journal, for the next start. What stays of the `carried` entries (Earlier) is told
+// apart from the deletion's own.
+Outcome Complete(Db &db, const QStringList &carried = {});
 // At a start, with the store open: finishes a journal left by a stopped deletion (first syncing the
 // store's folder, as its commit may be an older program's), or keeps it (and says why) when the store
 // is new (made by this start), unreadable, damaged or not the deletion's.

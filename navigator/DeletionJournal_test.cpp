@@ -12,8 +12,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <tuple>
 
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -176,6 +181,41 @@ TEST_F(DeletionJournalTest, EntriesOutsideTheDataFolderAreRefused)
     EXPECT_TRUE(QFile::exists(QDir(store.Folder()).filePath("outside/24/05/y.Dat")));
     EXPECT_TRUE(QFile::exists(database));
     EXPECT_FALSE(QFile::exists(ordinary));
+}
+
+// Something in the journal's place that is no plain file (a pipe, a link, a folder) is no journal: a
+// start keeps it and says so at once, without waiting for a pipe's writer or following a link.
+TEST_F(DeletionJournalTest, AJournalsPlaceHoldingNoFileIsKeptWithoutWaiting)
+{
+    const QString file = TrendFile("24/05/a.Dat");
+    const QString elsewhere = QDir(store.Folder()).filePath("elsewhere.txt");
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("VQ3500 deletion journal\nmark 4711\n24/05/a.Dat\n");
+    target.close();
+    ASSERT_TRUE(store.Execute("Pragma user_version = 4711"));
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } places[] = {
+        {"a pipe", [this] { ASSERT_EQ(::mkfifo(QFile::encodeName(Journal()).constData(), 0600), 0); }},
+        {"a link to a journal", [&] { ASSERT_TRUE(QFile::link(elsewhere, Journal())); }},
+        {"a folder", [this] { ASSERT_TRUE(QDir().mkpath(Journal())); }},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        place.make();
+        const DeletionJournal::Outcome out = Start();
+        EXPECT_TRUE(out.found);
+        EXPECT_EQ(out.keptBecause, "it is no deletion journal of this program");
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(QFileInfo(Journal()).exists() || QFileInfo(Journal()).isSymLink());
+        if (QFileInfo(Journal()).isDir())
+            ASSERT_TRUE(QDir().rmdir(Journal()));
+        else
+            ASSERT_TRUE(QFile::remove(Journal()));
+    }
+    EXPECT_TRUE(QFile::exists(elsewhere));
 }
 
 TEST_F(DeletionJournalTest, AJournalOfAnotherFormRemovesNothing)
@@ -361,5 +401,258 @@ TEST_F(DeletionJournalTest, AStartWhoseStoreFolderCannotBeSyncedKeepsTheFilesFor
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_FALSE(QFile::exists(Journal()));
 }
+
+} // namespace
+
+namespace
+{
+
+// A deletion that does not commit leaves the journal it found as it was, byte for byte, or absent when
+// there was none: the files an earlier deletion could not remove yet stay listed for the next start.
+// Whatever journal was there and whichever step after the journal's writing fails.
+enum class FailingStep { TheCommit, TheJournalsFolderSync };
+
+void PrintTo(FailingStep step, std::ostream *os)
+{
+    *os << (step == FailingStep::TheCommit ? "the commit" : "the journal's folder sync");
+}
+
+struct FoundJournalCase {
+    const char *name;
+    std::optional<QByteArray> journal; // as found; none: there was no journal
+    bool storeMarked;                  // the store carries the journal's mark (this store's journal)
+    bool startRemovesKept;             // the next start removes the file the journal keeps
+};
+
+void PrintTo(const FoundJournalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class JournalAsFound : public DeletionJournalTest,
+                       public ::testing::WithParamInterface<std::tuple<FoundJournalCase, FailingStep>>
+{
+  protected:
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+    static qint64 StoreMark()
+    {
+        Db db;
+        if (!db.Open())
+            return -1;
+        DbRecordSet rows = db.OpenRecordset("Pragma user_version");
+        return rows.IsOpen() && !rows.Eof() ? rows.Field(0).toLongLong() : -1;
+    }
+};
+
+TEST_P(JournalAsFound, AFailedDeletionLeavesItAsItWas)
+{
+    const auto &[found, failing] = GetParam();
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    const QString kept = TrendFile("24/06/iv0.Dat"); // an earlier deletion's, not removed yet
+    if (found.storeMarked) {
+        ASSERT_TRUE(store.Execute("Pragma user_version = 4711"));
+    }
+    if (found.journal) {
+        QFile journal(Journal());
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        ASSERT_EQ(journal.write(*found.journal), found.journal->size());
+    }
+    const QString folder = QFileInfo(store.Path()).absolutePath();
+    LogDeletion::Outcome out;
+    {
+        Db reader;
+        RecordingFileCalls calls;
+        if (failing == FailingStep::TheCommit) {
+            // Another program reading the store: the commit cannot take it.
+            ASSERT_TRUE(reader.Open());
+            ASSERT_TRUE(reader.Execute("BEGIN;"));
+            ASSERT_TRUE(reader.OpenRecordset("Select * From Log_Head").IsOpen());
+        } else {
+            calls.FailWhen(
+                [&folder](const RecordingFileCalls::Call &call) {
+                    return call.name == "fsync" && call.path == folder;
+                },
+                EIO);
+        }
+        Db db;
+        ASSERT_TRUE(db.Open(store.Path(), 0));
+        out = LogDeletion::DeleteLog(db, 1, seq);
+    }
+    EXPECT_FALSE(out.stored);
+    EXPECT_EQ(out.error.toStdString(),
+              (failing == FailingStep::TheCommit ? store.Path() + ": database is locked"
+                                                 : "The list of files to remove, " + Journal() +
+                                                       ", could not be written: Input/output error")
+                  .toStdString());
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    EXPECT_EQ(StoreMark(), found.storeMarked ? 4711 : 0);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(kept));
+    if (found.journal) {
+        ASSERT_TRUE(QFile::exists(Journal()));
+        EXPECT_EQ(Bytes(Journal()), *found.journal);
+    } else {
+        EXPECT_FALSE(QFile::exists(Journal()));
+    }
+    // Nothing else is left beside the store.
+    EXPECT_EQ(QDir(store.Folder()).entryList(QDir::Files, QDir::Name).join(", ").toStdString(),
+              found.journal ? "VQ3500.deletion, VQ3500.mdb" : "VQ3500.mdb");
+
+    // The next start does with the journal what it would have done had the deletion never been asked for.
+    const DeletionJournal::Outcome start = Start();
+    EXPECT_EQ(!QFile::exists(kept), found.startRemovesKept);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(start.left.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, JournalAsFound,
+    ::testing::Combine(
+        ::testing::Values(
+            FoundJournalCase{"None", std::nullopt, false, false},
+            FoundJournalCase{"ThisStoresKeptEntry",
+                             QByteArray("VQ3500 deletion journal\nmark 4711\n24/06/iv0.Dat\n"), true, true},
+            FoundJournalCase{"ThisStoresWithABlankLine",
+                             QByteArray("VQ3500 deletion journal\nmark 4711\n\n24/06/iv0.Dat\n"), true, true},
+            FoundJournalCase{"AnotherStores",
+                             QByteArray("VQ3500 deletion journal\nmark 4711\n24/06/iv0.Dat\n"), false, false},
+            FoundJournalCase{"OfAnotherForm", QByteArray("notes of the user\r\n\0\xFF 24/06/iv0.Dat", 35),
+                             false, false}),
+        ::testing::Values(FailingStep::TheCommit, FailingStep::TheJournalsFolderSync)),
+    [](const ::testing::TestParamInfo<std::tuple<FoundJournalCase, FailingStep>> &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) == FailingStep::TheCommit
+                                                                ? "_CommitFails"
+                                                                : "_JournalsFolderSyncFails");
+    });
+
+// The journal cannot be put back as it was found: the box says so beside the deletion's own failure.
+// The store's deletion did not commit, so the next start keeps the journal and removes nothing.
+TEST_F(DeletionJournalTest, AJournalThatCannotBePutBackIsNamed)
+{
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    const QString kept = TrendFile("24/06/iv0.Dat");
+    WriteJournal("24/06/iv0.Dat\n");
+    LogDeletion::Outcome out;
+    {
+        Db reader;
+        ASSERT_TRUE(reader.Open());
+        ASSERT_TRUE(reader.Execute("BEGIN;"));
+        ASSERT_TRUE(reader.OpenRecordset("Select * From Log_Head").IsOpen());
+        RecordingFileCalls calls;
+        int renames = 0;
+        calls.FailWhen(
+            [&](const RecordingFileCalls::Call &call) {
+                return call.name == "rename" && call.path == Journal() && ++renames == 2; // the putting back
+            },
+            EACCES);
+        Db db;
+        ASSERT_TRUE(db.Open(store.Path(), 0));
+        out = LogDeletion::DeleteLog(db, 1, seq);
+    }
+    EXPECT_FALSE(out.stored);
+    EXPECT_EQ(out.error.toStdString(),
+              (store.Path() + ": database is locked\r\nThe list of files to remove, " + Journal() +
+               ", could not be put back as it was: Permission denied")
+                  .toStdString());
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    const DeletionJournal::Outcome start = Start();
+    EXPECT_EQ(start.keptBecause, "the database is not the one the deletion was made in");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(Journal()));
+}
+
+// A journal in place that cannot be read whole could not be put back should the deletion fail: the
+// deletion is refused before anything changes, and the journal stays as it is.
+struct UnreadableJournalCase {
+    const char *name;
+    std::function<void(const QString &journal)> make;
+    int openError; // the system's answer to the journal's opening; 0: its own
+    QString reason;
+};
+
+void PrintTo(const UnreadableJournalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UnreadableJournal : public DeletionJournalTest,
+                          public ::testing::WithParamInterface<UnreadableJournalCase>
+{
+};
+
+TEST_P(UnreadableJournal, RefusesTheDeletion)
+{
+    const UnreadableJournalCase &c = GetParam();
+    const qint32 seq = Log(1, "A", "S", "U", "05/24", "iv1");
+    const QString file = TrendFile("24/05/iv1.Dat");
+    c.make(Journal());
+    const QFileInfo before(Journal());
+    LogDeletion::Outcome out;
+    {
+        RecordingFileCalls calls;
+        if (c.openError != 0)
+            calls.FailWhen(
+                [this](const RecordingFileCalls::Call &call) {
+                    return call.name == "open" && call.path == Journal();
+                },
+                c.openError);
+        Db db;
+        ASSERT_TRUE(db.Open());
+        out = LogDeletion::DeleteLog(db, 1, seq);
+    }
+    EXPECT_FALSE(out.stored);
+    EXPECT_EQ(out.error.toStdString(), ("The list of files to remove that an earlier deletion left, " +
+                                        Journal() + ", could not be read: " + c.reason)
+                                           .toStdString());
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    const QFileInfo after(Journal());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.size(), before.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, UnreadableJournal,
+    ::testing::Values(
+        UnreadableJournalCase{"OpeningRefused",
+                              [](const QString &journal) {
+                                  QFile file(journal);
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  file.write("VQ3500 deletion journal\nmark 4711\n24/06/iv0.Dat\n");
+                              },
+                              EACCES, "Permission denied"},
+        UnreadableJournalCase{"AFolderInItsPlace",
+                              [](const QString &journal) { ASSERT_TRUE(QDir().mkpath(journal)); }, 0,
+                              "it is no deletion journal of this program"},
+        UnreadableJournalCase{"APipeInItsPlace",
+                              [](const QString &journal) {
+                                  ASSERT_EQ(::mkfifo(QFile::encodeName(journal).constData(), 0600), 0);
+                              },
+                              0, "it is no deletion journal of this program"},
+        UnreadableJournalCase{"ALinkInItsPlace",
+                              [](const QString &journal) {
+                                  const QString elsewhere = QFileInfo(journal).path() + "/elsewhere.txt";
+                                  QFile file(elsewhere);
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  file.write("VQ3500 deletion journal\nmark 4711\n24/06/iv0.Dat\n");
+                                  ASSERT_TRUE(QFile::link(elsewhere, journal));
+                              },
+                              0, "it is no deletion journal of this program"},
+        UnreadableJournalCase{"LargerThanAnyJournal",
+                              [](const QString &journal) {
+                                  QFile file(journal);
+                                  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                  ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1)); // sparse: nothing written
+                              },
+                              0, "it is no deletion journal of this program"}),
+    [](const ::testing::TestParamInfo<UnreadableJournalCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -76,37 +76,45 @@ class Transaction
         }
     }
     // Writes the journal of the files the deletion removes, commits, then removes them and the
-    // journal; a failure before the commit leaves everything as it was.
+    // journal; a failure before the commit leaves everything as it was, the journal included.
     Outcome Commit(const QStringList &files)
     {
         Outcome out;
         QString why;
+        DeletionJournal::Earlier earlier;
         const bool journal = m_ok && !files.isEmpty();
-        if (m_ok && !DeletionJournal::Write(m_db, files, &why))
+        if (m_ok && !DeletionJournal::Write(m_db, files, &earlier, &why))
             Fail(why);
+        const bool written = journal && m_ok;
         if (m_ok && !m_db.CommitTrans()) {
             m_ok = false;
             m_error = m_db.LastError();
         }
-        if (!m_ok) {
+        if (!m_ok)
             m_db.Rollback();
-            if (journal && why.isEmpty())
-                DeletionJournal::Discard(m_db);
-        }
+        // The journal goes back to what it was: what an earlier deletion kept in it stays for the
+        // next start.
+        QString unrestored;
+        if (written && !m_ok && !DeletionJournal::Restore(m_db, earlier, &unrestored))
+            m_error += QStringLiteral("\r\n") + unrestored;
         out.stored = m_ok;
         out.error = m_error;
         if (!m_ok || !journal)
             return out;
-        const DeletionJournal::Outcome removal = DeletionJournal::Complete(m_db);
+        const DeletionJournal::Outcome removal = DeletionJournal::Complete(m_db, earlier.carried);
         out.filesRemoved = removal.removed;
         out.filesLeft = removal.left;
+        out.earlierFilesLeft = removal.earlierLeft;
         const QDir data(Globals::DataFolder);
         for (const DeletionJournal::FileLeft &refused : removal.refused)
             out.filesLeft << DeletionJournal::FileLeft{data.filePath(refused.path), refused.reason};
         // A journal kept after the commit keeps every file it lists, for the next start.
-        if (!removal.keptBecause.isEmpty())
+        if (!removal.keptBecause.isEmpty()) {
             for (const QString &file : files)
                 out.filesLeft << DeletionJournal::FileLeft{file, removal.keptBecause};
+            for (const QString &entry : earlier.carried)
+                out.earlierFilesLeft << DeletionJournal::FileLeft{data.filePath(entry), removal.keptBecause};
+        }
         return out;
     }
 
@@ -135,6 +143,16 @@ QStringList TrendFiles(DbRecordSet &rs)
         }
     }
     return files;
+}
+
+// One part of the box: how many, the first few with their reasons, and how many more.
+QString FilesLeftPart(int messageId, const QList<DeletionJournal::FileLeft> &left)
+{
+    const QStringList lines = DeletionJournal::Described(left.mid(0, FilesNamedInTheBox));
+    QString text = modMain::LoadMessage(messageId, left.size(), lines.join(QStringLiteral("\r\n")));
+    if (left.size() > FilesNamedInTheBox)
+        text += QStringLiteral("\r\n") + modMain::LoadMessage(9641, left.size() - FilesNamedInTheBox);
+    return text;
 }
 
 } // namespace
@@ -201,13 +219,15 @@ Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo)
     return t.Commit(files);
 }
 
-QString FilesLeftText(const QList<DeletionJournal::FileLeft> &left)
+QString FilesLeftText(const QList<DeletionJournal::FileLeft> &left,
+                      const QList<DeletionJournal::FileLeft> &earlier)
 {
-    const QStringList lines = DeletionJournal::Described(left.mid(0, FilesNamedInTheBox));
-    QString text = modMain::LoadMessage(9640, left.size(), lines.join(QStringLiteral("\r\n")));
-    if (left.size() > FilesNamedInTheBox)
-        text += QStringLiteral("\r\n") + modMain::LoadMessage(9641, left.size() - FilesNamedInTheBox);
-    return text;
+    QStringList parts;
+    if (!left.isEmpty())
+        parts << FilesLeftPart(9640, left);
+    if (!earlier.isEmpty())
+        parts << FilesLeftPart(9902, earlier);
+    return parts.join(QStringLiteral("\r\n\r\n"));
 }
 
 } // namespace LogDeletion

@@ -20,6 +20,9 @@ struct Outcome {
     QString error;           // why not, when not
     QStringList filesRemoved; // trend files removed
     QList<DeletionJournal::FileLeft> filesLeft; // trend files that could not be removed, and why
+    // Trend files an earlier deletion could not remove, carried on in its journal, that still could
+    // not be removed: none of them is this deletion's.
+    QList<DeletionJournal::FileLeft> earlierFilesLeft;
 };
 
 // Every log: the ten log tables emptied (SensorHistory and cLatestHist keep their rows), then the
@@ -31,6 +34,8 @@ Outcome DeleteFolder(Db &db, const NodeCondition &condition);
 Outcome DeleteLog(Db &db, qint32 type, qint32 seqNo);
 
 // The box's text for the files a deletion left: how many, the first few with their reasons, and how
-// many more, so that the box fits the screen however many are left.
-QString FilesLeftText(const QList<DeletionJournal::FileLeft> &left);
+// many more, so that the box fits the screen however many are left; then, apart, those an earlier
+// deletion left that still could not be removed.
+QString FilesLeftText(const QList<DeletionJournal::FileLeft> &left,
+                      const QList<DeletionJournal::FileLeft> &earlier = {});
 } // namespace LogDeletion

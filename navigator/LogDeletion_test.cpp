@@ -330,15 +330,17 @@ TEST_F(LogDeletionTest, AStoreWhoseNamesCompareWithCaseKeepsTheFileOfARemainingL
 }
 
 // A store written by another tool: the remaining log's Names holds bytes the store hands back as other
-// characters (text that is no valid UTF-8), or the column is declared with numeric affinity. The
-// deleted log's name, as this program stores it, reads the same: the file both name stays.
+// characters (text that is no valid UTF-8), or a number in a column that keeps numbers as they are
+// given, or the column is declared with numeric affinity. The deleted log's name, as this program
+// stores it, reads the same: the file both name stays.
 struct ElsewhereCase {
     const char *name;
-    const char *namesType;  // Names' declared type in the store's Log_Head
-    QByteArray remaining;   // the remaining log's Names, stored as text byte for byte
-    QString readAs;         // what the store hands back for it
-    QString deleted;        // the deleted log's Names (valid UTF-8)
-    QString file;           // the file both name, in Data/10/05
+    const char *namesType;         // Names' declared type in the store's Log_Head
+    QByteArray remaining;          // the remaining log's Names, stored byte for byte as `storedAs`
+    QString readAs;                // what the store hands back for it
+    QString deleted;               // the deleted log's Names (valid UTF-8)
+    QString file;                  // the file both name, in Data/10/05
+    const char *storedAs = "Text"; // the storage class of the remaining log's Names
 };
 
 class StoredElsewhere : public LogDeletionTest, public ::testing::WithParamInterface<ElsewhereCase>
@@ -364,10 +366,12 @@ TEST_P(StoredElsewhere, TheFileARemainingLogReadsStays)
     {
         Db db;
         ASSERT_TRUE(db.Open());
-        ASSERT_TRUE(db.Execute("Insert Into Log_head (Types, FolderID, Names) Values (2, '05/10', Cast(? As Text))",
-                               {c.remaining}));
+        ASSERT_TRUE(db.Execute(
+            QString("Insert Into Log_head (Types, FolderID, Names) Values (2, '05/10', Cast(? As %1))")
+                .arg(c.storedAs),
+            {c.remaining}));
         DbRecordSet row = db.OpenRecordset("Select Names, TypeOf(Names) As Kind From Log_head");
-        ASSERT_EQ(row.TextField("Kind"), "text");
+        ASSERT_EQ(row.TextField("Kind"), QString(c.storedAs).toLower());
         ASSERT_EQ(row.TextField("Names"), c.readAs);
     }
     const qint32 deleted = Log(1, "A", "S", "U", "05/10", c.deleted);
@@ -402,8 +406,43 @@ INSTANTIATE_TEST_SUITE_P(
         ElsewhereCase{"IntegerColumnNameStartingWithANumber", "Int", QByteArray("2010_al"), "2010_al", "2010_AL", "2010_al"},
         ElsewhereCase{"RealColumnNameStartingWithANumber", "Real", QByteArray("1e5_x"), "1e5_x", "1E5_X", "1e5_x"},
         ElsewhereCase{"UntypedColumn", "", QByteArray("\xFF" "abc"), QString::fromUtf8("\uFFFD" "abc"),
-                      QString::fromUtf8("\uFFFD" "abc"), QString::fromUtf8("\uFFFD" "abc")}),
+                      QString::fromUtf8("\uFFFD" "abc"), QString::fromUtf8("\uFFFD" "abc")},
+        // A number sorts below every text: no range of names finds it.
+        ElsewhereCase{"UntypedColumnNameAnInteger", "", QByteArray("15"), "15", "15", "15", "Integer"},
+        ElsewhereCase{"BlobColumnNameAReal", "Blob", QByteArray("2.5"), "2.5", "2.5", "2.5", "Real"}),
     [](const ::testing::TestParamInfo<ElsewhereCase> &info) { return std::string(info.param.name); });
+
+// A log whose stored folder is not two two-digit parts (a store edited elsewhere) names no trend file:
+// its rows go, and no file, not even the one its name would have in the month it resembles.
+struct FolderCase {
+    const char *name;
+    const char *folderId; // as stored
+};
+
+class FolderNotAMonth : public LogDeletionTest, public ::testing::WithParamInterface<FolderCase>
+{
+};
+
+TEST_P(FolderNotAMonth, TheLogGoesAndNoFileWithIt)
+{
+    const qint32 seq = Log(1, "A", "S", "U", QString::fromUtf8(GetParam().folderId), "iv1");
+    const QString file = TrendFile("10/05", "iv1");
+    const LogDeletion::Outcome out = DeleteLog(1, seq);
+    EXPECT_TRUE(out.stored) << out.error.toStdString();
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+    EXPECT_EQ(out.filesRemoved, QStringList());
+    EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)), "");
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(DeletionJournal::PathFor(Globals::DatabasePath)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FolderNotAMonth,
+    ::testing::Values(FolderCase{"EndingInALineBreak", "05/10\n"},
+                      FolderCase{"EndingInACarriageReturn", "05/10\r"},
+                      FolderCase{"EndingInABlank", "05/10 "}, FolderCase{"OneDigitMonth", "5/10"},
+                      FolderCase{"ClimbingOut", "../05/10"}, FolderCase{"Dash", "05-10"}),
+    [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
 
 // A listed file that stays is named with the reason: the system's, or the program's for a file it
 // will not reach.
@@ -481,10 +520,13 @@ TEST_F(LogDeletionTest, AMonthFolderThatCannotBeReadYetIsFinishedByTheNextStart)
         EXPECT_EQ(DeletionLines(DeletionJournal::Described(out.filesLeft)),
                   QString("~D/10/05/iv1.Dat (Permission denied)").replace("~D", Globals::DataFolder).toStdString());
         ASSERT_TRUE(QFile::exists(journal));
-        // A deletion before the next start takes the kept entry along.
+        // A deletion before the next start takes the kept entry along, and names it apart from its own.
         const LogDeletion::Outcome later = DeleteLog(1, second);
         EXPECT_EQ(later.filesRemoved, QStringList{QFileInfo(Globals::DataFolder + "/10/06").canonicalFilePath() + "/iv2.Dat"});
-        EXPECT_EQ(later.filesLeft.size(), 1);
+        EXPECT_EQ(DeletionLines(DeletionJournal::Described(later.filesLeft)), "");
+        EXPECT_EQ(
+            DeletionLines(DeletionJournal::Described(later.earlierFilesLeft)),
+            QString("~D/10/05/iv1.Dat (Permission denied)").replace("~D", Globals::DataFolder).toStdString());
         ASSERT_TRUE(QFile::setPermissions(month, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     EXPECT_EQ(TrendFilesOnDisk().join(", ").toStdString(), "10/05/iv1.Dat, 10/07/iv3.Dat");

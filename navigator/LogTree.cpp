@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/Messages.h"
 #include "navigator/LogKinds.h"
+#include "records/LogNames.h"
 
 #include <QVarLengthArray>
 
@@ -44,12 +45,7 @@ const QString &ValueOf(const LogTree::Row &row, QChar letter)
 bool MonthBefore(const QString &a, const QString &b)
 {
     const auto monthKey = [](const QString &t) {
-        bool okMonth = false;
-        bool okYear = false;
-        const int month = t.left(2).toInt(&okMonth);
-        const int year = t.mid(3).toInt(&okYear);
-        const bool isMonth = t.size() == 5 && t.at(2) == u'/' && okMonth && okYear;
-        return isMonth ? year * 100 + month : 1000000;
+        return LogNames::ValidFolderId(t) ? t.mid(3).toInt() * 100 + t.left(2).toInt() : 1000000;
     };
     const int ka = monthKey(a);
     const int kb = monthKey(b);

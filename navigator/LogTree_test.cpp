@@ -81,6 +81,20 @@ INSTANTIATE_TEST_SUITE_P(
         return CaseNames::Of(QStringLiteral("%1%2%3").arg(info.param.serial ? QStringLiteral(" serial") : QString(), info.param.station ? QStringLiteral(" station") : QString(), info.param.user ? QStringLiteral(" user") : QString()).prepend(QStringLiteral("by")));
     });
 
+// Month folders come in calendar order; a stored folder that is not two two-digit parts (a store
+// edited elsewhere) is no month, whatever its digits read as, and follows them by its text.
+TEST_F(LogTreeTest, FoldersThatAreNoMonthFollowTheMonths)
+{
+    for (const char *folder : {"06/24", "05/-4", "05/24", "+4/24", "12/23"})
+        Log(11, "A", "S", "U", folder);
+    QStringList months;
+    const LogTree tree = Build(false, false, false);
+    for (int i = 0; i < tree.Count(); ++i)
+        if (tree.At(i).letter == u'M')
+            months << tree.At(i).key;
+    EXPECT_EQ(months.join(", ").toStdString(), "12/23 M, 05/24 M, 06/24 M, +4/24 M, 05/-4 M");
+}
+
 TEST_F(LogTreeTest, WorkedExampleSelectsItsLogAndNoBystander)
 {
     const qint32 log = Log(1, "A1234", "ST-7", "U", "05/10");

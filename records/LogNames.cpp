@@ -5,7 +5,6 @@
 #include "core/modTrendFile.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace LogNames
 {
@@ -22,8 +21,9 @@ QString FolderId(const DateValue &dates)
 
 bool ValidFolderId(const QString &folderId)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{2}/[0-9]{2}$"));
-    return form.match(folderId).hasMatch();
+    // Two two-digit parts and nothing before, between or after them, not even a line break.
+    const auto digit = [&folderId](int i) { return folderId.at(i) >= u'0' && folderId.at(i) <= u'9'; };
+    return folderId.size() == 5 && digit(0) && digit(1) && folderId.at(2) == u'/' && digit(3) && digit(4);
 }
 
 QString TrendFolder(const QString &folderId)
