@@ -2,6 +2,7 @@
 // connects and ends with the instrument switched off; only a run in which everything succeeded clears
 // the logger (when asked) and ends the program (when asked).
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
@@ -206,6 +207,7 @@ TEST_P(AutomaticModeUnstored, ThePageStillSaysWhatWasNotStoredAndThatTheLoggerKe
     EXPECT_EQ(r.InfoTexts(), expected) << Dump(r.InfoLines()).toStdString();
     for (const InfoLine &line : r.InfoLines())
         EXPECT_EQ(line.colour, Red) << line.text.toStdString();
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("automatic-unstored-%1").arg(QLatin1String(c.name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // keep the logs, and the warning stays with that instrument across a restart until a download of it is
 // stored or its logger cleared.
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
@@ -105,6 +106,7 @@ class ClearWarningOnScreen : public ClearWarning, public ::testing::WithParamInt
             auto *box = qobject_cast<QMessageBox *>(modal);
             ASSERT_NE(box, nullptr);
             shown.text = box->text();
+            ScreenshotTour::Grab(box, QStringLiteral("clear-question-%1").arg(box->text().length()));
             shown.noByDefault =
                 box->defaultButton() != nullptr && box->defaultButton() == box->button(QMessageBox::No);
             // The key goes where the keyboard's would: to the widget that has the focus in the box.
