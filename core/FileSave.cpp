@@ -418,6 +418,58 @@ QString WholeFile::FolderSyncFailure() const
     return m_file->FolderSyncFailure();
 }
 
+OwnFileRead ReadOwnFile(const QString &path, qint64 largest)
+{
+    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+    OwnFileRead result;
+    const int fd =
+        calls.open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        result.error = errno;
+        if (result.error == ENOENT)
+            return result;
+        result.state = result.error == ELOOP ? OwnFileRead::State::NotAFile : OwnFileRead::State::Failed;
+        result.kind = result.error == ELOOP ? unsigned(S_IFLNK) : 0u;
+        return result;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        result.state = OwnFileRead::State::Failed;
+        result.error = errno;
+        calls.close(fd);
+        return result;
+    }
+    result.kind = info.st_mode & S_IFMT;
+    result.links = info.st_nlink;
+    if (!S_ISREG(info.st_mode))
+        result.state = OwnFileRead::State::NotAFile;
+    else if (info.st_size > largest)
+        result.state = OwnFileRead::State::TooLarge;
+    else
+        result.state = OwnFileRead::State::Read;
+    // Read to the end: a file that grew past the limit meanwhile is too large too.
+    while (result.state == OwnFileRead::State::Read) {
+        char chunk[4096];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.state = OwnFileRead::State::Failed;
+            result.error = errno;
+        } else if (n == 0) {
+            break;
+        } else if (result.bytes.size() + n > largest) {
+            result.state = OwnFileRead::State::TooLarge;
+        } else {
+            result.bytes.append(chunk, n);
+        }
+    }
+    calls.close(fd);
+    if (result.state != OwnFileRead::State::Read)
+        result.bytes.clear();
+    return result;
+}
+
 QString SystemReason(int error)
 {
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : modMain::LoadMessage(9701);

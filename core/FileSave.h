@@ -60,6 +60,25 @@ bool Save(const QString &path, const QByteArray &bytes, QString *why);
 // The system's text for an error; 0 (a write that took nothing without an error) is a cut-short write.
 QString SystemReason(int error);
 
+// A small file of the program's own read whole, through a descriptor no link leads to, without waiting
+// for a pipe's writer. What stands at the path says the caller: `kind` is S_IFLNK for a link, else the
+// type of what was opened; `links` its count of names.
+struct OwnFileRead {
+    enum class State {
+        Missing,  // nothing at the path
+        Read,     // a plain file of at most `largest` bytes: `bytes` holds it whole
+        NotAFile, // a link, a folder, a pipe or anything but a plain file; nothing read
+        TooLarge, // a plain file above `largest`; nothing read
+        Failed,   // the system refused the open or a read: `error`
+    };
+    State state = State::Missing;
+    QByteArray bytes;
+    unsigned kind = 0;
+    unsigned long links = 0;
+    int error = 0;
+};
+OwnFileRead ReadOwnFile(const QString &path, qint64 largest);
+
 // Syncs the folder itself, so that a file just put in it keeps its name after a power cut; false with
 // the system's reason in *why.
 bool SyncFolder(const QString &folder, QString *why);

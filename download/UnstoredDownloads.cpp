@@ -1,17 +1,13 @@
 #include "download/UnstoredDownloads.h"
 
 #include "core/FileSave.h"
-#include "core/FileSystemCalls.h"
 #include "core/Messages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -44,16 +40,16 @@ UnstoredFile UnstoredProblem(UnstoredFile::State state, const QString &reason)
     return file;
 }
 
-// Why the entry at `status` is not read or written: anything but a plain file of one name.
-QString UnstoredRefusal(const struct stat &status)
+// Why what the read found is not read or written: anything but a plain file of one name.
+QString UnstoredRefusal(const FileSave::OwnFileRead &found)
 {
-    if (S_ISLNK(status.st_mode))
+    if (found.kind == S_IFLNK)
         return modMain::LoadMessage(UnstoredIsLink);
-    if (S_ISDIR(status.st_mode))
+    if (found.kind == S_IFDIR)
         return modMain::LoadMessage(UnstoredIsFolder);
-    if (!S_ISREG(status.st_mode))
+    if (found.kind != S_IFREG)
         return modMain::LoadMessage(UnstoredIsNoFile);
-    if (status.st_nlink > 1)
+    if (found.links > 1)
         return modMain::LoadMessage(UnstoredHasSecondName);
     return {};
 }
@@ -100,51 +96,25 @@ UnstoredFile ParsedUnstored(const QByteArray &bytes)
     return file;
 }
 
-// Reads the whole file through a descriptor that no link leads to, checked to be the plain file of one
-// name that was looked at (a fifo in its place neither blocks nor is read).
+// Reads the whole file as the program reads its own small files: no link followed, no pipe waited on.
 UnstoredFile ReadUnstored(const QString &path)
 {
-    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
-    const QByteArray native = QFile::encodeName(path);
-    struct stat named;
-    errno = 0;
-    if (calls.lstat(native.constData(), &named) != 0) {
-        if (errno == ENOENT)
-            return {};
-        return UnstoredProblem(UnstoredFile::State::Unreadable, FileSave::SystemReason(errno));
-    }
-    if (const QString refusal = UnstoredRefusal(named); !refusal.isEmpty())
-        return UnstoredProblem(UnstoredFile::State::Unreadable, refusal);
-    errno = 0;
-    const int fd = calls.open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0)
-        return UnstoredProblem(UnstoredFile::State::Unreadable, FileSave::SystemReason(errno));
-    struct stat opened;
-    QString refusal;
-    if (::fstat(fd, &opened) != 0)
-        refusal = FileSave::SystemReason(errno);
-    else if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-        refusal = FileSave::SystemReason(ESTALE);
-    else
-        refusal = UnstoredRefusal(opened);
-    QByteArray bytes;
-    while (refusal.isEmpty() && bytes.size() <= LargestUnstoredFile) {
-        char chunk[4096];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            refusal = FileSave::SystemReason(errno);
-        if (n <= 0)
-            break;
-        bytes.append(chunk, n);
-    }
-    calls.close(fd);
-    if (!refusal.isEmpty())
-        return UnstoredProblem(UnstoredFile::State::Unreadable, refusal);
-    if (bytes.size() > LargestUnstoredFile)
+    using State = FileSave::OwnFileRead::State;
+    const FileSave::OwnFileRead found = FileSave::ReadOwnFile(path, LargestUnstoredFile);
+    switch (found.state) {
+    case State::Missing:
+        return {};
+    case State::Failed:
+        return UnstoredProblem(UnstoredFile::State::Unreadable, FileSave::SystemReason(found.error));
+    case State::TooLarge:
         return UnstoredProblem(UnstoredFile::State::Damaged, modMain::LoadMessage(UnstoredTooLarge));
-    return ParsedUnstored(bytes);
+    case State::NotAFile:
+    case State::Read:
+        break;
+    }
+    if (const QString refusal = UnstoredRefusal(found); !refusal.isEmpty())
+        return UnstoredProblem(UnstoredFile::State::Unreadable, refusal);
+    return ParsedUnstored(found.bytes);
 }
 
 QByteArray UnstoredText(const QStringList &serials)

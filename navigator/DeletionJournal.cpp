@@ -331,36 +331,24 @@ std::optional<Journal> ParsedJournal(const QByteArray &text, QString *error)
 // could not be put back as they were).
 bool ReadFound(const QString &path, std::optional<QByteArray> *found, QString *error)
 {
+    using State = FileSave::OwnFileRead::State;
     found->reset();
-    // Neither following a link nor waiting for a pipe's writer.
-    const int fd = FileSystemCalls::Current().open(QFile::encodeName(path).constData(),
-                                                   O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (fd < 0) {
-        const int failure = errno;
-        if (failure == ENOENT)
-            return true;
-        *error = failure == ELOOP ? Reason(9767) : JournalSystemReason(failure);
+    FileSave::OwnFileRead read = FileSave::ReadOwnFile(path, LargestJournal);
+    switch (read.state) {
+    case State::Missing:
+        return true;
+    case State::Read:
+        *found = std::move(read.bytes);
+        return true;
+    case State::Failed:
+        *error = JournalSystemReason(read.error);
         return false;
+    case State::NotAFile:
+    case State::TooLarge:
+        break;
     }
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > LargestJournal) {
-        ::close(fd);
-        *error = Reason(9767);
-        return false;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != info.st_size) {
-        *error = file.error() != QFileDevice::NoError ? file.errorString() : Reason(9701);
-        return false;
-    }
-    *found = bytes;
-    return true;
+    *error = Reason(9767);
+    return false;
 }
 
 // The journal at the path, read as ReadFound reads it: a pipe or a link in its place is no journal,
