@@ -13,7 +13,8 @@ namespace ScreenDpi
 int Current();
 
 // The environment of a child that draws at `dpi`: offscreen, Qt's scaling off, no scale factors of
-// the parent's environment, the font at `dpi`, and the mark of a child started for one test.
+// the parent's environment, no share of a sharded run, the font at `dpi`, and the mark of a child
+// started for one test.
 QProcessEnvironment ChildEnvironment(const QProcessEnvironment &inherited, int dpi);
 
 struct ChildRun {

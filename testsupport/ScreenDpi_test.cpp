@@ -58,4 +58,35 @@ TEST(ScreenDpi, ARowRunsOnceAtItsResolutionUnderAnInheritedScaleFactor)
     EXPECT_EQ(ScreenDpi::Current(), wanted);
     EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"));
 }
+
+// The suite runs in shares (GoogleTest's sharding), this process the second of two: the child still
+// runs its one test, which would be the first share's alone among the tests its filter names.
+TEST(ScreenDpi, ARowRunsInItsChildWhenTheSuiteRunsInShares)
+{
+    const bool child = qEnvironmentVariableIsSet("VQ3500_ROW_AT_DPI");
+    const int wanted =
+        child ? qEnvironmentVariableIntValue("VQ3500_ROW_AT_DPI") : (ScreenDpi::Current() == 144 ? 120 : 144);
+    if (!child) {
+        const QByteArray total = qgetenv("GTEST_TOTAL_SHARDS");
+        const QByteArray index = qgetenv("GTEST_SHARD_INDEX");
+        const bool sharded = qEnvironmentVariableIsSet("GTEST_TOTAL_SHARDS");
+        qputenv("GTEST_TOTAL_SHARDS", "2");
+        qputenv("GTEST_SHARD_INDEX", "1");
+        const auto restore = qScopeGuard([&] {
+            if (sharded) {
+                qputenv("GTEST_TOTAL_SHARDS", total);
+                qputenv("GTEST_SHARD_INDEX", index);
+            } else {
+                qunsetenv("GTEST_TOTAL_SHARDS");
+                qunsetenv("GTEST_SHARD_INDEX");
+            }
+        });
+        const ScreenDpi::ChildRun run = ScreenDpi::RunCurrentTestAt(wanted);
+        EXPECT_TRUE(run.started);
+        EXPECT_TRUE(run.passed) << run.output.toStdString();
+        return;
+    }
+    EXPECT_EQ(ScreenDpi::Current(), wanted);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("GTEST_TOTAL_SHARDS"));
+}
 } // namespace
