@@ -2,11 +2,12 @@
 
 #include "core/InPlaceFile.h"
 
+#include "testsupport/CaseNames.h"
 #include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
+#include "testsupport/RefusedAccess.h"
 #include "testsupport/StandardErrorClosed.h"
-#include "testsupport/CaseNames.h"
 
 #include <cerrno>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -366,15 +368,19 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + WayName(std::get<1>(info.param));
     });
 
-// A file the account may not write is refused, whatever the folder allows (file modes bind only a
-// normal account; the fault table above shows the same road for root).
+// A file the account may not write is refused, whatever the folder allows. File modes bind only a
+// normal account: for root the system's refusal is played (RefusedAccess), and must have been met.
 TEST_F(FileSaveTest, AFileMadeReadOnlyIsRefusedWithTheSystemsReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file modes do not stop root";
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    std::optional<RefusedAccess> asRoot;
+    if (::geteuid() == 0)
+        asRoot.emplace(RefusedAccess::Kind::ReadOnly, path);
     QString why;
     EXPECT_FALSE(FileSave::Save(path, QByteArray("new,list\r\n"), &why));
+    if (asRoot) {
+        EXPECT_GT(asRoot->Refusals(), 0);
+    }
     EXPECT_EQ(why, QStringLiteral("Permission denied"));
     EXPECT_EQ(ReadAll(path), QByteArray("old,list\r\n"));
     EXPECT_EQ(ModeOf(path), mode_t(0444));

@@ -3,25 +3,27 @@
 
 #include "testsupport/shell/SequenceTestRig.h"
 
-#include "core/Globals.h"
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "core/Globals.h"
 #include "core/Settings.h"
-#include "link/uclTnif.h"
 #include "download/DownloadPage.h"
+#include "link/uclTnif.h"
 #include "testsupport/EditionScope.h"
 #include "testsupport/FailingFileCalls.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/RefusedAccess.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 
-#include <gtest/gtest.h>
 #include <cerrno>
+#include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,8 +92,6 @@ class StaleImage : public ::testing::TestWithParam<StaleCase>
 TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
 {
     const StaleCase c = GetParam();
-    if (c.refusal == Refusal::ReadOnlyFile && geteuid() == 0)
-        GTEST_SKIP() << "file modes do not stop root; the full disk shows the same road";
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
     Globals::Settings.CompletelyRead = c.completelyRead;
@@ -100,8 +100,12 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
     ASSERT_TRUE(WriteFile(image, stale));
 
     FileSizeLimit limit;
+    // File modes bind only a normal account: for root the system's refusal is played, and must be met.
+    std::optional<RefusedAccess> asRoot;
     if (c.refusal == Refusal::ReadOnlyFile) {
         ASSERT_TRUE(QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        if (geteuid() == 0)
+            asRoot.emplace(RefusedAccess::Kind::ReadOnly, image);
     }
     else
         ASSERT_TRUE(limit.set(SimInstrument::MemorySize / 2)); // half an image fits, a whole one not
@@ -109,6 +113,9 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
     r.w->downloadPage()->cmdDown[0]->click();
 
     ExpectImportsRefused(r);
+    if (asRoot) {
+        EXPECT_GT(asRoot->Refusals(), 0);
+    }
     if (c.refusal == Refusal::FullDisk) {
         EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Image file cannot be written: %1 (File too large) >>>").arg(image)), 1)
             << "the system's reason is said with the file";
