@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <utility>
+#include <vector>
+
 namespace
 {
 TEST(ScreenDpi, TheChildDrawsAtTheFontDpiWithoutTheParentsScaleFactors)
@@ -40,53 +45,62 @@ TEST(ScreenDpi, AChildStartedForATestStartsNoOther)
     EXPECT_TRUE(run.output.contains(QStringLiteral("no further child"))) << run.output.toStdString();
 }
 
-// The suite inherits a scale factor of 2 (as under a desktop that scales): the row still runs once, in
-// one child, at the resolution it asks for.
-TEST(ScreenDpi, ARowRunsOnceAtItsResolutionUnderAnInheritedScaleFactor)
+// What the suite may inherit that would keep a row from running in its child, or from running there at
+// the resolution it asks for.
+struct InheritedCase {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> variables;
+};
+
+void PrintTo(const InheritedCase &c, std::ostream *out)
 {
-    const bool child = qEnvironmentVariableIsSet("VQ3500_ROW_AT_DPI");
-    const int wanted = child ? qEnvironmentVariableIntValue("VQ3500_ROW_AT_DPI")
-                             : (ScreenDpi::Current() == 144 ? 120 : 144);
-    if (!child) {
-        qputenv("QT_SCREEN_SCALE_FACTORS", "2");
-        const auto unset = qScopeGuard([] { qunsetenv("QT_SCREEN_SCALE_FACTORS"); });
-        const ScreenDpi::ChildRun run = ScreenDpi::RunCurrentTestAt(wanted);
-        EXPECT_TRUE(run.started);
-        EXPECT_TRUE(run.passed) << run.output.toStdString();
-        return;
-    }
-    EXPECT_EQ(ScreenDpi::Current(), wanted);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"));
+    *out << c.name;
 }
 
-// The suite runs in shares (GoogleTest's sharding), this process the second of two: the child still
-// runs its one test, which would be the first share's alone among the tests its filter names.
-TEST(ScreenDpi, ARowRunsInItsChildWhenTheSuiteRunsInShares)
+class ScreenDpiInherited : public ::testing::TestWithParam<InheritedCase>
 {
+};
+
+// The row runs once, in one child, at the resolution it asks for, and the child sees none of it.
+TEST_P(ScreenDpiInherited, ARowStillRunsOnceInItsChildAtItsResolution)
+{
+    const InheritedCase c = GetParam();
     const bool child = qEnvironmentVariableIsSet("VQ3500_ROW_AT_DPI");
     const int wanted =
         child ? qEnvironmentVariableIntValue("VQ3500_ROW_AT_DPI") : (ScreenDpi::Current() == 144 ? 120 : 144);
-    if (!child) {
-        const QByteArray total = qgetenv("GTEST_TOTAL_SHARDS");
-        const QByteArray index = qgetenv("GTEST_SHARD_INDEX");
-        const bool sharded = qEnvironmentVariableIsSet("GTEST_TOTAL_SHARDS");
-        qputenv("GTEST_TOTAL_SHARDS", "2");
-        qputenv("GTEST_SHARD_INDEX", "1");
-        const auto restore = qScopeGuard([&] {
-            if (sharded) {
-                qputenv("GTEST_TOTAL_SHARDS", total);
-                qputenv("GTEST_SHARD_INDEX", index);
-            } else {
-                qunsetenv("GTEST_TOTAL_SHARDS");
-                qunsetenv("GTEST_SHARD_INDEX");
-            }
-        });
-        const ScreenDpi::ChildRun run = ScreenDpi::RunCurrentTestAt(wanted);
-        EXPECT_TRUE(run.started);
-        EXPECT_TRUE(run.passed) << run.output.toStdString();
+    if (child) {
+        EXPECT_EQ(ScreenDpi::Current(), wanted);
+        for (const auto &[variable, value] : c.variables)
+            EXPECT_FALSE(qEnvironmentVariableIsSet(variable)) << variable;
         return;
     }
-    EXPECT_EQ(ScreenDpi::Current(), wanted);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("GTEST_TOTAL_SHARDS"));
+    // Each variable gets back what it had: the suite itself may run in shares.
+    std::vector<std::optional<QByteArray>> before;
+    for (const auto &[variable, value] : c.variables) {
+        before.push_back(qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable))
+                                                             : std::nullopt);
+        qputenv(variable, value);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i])
+                qputenv(c.variables[i].first, *before[i]);
+            else
+                qunsetenv(c.variables[i].first);
+        }
+    });
+    const ScreenDpi::ChildRun run = ScreenDpi::RunCurrentTestAt(wanted);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Inherited, ScreenDpiInherited,
+    ::testing::Values(
+        // A desktop that scales.
+        InheritedCase{"ScaleFactor", {{"QT_SCREEN_SCALE_FACTORS", "2"}}},
+        // The suite in shares (GoogleTest's sharding), this process the second of two: the row would be
+        // the first share's alone among the tests the child's filter names.
+        InheritedCase{"SecondOfTwoShares", {{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}}}),
+    [](const ::testing::TestParamInfo<InheritedCase> &info) { return std::string(info.param.name); });
 } // namespace
