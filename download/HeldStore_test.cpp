@@ -95,6 +95,18 @@ QString NotStoredLine(int notStored, int read)
         .arg(Globals::DatabasePath);
 }
 
+// One command of the Download page run while another program writes to the store, with a short wait;
+// the store is free again afterwards.
+void RunAgainstAHeldStore(Rig &r, int command)
+{
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    r.w->downloadPage()->cmdDown[command]->click();
+    holder.Close();
+}
+
 // The store as it was before the download: nothing of it stored.
 void ExpectNothingOfTheDownloadStored(const Rig &r)
 {
@@ -295,12 +307,7 @@ TEST(HeldStore, ADownloadAfterOneThatMetAHeldStoreStoresEverything)
 {
     Rig r;
     ASSERT_TRUE(r.started);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    ASSERT_TRUE(r.Connect());
-    Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
-    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
-    holder.Close();
+    ASSERT_NO_FATAL_FAILURE(RunAgainstAHeldStore(r, 2)); // Download Logger Data
     ASSERT_TRUE(r.InfoTexts().contains(NotStoredLine(SampleSnapShots, SampleSnapShots)))
         << Dump(r.InfoLines()).toStdString();
     const int notStoredBefore = r.SerialCount("<<< Not stored: ");
@@ -321,12 +328,7 @@ TEST(HeldStore, TheCalibrationsReasonStandsOnTheLineBelowIt)
 {
     Rig r;
     ASSERT_TRUE(r.started);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    ASSERT_TRUE(r.Connect());
-    Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
-    r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
-    holder.Close();
+    ASSERT_NO_FATAL_FAILURE(RunAgainstAHeldStore(r, 0)); // Complete Download
 
     const QStringList lines = InfoLinesWithEmptyOnes(r);
     const qsizetype at = lines.indexOf(Rig::Text(5472));

@@ -61,6 +61,17 @@ class DownloadImport : public ::testing::Test
     }
     int Count(const QString &sql) { return db.Query(sql).RecordCount(); }
 
+    // Snap shots in slots 0, 1 and 7 (seconds 1 to 3), and power events in blocks 0, 1, 2 and 40.
+    static LogImageBuilder ThreeShotsAndFourPowerEvents()
+    {
+        LogImageBuilder image;
+        image.PutSnapShot(0, ShotAt(1)).PutSnapShot(1, ShotAt(2)).PutSnapShot(7, ShotAt(3));
+        image.PutPowerEvent(0, 10, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1)
+            .PutPowerEvent(1, 11, LogImageBuilder::Date(2024, 3, 7, 17, 30, 0), 0)
+            .PutPowerEvent(2, 12, LogImageBuilder::Date(2024, 3, 8, 8, 0, 0), 1)
+            .PutPowerEvent(40, 13, LogImageBuilder::Date(2024, 3, 8, 17, 0, 5), 0);
+        return image;
+    }
     static Shot ShotAt(int second, const char *serial = "VQ0042")
     {
         Shot shot;
@@ -81,13 +92,7 @@ class DownloadImport : public ::testing::Test
 
 TEST_F(DownloadImport, EachLogIsStoredOnceWithItsValues)
 {
-    LogImageBuilder image;
-    image.PutSnapShot(0, ShotAt(1)).PutSnapShot(1, ShotAt(2)).PutSnapShot(7, ShotAt(3));
-    image.PutPowerEvent(0, 10, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1)
-        .PutPowerEvent(1, 11, LogImageBuilder::Date(2024, 3, 7, 17, 30, 0), 0)
-        .PutPowerEvent(2, 12, LogImageBuilder::Date(2024, 3, 8, 8, 0, 0), 1)
-        .PutPowerEvent(40, 13, LogImageBuilder::Date(2024, 3, 8, 17, 0, 5), 0);
-    ImportTwice(Save(image));
+    ImportTwice(Save(ThreeShotsAndFourPowerEvents()));
 
     DbRecordSet heads = db.Query(QStringLiteral("Select * From Log_Head Where Types = 11 Order By Dates;"));
     ASSERT_EQ(heads.RecordCount(), 3);
@@ -155,13 +160,7 @@ TEST_F(DownloadImport, AnEmptyImageStoresNothing)
 // stores the rows that storing them one by one gives.
 TEST_F(DownloadImport, PowerEventsAreOneLogWhoseRecordsShareTheCallersTransaction)
 {
-    LogImageBuilder image;
-    image.PutSnapShot(0, ShotAt(1)).PutSnapShot(1, ShotAt(2)).PutSnapShot(7, ShotAt(3));
-    image.PutPowerEvent(0, 10, LogImageBuilder::Date(2024, 3, 7, 8, 0, 0), 1)
-        .PutPowerEvent(1, 11, LogImageBuilder::Date(2024, 3, 7, 17, 30, 0), 0)
-        .PutPowerEvent(2, 12, LogImageBuilder::Date(2024, 3, 8, 8, 0, 0), 1)
-        .PutPowerEvent(40, 13, LogImageBuilder::Date(2024, 3, 8, 17, 0, 5), 0);
-    const QString path = Save(image);
+    const QString path = Save(ThreeShotsAndFourPowerEvents());
 
     clsSnapShots shots;
     ASSERT_TRUE(shots.ReadBinaryLog(path));
