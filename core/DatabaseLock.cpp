@@ -1,5 +1,6 @@
 #include "core/DatabaseLock.h"
 
+#include "core/FileRefusal.h"
 #include "core/FileSystemCalls.h"
 #include "core/Messages.h"
 
@@ -20,23 +21,10 @@ namespace
 {
 // Reason of a running holder whose file does not name it.
 constexpr int UnnamedHolderMessage = 9781;
-constexpr int LockIsLinkMessage = 9821;
-constexpr int LockHasSecondNameMessage = 9822;
-constexpr int LockIsFolderMessage = 9823;
-constexpr int LockIsNoFileMessage = 9826;
-
 // Why the lock file at `status` is refused: anything but a plain file of one name ("" when it is one).
 QString LockFileRefusal(const struct stat &status)
 {
-    if (S_ISLNK(status.st_mode))
-        return modMain::LoadMessage(LockIsLinkMessage);
-    if (S_ISDIR(status.st_mode))
-        return modMain::LoadMessage(LockIsFolderMessage);
-    if (!S_ISREG(status.st_mode))
-        return modMain::LoadMessage(LockIsNoFileMessage);
-    if (status.st_nlink > 1)
-        return modMain::LoadMessage(LockHasSecondNameMessage);
-    return {};
+    return FileRefusal::Reason(status.st_mode & S_IFMT, status.st_nlink);
 }
 
 // Copies of the program look at, take over and remove the lock file one at a time: each holds an
@@ -120,8 +108,8 @@ bool DatabaseLock::OpenFile(QFile &file, QIODevice::OpenMode mode, QString *why)
                                                    flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
-        *why = error == ELOOP ? modMain::LoadMessage(LockIsLinkMessage)
-               : error == EISDIR ? modMain::LoadMessage(LockIsFolderMessage)
+        *why = error == ELOOP    ? FileRefusal::Reason(S_IFLNK, 1)
+               : error == EISDIR ? FileRefusal::Reason(S_IFDIR, 1)
                                  : QString::fromLocal8Bit(std::strerror(error));
         return false;
     }

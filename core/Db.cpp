@@ -1,6 +1,7 @@
 #include "core/Db.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/FileRefusal.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Globals.h"
@@ -81,7 +82,7 @@ QString StoreReason(const QSqlError &error)
 // A look-up the system refuses (a folder on the way this account may not enter, a file it may not
 // read) gives the system's reason: SQLite would only say that it cannot open the file. The file is
 // not opened here: closing a descriptor of it would drop the locks this process's connections hold.
-QString FileRefusal(const QString &path)
+QString DatabaseFileRefusal(const QString &path)
 {
     if (path.isEmpty())
         return modMain::LoadMessage(9848);
@@ -95,12 +96,12 @@ QString FileRefusal(const QString &path)
         if (error != ENOENT)
             return FileSave::SystemReason(error);
         // A link that leads nowhere is there, but no file.
-        return modMain::LoadMessage(calls.lstat(native.constData(), &link) == 0 ? 9826 : 9848);
+        return calls.lstat(native.constData(), &link) == 0 ? FileRefusal::Reason(0, 1)
+                                                            : modMain::LoadMessage(9848);
     }
-    if (S_ISDIR(status.st_mode))
-        return modMain::LoadMessage(9823);
-    if (!S_ISREG(status.st_mode))
-        return modMain::LoadMessage(9826);
+    // Links are followed here: what they lead to counts.
+    if (const QString refusal = FileRefusal::Reason(status.st_mode & S_IFMT, 1); !refusal.isEmpty())
+        return refusal;
     errno = 0;
     if (calls.mayRead(native.constData()) != 0)
         return FileSave::SystemReason(errno);
@@ -129,7 +130,7 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     m_lastReason.clear();
     m_busy = false;
     m_readOnly = false;
-    const QString refusal = FileRefusal(path);
+    const QString refusal = DatabaseFileRefusal(path);
     if (!refusal.isEmpty())
         return Fail(refusal);
     const QString name = NewConnectionName();

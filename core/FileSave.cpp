@@ -433,7 +433,7 @@ OwnFileRead ReadOwnFile(const QString &path, qint64 largest)
         return result;
     }
     struct stat info = {};
-    if (::fstat(fd, &info) != 0) {
+    if (calls.fstat(fd, &info) != 0) {
         result.state = OwnFileRead::State::Failed;
         result.error = errno;
         calls.close(fd);
@@ -450,7 +450,7 @@ OwnFileRead ReadOwnFile(const QString &path, qint64 largest)
     // Read to the end: a file that grew past the limit meanwhile is too large too.
     while (result.state == OwnFileRead::State::Read) {
         char chunk[4096];
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = calls.read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

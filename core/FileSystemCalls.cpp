@@ -21,6 +21,8 @@ Table System()
         return fd < 0 ? fd : AboveStandardStreams(fd, (flags & O_CLOEXEC) != 0);
     };
     t.write = [](int fd, const void *bytes, size_t count) { return ::write(fd, bytes, count); };
+    t.read = [](int fd, void *bytes, size_t count) { return ::read(fd, bytes, count); };
+    t.fstat = [](int fd, struct stat *status) { return ::fstat(fd, status); };
     t.lseek = [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); };
     t.fdatasync = [](int fd) { return ::fdatasync(fd); };
     t.fsync = [](int fd) { return ::fsync(fd); };

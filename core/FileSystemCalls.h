@@ -16,6 +16,9 @@ namespace FileSystemCalls
 struct Table {
     std::function<int(const char *path, int flags, mode_t mode)> open;
     std::function<ssize_t(int fd, const void *bytes, size_t count)> write;
+    std::function<ssize_t(int fd, void *bytes, size_t count)> read;
+    // What an open descriptor names.
+    std::function<int(int fd, struct stat *status)> fstat;
     // Where the next write of the descriptor goes.
     std::function<off_t(int fd, off_t offset, int whence)> lseek;
     std::function<int(int fd)> fdatasync;

@@ -5,19 +5,23 @@
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
 #include "link/uclTnif.h"
 #include "testsupport/EditionScope.h"
 #include "testsupport/ModalCheck.h"
 #include "widgets/ScreenPrompts.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,33 +220,197 @@ TEST_F(ClearWarning, EndsWhenThatLoggerWasCleared)
     EXPECT_EQ(afterClear.defaultButton, QMessageBox::Yes);
 }
 
-// A memory that cannot be written is said on the Download page and in the serial log; the clear still
-// warns while the program runs.
-TEST_F(ClearWarning, AMemoryThatCannotBeWrittenIsToldAndTheClearStillWarns)
+// A record that cannot be written beside the store is said on the Download page and in the serial log;
+// the mark goes to the user's own application data folder, so that the clear still warns after a new
+// start, also once the place beside the store can be written again.
+TEST_F(ClearWarning, ARecordThatCannotBeWrittenIsToldAndTheClearWarnsAfterANewStartToo)
 {
-    const QString memory = Globals::DatabasePath.chopped(4) + QStringLiteral(".unstored");
-    ASSERT_TRUE(QDir().mkdir(memory));
+    const QString record = Globals::DatabasePath.chopped(4) + QStringLiteral(".unstored");
+    const QString second = QDir(r.dir.filePath(QStringLiteral(".user-data")))
+                               .filePath(QCoreApplication::applicationName() + "/VQ3500.unstored");
+    ASSERT_TRUE(QDir().mkdir(record));
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
-    const QString told =
-        "The record of downloads not stored " + memory + " could not be written: it is a folder";
-    EXPECT_TRUE(r.InfoTexts().contains(told)) << Dump(r.InfoLines()).toStdString();
+    const QString told = "The record of downloads not stored " + record +
+                         " could not be written (it is a folder): the download is recorded in " + second +
+                         " instead.";
+    EXPECT_EQ(r.InfoTexts().count(told), 1) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.SerialCount("<<< " + told + " >>>"), 1);
     const UserPrompts::Box warned = ClearAnsweredNo();
     EXPECT_EQ(warned.text, EnglishWarned);
     EXPECT_EQ(warned.defaultButton, QMessageBox::No);
 
-    // A new start cannot tell: it warns all the same, and says why.
+    // A new start with the folder as it was: the record beside the store cannot be read, and says why.
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    const UserPrompts::Box inDoubt = ClearAnsweredNo();
-    EXPECT_EQ(inDoubt.text,
-              "The record of downloads not stored " + memory +
-                  " cannot be read: it is a folder.\r\nThe logger may hold the only copy of its "
-                  "logs.\r\nVQ-3500 Data clear\r\nReady?");
-    EXPECT_EQ(inDoubt.defaultButton, QMessageBox::No);
-    EXPECT_TRUE(QFileInfo(memory).isDir()) << "left as it was";
+    EXPECT_EQ(ClearAnsweredNo().text, EnglishWarned);
+    EXPECT_TRUE(QFileInfo(record).isDir()) << "left as it was";
+
+    // The place mended by the user: the mark in the second place still warns.
+    ASSERT_TRUE(QDir().rmdir(record));
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    const UserPrompts::Box mended = ClearAnsweredNo();
+    EXPECT_EQ(mended.text, EnglishWarned);
+    EXPECT_EQ(mended.defaultButton, QMessageBox::No);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
+
+    // Stored whole: the mark goes from the second place too.
+    Click(0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
+    EXPECT_EQ(ClearAnsweredNo().text, EnglishOrdinary);
+}
+
+// Copies what a program leaves in its work folder at one moment, as a kill then would leave it: every
+// file but the lock, which names a process that is still running here.
+bool CopyWorkFolder(const QString &from, const QString &to)
+{
+    QDir source(from);
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.fileName() == QStringLiteral("VQ3500.LCK") || entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            if (!QDir().mkpath(target) || !CopyWorkFolder(entry.filePath(), target))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program ended inside a download (killed, crashed, the power gone) while it stored the logs: what
+// it left warns at the next start's clear.
+TEST_F(ClearWarning, ADownloadTheProgramsEndCutOffIsWarnedAfterANewStart)
+{
+    Click(1);
+    QTemporaryDir left;
+    bool copied = false;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (!copied)
+            copied = CopyWorkFolder(r.dir.path(), left.path());
+    });
+    Click(2);
+    r.w->sequences().setBeforeStoreTry({});
+    ASSERT_TRUE(copied);
+    ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r)) << "this run stored it: only the copy was cut off";
+    const QString serialNo = r.sim.serialNo;
+    r.w.reset();
+
+    Rig next({false, false, false}, Rig::Line::Memory,
+             [&left](const QString &folder) { ASSERT_TRUE(CopyWorkFolder(left.path(), folder)); });
+    ASSERT_TRUE(next.started);
+    next.sim.serialNo = serialNo;
+    ASSERT_TRUE(next.Connect());
+    next.w->downloadPage()->cmdDown[1]->click();
+    next.prompts.boxAnswers << QMessageBox::No;
+    next.w->downloadPage()->cmdDown[3]->click();
+    ASSERT_EQ(next.prompts.boxes.size(), 1);
+    EXPECT_EQ(next.prompts.boxes.last().text, EnglishWarned);
+    EXPECT_EQ(next.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(next.RequestCount("XC,"), 0);
+}
+
+// The instrument switched off and on while the download waits for a store another program holds: the
+// identity read before no longer names what is connected. The commands follow the link as it is when
+// the sequence ends (no clear before a new read), and a clear asked all the same warns.
+TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedAnUnwarnedClear)
+{
+    Click(1);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    Db holder;
+    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    bool cycled = false;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (cycled)
+            return;
+        cycled = true;
+        r.sim.powerOff();
+        ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().Connected(); }));
+        r.sim.powerOn();
+        ASSERT_TRUE(Rig::RunUntil([this] { return r.w->uclTN5105().Connected(); }));
+    });
+    Click(2);
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+    ASSERT_TRUE(cycled);
+    ASSERT_TRUE(r.w->uclTN5105().Connected());
+    for (int i : {0, 1, 2, 4})
+        EXPECT_TRUE(r.w->downloadPage()->cmdDown[i]->isEnabled()) << i;
+    EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled()) << "no clear before the instrument is read";
+
+    r.prompts.boxAnswers << QMessageBox::No;
+    r.w->sequences().cmdDown_Click(3);
+    ASSERT_FALSE(r.prompts.boxes.isEmpty());
+    EXPECT_EQ(r.prompts.boxes.last().text,
+              "This instrument was not identified, and " + Globals::DatabasePath.chopped(4) +
+                  ".unstored lists downloads not stored: this logger may hold the only copy of its "
+                  "logs.\r\nVQ-3500 Data clear\r\nReady?");
+    EXPECT_EQ(r.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+}
+
+// The adapter pulled out and plugged in again: over a pseudo-terminal.
+class ClearWarningPortLoss : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.started);
+        ASSERT_TRUE(r.Connect());
+    }
+    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+
+    Rig r{{false, false, false}, Rig::Line::Pty};
+};
+
+// The identity was read on the connection before the memory download: the mark is the instrument's,
+// and a new start warns at its clear.
+TEST_F(ClearWarningPortLoss, DuringTheMemoryDownloadLeavesTheClearWarnedAfterANewStart)
+{
+    Click(1);
+    r.OnRequest("EP,R,", 3, [this] { r.Unplug(); });
+    Click(2);
+    ASSERT_TRUE(r.Replug());
+    ASSERT_TRUE(r.Restart());
+    ASSERT_TRUE(r.Connect());
+    Click(1);
+    r.prompts.boxAnswers << QMessageBox::No;
+    Click(3);
+    ASSERT_FALSE(r.prompts.boxes.isEmpty());
+    EXPECT_EQ(r.prompts.boxes.last().text, EnglishWarned);
+    EXPECT_EQ(r.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+}
+
+// The port lost and found again while the download waits for a held store: once the sequence ends, the
+// download commands of the new connection are offered.
+TEST_F(ClearWarningPortLoss, LostAndFoundDuringTheStoreWaitOffersTheNewConnectionsCommands)
+{
+    Click(1);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    Db holder;
+    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    bool cycled = false;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (cycled)
+            return;
+        cycled = true;
+        r.Unplug();
+        ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().PortOpen(); }));
+        ASSERT_TRUE(r.Replug());
+        ASSERT_TRUE(Rig::RunUntil([this] { return r.w->uclTN5105().Connected(); }));
+    });
+    Click(2);
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+    ASSERT_TRUE(cycled);
+    for (int i : {0, 1, 2, 4})
+        EXPECT_TRUE(r.w->downloadPage()->cmdDown[i]->isEnabled()) << i;
+    EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled());
 }
 
 } // namespace

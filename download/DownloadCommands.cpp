@@ -30,6 +30,10 @@ constexpr int ClockDiffers = 5591;
 // cannot be told.
 constexpr int ClearUnstoredQuestion = 9572;
 constexpr int ClearInDoubtQuestion = 9890;
+// The clear question when a download of an instrument never identified was not stored, and when this
+// instrument's identity is not known while downloads not stored are listed.
+constexpr int ClearUnidentifiedQuestion = 9950;
+constexpr int ClearNotKnownQuestion = 9951;
 } // namespace
 
 void DownloadSequences::cmdDown_Click(int index)
@@ -82,12 +86,14 @@ void DownloadSequences::AllDownload()
         }
     }
     if (ok) {
-        m.EnableAllDownloadButtons();
         DatedLine(AllDownloadFinished);
         m.MarkTreeDirty();
-    } else {
-        m.UnlockDownloadButtons();
     }
+    // The commands follow the link as it is now: an instrument that went meanwhile is read anew first.
+    if (ok && InstrumentStillKnown())
+        m.EnableAllDownloadButtons();
+    else
+        m.UnlockDownloadButtons();
     m.CloseProgress();
     m.SetBusyState(0);
     ClockCheck();
@@ -97,7 +103,7 @@ void DownloadSequences::Instruments()
 {
     m.LockDownloadButtons();
     OpenProgressWindow();
-    if (DownloadInstrumentInfo())
+    if (DownloadInstrumentInfo() && InstrumentStillKnown())
         m.EnableAllDownloadButtons();
     else
         m.UnlockDownloadButtons();
@@ -133,8 +139,9 @@ void DownloadSequences::DataClear()
         WaitCursor cursor;
         if (Link().BodyDataClear()) {
             Info(ClearComplete, InfoLogColour::Progress);
-            // The memory no longer holds logs the store lacks.
-            TellUnstoredChange(m_unstored.LoggerCleared(serialNo));
+            // That logger no longer holds logs the store lacks; an unknown one may be any listed.
+            if (serialNo)
+                TellUnstoredChanges(m_unstored.LoggerCleared(*serialNo));
         } else {
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);
@@ -187,13 +194,28 @@ bool DownloadSequences::AskClear(const std::optional<QString> &serialNo)
     const UnstoredDownloads::Knowledge known = m_unstored.BeforeClear(serialNo);
     const QString ordinary = modMain::LoadMessage(ClearQuestion);
     QString question = ordinary;
-    if (known.kind == Kind::NotStored) {
+    const QString path = QDir::toNativeSeparators(known.path);
+    switch (known.kind) {
+    case Kind::NothingKept:
+        break;
+    case Kind::NotStored:
         question = modMain::LoadMessage(ClearUnstoredQuestion, ordinary);
-    } else if (known.kind == Kind::InDoubt) {
-        question = modMain::LoadMessage(ClearInDoubtQuestion, QDir::toNativeSeparators(known.path),
-                                        known.reason, ordinary);
+        break;
+    case Kind::InDoubt:
+        question = modMain::LoadMessage(ClearInDoubtQuestion, path, known.reason, ordinary);
         WriteSerial(QStringLiteral("<<< Downloads not stored cannot be told: %1: %2 >>>")
                         .arg(known.path, known.reason));
+        break;
+    case Kind::Unidentified:
+    case Kind::NotKnown:
+        // Kept only in this run's memory when no record could take it: no file to name.
+        if (known.path.isEmpty())
+            question = modMain::LoadMessage(ClearUnstoredQuestion, ordinary);
+        else
+            question = modMain::LoadMessage(
+                known.kind == Kind::Unidentified ? ClearUnidentifiedQuestion : ClearNotKnownQuestion, path,
+                ordinary);
+        break;
     }
     // A Return out of habit must not let the only copy of logs go.
     const QMessageBox::StandardButton byDefault =

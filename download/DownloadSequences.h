@@ -86,7 +86,11 @@ class DownloadSequences : public QObject
 
     // ---- Connection (called by the link's event handlers) ------------------------------------------
     // A new or lost connection: the identity read on the old one no longer names the instrument.
-    void ConnectionChanged() { m_identityKnown = false; }
+    void ConnectionChanged()
+    {
+        m_identityKnown = false;
+        ++m_connection;
+    }
 
   private:
     uclTnif &Link();
@@ -151,10 +155,15 @@ class DownloadSequences : public QObject
     // A download not stored whole (UnstoredOutcome.cpp).
     // The connected instrument's serial number, when its identity was read since it connected.
     std::optional<QString> IdentifiedSerialNo();
-    // The log data download's outcome into the memory of downloads not stored.
+    // The instrument marked in the record of downloads not stored before its memory is read.
+    void MarkDownloadStart();
+    // The log data download's outcome into that record.
     void KeepDownloadOutcome(bool stored);
-    // What became of that memory, told where it failed or was written anew.
-    void TellUnstoredChange(const UnstoredDownloads::Change &change);
+    // What became of the record, told where it failed, went to its second place or was written anew.
+    void TellUnstoredChanges(const UnstoredDownloads::Changes &changes);
+    // Whether the download commands may all be offered after a read: only while the instrument read is
+    // still the one connected.
+    bool InstrumentStillKnown() const { return m_identityKnown; }
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
@@ -170,6 +179,10 @@ class DownloadSequences : public QObject
     StoreWait m_storeWait; // restarted with every sequence
     // The connected instrument's identity was read since it connected.
     bool m_identityKnown = false;
+    // Counts the connections, so that a download's mark knows which one it was made on.
+    quint64 m_connection = 0;
+    // The running log data download's mark in the record of downloads not stored.
+    UnstoredDownloads::Mark m_downloadMark;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
     // Which instruments' last download was not stored: their clear warns, across connections and starts.

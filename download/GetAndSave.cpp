@@ -25,7 +25,10 @@ void DownloadSequences::GetAndSave()
         m.UnlockDownloadButtons();
         return;
     }
-    m.EnableAllDownloadButtons();
+    if (InstrumentStillKnown())
+        m.EnableAllDownloadButtons();
+    else
+        m.UnlockDownloadButtons();
     QString error;
     const QString path =
         SettingRecordFile::PathFor(Globals::WorkFolder, Globals::Settings.FactoryRecordSuffix);

@@ -45,7 +45,13 @@ bool DownloadSequences::DownloadLogData()
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
 
+    // The memory about to be read is that of the instrument identified on this connection, if any: it
+    // owns the image even when the connection is lost before the download ends.
     m_imageOwner.reset();
+    if (m_identityKnown)
+        m_imageOwner = m.ConnectedInstrument();
+    // Marked before anything is read: a download that never ends leaves the clear warned.
+    MarkDownloadStart();
     m.SetBusyState(1);
     OpenProgressWindow();
     const bool downloaded = DownloadImage();
@@ -57,6 +63,7 @@ bool DownloadSequences::DownloadLogData()
             ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
     }
 
+    // Read again after the download (or first read then) on the same connection.
     if (m_identityKnown)
         m_imageOwner = m.ConnectedInstrument();
     // Both importers run whatever the download did: they store what the image holds so far. An

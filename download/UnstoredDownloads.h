@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -7,35 +8,50 @@
 #include <functional>
 #include <optional>
 
-// The instruments whose last download was not stored whole: their loggers hold the only copy of logs,
-// and the logger clear warns of it. The memory outlives the program in a small file of its own beside
-// the store (VQ3500.unstored beside VQ3500.mdb): an instrument is listed there, by its serial number
-// as the link reads it, from a download of it that was not stored until one that was, or until its
-// logger was cleared.
+// The instruments whose loggers may hold logs the store lacks: the logger clear warns of them. The
+// record is a journal: an instrument is marked before its memory is read, and unmarked only when that
+// download ended stored whole (or a later download of it did) or its logger was cleared. So a download
+// that never ended (the program killed, a crash, the power gone) leaves the mark as surely as one that
+// ended not stored.
 //
-// The file is written whole through the one save; a serial number goes into its content escaped (one
-// line each, percent-encoded UTF-8), so that no serial number can make another entry. A missing file
-// remembers nothing. A file that cannot be read (a link, a second name, a folder or anything but a plain
-// file in its place, a failed read) or whose content this program did not write leaves every
-// instrument it may list in doubt: the clear warns then, and a link or second name is never written
-// through (a damaged file is written anew with the entries it still holds). An instrument whose entry
-// could not be written is still warned about until the program ends, and so is every instrument after
-// a download not stored whose instrument was never identified.
+// The record outlives the program in a small file of its own beside the store (VQ3500.unstored beside
+// VQ3500.mdb). When that place refuses a mark (a folder the user may not write, a full disk, no plain
+// file in its place) the mark goes to a second record in the user's application data folder, which every
+// clear reads too and every unmark cleans as well; only when both refuse it is it kept in memory, until
+// the program ends.
+//
+// An instrument is listed by its serial number as the link reads it (one line each, percent-encoded
+// UTF-8, so that no serial number can make another entry). A download whose instrument was not
+// identified is listed by a mark of its own: every clear warns while it stands. It ends when that
+// download, or a later one on the same connection (the same instrument), is stored whole; nothing else
+// tells which logger it was.
+//
+// A record that cannot be read (a link, a second name, a folder or anything but a plain file in its
+// place, a failed read, a file too large to be the program's) is never written through and leaves every
+// clear warned. Lines the program does not recognise are kept when the record is written anew (as lines
+// it could not read), so no entry it may have named is lost, and they leave every clear warned until the
+// user removes them. A record copied with CR LF line ends is read as written.
 class UnstoredDownloads
 {
   public:
-    // The file beside the database at `databasePath`; "" when no database is set.
+    // The record beside the database at `databasePath`; "" when no database is set.
     static QString PathFor(const QString &databasePath);
+    // The second record, in the user's application data folder.
+    static QString SecondPlace();
 
     // `databasePath` gives the store's path at each use: the settings may move the store.
-    explicit UnstoredDownloads(std::function<QString()> databasePath);
+    // `secondPlace` gives the second record's path ("" for none).
+    explicit UnstoredDownloads(std::function<QString()> databasePath,
+                               std::function<QString()> secondPlace = &UnstoredDownloads::SecondPlace);
 
-    // What is known of an instrument's logger before it is cleared.
+    // What is known of a logger before it is cleared.
     struct Knowledge {
         enum class Kind {
-            NothingKept, // every download of it that the memory knows of was stored
-            NotStored,   // its last download was not stored whole
-            InDoubt,     // the memory cannot be read: `path` and `reason` say why
+            NothingKept,  // every download of it that the records know of was stored
+            NotStored,    // its last download was not stored whole (or never ended)
+            InDoubt,      // a record cannot be read whole: `path` and `reason` say why
+            Unidentified, // a download of an instrument never identified was not stored: `path` lists it
+            NotKnown,     // this instrument's identity is not known, and `path` lists downloads not stored
         };
         Kind kind = Kind::NothingKept;
         QString path;
@@ -44,27 +60,45 @@ class UnstoredDownloads
     // `serialNo` empty (nullopt) when the instrument's identity was not read.
     Knowledge BeforeClear(const std::optional<QString> &serialNo) const;
 
-    // What became of the memory after a change.
+    // What became of one record in a change, when there is something to tell.
     struct Change {
-        bool kept = true; // the memory holds the change (or needed none)
-        QString path;     // its file
-        // Why the change could not be written, or why the file was written anew (its content was not
-        // this program's); "" when neither.
-        QString problem;
+        QString path;    // the record
+        QString problem; // why it could not be written, or why it was written anew
+        bool kept = false;  // written anew with every entry and every line it held
+        QString keptIn;     // not written: the record that holds the change instead ("" when none)
     };
-    // A download of `serialNo` ended, stored whole or not. A download not stored that could not be
-    // written is warned of until the program ends all the same; a stored one leaves the entry.
-    Change DownloadEnded(const std::optional<QString> &serialNo, bool stored);
+    using Changes = QList<Change>;
+
+    // A download's mark, from before its memory is read to its end.
+    struct Mark {
+        std::optional<QString> serialNo; // the instrument, when identified
+        QString token;                   // else the download's own mark
+        quint64 connection = 0;
+        bool recorded = false;           // a record on disk holds it
+    };
+    // A download of `serialNo` (nullopt: not identified) on `connection` is about to read the memory.
+    Mark DownloadStarts(const std::optional<QString> &serialNo, quint64 connection, Changes *changes);
+    // That download ended, stored whole or not; `serialNoNow` is its instrument when identified since.
+    Changes DownloadEnded(const Mark &mark, const std::optional<QString> &serialNoNow, bool stored);
     // The logger of `serialNo` was cleared: it holds nothing the store lacks.
-    Change LoggerCleared(const std::optional<QString> &serialNo);
+    Changes LoggerCleared(const QString &serialNo);
 
   private:
-    Change Remember(const QString &serialNo);
-    Change Forget(const std::optional<QString> &serialNo);
+    // An entry of a record: an instrument's serial number, or an unidentified download's mark.
+    struct Entry {
+        bool unidentified = false;
+        QString value;
+    };
+    Changes Remember(const Entry &entry, bool *onDisk);
+    Changes Forget(const QList<Entry> &entries);
+    QStringList Places() const;
 
     std::function<QString()> m_databasePath;
-    // Serial numbers whose entry could not be written.
+    std::function<QString()> m_secondPlace;
+    // Entries no record could be written with: warned of until the program ends.
     QSet<QString> m_keptHere;
-    // A download not stored of an instrument never identified.
-    bool m_unidentifiedNotStored = false;
+    QSet<QString> m_unidentifiedHere;
+    // The unidentified downloads of this run and their connections: a download stored whole on one of
+    // them ends their marks.
+    QList<Mark> m_unidentifiedOfRun;
 };

@@ -15,6 +15,7 @@ constexpr int UnstoredNotWritten = 9891;
 constexpr int NotClearedTherefore = 9892;
 constexpr int OnlyCopyInLogger = 9893;
 constexpr int UnstoredWrittenAnew = 9897;
+constexpr int UnstoredWrittenElsewhere = 9953;
 } // namespace
 
 std::optional<QString> DownloadSequences::IdentifiedSerialNo()
@@ -24,25 +25,38 @@ std::optional<QString> DownloadSequences::IdentifiedSerialNo()
     return m.ConnectedInstrument().SerialNo();
 }
 
+void DownloadSequences::MarkDownloadStart()
+{
+    UnstoredDownloads::Changes changes;
+    m_downloadMark = m_unstored.DownloadStarts(IdentifiedSerialNo(), m_connection, &changes);
+    TellUnstoredChanges(changes);
+}
+
 void DownloadSequences::KeepDownloadOutcome(bool stored)
 {
     // The image's owner is the instrument whose identity was read for this download.
     const std::optional<QString> serialNo =
         m_imageOwner ? std::optional(m_imageOwner->SerialNo()) : std::nullopt;
-    TellUnstoredChange(m_unstored.DownloadEnded(serialNo, stored));
+    TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, serialNo, stored));
 }
 
-// Said on the Download page and in the serial log; not among the lines of logs not stored, as a memory
-// that failed does not keep the logger from being cleared.
-void DownloadSequences::TellUnstoredChange(const UnstoredDownloads::Change &change)
+// Said on the Download page and in the serial log; not among the lines of logs not stored, as a record
+// that failed does not keep the logger from being cleared (every clear then warns).
+void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &changes)
 {
-    if (change.kept && change.problem.isEmpty())
-        return;
-    const QString path = QDir::toNativeSeparators(change.path);
-    const QString text =
-        modMain::LoadMessage(change.kept ? UnstoredWrittenAnew : UnstoredNotWritten, path, change.problem);
-    m.AddInfoLog(text, InfoLogColour::Failure);
-    WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
+    for (const UnstoredDownloads::Change &change : changes) {
+        const QString path = QDir::toNativeSeparators(change.path);
+        QString text;
+        if (change.kept)
+            text = modMain::LoadMessage(UnstoredWrittenAnew, path, change.problem);
+        else if (!change.keptIn.isEmpty())
+            text = modMain::LoadMessage(UnstoredWrittenElsewhere, path, change.problem,
+                                        QDir::toNativeSeparators(change.keptIn));
+        else
+            text = modMain::LoadMessage(UnstoredNotWritten, path, change.problem);
+        m.AddInfoLog(text, InfoLogColour::Failure);
+        WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
+    }
 }
 
 void DownloadSequences::NotStoredLine(const QString &text)

@@ -115,6 +115,8 @@ void DownloadLink::ShowLinkState(LinkShown state)
         break;
     case LinkShown::Disconnected:
         ShowLamps(true, false);
+        // Nothing a running sequence kept is given back for an instrument that went.
+        ForgetKeptDownloadButtons();
         SetDownloadButtons(false);
         m.optionPage()->InstrumentGone();
         for (QWidget *w : std::initializer_list<QWidget *>{page->shpStatus[2], page->shpStatus[3],
@@ -127,8 +129,7 @@ void DownloadLink::ShowLinkState(LinkShown state)
     case LinkShown::PortLost:
         ShowLamps(false, false);
         // A sequence that runs gives back the states it kept when it ends: they are off as well.
-        for (size_t i = 1; i < m_keptByLock.size(); ++i)
-            m_keptByLock[i] = false;
+        ForgetKeptDownloadButtons();
         SetDownloadButtons(false);
         m.optionPage()->WithdrawLinkCommands();
         break;
@@ -199,8 +200,15 @@ void DownloadLink::SequenceBusy(bool busy)
     }
 }
 
+void DownloadLink::ForgetKeptDownloadButtons()
+{
+    for (size_t i = 1; i < m_keptByLock.size(); ++i)
+        m_keptByLock[i] = false;
+}
+
 void DownloadLink::LockDownloadButtons()
 {
+    m_locked = true;
     QToolButton *option = m.cmdInst(OptionTool);
     m_keptByLock[0] = option->isEnabled();
     option->setEnabled(false);
@@ -214,6 +222,7 @@ void DownloadLink::LockDownloadButtons()
 
 void DownloadLink::UnlockDownloadButtons()
 {
+    m_locked = false;
     m.cmdInst(OptionTool)->setEnabled(m_keptByLock[0]);
     const auto &buttons = m.downloadPage()->cmdDown;
     for (size_t i = 0; i < buttons.size(); ++i)
@@ -223,6 +232,7 @@ void DownloadLink::UnlockDownloadButtons()
 
 void DownloadLink::EnableAllDownloadButtons()
 {
+    m_locked = false;
     m.cmdInst(OptionTool)->setEnabled(true);
     SetDownloadButtons(true);
     m.autoLoadBoxes().EnableAfterSequence();
@@ -230,15 +240,22 @@ void DownloadLink::EnableAllDownloadButtons()
 
 void DownloadLink::PowerOffEnded()
 {
+    // The power off leaves the download buttons as the reset set them.
+    m_locked = false;
     m.cmdInst(OptionTool)->setEnabled(m_keptByLock[0]);
 }
 
 void DownloadLink::OfferLinkCommands(bool downloadCommands)
 {
     if (downloadCommands) {
-        // Data Clear waits for a successful instrument read.
-        for (int i : {0, 1, 2, 4})
-            m.downloadPage()->cmdDown[size_t(i)]->setEnabled(true);
+        // Data Clear waits for a successful instrument read. An instrument that connects while a
+        // sequence runs (switched off and on meanwhile) is offered them when the sequence ends.
+        for (int i : {0, 1, 2, 4}) {
+            if (m_locked)
+                m_keptByLock[size_t(i) + 1] = true;
+            else
+                m.downloadPage()->cmdDown[size_t(i)]->setEnabled(true);
+        }
     }
     m.optionPage()->OfferLinkCommands();
 }

@@ -54,10 +54,14 @@ class DownloadLink : public DownloadHost
     // The lamps of the serial port and of the connection.
     void ShowLamps(bool portUsable, bool connected);
     void SetDownloadButtons(bool enabled);
+    // The download buttons' kept states off: what the lock gives back no longer applies.
+    void ForgetKeptDownloadButtons();
 
     frmMain &m;
     // The lock's kept states: the Option tool button, then the download buttons 0-5.
     std::array<bool, 7> m_keptByLock{};
+    // The download buttons are locked by a running sequence.
+    bool m_locked = false;
     // The busy mark's kept states: the Exit tool button and the local image import.
     std::array<bool, 2> m_keptWhileBusy{};
 };

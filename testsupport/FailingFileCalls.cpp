@@ -34,6 +34,8 @@ FileSystemCalls::Table FailingFileCalls::Table()
     t.fchmod = failingFirst(Call::Fchmod, system.fchmod);
     t.mayWrite = failingFirst(Call::MayWrite, system.mayWrite);
     t.lseek = failingFirst(Call::Seek, system.lseek);
+    t.read = failingFirst(Call::Read, system.read);
+    t.fstat = failingFirst(Call::Fstat, system.fstat);
     t.write = [this, system](int fd, const void *bytes, size_t count) -> ssize_t {
         if (m_call != Call::Write)
             return system.write(fd, bytes, count);

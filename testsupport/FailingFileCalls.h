@@ -14,7 +14,7 @@
 class FailingFileCalls
 {
   public:
-    enum class Call { Open, Write, Fdatasync, Fsync, Close, Rename, Unlink, Link, Fchmod, MayWrite, Seek };
+    enum class Call { Open, Write, Fdatasync, Fsync, Close, Rename, Unlink, Link, Fchmod, MayWrite, Seek, Read, Fstat };
     FailingFileCalls(Call call, int error, qint64 bytesBeforeFailure = 0);
     FailingFileCalls(const FailingFileCalls &) = delete;
     FailingFileCalls &operator=(const FailingFileCalls &) = delete;

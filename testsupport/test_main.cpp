@@ -1,7 +1,9 @@
 #include "core/DeletionPassword.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -25,6 +27,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PinLanguageAndZone();
+    // The user's application data folder is one of this process's own: no test touches the real one,
+    // and test programs running side by side do not share it.
+    QTemporaryDir userData;
+    if (userData.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(userData.path()));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // New passwords derive their key in one round: the tests check the hashing, not its cost (the

@@ -26,6 +26,10 @@ void ResetProgramValues(const QString &workFolder)
     InstrumentDefaults() = clsInstrument{};
     Globals::DeletionPassword.Clear();
     Globals::WorkFolder = workFolder;
+    // The user's application data folder of this run lies in the work folder: no test reads or writes
+    // the real one, and a new start on the folder finds what the last run left there.
+    if (!workFolder.isEmpty())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(QDir(workFolder).filePath(QStringLiteral(".user-data"))));
     Globals::DatabasePath.clear();
     Globals::DataFolder.clear();
     Globals::SqlDateFormat.clear();
