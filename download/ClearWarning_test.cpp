@@ -314,33 +314,48 @@ TEST_F(ClearWarning, ADownloadTheProgramsEndCutOffIsWarnedAfterANewStart)
     EXPECT_EQ(next.RequestCount("XC,"), 0);
 }
 
+// The log data download while another program holds the store past a short wait; `meanwhile` runs at
+// the first try at the store.
+void DownloadWhileHeld(Rig &r, const std::function<void()> &meanwhile)
+{
+    r.w->sequences().StoreWaitLimitMs = 300;
+    Db holder;
+    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    bool ran = false;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (!ran) {
+            ran = true;
+            meanwhile();
+        }
+    });
+    r.w->downloadPage()->cmdDown[2]->click();
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+    ASSERT_TRUE(ran);
+}
+
+// The commands of an instrument connected and not yet read: every one but the clear.
+void ExpectCommandsOfANewConnection(const Rig &r)
+{
+    ASSERT_TRUE(r.w->uclTN5105().Connected());
+    for (int i : {0, 1, 2, 4})
+        EXPECT_TRUE(r.w->downloadPage()->cmdDown[i]->isEnabled()) << i;
+    EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled()) << "no clear before the instrument is read";
+}
+
 // The instrument switched off and on while the download waits for a store another program holds: the
 // identity read before no longer names what is connected. The commands follow the link as it is when
 // the sequence ends (no clear before a new read), and a clear asked all the same warns.
 TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedAnUnwarnedClear)
 {
     Click(1);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    Db holder;
-    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
-    bool cycled = false;
-    r.w->sequences().setBeforeStoreTry([&] {
-        if (cycled)
-            return;
-        cycled = true;
+    ASSERT_NO_FATAL_FAILURE(DownloadWhileHeld(r, [this] {
         r.sim.powerOff();
         ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().Connected(); }));
         r.sim.powerOn();
         ASSERT_TRUE(Rig::RunUntil([this] { return r.w->uclTN5105().Connected(); }));
-    });
-    Click(2);
-    r.w->sequences().setBeforeStoreTry({});
-    holder.Close();
-    ASSERT_TRUE(cycled);
-    ASSERT_TRUE(r.w->uclTN5105().Connected());
-    for (int i : {0, 1, 2, 4})
-        EXPECT_TRUE(r.w->downloadPage()->cmdDown[i]->isEnabled()) << i;
-    EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled()) << "no clear before the instrument is read";
+    }));
+    ExpectCommandsOfANewConnection(r);
 
     r.prompts.boxAnswers << QMessageBox::No;
     r.w->sequences().cmdDown_Click(3);
@@ -391,26 +406,13 @@ TEST_F(ClearWarningPortLoss, DuringTheMemoryDownloadLeavesTheClearWarnedAfterANe
 TEST_F(ClearWarningPortLoss, LostAndFoundDuringTheStoreWaitOffersTheNewConnectionsCommands)
 {
     Click(1);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    Db holder;
-    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
-    bool cycled = false;
-    r.w->sequences().setBeforeStoreTry([&] {
-        if (cycled)
-            return;
-        cycled = true;
+    ASSERT_NO_FATAL_FAILURE(DownloadWhileHeld(r, [this] {
         r.Unplug();
         ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().PortOpen(); }));
         ASSERT_TRUE(r.Replug());
         ASSERT_TRUE(Rig::RunUntil([this] { return r.w->uclTN5105().Connected(); }));
-    });
-    Click(2);
-    r.w->sequences().setBeforeStoreTry({});
-    holder.Close();
-    ASSERT_TRUE(cycled);
-    for (int i : {0, 1, 2, 4})
-        EXPECT_TRUE(r.w->downloadPage()->cmdDown[i]->isEnabled()) << i;
-    EXPECT_FALSE(r.w->downloadPage()->cmdDown[3]->isEnabled());
+    }));
+    ExpectCommandsOfANewConnection(r);
 }
 
 } // namespace
