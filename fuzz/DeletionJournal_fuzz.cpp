@@ -13,10 +13,8 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
-#include "core/modTrendFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "navigator/DeletionJournal.h"
-#include "records/LogNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -30,7 +28,8 @@
 
 namespace
 {
-const char *const Names[] = {"iv01010000_SN1", "IV01010000_SN1", "al02020000_SN2", "Name None", "backup-iv01010000_SN1", "x"};
+const char *const Names[] = {"iv01010000_SN1", "IV01010000_SN1", "al02020000_SN2", "Name None", "backup-iv01010000_SN1", "x",
+                             ":al02020000_SN2", "iv01010000..SN1", ".x"};
 const char *const Months[] = {"05/24", "00/00", "06/24", "24/05", "05/24\n"};
 // Names' declared type, as the store's Log_Head was made.
 const char *const NamesTypes[] = {"TEXT COLLATE NOCASE", "Text", "Numeric", "Integer", "Real", "Blob", "",
@@ -120,14 +119,39 @@ void Reset(const char *namesType, bool indexed)
         }
 }
 
+// What a row names is worked out here from the rule, not by the code under test (which once lost a
+// name that begins with ':' on its way to a path, and would have agreed with itself about it).
+// A folder id names a trend folder only as two two-digit parts, "mm/yy", with nothing before, between
+// or after them; its folder is yy/mm.
+bool MonthFolderId(const QString &id)
+{
+    const auto digit = [&id](qsizetype i) { return id[i] >= u'0' && id[i] <= u'9'; };
+    return id.size() == 5 && digit(0) && digit(1) && id[2] == u'/' && digit(3) && digit(4);
+}
+
+// A log's name as its file is named: '*', '/', a backslash, every control character (U+0000 to
+// U+001F, U+007F to U+009F) and a dot beside another dot or at either end each stand as '_'.
+QString FileNameOf(const QString &name)
+{
+    QString file;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+        const bool dotAlone = i > 0 && i + 1 < name.size() && name[i - 1] != u'.' && name[i + 1] != u'.';
+        const bool replaced = c == u'*' || c == u'/' || c == u'\\' || control || (c == u'.' && !dotAlone);
+        file += replaced ? QChar(u'_') : QChar(c);
+    }
+    return file;
+}
+
 // The path under the data folder a row names, as the viewers read the row; "" for none.
 QString NamedEntry(const QVariant &folderId, const QVariant &names)
 {
     const QString folder = folderId.isNull() ? QStringLiteral("00/00") : folderId.toString();
     const QString name = names.isNull() ? QStringLiteral("Name None") : names.toString();
-    if (!LogNames::ValidFolderId(folder) || name.isEmpty())
+    if (!MonthFolderId(folder) || name.isEmpty())
         return QString();
-    return folder.right(2) + u'/' + folder.left(2) + u'/' + modTrendFile::SafeName(name) + QStringLiteral(".Dat");
+    return folder.right(2) + u'/' + folder.left(2) + u'/' + FileNameOf(name) + QStringLiteral(".Dat");
 }
 
 // A column's value and whether it is stored as text byte for byte (the bytes of a BLOB cast to text).
@@ -265,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QByteArray &line : journal.split('\n').mid(2)) {
             const QString entry = QString::fromUtf8(line);
             const QString name = entry.mid(6, entry.size() - 10);
-            if (entryForm.match(entry).hasMatch() && name == modTrendFile::SafeName(name) && !entry.startsWith(QStringLiteral("25/06/")))
+            if (entryForm.match(entry).hasMatch() && name == FileNameOf(name) && !entry.startsWith(QStringLiteral("25/06/")))
                 listed.insert(Folded(entry));
         }
         for (const QString &left : after)

@@ -202,6 +202,11 @@ struct TwinCase {
     LastDeletion last;
 };
 
+void PrintTo(const TwinCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class TwinRows : public LogDeletionTest, public ::testing::WithParamInterface<TwinCase>
 {
 };
@@ -265,6 +270,11 @@ struct NamedAlikeCase {
     QString deletedNames;    // of the log deleted, in 05/10
     QString file;            // the one trend file both name, in Data/
 };
+
+void PrintTo(const NamedAlikeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NamedAlike : public LogDeletionTest, public ::testing::WithParamInterface<NamedAlikeCase>
 {
@@ -343,6 +353,11 @@ struct ElsewhereCase {
     const char *storedAs = "Text"; // the storage class of the remaining log's Names
 };
 
+void PrintTo(const ElsewhereCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StoredElsewhere : public LogDeletionTest, public ::testing::WithParamInterface<ElsewhereCase>
 {
   protected:
@@ -419,6 +434,11 @@ struct FolderCase {
     const char *folderId; // as stored
 };
 
+void PrintTo(const FolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FolderNotAMonth : public LogDeletionTest, public ::testing::WithParamInterface<FolderCase>
 {
 };
@@ -453,6 +473,11 @@ struct LeftCase {
     QString line;                                  // ~D: the data folder
     bool journalKept;                              // the file may go at a later try: listed for it
 };
+
+void PrintTo(const LeftCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FileLeftBehind : public LogDeletionTest, public ::testing::WithParamInterface<LeftCase>
 {

@@ -11,14 +11,20 @@
 # namespace around it (7 * Half gives 7000 in one unit); a file-local type alias and a file-local
 # struct beside a public type and function of the namespace around them (3.5 gives 3 and 7000), and
 # a using-directive and a using-declaration at file scope bringing a function beside a public one of
-# its name (Factor(7) and Length(7) give 7000). Each of the last eight is shown by compiling its files
-# as one unit and one by one.
+# its name (Factor(7) and Length(7) give 7000); a macro not spelt in capitals left defined beside a
+# header's constant, a file-local operator* beside a header's, explicit specialisations in a .cpp file
+# of a header's class and function template, and a public function of namespace Zz beside a global one
+# called inside Zz by a file without the first one's header (each gives 7000 for 7). Each pair given
+# with a figure is shown by compiling its files as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
 # of two files, as a helper and a public function of a namespace not around it, a helper beside a
 # header of a folder above its own or beside test support, a constant that its header declares
-# extern, two aliases of one type spelt alike, and a using-directive of a namespace the tree does not
-# declare. The script must name those pairs, and nothing else.
+# extern, two aliases of one type spelt alike, a using-directive of a namespace the tree does not
+# declare, macros in capitals or undefined again in their file, specialisations of a file's own
+# template and of std::hash, an operator of a class, and a public function of a namespace beside a
+# file-local one of the namespace around it whose file does not open the first. The script must name
+# those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
@@ -259,6 +265,117 @@ cat >"$tree/low/Measured.cpp" <<'EOF'
 double Length(long v);
 double Measured() { return Length(7); }
 EOF
+# A macro not spelt in capitals left defined beside a constant of a header.
+cat >"$tree/low/Units.h" <<'EOF'
+#pragma once
+constexpr double Unit = 1;
+EOF
+cat >"$tree/low/Kilo.cpp" <<'EOF'
+#include "Units.h"
+#define Unit 1000.0
+double Kilo() { return Unit; }
+EOF
+cat >"$tree/low/Unitised.cpp" <<'EOF'
+#include "Units.h"
+double Unitised() { return 7 * Unit; }
+EOF
+# A file-local operator overload beside a public one of a header.
+cat >"$tree/low/Volts.h" <<'EOF'
+#pragma once
+struct Volts { double v; };
+inline Volts operator*(double k, Volts a) { return {k * a.v}; }
+EOF
+cat >"$tree/low/Boost.cpp" <<'EOF'
+#include "Volts.h"
+namespace
+{
+Volts operator*(int k, Volts a) { return {k * 1000.0 * a.v}; }
+} // namespace
+EOF
+cat >"$tree/low/Volted.cpp" <<'EOF'
+#include "Volts.h"
+double Volted() { return (7 * Volts{1}).v; }
+EOF
+# Explicit specialisations in a .cpp file of a class and a function template of a header.
+cat >"$tree/low/Multiple.h" <<'EOF'
+#pragma once
+template <typename T>
+struct Multiple {
+    static constexpr int times = 1;
+};
+template <typename T>
+T Spread(T v) { return v; }
+EOF
+cat >"$tree/low/Thousandfold.cpp" <<'EOF'
+#include "Multiple.h"
+template <>
+struct Multiple<int> {
+    static constexpr int times = 1000;
+};
+template <> int Spread<int>(int v) { return v * 1000; }
+EOF
+cat >"$tree/low/Multiplied.cpp" <<'EOF'
+#include "Multiple.h"
+double Multiplied() { return 7 * Multiple<int>::times; }
+EOF
+# A public function of namespace Zz beside a global one, called inside Zz by a file that does not
+# include the header of the first.
+cat >"$tree/low/Breadth.cpp" <<'EOF'
+double Breadth(double v) { return v; }
+EOF
+cat >"$tree/low/Broad.cpp" <<'EOF'
+namespace Zz
+{
+double Breadth(int v) { return v * 1000.0; }
+} // namespace Zz
+EOF
+cat >"$tree/low/Broadened.cpp" <<'EOF'
+double Breadth(double v);
+namespace Zz
+{
+double Broadened() { return Breadth(7); }
+} // namespace Zz
+EOF
+# Let be: macros in capitals, or undefined again in their file; a specialisation of a template of
+# its own file and one of the standard library's; an operator of a type's own; a public function of
+# a namespace beside a file-local one of the namespace around it whose file does not open the first.
+cat >"$tree/low/Macros.cpp" <<'EOF'
+#define VQ_TWICE(x) ((x) * 2)
+#define thrice(x) ((x) * 3)
+int Tripled() { return thrice(VQ_TWICE(1)); }
+#  undef thrice
+EOF
+cat >"$tree/low/Hashing.cpp" <<'EOF'
+#include <functional>
+namespace
+{
+template <typename T>
+int Rank(T) { return 1; }
+template <>
+int Rank<long>(long) { return 2; }
+struct Key {
+    int v;
+    bool operator==(const Key &o) const { return v == o.v; }
+};
+} // namespace
+template <>
+struct std::hash<Key> {
+    size_t operator()(const Key &k) const { return size_t(k.v); }
+};
+EOF
+cat >"$tree/low/Plain.cpp" <<'EOF'
+namespace Yy
+{
+int Plain(int v) { return v; }
+} // namespace Yy
+EOF
+cat >"$tree/low/Plains.cpp" <<'EOF'
+namespace
+{
+int Plain(double v) { return int(v); }
+} // namespace
+int Plains() { return Plain(2.5); }
+EOF
 # Let be: aliases of one type spelt alike in two files, and a using-directive of a namespace the tree
 # does not declare.
 cat >"$tree/low/Spans.cpp" <<'EOF'
@@ -302,17 +419,22 @@ EOF
 
 status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
-expected="low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
+expected="low: leaves the macro Unit, not spelt in capitals, defined for the files after it: low/Kilo.cpp:2
+low: names Breadth in a namespace and one around it, in two files: low/Breadth.cpp:1 low/Broad.cpp:3 low/Broadened.cpp:1
+low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
 low: names Factor in more than one file, one file-local: low/Factor.cpp:1 low/Factored.cpp:1 low/Metric.cpp:7 (file-local)
 low: names Gain in more than one file, one file-local: low/Gain.cpp:1 low/GainStep.cpp:5 (file-local) low/Gained.cpp:1
 low: names Half in more than one file, one file-local: low/Half.cpp:1 low/Halved.cpp:1 low/Halves.cpp:5 (file-local)
 low: names Length in more than one file, one file-local: low/Imperial.cpp:5 (file-local) low/Length.cpp:1 low/Measured.cpp:1
+low: names Multiple in more than one file, one file-local: low/Multiple.h:2 low/Thousandfold.cpp:2 (specialisation)
 low: names Needle in more than one file, one file-local: low/Reading.cpp:7 (file-local) low/Shown.cpp:4
 low: names Offset in more than one file, one file-local: low/Margin.cpp:3 (file-local) low/Offset.cpp:1 (file-local) low/Offset.cpp:3
 low: names Reading in more than one file, one file-local: low/Reading.cpp:1 low/Scale.cpp:3 (file-local) low/Shown.cpp:1
 low: names Real in more than one file, one file-local: low/Alias.cpp:5 (file-local) low/Rounded.cpp:1 (file-local)
 low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local) low/B.cpp:2 (file-local)
-low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1"
+low: names Spread in more than one file, one file-local: low/Multiple.h:6 low/Thousandfold.cpp:6 (specialisation)
+low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1
+low: names operator* in more than one file, one file-local: low/Boost.cpp:4 (file-local) low/Volts.h:3"
 said="$(cat "$tree/said")"
 expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
 
@@ -346,7 +468,11 @@ if command -v c++ >/dev/null; then
            "Zz::Rounded 3 3.5 Empty.cpp Alias.cpp Rounded.cpp"
            "Zz::Gained 7000 3.5 Gain.cpp GainStep.cpp Gained.cpp"
            "Factored 7000 7 Factor.cpp Metric.cpp Factored.cpp"
-           "Measured 7000 7 Length.cpp Imperial.cpp Measured.cpp")
+           "Measured 7000 7 Length.cpp Imperial.cpp Measured.cpp"
+           "Unitised 7000 7 Empty.cpp Kilo.cpp Unitised.cpp"
+           "Volted 7000 7 Empty.cpp Boost.cpp Volted.cpp"
+           "Multiplied 7000 7 Empty.cpp Thousandfold.cpp Multiplied.cpp"
+           "Zz::Broadened 7000 7 Breadth.cpp Broad.cpp Broadened.cpp")
     pids=()
     for c in "${cases[@]}"; do
         # shellcheck disable=SC2086

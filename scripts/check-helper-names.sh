@@ -8,21 +8,35 @@
 # gives 0.5 once "double Reading(int)" of another file stands in the same unit; a global
 # "Half = 0.5" used inside namespace Zz reads 1000 beside "Zz::(anonymous)::Half = 1000"). Which
 # files share a batch moves with every file added, so the whole target counts as one batch.
-# Read at namespace scope: functions (defined or declared), variables and constants, the enumerators
-# of unscoped enumerations, types (classes, structs, unions, enumerations, aliases) and the names a
+# Read at namespace scope: functions (defined or declared, an operator overload by its symbol,
+# "operator*"), variables and constants, the enumerators of unscoped enumerations, types (classes,
+# structs, unions, enumerations, aliases, templates), explicit and partial specialisations in a .cpp
+# file (by the template's name, counted as file-local: the files after it take the specialisation in
+# place of what the template makes, where file by file they would not see it) and the names a
 # using-declaration or a using-directive brings (a directive brings every name the tree declares in
 # its namespace). A name is file-local in a .cpp file when it stands in an anonymous namespace, is
 # declared static (a function defined without "static" after a static declaration too), is a const or
 # constexpr variable (not inline, not extern), a type alias, or brought by a using-declaration or
-# -directive (those follow the rest of the unit as the file's own would); everything else is public, and every name a header declares is public to each file that may include it: a header of
-# the file's folder or of one its folder stands on (the floors in README's "Layout"); test support
+# -directive (those follow the rest of the unit as the file's own would); everything else is public,
+# and every name a header declares is public to each file that may include it: a header of the file's
+# folder or of one its folder stands on (the floors in README's "Layout"); test support
 # ("_test.h" of those folders, testsupport/) and through it any header for a test program. Two names
 # clash when both are file-local in two files of a target, or when one is file-local and the other
 # public, in another file of its target or in such a header, of its namespace or of one around it
-# (lookup from inside stops at the first scope with the name). A constant defined in a .cpp file that
+# (lookup from inside stops at the first scope with the name). A public name of a namespace in a .cpp
+# file clashes with one of a namespace around it of another file of the target or a header where a
+# file other than its own opens its namespace, or, for a file-local one, where that one's file does:
+# inside the namespace, the files after it find it first, also those that do not include its header
+# ("Zz::Width(int)" takes the place of a global "Width(double)" for Width(7) inside Zz). A macro a
+# .cpp file leaves defined (no #undef after it) with a name not spelt in capitals is named too: the
+# files after it read any name of its spelling as the macro. A constant defined in a .cpp file that
 # a header declares extern is public. Two names that are one entity are let be: what two using-
 # declarations or -directives bring of one name, and aliases of one type spelt alike. GoogleTest's
-# PrintTo, Qt's qHash and swap, which each file overloads for its own types, are let be.
+# PrintTo, Qt's qHash and swap, which each file overloads for its own types, are let be. Left: macros
+# spelt in capitals (such names are read as macros and nothing else), two names only headers declare
+# (which file of a batch includes which header is not read), operators a class declares (its members
+# and friends) and specialisations of templates the tree does not declare (std::hash of a file's own
+# type).
 # The files of a target are taken as the build takes them: the .cpp files of one folder, the tests
 # (*_test.cpp) apart from the rest; main.cpp, *_main.cpp (one program each) and fuzz/ (no unity
 # build) are left out. Run by ./test before the build. Exit status 1 when such a pair exists.
@@ -57,7 +71,8 @@ awk -v namespaces="$namespaces" '
             if (c == "<") depth++
             else if (c == ">" && --depth == 0) break
         }
-        return substr(stmt, i + 1)
+        stmt = substr(stmt, i + 1); sub(/^[ \t\n]+/, "", stmt)
+        return stmt
     }
     # Whether the qualifier before "::" of a definition is a named namespace (sets qualified to it);
     # a class there makes it a member.
@@ -80,6 +95,16 @@ awk -v namespaces="$namespaces" '
         p = index(stmt, "(")
         if (p == 0) return ""
         head = substr(stmt, 1, p - 1)
+        # An operator overload is named by its symbol, "operator*": it takes part in overload
+        # resolution as a function of that name does.
+        if (match(head, /(^|[^A-Za-z0-9_])operator[ \t\n]*[^A-Za-z0-9_ \t\n"\x27(]+[ \t\n]*$/) && head !~ /[=\[]/ &&
+            head !~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace|using|typedef|friend|static_assert)([^A-Za-z0-9_]|$)/) {
+            name = substr(head, RSTART); sub(/^[^o]*/, "", name); gsub(/[ \t\n]/, "", name)
+            qualifier = substr(head, 1, RSTART); sub(/[^A-Za-z0-9_:]$/, "", qualifier); qualified = ""
+            if (qualifier ~ /::[ \t\n]*$/ && !namespace_qualified(qualifier)) return ""
+            local = !header && (anon > 0 || head ~ /(^|[^A-Za-z0-9_])static([^A-Za-z0-9_]|$)/)
+            return name
+        }
         if (head ~ /[=\[]/ || head ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace|operator|using|typedef|friend|static_assert)([^A-Za-z0-9_]|$)/)
             return ""
         if (!match(head, /[A-Za-z_][A-Za-z0-9_]*[ \t\n]*$/)) return ""
@@ -121,7 +146,7 @@ awk -v namespaces="$namespaces" '
         path = ""
         for (d = 1; d <= depth; d++) if ((scope[d] == "ns" || scope[d] == "enum") && nsname[d] != "") path = path "::" nsname[d]
         if (qualified != "") path = path "::" qualified
-        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" ? "const" : local ? "local" : "public") "\t" path "\t" target
+        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" || local == "special" ? local : local ? "local" : "public") "\t" path "\t" target
         target = ""
     }
     # The namespace path of the scope at hand, as emit writes it.
@@ -183,6 +208,39 @@ awk -v namespaces="$namespaces" '
         }
         return 0
     }
+    # An explicit specialisation in a .cpp file ("template <> int Scale<int>(int)", "template <> struct
+    # Gain<int>"), or a partial one of a class template: the name of the template it specialises (sets
+    # qualified to a namespace before it, and class_special to whether it specialises a class); ""
+    # for anything else. Files of the batch after it take it in place of what the template makes for
+    # them (a specialisation must be declared before its first use in every unit: beside its template).
+    function specialised_name(stmt,    bare, head, p, i, c, deep) {
+        if (header || stmt !~ /^[ \t\n]*template[ \t\n]*</) return ""
+        bare = untemplated(stmt); qualified = ""
+        class_special = match(bare, /^(class|struct|union)[ \t\n]+[A-Za-z_][A-Za-z0-9_:]*[ \t\n]*</)
+        if (class_special) {
+            head = substr(bare, 1, RSTART + RLENGTH - 2); sub(/^(class|struct|union)[ \t\n]+/, "", head)
+        } else {
+            if (stmt !~ /^[ \t\n]*template[ \t\n]*<[ \t\n]*>/ || (p = index(bare, "(")) == 0) return ""
+            head = substr(bare, 1, p - 1); sub(/[ \t\n]+$/, "", head)
+            # Without its template arguments, if given.
+            if (head ~ />$/) {
+                deep = 0
+                for (i = length(head); i > 0; i--) {
+                    c = substr(head, i, 1)
+                    if (c == ">") deep++
+                    else if (c == "<" && --deep == 0) break
+                }
+                head = substr(head, 1, i - 1)
+            }
+            # A member of a specialised class template ("Gain<int>::Step") is left.
+            if (head ~ />[ \t\n]*::[ \t\n]*[A-Za-z_][A-Za-z0-9_]*[ \t\n]*$/) return ""
+        }
+        sub(/[ \t\n]+$/, "", head)
+        if (!match(head, /[A-Za-z_][A-Za-z0-9_:]*$/)) return ""
+        head = substr(head, RSTART)
+        if (head ~ /::/) { qualified = head; sub(/::[^:]*$/, "", qualified); sub(/^::/, "", qualified); sub(/^.*::/, "", head) }
+        return ignored(head) ? "" : head
+    }
     function at_namespace_scope() { return scope[depth] == "ns" || scope[depth] == "anon" }
     # The scope a "{" opens, from the statement before it.
     function opened(stmt, at,    name, bare) {
@@ -194,6 +252,7 @@ awk -v namespaces="$namespaces" '
         }
         if (stmt ~ /^[ \t\n]*extern[ \t\n]*""[ \t\n]*$/) return "ns"
         if (!at_namespace_scope()) return "block"
+        if ((name = specialised_name(stmt)) != "") { emit(name, at, "special"); return class_special ? "class" : "block" }
         name = defined_name(stmt)
         if (name != "") { emit(name, at, local); return "block" }
         bare = untemplated(stmt)
@@ -207,17 +266,31 @@ awk -v namespaces="$namespaces" '
         if (name != "") emit(name, at, local)
         return "block"
     }
+    # The macros a .cpp file leaves defined, not spelt in capitals ("<group> <TAB>name file line macro"):
+    # the files after it in a batch read each of their names as the macro ("#define Half 1000" turns
+    # the constant Half of a header into 1000 in a later file).
+    function left_macros(    name) {
+        for (name in macro) if (name ~ /[a-z]/) print macro_group "\t" name "\t" macro_file "\t" macro[name] "\tmacro\t\t"
+        split("", macro)
+    }
     FNR == 1 {
+        left_macros()
         header = FILENAME ~ /\.h$/
         group = FILENAME; sub(/\/[^\/]*$/, "", group)
         if (group == FILENAME) group = "."
         # A header: "*", its folder, and whether it is test support ("_test.h": for test programs only).
         group = header ? "*" group (FILENAME ~ /_test\.h$/ ? " (tests)" : "") : group (FILENAME ~ /_test\.cpp$/ ? " (tests)" : "")
         depth = 0; scope[0] = "ns"; anon = 0; stmt = ""; comment = 0; raw = ""; directive = 0; start = 0
+        macro_group = group; macro_file = FILENAME
     }
+    END { left_macros() }
     {
         line = $0; out = ""; n = length(line); i = 1
         # A preprocessor line (and its continuations) says nothing here.
+        if (!directive && !header && match(line, /^[ \t]*#[ \t]*(define|undef)[ \t]+[A-Za-z_][A-Za-z0-9_]*/)) {
+            name = substr(line, RSTART, RLENGTH); sub(/^.*[ \t]/, "", name)
+            if (line ~ /^[ \t]*#[ \t]*define/) macro[name] = FNR; else delete macro[name]
+        }
         if (directive || line ~ /^[ \t]*#/) { directive = line ~ /\\$/; next }
         while (i <= n) {
             c = substr(line, i, 1)
@@ -257,6 +330,8 @@ awk -v namespaces="$namespaces" '
                 opened_name = ""
                 kind = opened(stmt, start)
                 scope[++depth] = kind; nsname[depth] = opened_name
+                # Which named namespaces a .cpp file opens ("<group> <TAB><TAB> file line opens path").
+                if (kind == "ns" && opened_name != "" && !header) print group "\t\t" FILENAME "\t" start "\topens\t" scope_path() "\t"
                 if (kind == "anon") anon++
                 stmt = ""
             } else if (c == "}" || (c == "," && scope[depth] == "enum")) {
@@ -268,7 +343,9 @@ awk -v namespaces="$namespaces" '
                 if (c == "}" && depth > 0) { if (scope[depth] == "anon") anon--; depth-- }
                 stmt = ""
             } else if (c == ";") {
-                if (at_namespace_scope() && !declared_alias(stmt, start)) {
+                if (at_namespace_scope() && (name = specialised_name(stmt)) != "")
+                    emit(name, start, "special")
+                else if (at_namespace_scope() && !declared_alias(stmt, start)) {
                     # A function declared (a static declaration makes its later definition file-local,
                     # "static" or not), or a variable.
                     name = defined_name(stmt)
@@ -288,6 +365,7 @@ awk -v namespaces="$namespaces" '
     # the directive stands: file-local names of that file, each with the entity it stands for. The
     # namespace is looked for from the namespace of the directive outwards, as the compiler does.
     $5 == "directive" { directive[++directives] = $0; next }
+    $5 == "macro" || $5 == "opens" { print; next }
     {
         print
         if ($5 == "public") { declared[$6] = declared[$6] SUBSEP $2; owner[$6, $2] = owner[$6, $2] }
@@ -360,32 +438,70 @@ awk -v namespaces="$namespaces" '
                 local[i] = 1
                 for (j = 1; j <= n; j++) if (grp[j] ~ /^\*/ && space[j] == space[i] && sees(grp[i], grp[j])) local[i] = 0
             }
-        for (i = 1; i <= n; i++) clash[i] = 0
+        for (i = 1; i <= n; i++) { clash[i] = 0; nested[i] = 0 }
         for (i = 1; i <= n; i++) {
-            if (!local[i] || grp[i] ~ /^\*/) continue
+            if (grp[i] ~ /^\*/) continue
             for (j = 1; j <= n; j++) {
                 if (file[i] == file[j] || same_entity(i, j)) continue
                 other = grp[j] ~ /^\*/
                 if (other ? !sees(grp[i], grp[j]) : grp[j] != grp[i]) continue
-                if ((local[j] && !other) || encloses(space[j], space[i])) { clash[i] = 1; clash[j] = 1; seen[grp[i], j] = 1 }
+                if (local[i] && ((local[j] && !other) || encloses(space[j], space[i]))) { clash[i] = 1; clash[j] = 1; seen[grp[i], j] = 1 }
+                # A public name of a namespace, in a .cpp file, hides one of a namespace around it from
+                # the files after it that use the name inside its namespace, also where they do not
+                # include its header: from the file of a file-local one, from any other file for a
+                # public one, where that file opens the namespace.
+                else if (!local[i] && space[i] != space[j] && encloses(space[j], space[i]) &&
+                         opened_elsewhere(grp[i], space[i], file[i], local[j] && !other ? file[j] : "")) {
+                    nested[i] = 1; nested[j] = 1; seen[grp[i], j] = 1
+                }
             }
         }
         for (i = 1; i <= n; i++) {
             g = grp[i]
             if (!clash[i] || !local[i] || grp[i] ~ /^\*/ || (g in said)) continue
-            said[g] = 1; where = ""
-            for (j = 1; j <= n; j++)
-                if ((grp[j] == g && clash[j]) || (grp[j] ~ /^\*/ && (g, j) in seen))
-                    where = where " " at[j] (local[j] && grp[j] !~ /^\*/ ? " (file-local)" : "")
-            printf "%s: names %s in more than one file, one file-local:%s\n", g, name, where
+            said[g] = 1
+            printf "%s: names %s in more than one file, one file-local:%s\n", g, name, places(g, clash)
+            bad = 1
+        }
+        for (i = 1; i <= n; i++) {
+            g = grp[i]
+            if (!nested[i] || local[i] || grp[i] ~ /^\*/ || (g in said)) continue
+            said[g] = 1
+            printf "%s: names %s in a namespace and one around it, in two files:%s\n", g, name, places(g, nested)
             bad = 1
         }
         split("", seen)
     }
+    # Whether a file of group g (the file only, when given; any but the file besides, otherwise) opens
+    # the namespace space or one inside it.
+    function opened_elsewhere(g, space, besides, only,    key, k, files, n, f) {
+        for (key in opens) {
+            split(key, k, SUBSEP)
+            if (k[1] != g || (k[2] != space && substr(k[2], 1, length(space) + 2) != space "::")) continue
+            n = split(opens[key], files, SUBSEP)
+            for (f = 2; f <= n; f++) if (only != "" ? files[f] == only : files[f] != besides) return 1
+        }
+        return 0
+    }
+    # The places of a name that take part in the group'"'"'s clashes (marked in marks).
+    function places(g, marks,    j, where) {
+        where = ""
+        for (j = 1; j <= n; j++)
+            if ((grp[j] == g && marks[j]) || (grp[j] ~ /^\*/ && (g, j) in seen))
+                where = where " " at[j] (special[j] ? " (specialisation)" : local[j] && grp[j] !~ /^\*/ ? " (file-local)" : "")
+        return where
+    }
+    # The namespaces each .cpp file opens (their lines come first: they name nothing).
+    $5 == "opens" { opens[$1, $6] = opens[$1, $6] SUBSEP $3; next }
+    $5 == "macro" {
+        printf "%s: leaves the macro %s, not spelt in capitals, defined for the files after it: %s:%s\n", $1, $2, $3, $4
+        bad = 1; next
+    }
     $2 != name { flush(); name = $2; n = 0 }
     {
         grp[++n] = $1; file[n] = $3; at[n] = $3 ":" $4
-        local[n] = $5 == "const" ? "const" : $5 == "local"; space[n] = $6; target[n] = $7
+        local[n] = $5 == "const" ? "const" : $5 == "local" || $5 == "special"; space[n] = $6; target[n] = $7
+        special[n] = $5 == "special"
     }
     END { flush(); exit bad }
 ' | sort >&2

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the tests of a build folder with CTest: each test program in its shares, with the script tests
+# (not case by case: see vq_module in CMakeLists.txt), or what the arguments choose, handed to ctest in
+# place of that choice. Then says how many cases the shares skipped, and which: CTest shows a skipped
+# case as "Skipped" when it runs alone but says "Passed" of the share that holds it. Exit status
+# ctest's.
+#
+#   scripts/run-suite.sh BUILD_DIR [CTEST_ARGUMENTS...]
+set -uo pipefail
+build="${1:?usage: run-suite.sh BUILD_DIR [CTEST_ARGUMENTS...]}"
+shift
+cd "$build" || exit 1
+if [ $# -eq 0 ]; then
+    set -- --label-exclude '^case$'
+fi
+# Only what this run's shares skipped is named.
+rm -rf shares
+ctest --output-on-failure -j "$(nproc)" "$@"
+status=$?
+skipped="$(cat shares/*.skipped 2>/dev/null | sort)"
+if [ -n "$skipped" ]; then
+    count="$(printf '%s\n' "$skipped" | wc -l)"
+    echo "Cases the shares skipped: $count"
+    printf '%s\n' "$skipped" | sed 's/^/    /'
+else
+    echo "Cases the shares skipped: 0"
+fi
+exit "$status"
