@@ -109,13 +109,19 @@ TEST_F(DatabaseSchemaTest, NewFileHoldsExactlyTheElevenTables)
     names.sort();
     EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_FALSE(names.contains(QStringLiteral("sensorhistory")));
-    // One index beside the keys: the one a deletion looks names up on.
-    DbRecordSet indexes =
-        db.OpenRecordset(QStringLiteral("Select name, tbl_name, sql From sqlite_master Where type='index'"));
-    ASSERT_EQ(indexes.RecordCount(), 1);
-    EXPECT_EQ(indexes.TextField(QStringLiteral("name")), QStringLiteral("Log_Head_Names"));
-    EXPECT_EQ(indexes.TextField(QStringLiteral("sql")),
-              QStringLiteral("CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)"));
+    // Three indexes beside the keys: the one a deletion looks names up on, and those a download looks
+    // up stored logs and power events on.
+    DbRecordSet indexes = db.OpenRecordset(
+        QStringLiteral("Select name, sql From sqlite_master Where type='index' Order By name"));
+    QStringList indexSql;
+    for (; !indexes.Eof(); indexes.MoveNext())
+        indexSql << indexes.TextField(QStringLiteral("name")) + QStringLiteral(": ") +
+                        indexes.TextField(QStringLiteral("sql"));
+    EXPECT_EQ(indexSql,
+              QStringList({"Log_Head_Identity: CREATE INDEX Log_Head_Identity On Log_head (SerialNo, UserID, "
+                           "StationID, Types, Dates)",
+                           "Log_Head_Names: CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)",
+                           "Power_Event_Dates: CREATE INDEX Power_Event_Dates On Power_Event (RelNo, Dates)"}));
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("VQ3500.mdb")});
 }
@@ -215,6 +221,27 @@ TEST_F(DatabaseSchemaTest, MissingFolderIsReportedNotWaitedFor)
     EXPECT_FALSE(modMain::CreateDatabaseFile(inMissing, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(inMissing));
+}
+
+// The indexes are each made on their own: one the store refuses (a table of its name made by another
+// tool) is named with the store's reason, and the others are made all the same.
+TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
+{
+    ASSERT_TRUE(DatabaseSchema::BuildDatabaseFile(
+        path, DatabaseSchema::CreateStatements() << QStringLiteral("Create Table Log_Head_Names (Names TEXT)")));
+    QString reason;
+    bool readOnly = true;
+    EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly));
+    EXPECT_EQ(reason, "there is already a table named Log_Head_Names");
+    EXPECT_FALSE(readOnly);
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    DbRecordSet indexes =
+        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type='index' Order By name"));
+    QStringList names;
+    for (; !indexes.Eof(); indexes.MoveNext())
+        names << indexes.TextField(QStringLiteral("name"));
+    EXPECT_EQ(names, QStringList({"Log_Head_Identity", "Power_Event_Dates"}));
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the

@@ -150,4 +150,30 @@ TEST(StoreChangeAtStart, AStoreThatCannotBeChangedIsNamedOnceWithItsReason)
                     "deleting logs takes longer until it can be."});
 }
 
+// A store that cannot take the index a download's check reads (a table of its name made by another
+// tool) is named once, as for the name index; the download still stores each log once, the check
+// reading the table whole.
+TEST(StoreChangeAtStart, AStoreWithoutTheIdentityIndexStillTakesDownloads)
+{
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        Db db;
+        ASSERT_TRUE(modMain::CreateDatabaseFile(store) && db.Open(store));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index Log_Head_Identity")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Create Table Log_Head_Identity (SerialNo TEXT)")));
+    });
+    ASSERT_TRUE(r.started);
+    const QString store = Globals::DatabasePath;
+    EXPECT_EQ(RedLinesWith(r, store),
+              QStringList{"The database " + store +
+                          " could not be changed at this start (there is already a table named Log_Head_Identity): "
+                          "deleting logs takes longer until it can be."});
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    r.w->downloadPage()->cmdDown[0]->click();
+    ExpectSampleStored(r);
+    EXPECT_TRUE(RedLinesWith(r, QStringLiteral("were not stored")).isEmpty()) << Dump(r.InfoLines()).toStdString();
+}
+
 } // namespace

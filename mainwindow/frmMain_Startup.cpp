@@ -192,7 +192,8 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
 }
 
 // A store made before its indexes, or elsewhere, gets them here, once this copy holds it, so that no
-// deletion waits for them. Without them a deletion reads more of the store, but removes the same.
+// deletion or download waits for them. Without them a deletion or a download's check of what is stored
+// reads more of the store, but comes to the same.
 void frmMain::AddStoreIndexes()
 {
     QString reason;
