@@ -267,6 +267,24 @@ bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *read
     return firstReason.isEmpty() || SetError(reason, firstReason);
 }
 
+bool DatabaseSchema::MayOnlyRead(const QString &path)
+{
+    // A store held by another program is not waited for: it is not told, as it may take writes later.
+    Db db;
+    if (!db.Open(path, 0) || !db.BeginTrans())
+        return db.ReadOnly();
+    // Writing the header's user version (a deletion's mark: written back as it is) makes SQLite take
+    // the write lock and make its journal, which it refuses for a file or a folder this account may only
+    // read; the rollback leaves the file as it was.
+    const DbRecordSet version = db.OpenRecordset(QStringLiteral("PRAGMA user_version;"));
+    const bool refused =
+        version.IsOpen() && !version.Eof() &&
+        !db.Execute(QStringLiteral("PRAGMA user_version = %1;").arg(version.IntField(QStringLiteral("user_version")))) &&
+        db.ReadOnly();
+    db.Rollback();
+    return refused;
+}
+
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
 {
     return DatabaseSchema::BuildDatabaseFile(path, DatabaseSchema::CreateStatements() + DatabaseSchema::IndexStatements(),

@@ -40,6 +40,10 @@ QStringList IndexStatements();
 // its own; false with the store's reason (without the file) of the first it could not make, and
 // *readOnly set when that is because this account may only read the store.
 bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr);
+// Whether this account may only read the store at path (the file, or its folder, which must take the
+// store's journal): a write there, rolled back at once, is refused so. False when it takes the write,
+// and when the write could not be tried (another program holds the store: not waited for).
+bool MayOnlyRead(const QString &path);
 
 // Makes a database file at path from the given statements, all or nothing: they run in one transaction
 // in a temporary file beside path, which is renamed to path only when every statement succeeded. An

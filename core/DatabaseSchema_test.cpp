@@ -1,8 +1,10 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "testsupport/CaseNames.h"
+#include "testsupport/RefusedAccess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -242,6 +244,73 @@ TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
     for (; !indexes.Eof(); indexes.MoveNext())
         names << indexes.TextField(QStringLiteral("name"));
     EXPECT_EQ(names, QStringList({"Log_Head_Identity", "Power_Event_Dates"}));
+}
+
+// A store that lacks no index is tried with a write, rolled back: the store this account may write is
+// left byte for byte as it was, with no journal beside it.
+TEST_F(DatabaseSchemaTest, AStoreToBeWrittenIsNotOnlyToBeReadAndStaysAsItWas)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_FALSE(DatabaseSchema::MayOnlyRead(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VQ3500.mdb")});
+}
+
+struct OnlyReadRefusal {
+    const char *name;
+    RefusedAccess::Kind kind;
+    bool onFolder; // the refusal is of the store's folder, not of the file
+};
+
+void PrintTo(const OnlyReadRefusal &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoreOnlyToBeReadCheck : public ::testing::TestWithParam<OnlyReadRefusal>
+{
+};
+
+// A store with every index this account may only read is found so: the file of mode 0444, or its
+// folder of 0555, where SQLite cannot make the journal (the system's refusals, met by root too).
+TEST_P(StoreOnlyToBeReadCheck, IsFoundByTheWriteItRefuses)
+{
+    const OnlyReadRefusal &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(DatabaseSchema::AddIndexes(path));
+    RefusedAccess refusal(c.kind, c.onFolder ? dir.path() : path);
+    ASSERT_TRUE(refusal.Active());
+    EXPECT_TRUE(DatabaseSchema::MayOnlyRead(path));
+    EXPECT_GT(refusal.Refusals(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StoreOnlyToBeReadCheck,
+                         ::testing::Values(OnlyReadRefusal{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, false},
+                                           OnlyReadRefusal{"FolderNotToBeChanged", RefusedAccess::Kind::Unchanged, true}),
+                         [](const ::testing::TestParamInfo<OnlyReadRefusal> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A store another program holds is not waited for, nor said to be only read.
+TEST_F(DatabaseSchemaTest, AHeldStoreIsNotWaitedForNorSaidOnlyToBeRead)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db holder;
+    ASSERT_TRUE(holder.Open(path));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(DatabaseSchema::MayOnlyRead(path));
+    // Db's own wait is five seconds; a tenth of it is far above a try that does not wait.
+    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the

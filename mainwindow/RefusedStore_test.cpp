@@ -14,6 +14,8 @@
 #include "testsupport/shell/MainWindowTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,91 @@ TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
             {"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
              "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
         << Dump(r.InfoLines()).toStdString();
+}
+
+// A store the program made, with every index, that this account may only read: the file, or the folder
+// that must take its journal (and the lock file beside it).
+struct OnlyReadCase {
+    const char *name;
+    RefusedAccess::Kind kind;
+    const char *refused;         // below the data location
+    QStringList boxes;           // %1 the data location
+    const char *downloadReason;  // why a download stores nothing, as the store says it
+};
+
+void PrintTo(const OnlyReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoreOnlyToBeRead : public ::testing::TestWithParam<OnlyReadCase>
+{
+};
+
+TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
+{
+    const OnlyReadCase &c = GetParam();
+    std::unique_ptr<RefusedAccess> refusal;
+    QString location;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        location = QDir(folder).filePath(QStringLiteral("store"));
+        ASSERT_TRUE(QDir().mkpath(QDir(location).filePath(QStringLiteral("Data"))));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(QDir(location).filePath(QStringLiteral("VQ3500.mdb"))));
+        MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
+        refusal = std::make_unique<RefusedAccess>(c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)));
+        ASSERT_TRUE(refusal->Active());
+    });
+    ASSERT_TRUE(r.started);
+    QStringList boxes;
+    for (const auto &box : r.prompts.boxes)
+        boxes << box.text;
+    EXPECT_EQ(boxes, c.boxes.isEmpty() ? QStringList() : QStringList{c.boxes[0].arg(location)});
+    const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
+    EXPECT_EQ(RedLinesWith(r, store),
+              QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
+    EXPECT_GT(refusal->Refusals(), 0);
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
+              QStringList({"3 of the 3 logs read were not stored: " + store + ": " + c.downloadReason,
+                           "1 of the 1 logs read were not stored: " + store + ": " + c.downloadReason}))
+        << Dump(r.InfoLines()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreOnlyToBeRead,
+    ::testing::Values(
+        // A store of mode 0444 (as another account's of 0644).
+        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", {},
+                     "attempt to write a readonly database"},
+        // A store in a folder of mode 0555 (as another account's of 0755): SQLite cannot make its
+        // journal there, nor the program its lock file.
+        OnlyReadCase{"InAFolderNotToBeChanged", RefusedAccess::Kind::Unchanged, ".",
+                     {"The lock file %1/VQ3500.LCK could not be taken: Permission denied\r\nThe program goes on "
+                      "without it, so another copy could use the same data base meanwhile."},
+                     "attempt to write a readonly database"}),
+    [](const ::testing::TestParamInfo<OnlyReadCase> &info) { return std::string(info.param.name); });
+
+// A store this account may write is not said to be only read, and the write tried on it at the start
+// leaves it as it was.
+TEST(StoreChangeAtStart, AStoreToBeWrittenIsNotSaidToBeOnlyRead)
+{
+    QByteArray before;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(store));
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+    });
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty());
+    ExpectNoLineIn(r, Red);
+    QFile file(Globals::DatabasePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_FALSE(QFileInfo::exists(Globals::DatabasePath + QStringLiteral("-journal")));
 }
 
 // A store that takes writes but not this change (a table of that name made by another tool) is named
