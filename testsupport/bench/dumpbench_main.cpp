@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -108,9 +109,18 @@ QByteArray fullLogger()
 }
 
 struct StoreRun {
-    double ms = -1; // from the last memory block's request to the clear command
+    double ms = -1;    // from the last memory block's request to the clear command
+    double cpuMs = -1; // the processor time of the program's thread meanwhile (the instrument's included)
     QString failure;
 };
+
+// A copy of the file on the disk before the run, as a store of years is: the first commit of the run
+// then syncs its own pages only, not the whole copy.
+bool copiedToDisk(const QString &from, const QString &to)
+{
+    QFile copy(to);
+    return QFile::copy(from, to) && copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+}
 
 // One automatic run on a fresh window, the full logger downloaded, stored and cleared: into a new store,
 // or into a copy of `filled`, which holds `before`.
@@ -121,7 +131,7 @@ StoreRun lastBlockToClear(const QString &filled = QString(), const YearsOfLogs::
     bool copied = true;
     Rig r({true, true, false}, Rig::Line::Memory, [&](const QString &folder) {
         if (!filled.isEmpty())
-            copied = QFile::copy(filled, QDir(folder).filePath(QStringLiteral("VQ3500.mdb")));
+            copied = copiedToDisk(filled, QDir(folder).filePath(QStringLiteral("VQ3500.mdb")));
     });
     if (!copied) {
         run.failure = QStringLiteral("the filled store could not be copied");
@@ -136,11 +146,16 @@ StoreRun lastBlockToClear(const QString &filled = QString(), const YearsOfLogs::
     clock.start();
     qint64 lastBlockNs = -1;
     qint64 clearNs = -1;
+    double lastBlockCpu = 0;
+    double clearCpu = 0;
     QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
-        if (request.startsWith("EP,R,"))
+        if (request.startsWith("EP,R,")) {
             lastBlockNs = clock.nsecsElapsed();
-        else if (request.startsWith("XC,W,") && clearNs < 0)
+            lastBlockCpu = threadCpuSeconds();
+        } else if (request.startsWith("XC,W,") && clearNs < 0) {
             clearNs = clock.nsecsElapsed();
+            clearCpu = threadCpuSeconds();
+        }
     });
     if (!r.Connect()) {
         run.failure = QStringLiteral("the automatic run did not end");
@@ -158,6 +173,7 @@ StoreRun lastBlockToClear(const QString &filled = QString(), const YearsOfLogs::
         return run;
     }
     run.ms = double(clearNs - lastBlockNs) / 1e6;
+    run.cpuMs = (clearCpu - lastBlockCpu) * 1e3;
     return run;
 }
 
@@ -237,6 +253,8 @@ int timeYearsStore(int runs)
                 FullSnapShots, FullPowerEvents, Bench::LoadAverage().constData());
     std::vector<double> empty;
     std::vector<double> years;
+    std::vector<double> emptyCpu;
+    std::vector<double> yearsCpu;
     for (int run = 1; run <= runs; ++run) {
         const StoreRun intoEmpty = lastBlockToClear();
         if (intoEmpty.ms < 0)
@@ -244,11 +262,15 @@ int timeYearsStore(int runs)
         const StoreRun intoYears = lastBlockToClear(filled, before);
         if (intoYears.ms < 0)
             return fail(QStringLiteral("run %1 into the store of years: %2").arg(run).arg(intoYears.failure));
-        std::printf("run %d: empty store %.1f ms, store of years %.1f ms: ratio %.2f\n", run, intoEmpty.ms,
-                    intoYears.ms, intoYears.ms / intoEmpty.ms);
+        std::printf("run %d: empty store %.1f ms, store of years %.1f ms: ratio %.2f (processor time %.1f ms "
+                    "and %.1f ms: ratio %.2f)\n",
+                    run, intoEmpty.ms, intoYears.ms, intoYears.ms / intoEmpty.ms, intoEmpty.cpuMs, intoYears.cpuMs,
+                    intoYears.cpuMs / intoEmpty.cpuMs);
         std::fflush(stdout);
         empty.push_back(intoEmpty.ms);
         years.push_back(intoYears.ms);
+        emptyCpu.push_back(intoEmpty.cpuMs);
+        yearsCpu.push_back(intoYears.cpuMs);
     }
     const StoreFigures reference = summed("empty store", empty);
     const StoreFigures measured = summed("store of years", years);
@@ -261,6 +283,8 @@ int timeYearsStore(int runs)
                 "most %.1f: %s; load %s\n",
                 measured.median, reference.median, ratio, Goal, met ? "met" : "MISSED",
                 Bench::LoadAverage().constData());
+    std::printf("processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
+                median(yearsCpu), median(emptyCpu), median(yearsCpu) / median(emptyCpu));
     return met ? 0 : 2;
 }
 } // namespace
