@@ -187,7 +187,8 @@ bool RefusedAccess::Refuses(const char *path, Use use)
         refused = at.startsWith(m_target + '/') || (at == m_target && use != Use::Look);
         break;
     case Kind::Unchanged:
-        refused = InFolder(at, m_target) && (use == Use::Name || (use == Use::Write && !PathExists(at)));
+        refused = (at == m_target && use == Use::Write) ||
+                  (InFolder(at, m_target) && (use == Use::Name || (use == Use::Write && !PathExists(at))));
         break;
     }
     if (refused)
