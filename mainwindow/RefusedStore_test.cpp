@@ -34,6 +34,21 @@ bool StoreWithoutItsNameIndex(const QString &store, const QString &more = QStrin
            db.Execute(QStringLiteral("Drop Index Log_Head_Names")) && (more.isEmpty() || db.Execute(more));
 }
 
+// A store made by the program with its data folder in the work folder, or at `location` named in its
+// settings file; then `refused` refused as `kind`, for as long as the refusal lives.
+std::unique_ptr<RefusedAccess> StoreRefusedAt(const QString &folder, const QString &location, RefusedAccess::Kind kind,
+                                              const QString &refused)
+{
+    const QDir storeFolder(location.isEmpty() ? folder : location);
+    EXPECT_TRUE(QDir().mkpath(storeFolder.filePath(QStringLiteral("Data"))));
+    EXPECT_TRUE(modMain::CreateDatabaseFile(storeFolder.filePath(QStringLiteral("VQ3500.mdb"))));
+    if (!location.isEmpty())
+        MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
+    auto refusal = std::make_unique<RefusedAccess>(kind, refused);
+    EXPECT_TRUE(refusal->Active());
+    return refusal;
+}
+
 // The red lines of the information log that contain `text`.
 QStringList RedLinesWith(const Rig &r, const QString &text)
 {
@@ -70,13 +85,8 @@ TEST_P(RefusedStore, TheStartAndTheDownloadGiveTheSystemsReason)
     QString location;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         location = QDir(folder).filePath(QString::fromUtf8(c.location));
-        ASSERT_TRUE(QDir().mkpath(QDir(location).filePath(QStringLiteral("Data"))));
-        ASSERT_TRUE(modMain::CreateDatabaseFile(QDir(location).filePath(QStringLiteral("VQ3500.mdb"))));
-        if (*c.location)
-            MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
-        refusal =
-            std::make_unique<RefusedAccess>(c.kind, QDir(folder).filePath(QString::fromUtf8(c.refused)));
-        ASSERT_TRUE(refusal->Active());
+        refusal = StoreRefusedAt(folder, *c.location ? location : QString(), c.kind,
+                                 QDir(folder).filePath(QString::fromUtf8(c.refused)));
     });
     ASSERT_TRUE(r.started);
     const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
@@ -139,9 +149,8 @@ TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
 struct OnlyReadCase {
     const char *name;
     RefusedAccess::Kind kind;
-    const char *refused;         // below the data location
-    QStringList boxes;           // %1 the data location
-    const char *downloadReason;  // why a download stores nothing, as the store says it
+    const char *refused; // below the data location
+    const char *box;     // the box the start shows ("" for none); %1 the data location
 };
 
 void PrintTo(const OnlyReadCase &c, std::ostream *out)
@@ -160,17 +169,13 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
     QString location;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         location = QDir(folder).filePath(QStringLiteral("store"));
-        ASSERT_TRUE(QDir().mkpath(QDir(location).filePath(QStringLiteral("Data"))));
-        ASSERT_TRUE(modMain::CreateDatabaseFile(QDir(location).filePath(QStringLiteral("VQ3500.mdb"))));
-        MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
-        refusal = std::make_unique<RefusedAccess>(c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)));
-        ASSERT_TRUE(refusal->Active());
+        refusal = StoreRefusedAt(folder, location, c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)));
     });
     ASSERT_TRUE(r.started);
     QStringList boxes;
     for (const auto &box : r.prompts.boxes)
         boxes << box.text;
-    EXPECT_EQ(boxes, c.boxes.isEmpty() ? QStringList() : QStringList{c.boxes[0].arg(location)});
+    EXPECT_EQ(boxes, *c.box ? QStringList{QString::fromUtf8(c.box).arg(location)} : QStringList());
     const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
     EXPECT_EQ(RedLinesWith(r, store),
               QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
@@ -179,8 +184,8 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
     EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
-              QStringList({"3 of the 3 logs read were not stored: " + store + ": " + c.downloadReason,
-                           "1 of the 1 logs read were not stored: " + store + ": " + c.downloadReason}))
+              QStringList({"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
+                           "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
         << Dump(r.InfoLines()).toStdString();
 }
 
@@ -188,14 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, StoreOnlyToBeRead,
     ::testing::Values(
         // A store of mode 0444 (as another account's of 0644).
-        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", {},
-                     "attempt to write a readonly database"},
+        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", ""},
         // A store in a folder of mode 0555 (as another account's of 0755): SQLite cannot make its
         // journal there, nor the program its lock file.
         OnlyReadCase{"InAFolderNotToBeChanged", RefusedAccess::Kind::Unchanged, ".",
-                     {"The lock file %1/VQ3500.LCK could not be taken: Permission denied\r\nThe program goes on "
-                      "without it, so another copy could use the same data base meanwhile."},
-                     "attempt to write a readonly database"}),
+                     "The lock file %1/VQ3500.LCK could not be taken: Permission denied\r\nThe program goes on "
+                     "without it, so another copy could use the same data base meanwhile."}),
     [](const ::testing::TestParamInfo<OnlyReadCase> &info) { return std::string(info.param.name); });
 
 // A store this account may write is not said to be only read, and the write tried on it at the start
