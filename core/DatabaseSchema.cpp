@@ -236,19 +236,53 @@ QStringList DatabaseSchema::CreateStatements()
 
 QStringList DatabaseSchema::IndexStatements()
 {
-    // NOCASE named here too: the lookups compare so, whatever a store made elsewhere declares.
-    return {QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_head (Names Collate NoCase)")};
+    // Log_Head_Names names NOCASE: the deletion's lookups compare so, whatever a store made elsewhere
+    // declares. The others name none: the stored-log checks compare each column by the collation it is
+    // declared with, and an index serves a compare only in that same collation.
+    return {QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_head (Names Collate NoCase)"),
+            QStringLiteral("Create Index If Not Exists Log_Head_Identity On Log_head "
+                           "(SerialNo, UserID, StationID, Types, Dates)"),
+            QStringLiteral("Create Index If Not Exists Power_Event_Dates On Power_Event (RelNo, Dates)")};
 }
 
 bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *readOnly)
 {
     Db db;
-    bool added = db.Open(path);
-    for (const QString &statement : IndexStatements())
-        added = added && db.Execute(statement);
+    if (!db.Open(path)) {
+        if (readOnly)
+            *readOnly = false;
+        return SetError(reason, db.LastReason());
+    }
+    // Each index on its own: one the store refuses (a table of its name) leaves the others to be made.
+    QString firstReason;
+    bool refusedAsReadOnly = false;
+    for (const QString &statement : IndexStatements()) {
+        if (db.Execute(statement) || !firstReason.isEmpty())
+            continue;
+        firstReason = db.LastReason();
+        refusedAsReadOnly = db.ReadOnly();
+    }
     if (readOnly)
-        *readOnly = !added && db.ReadOnly();
-    return added || SetError(reason, db.LastReason());
+        *readOnly = refusedAsReadOnly;
+    return firstReason.isEmpty() || SetError(reason, firstReason);
+}
+
+bool DatabaseSchema::MayOnlyRead(const QString &path)
+{
+    // A store held by another program is not waited for: it is not told, as it may take writes later.
+    Db db;
+    if (!db.Open(path, 0) || !db.BeginTrans())
+        return db.ReadOnly();
+    // Writing the header's user version (a deletion's mark: written back as it is) makes SQLite take
+    // the write lock and make its journal, which it refuses for a file or a folder this account may only
+    // read; the rollback leaves the file as it was.
+    const DbRecordSet version = db.OpenRecordset(QStringLiteral("PRAGMA user_version;"));
+    const bool refused =
+        version.IsOpen() && !version.Eof() &&
+        !db.Execute(QStringLiteral("PRAGMA user_version = %1;").arg(version.IntField(QStringLiteral("user_version")))) &&
+        db.ReadOnly();
+    db.Rollback();
+    return refused;
 }
 
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)

@@ -32,12 +32,18 @@ QStringList TableNames();
 QStringList CreateStatements();
 
 // The indexes a store has beside its tables' keys, each made only where missing: Log_Head_Names, on
-// which a deletion looks up the names of the files it removes. They change no row and no reader.
+// which a deletion looks up the names of the files it removes; Log_Head_Identity and Power_Event_Dates,
+// on which a download looks up whether a log or a power event is stored already, so that the look-up
+// costs the same whatever the store holds. They change no row and no reader's result.
 QStringList IndexStatements();
-// Gives the store at path the indexes it lacks (a store made before them, or elsewhere); false with
-// the store's reason (without the file) when it cannot, and *readOnly set when that is because this
-// account may only read the store.
+// Gives the store at path the indexes it lacks (a store made before them, or elsewhere), each tried on
+// its own; false with the store's reason (without the file) of the first it could not make, and
+// *readOnly set when that is because this account may only read the store.
 bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr);
+// Whether this account may only read the store at path (the file, or its folder, which must take the
+// store's journal): a write there, rolled back at once, is refused so. False when it takes the write,
+// and when the write could not be tried (another program holds the store: not waited for).
+bool MayOnlyRead(const QString &path);
 
 // Makes a database file at path from the given statements, all or nothing: they run in one transaction
 // in a temporary file beside path, which is renamed to path only when every statement succeeded. An

@@ -1,8 +1,10 @@
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "testsupport/CaseNames.h"
+#include "testsupport/RefusedAccess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -109,13 +111,19 @@ TEST_F(DatabaseSchemaTest, NewFileHoldsExactlyTheElevenTables)
     names.sort();
     EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_FALSE(names.contains(QStringLiteral("sensorhistory")));
-    // One index beside the keys: the one a deletion looks names up on.
-    DbRecordSet indexes =
-        db.OpenRecordset(QStringLiteral("Select name, tbl_name, sql From sqlite_master Where type='index'"));
-    ASSERT_EQ(indexes.RecordCount(), 1);
-    EXPECT_EQ(indexes.TextField(QStringLiteral("name")), QStringLiteral("Log_Head_Names"));
-    EXPECT_EQ(indexes.TextField(QStringLiteral("sql")),
-              QStringLiteral("CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)"));
+    // Three indexes beside the keys: the one a deletion looks names up on, and those a download looks
+    // up stored logs and power events on.
+    DbRecordSet indexes = db.OpenRecordset(
+        QStringLiteral("Select name, sql From sqlite_master Where type='index' Order By name"));
+    QStringList indexSql;
+    for (; !indexes.Eof(); indexes.MoveNext())
+        indexSql << indexes.TextField(QStringLiteral("name")) + QStringLiteral(": ") +
+                        indexes.TextField(QStringLiteral("sql"));
+    EXPECT_EQ(indexSql,
+              QStringList({"Log_Head_Identity: CREATE INDEX Log_Head_Identity On Log_head (SerialNo, UserID, "
+                           "StationID, Types, Dates)",
+                           "Log_Head_Names: CREATE INDEX Log_Head_Names On Log_head (Names Collate NoCase)",
+                           "Power_Event_Dates: CREATE INDEX Power_Event_Dates On Power_Event (RelNo, Dates)"}));
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("VQ3500.mdb")});
 }
@@ -215,6 +223,94 @@ TEST_F(DatabaseSchemaTest, MissingFolderIsReportedNotWaitedFor)
     EXPECT_FALSE(modMain::CreateDatabaseFile(inMissing, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(inMissing));
+}
+
+// The indexes are each made on their own: one the store refuses (a table of its name made by another
+// tool) is named with the store's reason, and the others are made all the same.
+TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
+{
+    ASSERT_TRUE(DatabaseSchema::BuildDatabaseFile(
+        path, DatabaseSchema::CreateStatements() << QStringLiteral("Create Table Log_Head_Names (Names TEXT)")));
+    QString reason;
+    bool readOnly = true;
+    EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly));
+    EXPECT_EQ(reason, "there is already a table named Log_Head_Names");
+    EXPECT_FALSE(readOnly);
+    Db db;
+    ASSERT_TRUE(db.Open(path));
+    DbRecordSet indexes =
+        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type='index' Order By name"));
+    QStringList names;
+    for (; !indexes.Eof(); indexes.MoveNext())
+        names << indexes.TextField(QStringLiteral("name"));
+    EXPECT_EQ(names, QStringList({"Log_Head_Identity", "Power_Event_Dates"}));
+}
+
+// A store that lacks no index is tried with a write, rolled back: the store this account may write is
+// left byte for byte as it was, with no journal beside it.
+TEST_F(DatabaseSchemaTest, AStoreToBeWrittenIsNotOnlyToBeReadAndStaysAsItWas)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_FALSE(DatabaseSchema::MayOnlyRead(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("VQ3500.mdb")});
+}
+
+struct OnlyReadRefusal {
+    const char *name;
+    RefusedAccess::Kind kind;
+    bool onFolder; // the refusal is of the store's folder, not of the file
+};
+
+void PrintTo(const OnlyReadRefusal &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoreOnlyToBeReadCheck : public ::testing::TestWithParam<OnlyReadRefusal>
+{
+};
+
+// A store with every index this account may only read is found so: the file of mode 0444, or its
+// folder of 0555, where SQLite cannot make the journal (the system's refusals, met by root too).
+TEST_P(StoreOnlyToBeReadCheck, IsFoundByTheWriteItRefuses)
+{
+    const OnlyReadRefusal &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(DatabaseSchema::AddIndexes(path));
+    RefusedAccess refusal(c.kind, c.onFolder ? dir.path() : path);
+    ASSERT_TRUE(refusal.Active());
+    EXPECT_TRUE(DatabaseSchema::MayOnlyRead(path));
+    EXPECT_GT(refusal.Refusals(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, StoreOnlyToBeReadCheck,
+                         ::testing::Values(OnlyReadRefusal{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, false},
+                                           OnlyReadRefusal{"FolderNotToBeChanged", RefusedAccess::Kind::Unchanged, true}),
+                         [](const ::testing::TestParamInfo<OnlyReadRefusal> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A store another program holds is not waited for, nor said to be only read.
+TEST_F(DatabaseSchemaTest, AHeldStoreIsNotWaitedForNorSaidOnlyToBeRead)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db holder;
+    ASSERT_TRUE(holder.Open(path));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(DatabaseSchema::MayOnlyRead(path));
+    // Db's own wait is five seconds; a tenth of it is far above a try that does not wait.
+    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the

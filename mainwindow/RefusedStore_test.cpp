@@ -14,6 +14,8 @@
 #include "testsupport/shell/MainWindowTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,21 @@ bool StoreWithoutItsNameIndex(const QString &store, const QString &more = QStrin
     Db db;
     return modMain::CreateDatabaseFile(store) && db.Open(store) &&
            db.Execute(QStringLiteral("Drop Index Log_Head_Names")) && (more.isEmpty() || db.Execute(more));
+}
+
+// A store made by the program with its data folder in the work folder, or at `location` named in its
+// settings file; then `refused` refused as `kind`, for as long as the refusal lives.
+std::unique_ptr<RefusedAccess> StoreRefusedAt(const QString &folder, const QString &location, RefusedAccess::Kind kind,
+                                              const QString &refused)
+{
+    const QDir storeFolder(location.isEmpty() ? folder : location);
+    EXPECT_TRUE(QDir().mkpath(storeFolder.filePath(QStringLiteral("Data"))));
+    EXPECT_TRUE(modMain::CreateDatabaseFile(storeFolder.filePath(QStringLiteral("VQ3500.mdb"))));
+    if (!location.isEmpty())
+        MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
+    auto refusal = std::make_unique<RefusedAccess>(kind, refused);
+    EXPECT_TRUE(refusal->Active());
+    return refusal;
 }
 
 // The red lines of the information log that contain `text`.
@@ -68,13 +85,8 @@ TEST_P(RefusedStore, TheStartAndTheDownloadGiveTheSystemsReason)
     QString location;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         location = QDir(folder).filePath(QString::fromUtf8(c.location));
-        ASSERT_TRUE(QDir().mkpath(QDir(location).filePath(QStringLiteral("Data"))));
-        ASSERT_TRUE(modMain::CreateDatabaseFile(QDir(location).filePath(QStringLiteral("VQ3500.mdb"))));
-        if (*c.location)
-            MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
-        refusal =
-            std::make_unique<RefusedAccess>(c.kind, QDir(folder).filePath(QString::fromUtf8(c.refused)));
-        ASSERT_TRUE(refusal->Active());
+        refusal = StoreRefusedAt(folder, *c.location ? location : QString(), c.kind,
+                                 QDir(folder).filePath(QString::fromUtf8(c.refused)));
     });
     ASSERT_TRUE(r.started);
     const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
@@ -132,6 +144,84 @@ TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
         << Dump(r.InfoLines()).toStdString();
 }
 
+// A store the program made, with every index, that this account may only read: the file, or the folder
+// that must take its journal (and the lock file beside it).
+struct OnlyReadCase {
+    const char *name;
+    RefusedAccess::Kind kind;
+    const char *refused; // below the data location
+    const char *box;     // the box the start shows ("" for none); %1 the data location
+};
+
+void PrintTo(const OnlyReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoreOnlyToBeRead : public ::testing::TestWithParam<OnlyReadCase>
+{
+};
+
+TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
+{
+    const OnlyReadCase &c = GetParam();
+    std::unique_ptr<RefusedAccess> refusal;
+    QString location;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        location = QDir(folder).filePath(QStringLiteral("store"));
+        refusal = StoreRefusedAt(folder, location, c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)));
+    });
+    ASSERT_TRUE(r.started);
+    QStringList boxes;
+    for (const auto &box : r.prompts.boxes)
+        boxes << box.text;
+    EXPECT_EQ(boxes, *c.box ? QStringList{QString::fromUtf8(c.box).arg(location)} : QStringList());
+    const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
+    EXPECT_EQ(RedLinesWith(r, store),
+              QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
+    EXPECT_GT(refusal->Refusals(), 0);
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
+              QStringList({"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
+                           "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
+        << Dump(r.InfoLines()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreOnlyToBeRead,
+    ::testing::Values(
+        // A store of mode 0444 (as another account's of 0644).
+        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", ""},
+        // A store in a folder of mode 0555 (as another account's of 0755): SQLite cannot make its
+        // journal there, nor the program its lock file.
+        OnlyReadCase{"InAFolderNotToBeChanged", RefusedAccess::Kind::Unchanged, ".",
+                     "The lock file %1/VQ3500.LCK could not be taken: Permission denied\r\nThe program goes on "
+                     "without it, so another copy could use the same data base meanwhile."}),
+    [](const ::testing::TestParamInfo<OnlyReadCase> &info) { return std::string(info.param.name); });
+
+// A store this account may write is not said to be only read, and the write tried on it at the start
+// leaves it as it was.
+TEST(StoreChangeAtStart, AStoreToBeWrittenIsNotSaidToBeOnlyRead)
+{
+    QByteArray before;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(store));
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+    });
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty());
+    ExpectNoLineIn(r, Red);
+    QFile file(Globals::DatabasePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+    EXPECT_FALSE(QFileInfo::exists(Globals::DatabasePath + QStringLiteral("-journal")));
+}
+
 // A store that takes writes but not this change (a table of that name made by another tool) is named
 // once, with the store's reason and what the user notices.
 TEST(StoreChangeAtStart, AStoreThatCannotBeChangedIsNamedOnceWithItsReason)
@@ -148,6 +238,32 @@ TEST(StoreChangeAtStart, AStoreThatCannotBeChangedIsNamedOnceWithItsReason)
         QStringList{"The database " + store +
                     " could not be changed at this start (there is already a table named Log_Head_Names): "
                     "deleting logs takes longer until it can be."});
+}
+
+// A store that cannot take the index a download's check reads (a table of its name made by another
+// tool) is named once, as for the name index; the download still stores each log once, the check
+// reading the table whole.
+TEST(StoreChangeAtStart, AStoreWithoutTheIdentityIndexStillTakesDownloads)
+{
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+        Db db;
+        ASSERT_TRUE(modMain::CreateDatabaseFile(store) && db.Open(store));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index Log_Head_Identity")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Create Table Log_Head_Identity (SerialNo TEXT)")));
+    });
+    ASSERT_TRUE(r.started);
+    const QString store = Globals::DatabasePath;
+    EXPECT_EQ(RedLinesWith(r, store),
+              QStringList{"The database " + store +
+                          " could not be changed at this start (there is already a table named Log_Head_Identity): "
+                          "deleting logs takes longer until it can be."});
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    r.w->downloadPage()->cmdDown[0]->click();
+    ExpectSampleStored(r);
+    EXPECT_TRUE(RedLinesWith(r, QStringLiteral("were not stored")).isEmpty()) << Dump(r.InfoLines()).toStdString();
 }
 
 } // namespace

@@ -182,6 +182,10 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
         m_prompts->ShowBox(this, {UserPrompts::AppTitle(),
                                   modMain::LoadMessage(9780, QDir::toNativeSeparators(lockPath), attempt.failure),
                                   QMessageBox::Warning, QMessageBox::Ok});
+        // Not changed without the lock; but a store in a folder this account may not write has no lock
+        // either, and what that means for a download is said all the same.
+        if (DatabaseSchema::MayOnlyRead(Globals::DatabasePath))
+            TellStoreOnlyToBeRead();
         return DatabaseOutcome::NoLock;
     case DatabaseLock::Outcome::HeldByOther:
         break;
@@ -192,17 +196,29 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
 }
 
 // A store made before its indexes, or elsewhere, gets them here, once this copy holds it, so that no
-// deletion waits for them. Without them a deletion reads more of the store, but removes the same.
+// deletion or download waits for them. Without them a deletion or a download's check of what is stored
+// reads more of the store, but comes to the same.
 void frmMain::AddStoreIndexes()
 {
     QString reason;
     bool readOnly = false;
-    if (DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly))
+    const bool added = DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly);
+    // A store that lacked no index took no write there: whether it takes one is tried apart.
+    if (added)
+        readOnly = DatabaseSchema::MayOnlyRead(Globals::DatabasePath);
+    if (added && !readOnly)
         return;
-    // What the user can act on: a store only to be read takes no download either.
-    const QString store = QDir::toNativeSeparators(Globals::DatabasePath);
-    AddInfoLog(readOnly ? modMain::LoadMessage(9911, store) : modMain::LoadMessage(9860, store, reason),
-               InfoLogColour::Failure);
+    if (readOnly)
+        TellStoreOnlyToBeRead();
+    else
+        AddInfoLog(modMain::LoadMessage(9860, QDir::toNativeSeparators(Globals::DatabasePath), reason),
+                   InfoLogColour::Failure);
+}
+
+// What the user can act on: a store only to be read takes no download.
+void frmMain::TellStoreOnlyToBeRead()
+{
+    AddInfoLog(modMain::LoadMessage(9911, QDir::toNativeSeparators(Globals::DatabasePath)), InfoLogColour::Failure);
 }
 
 // A program stopped between a deletion's commit and the removal of its trend files left the deletion's

@@ -82,14 +82,14 @@ int StoreLayerLstat(const char *path, struct stat *status)
 
 int StoreLayerUnlink(const char *path)
 {
-    if (RefusedNow(path, RefusedAccess::Use::Write))
+    if (RefusedNow(path, RefusedAccess::Use::Name))
         return Refused();
     return reinterpret_cast<int (*)(const char *)>(storeLayerCalls.unlink)(path);
 }
 
 int StoreLayerMkdir(const char *path, mode_t mode)
 {
-    if (RefusedNow(path, RefusedAccess::Use::Write))
+    if (RefusedNow(path, RefusedAccess::Use::Name))
         return Refused();
     return reinterpret_cast<int (*)(const char *, mode_t)>(storeLayerCalls.mkdir)(path, mode);
 }
@@ -134,6 +134,19 @@ bool SwapStoreLayerCalls(bool refuse)
     return swapped;
 }
 
+// Whether the (clean, absolute) path names an entry of the folder itself.
+bool InFolder(const QByteArray &path, const QByteArray &folder)
+{
+    return path.startsWith(folder + '/') && path.indexOf('/', folder.size() + 1) < 0;
+}
+
+// Whether the path names anything, by the system's own call (a write to an existing file makes no name).
+bool PathExists(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
 QByteArray CleanAbsolute(const QByteArray &path)
 {
     const QString text = QFile::decodeName(path);
@@ -168,10 +181,14 @@ bool RefusedAccess::Refuses(const char *path, Use use)
         refused = at == m_target && use != Use::Look;
         break;
     case Kind::ReadOnly:
-        refused = at == m_target && use == Use::Write;
+        refused = at == m_target && (use == Use::Write || use == Use::Name);
         break;
     case Kind::NotEntered:
         refused = at.startsWith(m_target + '/') || (at == m_target && use != Use::Look);
+        break;
+    case Kind::Unchanged:
+        refused = (at == m_target && use == Use::Write) ||
+                  (InFolder(at, m_target) && (use == Use::Name || (use == Use::Write && !PathExists(at))));
         break;
     }
     if (refused)
@@ -187,13 +204,13 @@ FileSystemCalls::Table RefusedAccess::Table()
         return Refuses(path, UseOfOpen(flags)) ? Refused() : before.open(path, flags, mode);
     };
     t.rename = [this, before](const char *from, const char *to) {
-        return Refuses(from, Use::Write) || Refuses(to, Use::Write) ? Refused() : before.rename(from, to);
+        return Refuses(from, Use::Name) || Refuses(to, Use::Name) ? Refused() : before.rename(from, to);
     };
     t.unlink = [this, before](const char *path) {
-        return Refuses(path, Use::Write) ? Refused() : before.unlink(path);
+        return Refuses(path, Use::Name) ? Refused() : before.unlink(path);
     };
     t.link = [this, before](const char *from, const char *to) {
-        return Refuses(to, Use::Write) ? Refused() : before.link(from, to);
+        return Refuses(to, Use::Name) ? Refused() : before.link(from, to);
     };
     t.mayWrite = [this, before](const char *path) {
         return Refuses(path, Use::Write) ? Refused() : before.mayWrite(path);
@@ -208,7 +225,7 @@ FileSystemCalls::Table RefusedAccess::Table()
         return Refuses(path, Use::Look) ? Refused() : before.stat(path, status);
     };
     t.mkdir = [this, before](const char *path, mode_t mode) {
-        return Refuses(path, Use::Write) ? Refused() : before.mkdir(path, mode);
+        return Refuses(path, Use::Name) ? Refused() : before.mkdir(path, mode);
     };
     return t;
 }

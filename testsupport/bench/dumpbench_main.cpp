@@ -6,8 +6,12 @@
 // of the program's own window with the logger clear on (its pause before the clear counts 20 ticks of a
 // 1 ms timer), on a fresh store each run.
 //
-//   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N] [--line-only | --store-only]
+//   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N] [--line-only | --store-only | --years-store]
 //                    [--reference-ms MS] [--reference-first-ms MS]
+//
+// --years-store: the same store phase into an empty store and into a copy of a store of 50,000 logs
+// (years of logs of 1,000 instruments, the simulated one among them), one beside the other each run;
+// the goal is the full store's median within 1.5 times the empty one's (exit status 2 when missed).
 //
 // --reference-ms: the median of the same figure measured by this benchmark on the build compared
 // against (--reference-first-ms: its first run); the ratios are printed, and the goal (the median no
@@ -22,6 +26,7 @@
 #include "testsupport/bench/BenchPlatform.h"
 #include "testsupport/bench/BenchProbes.h"
 #include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/bench/YearsOfLogs.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include <QApplication>
@@ -30,12 +35,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
@@ -102,16 +109,34 @@ QByteArray fullLogger()
 }
 
 struct StoreRun {
-    double ms = -1; // from the last memory block's request to the clear command
+    double ms = -1;    // from the last memory block's request to the clear command
+    double cpuMs = -1; // the processor time of the program's thread meanwhile (the instrument's included)
     QString failure;
 };
 
-// One automatic run on a fresh window and store, the full logger downloaded, stored and cleared.
-StoreRun lastBlockToClear()
+// A copy of the file on the disk before the run, as a store of years is: the first commit of the run
+// then syncs its own pages only, not the whole copy.
+bool copiedToDisk(const QString &from, const QString &to)
+{
+    QFile copy(to);
+    return QFile::copy(from, to) && copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+}
+
+// One automatic run on a fresh window, the full logger downloaded, stored and cleared: into a new store,
+// or into a copy of `filled`, which holds `before`.
+StoreRun lastBlockToClear(const QString &filled = QString(), const YearsOfLogs::Contents &before = {})
 {
     using namespace SequenceTest;
     StoreRun run;
-    Rig r({true, true, false});
+    bool copied = true;
+    Rig r({true, true, false}, Rig::Line::Memory, [&](const QString &folder) {
+        if (!filled.isEmpty())
+            copied = copiedToDisk(filled, QDir(folder).filePath(QStringLiteral("VQ3500.mdb")));
+    });
+    if (!copied) {
+        run.failure = QStringLiteral("the filled store could not be copied");
+        return run;
+    }
     if (!r.started) {
         run.failure = QStringLiteral("the main window did not start");
         return run;
@@ -121,18 +146,23 @@ StoreRun lastBlockToClear()
     clock.start();
     qint64 lastBlockNs = -1;
     qint64 clearNs = -1;
+    double lastBlockCpu = 0;
+    double clearCpu = 0;
     QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
-        if (request.startsWith("EP,R,"))
+        if (request.startsWith("EP,R,")) {
             lastBlockNs = clock.nsecsElapsed();
-        else if (request.startsWith("XC,W,") && clearNs < 0)
+            lastBlockCpu = threadCpuSeconds();
+        } else if (request.startsWith("XC,W,") && clearNs < 0) {
             clearNs = clock.nsecsElapsed();
+            clearCpu = threadCpuSeconds();
+        }
     });
     if (!r.Connect()) {
         run.failure = QStringLiteral("the automatic run did not end");
         return run;
     }
-    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot"));
-    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event"));
+    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot")) - before.snapShots;
+    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event")) - before.powerEvents;
     if (lastBlockNs < 0 || clearNs < lastBlockNs || shots != FullSnapShots || events != FullPowerEvents) {
         run.failure =
             QStringLiteral("the run did not store and clear the full logger (%1 snap shots, %2 power "
@@ -143,6 +173,7 @@ StoreRun lastBlockToClear()
         return run;
     }
     run.ms = double(clearNs - lastBlockNs) / 1e6;
+    run.cpuMs = (clearCpu - lastBlockCpu) * 1e3;
     return run;
 }
 
@@ -185,6 +216,77 @@ int timeStore(int runs, double referenceMs, double referenceFirstMs)
                 referenceMs, ratio, met ? "met" : "MISSED");
     return met ? 0 : 2;
 }
+// A run's figures of one store: first run and median.
+struct StoreFigures {
+    double first = 0;
+    double median = 0;
+};
+
+StoreFigures summed(const char *store, const std::vector<double> &times)
+{
+    const StoreFigures figures{times.front(), median(times)};
+    std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs\n", store, figures.first, figures.median,
+                times.size());
+    return figures;
+}
+
+// The store phase into an empty store beside the same into a store of years of logs, alternately.
+// 0 when the goal is met, 2 when it is missed, 1 when a run failed.
+int timeYearsStore(int runs)
+{
+    constexpr double Goal = 1.5;
+    QTemporaryDir folder;
+    const QString filled = QDir(folder.path()).filePath(QStringLiteral("years.mdb"));
+    YearsOfLogs::Contents before;
+    QString why;
+    QElapsedTimer making;
+    making.start();
+    if (!YearsOfLogs::Make(filled, &before, &why))
+        return fail(QStringLiteral("the store of years of logs: ") + why);
+    std::printf("store of years of logs: %lld logs (%lld snap shots, %lld power events) of %d instruments, "
+                "%.1f MB, made in %.1f s\n",
+                static_cast<long long>(before.logs), static_cast<long long>(before.snapShots),
+                static_cast<long long>(before.powerEvents), YearsOfLogs::Instruments,
+                double(QFileInfo(filled).size()) / 1e6, Bench::Ms(making) / 1000.0);
+    std::printf("last memory block to clear, full logger (%d snap shots, %d power events in one log), "
+                "automatic mode, into an empty store and into the store of years of logs; load %s\n",
+                FullSnapShots, FullPowerEvents, Bench::LoadAverage().constData());
+    std::vector<double> empty;
+    std::vector<double> years;
+    std::vector<double> emptyCpu;
+    std::vector<double> yearsCpu;
+    for (int run = 1; run <= runs; ++run) {
+        const StoreRun intoEmpty = lastBlockToClear();
+        if (intoEmpty.ms < 0)
+            return fail(QStringLiteral("run %1 into an empty store: %2").arg(run).arg(intoEmpty.failure));
+        const StoreRun intoYears = lastBlockToClear(filled, before);
+        if (intoYears.ms < 0)
+            return fail(QStringLiteral("run %1 into the store of years: %2").arg(run).arg(intoYears.failure));
+        std::printf("run %d: empty store %.1f ms, store of years %.1f ms: ratio %.2f (processor time %.1f ms "
+                    "and %.1f ms: ratio %.2f)\n",
+                    run, intoEmpty.ms, intoYears.ms, intoYears.ms / intoEmpty.ms, intoEmpty.cpuMs, intoYears.cpuMs,
+                    intoYears.cpuMs / intoEmpty.cpuMs);
+        std::fflush(stdout);
+        empty.push_back(intoEmpty.ms);
+        years.push_back(intoYears.ms);
+        emptyCpu.push_back(intoEmpty.cpuMs);
+        yearsCpu.push_back(intoYears.cpuMs);
+    }
+    const StoreFigures reference = summed("empty store", empty);
+    const StoreFigures measured = summed("store of years", years);
+    const double firstRatio = measured.first / reference.first;
+    const double ratio = measured.median / reference.median;
+    const bool met = ratio <= Goal;
+    std::printf("first run: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f (goal %.1f)\n",
+                measured.first, reference.first, firstRatio, Goal);
+    std::printf("median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f; goal ratio at "
+                "most %.1f: %s; load %s\n",
+                measured.median, reference.median, ratio, Goal, met ? "met" : "MISSED",
+                Bench::LoadAverage().constData());
+    std::printf("processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
+                median(yearsCpu), median(emptyCpu), median(yearsCpu) / median(emptyCpu));
+    return met ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,6 +303,8 @@ int main(int argc, char **argv)
                        QStringLiteral("n"), QStringLiteral("5")});
     options.addOption({QStringLiteral("line-only"), QStringLiteral("Time the line-rate download alone.")});
     options.addOption({QStringLiteral("store-only"), QStringLiteral("Time the full-logger store alone.")});
+    options.addOption({QStringLiteral("years-store"),
+                       QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
                        QStringLiteral("Median last-block-to-clear time of the build compared against."),
                        QStringLiteral("ms"), QStringLiteral("0")});
@@ -213,6 +317,8 @@ int main(int argc, char **argv)
     const int storeRuns = qMax(1, options.value(QStringLiteral("store-runs")).toInt());
     const double referenceMs = options.value(QStringLiteral("reference-ms")).toDouble();
     const double referenceFirstMs = options.value(QStringLiteral("reference-first-ms")).toDouble();
+    if (options.isSet(QStringLiteral("years-store")))
+        return timeYearsStore(storeRuns);
     if (options.isSet(QStringLiteral("store-only")))
         return timeStore(storeRuns, referenceMs, referenceFirstMs);
 
