@@ -356,6 +356,50 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
     ExpectNothingOfTheDownloadStored(r);
 }
 
+// The Data page opened while the download waits for a store held whole: the page says why it shows no
+// logs, and what the user can do, in a notice that waits for no answer, so a download left alone still
+// ends; nor does the page wait inside SQLite for the store (its 5 s would hold the window).
+TEST(HeldStore, TheDataPageOpenedDuringTheWaitDoesNotHoldUpTheDownload)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    bool opened = false;
+    qint64 openingTook = -1;
+    QObject opening; // goes before the rig's window: an opening that never came is not left behind
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (opened)
+            return;
+        opened = true;
+        // The user's click, while the wait lets the window's events run.
+        QTimer::singleShot(0, &opening, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            r.w->cmdInst(2)->click(); // Data
+            openingTook = clock.elapsed();
+        });
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+
+    ASSERT_GE(openingTook, 0) << "the Data page was not opened during the wait";
+    EXPECT_LT(openingTook, 2500) << "the page waited for the held store inside SQLite";
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << r.prompts.BoxTexts().join('\n').toStdString();
+    ASSERT_EQ(r.prompts.notices.size(), 1);
+    EXPECT_EQ(r.prompts.notices[0].text, "The stored logs could not be read.\r\n" + Globals::DatabasePath +
+                                             ": database is locked\r\nAnother program is using the stored logs (a "
+                                             "backup or a database tool). Close it or let it finish, then try "
+                                             "again.");
+    EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(SampleSnapShots, SampleSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(r.w->sequences().Running());
+}
+
 // A command starts the wait afresh: after a download that met a held store, the next one, with the
 // store free again, stores everything.
 TEST(HeldStore, ADownloadAfterOneThatMetAHeldStoreStoresEverything)
