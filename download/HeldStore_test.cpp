@@ -114,48 +114,36 @@ void ExpectNothingOfTheDownloadStored(const Rig &r)
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
 }
 
-// The wait as the program has it: a download of 16 logs ends within 10 s, every log said not stored,
-// and the window's events run throughout.
-TEST(HeldStore, ADownloadOfSixteenLogsEndsWithinTenSecondsEveryLogNotStoredTheWindowAnswering)
-{
-    Rig r;
-    ASSERT_TRUE(r.started);
-    r.sim.setMemory(SixteenSnapShots());
-    ASSERT_TRUE(r.Connect());
-    // Held whole, as a backup tool holds it: not even a read gets through, and SQLite's own wait
-    // would take its 5 s for every log.
-    Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+// Another program holds the store at whichever statement, with the wait as the program has it: a reader
+// inside a transaction (it stops only the commit), a writer (it stops the first write) or a hold of the
+// whole store, as a backup tool takes it (not even a read gets through, and SQLite's own wait would take
+// its 5 s for every log), from before the download or taken just after the wait let a log's try go
+// ahead. The download of 16 snap shots and the power events still ends within 10 s with the window
+// answering, and every log is said not stored, once for each kind: none waits inside SQLite.
+enum class Holder {
+    Reader,    // "BEGIN;" and a read
+    Writer,    // "BEGIN IMMEDIATE;"
+    WholeStore // "BEGIN EXCLUSIVE;"
+};
 
-    AnswerWatch watch;
-    QElapsedTimer clock;
-    clock.start();
-    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
-    const qint64 took = clock.elapsed();
-    holder.Close();
-
-    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-held-store"));
-    EXPECT_LT(took, 10000);
-    EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
-    ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
-    const QStringList texts = r.InfoTexts();
-    EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
-        << Dump(r.InfoLines()).toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
-    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
-    ExpectNothingOfTheDownloadStored(r);
-}
-
-// Another program holds the store at whichever statement: a reader inside a transaction (it stops
-// only the commit) or a writer (it stops the first write), from before the download or taken just
-// after the wait let a log's try go ahead. The download of 16 snap shots and the power events still
-// ends within 10 s with the window answering, and every log is said not stored: none waits inside
-// SQLite.
 struct AnyStatementCase {
     const char *name;
-    bool reader;        // else a writer ("BEGIN IMMEDIATE")
+    Holder holder;
     bool takenAtTheTry; // else held before the download starts
 };
+
+bool TakeHold(Db &holder, Holder kind)
+{
+    switch (kind) {
+    case Holder::Reader:
+        return ReadInsideATransaction(holder);
+    case Holder::Writer:
+        return HoldStore(holder, "BEGIN IMMEDIATE;");
+    case Holder::WholeStore:
+        return HoldStore(holder, "BEGIN EXCLUSIVE;");
+    }
+    return false;
+}
 
 void PrintTo(const AnyStatementCase &c, std::ostream *out)
 {
@@ -179,7 +167,7 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
     const auto hold = [&] {
         if (holds++ > 0)
             return;
-        if (!(c.reader ? ReadInsideATransaction(holder) : HoldStore(holder, "BEGIN IMMEDIATE;")))
+        if (!TakeHold(holder, c.holder))
             holdFailure = holder.LastError();
     };
     if (c.takenAtTheTry)
@@ -195,6 +183,7 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
     r.w->sequences().setBeforeStoreTry({});
     holder.Close();
 
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-held-store-") + QLatin1String(c.name));
     ASSERT_GT(holds, 0) << "the store was never tried";
     ASSERT_TRUE(holdFailure.isEmpty()) << holdFailure.toStdString();
     EXPECT_LT(took, 10000);
@@ -205,15 +194,18 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
         << Dump(r.InfoLines()).toStdString();
     EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << "the power events are one log\n"
                                                      << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
     EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
     ExpectNothingOfTheDownloadStored(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldAtAnyStatement,
-                         ::testing::Values(AnyStatementCase{"ReaderBeforeTheDownload", true, false},
-                                           AnyStatementCase{"ReaderTakingItAsALogIsTried", true, true},
-                                           AnyStatementCase{"WriterTakingItAsALogIsTried", false, true}),
+                         ::testing::Values(AnyStatementCase{"WholeStoreBeforeTheDownload", Holder::WholeStore, false},
+                                           AnyStatementCase{"ReaderBeforeTheDownload", Holder::Reader, false},
+                                           AnyStatementCase{"ReaderTakingItAsALogIsTried", Holder::Reader, true},
+                                           AnyStatementCase{"WriterTakingItAsALogIsTried", Holder::Writer, true}),
                          [](const ::testing::TestParamInfo<AnyStatementCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -301,6 +293,113 @@ TEST(HeldStore, AHoldThatEndsWhileTheDownloadWaitsLosesNothing)
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
 }
 
+// A held store is tried again: a hold let go just before the third try, counted by the tries themselves
+// and not by a clock, costs nothing.
+TEST(HeldStore, AHoldLetGoAtTheThirdTryLosesNothing)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN IMMEDIATE;")) << holder.LastError().toStdString();
+    int tries = 0;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (++tries == 3)
+            holder.Close();
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+
+    EXPECT_GE(tries, 3) << "the held store was not tried again";
+    ExpectSampleStored(r);
+    ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
+}
+
+// The wait is bounded: against a hold that never lets go, the tries stop once the sequence's limit is
+// spent, and every log is counted not stored. The time is measured from the first try to the last, with
+// a margin for a loaded machine's slow tries and late wake-ups; a wait without its bound is let go by
+// the hold only far beyond that, so it ends, and fails here.
+TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
+{
+    constexpr int LimitMs = 200;
+    constexpr qint64 MarginMs = 4000;
+    constexpr qint64 HoldGivesUpAfterMs = 30000;
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = LimitMs;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    QElapsedTimer sinceFirstTry;
+    qint64 lastTryMs = -1;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (!sinceFirstTry.isValid())
+            sinceFirstTry.start();
+        lastTryMs = sinceFirstTry.elapsed();
+        if (lastTryMs > HoldGivesUpAfterMs)
+            holder.Close();
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+    const bool heldThroughout = holder.IsOpen();
+    holder.Close();
+
+    ASSERT_GE(lastTryMs, 0) << "the store was never tried";
+    EXPECT_LT(lastTryMs, LimitMs + MarginMs) << "the wait went on past its limit";
+    EXPECT_TRUE(heldThroughout) << "the download waited until the hold gave up";
+    const QStringList texts = r.InfoTexts();
+    EXPECT_TRUE(texts.contains(NotStoredLine(SampleSnapShots, SampleSnapShots))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << Dump(r.InfoLines()).toStdString();
+    ExpectNothingOfTheDownloadStored(r);
+}
+
+// The Data page opened while the download waits for a store held whole: the page says why it shows no
+// logs, and what the user can do, in a notice that waits for no answer, so a download left alone still
+// ends; nor does the page wait inside SQLite for the store (its 5 s would hold the window).
+TEST(HeldStore, TheDataPageOpenedDuringTheWaitDoesNotHoldUpTheDownload)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    bool opened = false;
+    qint64 openingTook = -1;
+    QObject opening; // goes before the rig's window: an opening that never came is not left behind
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (opened)
+            return;
+        opened = true;
+        // The user's click, while the wait lets the window's events run.
+        QTimer::singleShot(0, &opening, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            r.w->cmdInst(2)->click(); // Data
+            openingTook = clock.elapsed();
+        });
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+
+    ASSERT_GE(openingTook, 0) << "the Data page was not opened during the wait";
+    EXPECT_LT(openingTook, 2500) << "the page waited for the held store inside SQLite";
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << r.prompts.BoxTexts().join('\n').toStdString();
+    ASSERT_EQ(r.prompts.notices.size(), 1);
+    EXPECT_EQ(r.prompts.notices[0].text, "The stored logs could not be read.\r\n" + Globals::DatabasePath +
+                                             ": database is locked\r\nAnother program is using the stored logs (a "
+                                             "backup or a database tool). Close it or let it finish, then try "
+                                             "again.");
+    EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(SampleSnapShots, SampleSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(r.w->sequences().Running());
+}
+
 // A command starts the wait afresh: after a download that met a held store, the next one, with the
 // store free again, stores everything.
 TEST(HeldStore, ADownloadAfterOneThatMetAHeldStoreStoresEverything)
@@ -337,6 +436,28 @@ TEST(HeldStore, TheCalibrationsReasonStandsOnTheLineBelowIt)
     EXPECT_EQ(lines[at + 1], Globals::DatabasePath + ": database is locked")
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines[at + 2], QString()) << lines.join('\n').toStdString();
+}
+
+// Complete Download against a held store: the instrument read went well and its green line says so,
+// but the step's last word is the red line of the calibration not stored, with its reason; the log
+// data's step follows it.
+TEST(HeldStore, TheInstrumentStepEndsWithTheCalibrationNotStoredInRed)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_NO_FATAL_FAILURE(RunAgainstAHeldStore(r, 0)); // Complete Download
+
+    const QList<InfoLine> lines = r.InfoLines();
+    ExpectInfoInOrder(r, {{5414, Green}, {5415, Green}, {5472, Red}});
+    EXPECT_EQ(r.InfoTexts().count(Rig::Text(5415)), 1) << Dump(lines).toStdString();
+    qsizetype at = 0;
+    while (at < lines.size() && lines[at].text != Rig::Text(5472))
+        ++at;
+    ASSERT_LT(at + 2, lines.size()) << Dump(lines).toStdString();
+    EXPECT_EQ(lines[at + 1].text, Globals::DatabasePath + ": database is locked");
+    EXPECT_EQ(lines[at + 1].colour, Red);
+    EXPECT_EQ(lines[at + 2].text, Rig::Text(5465)) << "the next step, not a line of this one\n"
+                                                   << Dump(lines).toStdString();
 }
 
 } // namespace

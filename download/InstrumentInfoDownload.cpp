@@ -57,6 +57,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
         instrument.setCommFlags(-1);
         m_identityKnown = true;
         RefreshInstrumentViews();
+        QString notStored; // the latest calibration's line and reason, when its store failed
         if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {
             // Through the sequence's wait, as the logs: it shares their limit.
             const auto write = [&instrument](Db &db, QString *why) {
@@ -64,16 +65,17 @@ bool DownloadSequences::DownloadInstrumentInfo()
             };
             QString error;
             if (m_storeWait.Store(Globals::DatabasePath, write, &error) != StoreWait::Outcome::Stored) {
-                // The read itself went well; only the stored copy of the calibration is old. Why is
-                // said where the user looks (the file and the store's reason, on the line below the
-                // one it explains), not only in the serial log.
-                m.AddInfoLog(LineAndReason(modMain::LoadMessage(CalibrationNotStored), error),
-                             InfoLogColour::Failure);
+                notStored = LineAndReason(modMain::LoadMessage(CalibrationNotStored), error);
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
             }
         }
         ShowAnalogValues();
         Info(InfoComplete, InfoLogColour::Progress);
+        // The read itself went well, and its line says so; only the stored copy of the calibration is
+        // old. That is the step's last word, in red, with why (the file and the store's reason, on the
+        // line below it) where the user looks, not only in the serial log.
+        if (!notStored.isEmpty())
+            m.AddInfoLog(notStored, InfoLogColour::Failure);
         DatedLine(SerialFinished, {ElapsedText(started)});
         return true;
     }

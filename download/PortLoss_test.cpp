@@ -1,8 +1,10 @@
 // A serial port that goes away under the program (the adapter pulled out; here the other side of a
 // pseudo-terminal closed), while idle and in the middle of a memory download: it is noticed once, the
 // port is closed, the window says so, and plugging the adapter in again works without a restart.
-// Each case runs twice: with the adapter pulled out right after the program's own modem-line poll
-// (which the pseudo-terminal refuses), the loss reads the same as without it, never as a line error.
+// Each case runs three times: the program's own modem-line poll runs on a clock of its own, so it may
+// come right before the adapter goes (the pseudo-terminal refuses it), or after it and before the
+// program reads the hang-up (the request then fails on a device that is gone); the loss reads the same
+// as without it, never as a line error.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -28,10 +30,10 @@ const QColor LampGreen{0, 255, 0};
 const QColor LampGrey{160, 160, 160};
 constexpr const char *DeviceLine = "Device Control Memory Error.";
 
-// What the program did last before the adapter went.
-enum class Before { Nothing, ModemLinePoll };
+// Where the program's modem-line poll falls.
+enum class Poll { None, RightBefore, BeforeTheHangUpIsRead };
 
-class PortLoss : public ::testing::TestWithParam<Before>
+class PortLoss : public ::testing::TestWithParam<Poll>
 {
   protected:
     void SetUp() override
@@ -45,9 +47,11 @@ class PortLoss : public ::testing::TestWithParam<Before>
     void Click(int index) { Page()->cmdDown[index]->click(); }
     void PullOut()
     {
-        if (GetParam() == Before::ModemLinePoll)
+        if (GetParam() == Poll::RightBefore)
             Link().mscComm().pollModemLines();
         r.Unplug();
+        if (GetParam() == Poll::BeforeTheHangUpIsRead)
+            Link().mscComm().pollModemLines();
     }
 
     // Runs until the program has looked for the port `n` more times: the loss is over and the
@@ -117,9 +121,18 @@ TEST_P(PortLoss, InTheMiddleOfAMemoryDownloadFailsItOnce)
     ExpectReplugConnects();
 }
 
-INSTANTIATE_TEST_SUITE_P(PulledOut, PortLoss, ::testing::Values(Before::Nothing, Before::ModemLinePoll),
-                         [](const ::testing::TestParamInfo<Before> &info) {
-                             return std::string(info.param == Before::Nothing ? "AtOnce" : "RightAfterAModemLinePoll");
+INSTANTIATE_TEST_SUITE_P(PulledOut, PortLoss,
+                         ::testing::Values(Poll::None, Poll::RightBefore, Poll::BeforeTheHangUpIsRead),
+                         [](const ::testing::TestParamInfo<Poll> &info) {
+                             switch (info.param) {
+                             case Poll::None:
+                                 return std::string("AtOnce");
+                             case Poll::RightBefore:
+                                 return std::string("RightAfterAModemLinePoll");
+                             case Poll::BeforeTheHangUpIsRead:
+                                 return std::string("WithAModemLinePollBeforeTheHangUpIsRead");
+                             }
+                             return std::string();
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "mainwindow/DataPageLink.h"
 
 #include "mainwindow/frmMain.h"
+#include "download/DownloadSequences.h"
 #include "widgets/UserPrompts.h"
 #include "core/Messages.h"
 
@@ -55,4 +56,9 @@ void DataPageLink::ShowStoredInstrument(qint32 seqNo)
 bool DataPageLink::SaveSettings(QString *error)
 {
     return m.SaveSettings(error);
+}
+
+bool DataPageLink::SequenceRunning() const
+{
+    return m.sequences().Running();
 }

@@ -19,6 +19,7 @@ class DataPageLink : public DataPageHost
     void OpenLogDetail(qint32 dataType, qint32 seqNo) override;
     void ShowStoredInstrument(qint32 seqNo) override;
     bool SaveSettings(QString *error) override;
+    bool SequenceRunning() const override;
 
   private:
     frmMain &m;

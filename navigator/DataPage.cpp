@@ -34,6 +34,7 @@ namespace
 {
 constexpr int OutOfRangeTitle = 9740;
 constexpr int OutOfRangeText = 9741;
+constexpr int StoreHeldAdvice = 9357;
 
 using modMain::LoadMessage;
 
@@ -165,18 +166,40 @@ bool DataPage::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Helpers ----------------------------------------------------------------------------------------
 
+bool DataPage::SequenceRunning() const
+{
+    return m_host && m_host->SequenceRunning();
+}
+
+// While a download sequence runs, the store is opened without SQLite's wait, which would hold the
+// window's thread: a store another program holds is said at once, and the sequence's own wait goes on.
+bool DataPage::OpenStore(Db &db)
+{
+    return db.Open(Globals::DatabasePath, SequenceRunning() ? 0 : Db::BusyTimeoutMs);
+}
+
 bool DataPage::OpenDatabase(Db &db)
 {
-    if (db.Open())
+    if (OpenStore(db))
         return true;
-    ReportFailure(9354, db.LastError(), 5101);
+    ReportFailure(9354, db.LastError(), 5101, db.Busy());
     return false;
 }
 
-void DataPage::ReportFailure(int textId, const QString &detail, int titleId)
+// A store another program holds is said with what the user can do about it. While a download sequence
+// runs, the box waits for no answer: the sequence goes on and ends whether or not anyone closes it.
+void DataPage::ReportFailure(int textId, const QString &detail, int titleId, bool held)
 {
-    if (m_prompts)
-        m_prompts->Tell(window(), LoadMessage(titleId), LoadMessage(textId, detail), QMessageBox::Critical);
+    if (!m_prompts)
+        return;
+    QString text = LoadMessage(textId, detail);
+    if (held)
+        text += QStringLiteral("\r\n") + LoadMessage(StoreHeldAdvice);
+    const UserPrompts::Box box{LoadMessage(titleId), text, QMessageBox::Critical};
+    if (SequenceRunning())
+        m_prompts->Notify(window(), box);
+    else
+        m_prompts->ShowBox(window(), box);
 }
 
 void DataPage::SetViewButtons(bool enabled)
@@ -275,7 +298,7 @@ void DataPage::BuildLogTree()
         QString error;
         const bool opened = OpenDatabase(db);
         if (opened && !tree.Build(db, grouping, &error))
-            ReportFailure(9354, error, 5101);
+            ReportFailure(9354, error, 5101, db.Busy());
         if (!opened)
             tree.Build(QVector<LogTree::Row>{}, grouping);
         m_treeModel.Reset(tree);
@@ -450,10 +473,10 @@ void DataPage::ShowLogPreview(const QString &key)
     }
     SetViewButtons(true);
     Db db;
-    db.Open(); // a database that cannot be opened is said by the preview's failure
+    OpenStore(db); // a database that cannot be opened is said by the preview's failure
     const LogPreview::Result r = LogPreview::Show(db, key);
     if (!r.failure.isEmpty())
-        ReportFailure(9354, r.failure, 5101);
+        ReportFailure(9354, r.failure, 5101, db.Busy());
     if (r.setsSelection) {
         SelectedDataType = r.dataType;
         SelectedSeqNo = r.seqNo;

@@ -87,8 +87,12 @@ class DataPage : public PageFrame
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    bool SequenceRunning() const;
+    // The store as the page reads it; OpenDatabase says a failure.
+    bool OpenStore(Db &db);
     bool OpenDatabase(Db &db);
-    void ReportFailure(int textId, const QString &detail, int titleId);
+    // held: the store was held by another program.
+    void ReportFailure(int textId, const QString &detail, int titleId, bool held = false);
     void SetViewButtons(bool enabled);
     void SelectEntry(int row);
     void ClearSelection();

@@ -30,4 +30,9 @@ class DataPageHost
 
     // Writes the settings file (the changed deletion password with it); false with the reason.
     virtual bool SaveSettings(QString *error) = 0;
+
+    // A download sequence runs (the page was opened while the sequence lets the window answer, as when
+    // it waits for a store another program holds): the page neither waits for the store itself nor
+    // stops the sequence under a box that waits for an answer.
+    virtual bool SequenceRunning() const = 0;
 };

@@ -14,6 +14,7 @@
 #include "core/DeletionPassword.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -456,5 +457,73 @@ TEST_F(DataPageTest, ADeletionNamesTheFilesAnEarlierOneLeftApartFromItsOwn)
               "1 of the files an earlier deletion left could still not be removed:\r\n"
               "~D/10/05/iv05010000_A1.Dat (Permission denied)");
 }
+
+// The store could not be read. Outside a download sequence the box waits for its OK, as any. While a
+// sequence runs (the page opened while it waits for a store another program holds), the page neither
+// waits inside SQLite for the store (its 5 s would hold the window and the sequence with it) nor stops
+// the sequence under a box: the reason is a notice that waits for no answer. A held store is said with
+// what the user can do.
+enum class StoreState { HeldWhole, NotADatabase };
+
+struct StoreFailureCase {
+    const char *name;
+    StoreState state;
+    bool sequenceRunning;
+    const char *text; // ~P: the store's path
+};
+
+void PrintTo(const StoreFailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DataPageStoreFailure : public DataPageTest, public ::testing::WithParamInterface<StoreFailureCase>
+{
+};
+
+TEST_P(DataPageStoreFailure, IsToldWithoutHoldingUpARunningSequence)
+{
+    const StoreFailureCase &c = GetParam();
+    Log(1, "A1", "S", "U", "05/10");
+    Db holder;
+    if (c.state == StoreState::HeldWhole) {
+        ASSERT_TRUE(holder.Open(store.Path()) && holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")))
+            << holder.LastError().toStdString();
+    } else {
+        QFile file(store.Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(QByteArray(4096, 'x')), 4096);
+    }
+    host.sequenceRunning = c.sequenceRunning;
+    QElapsedTimer clock;
+    clock.start();
+    Visit();
+    const qint64 took = clock.elapsed();
+    holder.Close();
+
+    const QList<UserPrompts::Box> &told = c.sequenceRunning ? prompts.notices : prompts.boxes;
+    EXPECT_TRUE((c.sequenceRunning ? prompts.boxes : prompts.notices).isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].title, "Data");
+    EXPECT_EQ(told[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(told[0].text.toStdString(), QString::fromLatin1(c.text).replace("~P", store.Path()).toStdString());
+    if (c.sequenceRunning) {
+        EXPECT_LT(took, 2500) << "the page waited for the held store inside SQLite";
+    }
+    EXPECT_TRUE(host.dirty) << "the next visit reads the store again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DataPageStoreFailure,
+    ::testing::Values(
+        StoreFailureCase{"HeldWhileASequenceRuns", StoreState::HeldWhole, true,
+                         "The stored logs could not be read.\r\n~P: database is locked\r\n"
+                         "Another program is using the stored logs (a backup or a database tool). Close it or "
+                         "let it finish, then try again."},
+        StoreFailureCase{"NotADatabaseWhileASequenceRuns", StoreState::NotADatabase, true,
+                         "The stored logs could not be read.\r\n~P: file is not a database"},
+        StoreFailureCase{"NotADatabaseWithNoSequence", StoreState::NotADatabase, false,
+                         "The stored logs could not be read.\r\n~P: file is not a database"}),
+    [](const ::testing::TestParamInfo<StoreFailureCase> &info) { return std::string(info.param.name); });
 
 } // namespace

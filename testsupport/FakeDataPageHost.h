@@ -18,6 +18,7 @@ class FakeHost : public DataPageHost
     QList<QPair<qint32, qint32>> opened;
     int saves = 0;
     bool saveSucceeds = true;
+    bool sequenceRunning = false;
 
     bool TreeDirty() const override { return dirty; }
     void setTreeDirty(bool d) override { dirty = d; }
@@ -34,6 +35,7 @@ class FakeHost : public DataPageHost
     void LayOut() override { ++layOuts; }
     void OpenLogDetail(qint32 dataType, qint32 seqNo) override { opened << qMakePair(dataType, seqNo); }
     void ShowStoredInstrument(qint32) override {}
+    bool SequenceRunning() const override { return sequenceRunning; }
     bool SaveSettings(QString *error) override
     {
         ++saves;

@@ -17,6 +17,7 @@ class ScriptedPrompts : public UserPrompts
   public:
     // What was asked, in order.
     QList<Box> boxes;
+    QList<Box> notices; // boxes that waited for no answer
     QList<FileDialog> saveDialogs;
     QList<FileDialog> openDialogs;
     QList<QFont> fontsOffered;
@@ -42,6 +43,7 @@ class ScriptedPrompts : public UserPrompts
     UserPrompts *boxesShownBy = nullptr;
 
     QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) override;
+    void Notify(QWidget *, const Box &box) override { notices << box; }
     FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) override;
     FileChoice OpenFile(QWidget *parent, const FileDialog &dialog) override;
     bool ChooseFont(QWidget *parent, QFont *font) override;

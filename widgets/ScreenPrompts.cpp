@@ -16,6 +16,13 @@ int TypeIndex(const QString &filter, const QString &selected)
     return i < 0 ? 1 : i + 1;
 }
 
+// The catalogue's line breaks ("\r\n") as a message box shows them.
+QString BoxText(const QString &text)
+{
+    QString shown = text;
+    return shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 QString TypeAt(const QString &filter, int fileType)
 {
     const QStringList types = filter.split(QStringLiteral(";;"));
@@ -25,12 +32,20 @@ QString TypeAt(const QString &filter, int fileType)
 
 QMessageBox::StandardButton ScreenPrompts::ShowBox(QWidget *parent, const Box &box)
 {
-    QString text = box.text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // catalogue line breaks
-    QMessageBox dialog(box.icon, box.title, text, box.buttons, parent);
+    QMessageBox dialog(box.icon, box.title, BoxText(box.text), box.buttons, parent);
     if (box.defaultButton != QMessageBox::NoButton)
         dialog.setDefaultButton(box.defaultButton);
     return static_cast<QMessageBox::StandardButton>(dialog.exec());
+}
+
+void ScreenPrompts::Notify(QWidget *parent, const Box &box)
+{
+    if (m_notice)
+        m_notice->close();
+    m_notice = new QMessageBox(box.icon, box.title, BoxText(box.text), box.buttons, parent);
+    m_notice->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice->setWindowModality(Qt::NonModal);
+    m_notice->show();
 }
 
 UserPrompts::FileChoice ScreenPrompts::SaveFile(QWidget *parent, const FileDialog &dialog)

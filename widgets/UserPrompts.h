@@ -46,6 +46,9 @@ class UserPrompts
 
     // A modal box; the button pressed.
     virtual QMessageBox::StandardButton ShowBox(QWidget *parent, const Box &box) = 0;
+    // A box that waits for no answer: it stays up until the user closes it, and the caller goes on at
+    // once (a download sequence running under it is not held up). A newer notice takes its place.
+    virtual void Notify(QWidget *parent, const Box &box) = 0;
     virtual FileChoice SaveFile(QWidget *parent, const FileDialog &dialog) = 0;
     virtual FileChoice OpenFile(QWidget *parent, const FileDialog &dialog) = 0;
     // True with *font changed when the user chose one; Cancel leaves it alone.
