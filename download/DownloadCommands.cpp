@@ -140,8 +140,7 @@ void DownloadSequences::DataClear()
         if (Link().BodyDataClear()) {
             Info(ClearComplete, InfoLogColour::Progress);
             // That logger no longer holds logs the store lacks; an unknown one may be any listed.
-            if (serialNo)
-                TellUnstoredChanges(m_unstored.LoggerCleared(*serialNo));
+            TellUnstoredChanges(m_unstored.LoggerCleared(serialNo, m_connection));
         } else {
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);

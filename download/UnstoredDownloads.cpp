@@ -284,14 +284,9 @@ UnstoredDownloads::Changes UnstoredDownloads::DownloadEnded(const Mark &mark,
     if (stored) {
         // Whole in the store: the instrument's entry goes, and so do the unidentified marks of this
         // connection, which were of this same instrument.
-        QList<Entry> done;
+        QList<Entry> done = TakeUnidentifiedOf(mark.connection);
         if (serialNo)
             done << Entry{false, *serialNo};
-        for (const Mark &earlier : std::as_const(m_unidentifiedOfRun)) {
-            if (earlier.connection == mark.connection)
-                done << Entry{true, earlier.token};
-        }
-        m_unidentifiedOfRun.removeIf([&mark](const Mark &earlier) { return earlier.connection == mark.connection; });
         return Forget(done);
     }
     // Not stored: the mark stands. One that no record took at the start is tried again.
@@ -309,9 +304,24 @@ UnstoredDownloads::Changes UnstoredDownloads::DownloadEnded(const Mark &mark,
     return changes;
 }
 
-UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const QString &serialNo)
+UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const std::optional<QString> &serialNo,
+                                                            quint64 connection)
 {
-    return Forget({{false, serialNo}});
+    QList<Entry> done = TakeUnidentifiedOf(connection);
+    if (serialNo)
+        done << Entry{false, *serialNo};
+    return Forget(done);
+}
+
+QList<UnstoredDownloads::Entry> UnstoredDownloads::TakeUnidentifiedOf(quint64 connection)
+{
+    QList<Entry> entries;
+    for (const Mark &earlier : std::as_const(m_unidentifiedOfRun)) {
+        if (earlier.connection == connection)
+            entries << Entry{true, earlier.token};
+    }
+    m_unidentifiedOfRun.removeIf([connection](const Mark &earlier) { return earlier.connection == connection; });
+    return entries;
 }
 
 // The entry into the first record that takes it: beside the store, else the second place, else the

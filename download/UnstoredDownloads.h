@@ -23,8 +23,8 @@
 // An instrument is listed by its serial number as the link reads it (one line each, percent-encoded
 // UTF-8, so that no serial number can make another entry). A download whose instrument was not
 // identified is listed by a mark of its own: every clear warns while it stands. It ends when that
-// download, or a later one on the same connection (the same instrument), is stored whole; nothing else
-// tells which logger it was.
+// download, or a later one on the same connection (the same instrument), is stored whole, or when the
+// logger is cleared on that connection; nothing else tells which logger it was.
 //
 // A record that cannot be read (a link, a second name, a folder or anything but a plain file in its
 // place, a failed read, a file too large to be the program's) is never written through and leaves every
@@ -80,8 +80,9 @@ class UnstoredDownloads
     Mark DownloadStarts(const std::optional<QString> &serialNo, quint64 connection, Changes *changes);
     // That download ended, stored whole or not; `serialNoNow` is its instrument when identified since.
     Changes DownloadEnded(const Mark &mark, const std::optional<QString> &serialNoNow, bool stored);
-    // The logger of `serialNo` was cleared: it holds nothing the store lacks.
-    Changes LoggerCleared(const QString &serialNo);
+    // The logger of `serialNo` (nullopt: not identified) on `connection` was cleared: it holds nothing the
+    // store lacks. The unidentified downloads of that connection were of that same logger.
+    Changes LoggerCleared(const std::optional<QString> &serialNo, quint64 connection);
 
   private:
     // An entry of a record: an instrument's serial number, or an unidentified download's mark.
@@ -91,6 +92,8 @@ class UnstoredDownloads
     };
     Changes Remember(const Entry &entry, bool *onDisk);
     Changes Forget(const QList<Entry> &entries);
+    // The entries of the unidentified downloads of this run on `connection`, taken out of the run's list.
+    QList<Entry> TakeUnidentifiedOf(quint64 connection);
     QStringList Places() const;
 
     std::function<QString()> m_databasePath;

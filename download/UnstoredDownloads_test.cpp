@@ -158,7 +158,7 @@ TEST_P(UnstoredForget, EndsTheWarningOfThatInstrumentOnly)
     ASSERT_TRUE(Download(memory, QStringLiteral("SN0002"), false).isEmpty());
     const QString first = QStringLiteral("SN0001");
     const Changes changes =
-        GetParam().byClear ? memory.LoggerCleared(first) : Download(memory, first, true);
+        GetParam().byClear ? memory.LoggerCleared(first, 1) : Download(memory, first, true);
     EXPECT_TRUE(changes.isEmpty());
     EXPECT_EQ(Content(), Heading + "serial SN0002\n");
     const UnstoredDownloads next = Start();
@@ -387,7 +387,7 @@ TEST_P(UnstoredRefusedEntry, IsLeftAsItWasEveryClearWarnsAndMarksGoToTheSecondPl
     EXPECT_EQ(remembered[0].keptIn, Second());
     EXPECT_EQ(ContentOf(Second()), Heading + "serial SN0001\n");
     EXPECT_STREQ(KindOf(Start(), QStringLiteral("SN0001")), "NotStored") << "after a new start too";
-    const Changes forgotten = memory.LoggerCleared(QStringLiteral("SN0009"));
+    const Changes forgotten = memory.LoggerCleared(QStringLiteral("SN0009"), 1);
     ASSERT_EQ(forgotten.size(), 1);
     EXPECT_FALSE(forgotten[0].kept);
     EXPECT_EQ(forgotten[0].problem, c.reason);
@@ -482,7 +482,7 @@ TEST_P(UnstoredReadFailure, PutsEveryInstrumentInDoubtAndWritesNothingOver)
     }
     {
         FailingFileCalls failing(GetParam().call, EIO);
-        const Changes changes = memory.LoggerCleared(QStringLiteral("SN0001"));
+        const Changes changes = memory.LoggerCleared(QStringLiteral("SN0001"), 1);
         ASSERT_EQ(changes.size(), 1);
         EXPECT_FALSE(changes[0].kept) << "not written over what could not be read";
         EXPECT_EQ(changes[0].problem, "Input/output error");
@@ -551,7 +551,8 @@ TEST_F(UnstoredMemory, AnUnidentifiedDownloadWarnsEveryClearUntilStoredWholeOnIt
         EXPECT_STREQ(KindOf(memory, serialNo), "Unidentified");
 
     // Neither a clear nor a stored download of another connection's instrument tells which logger it was.
-    EXPECT_TRUE(memory.LoggerCleared(QStringLiteral("SN0001")).isEmpty());
+    EXPECT_TRUE(memory.LoggerCleared(QStringLiteral("SN0001"), 3).isEmpty());
+    EXPECT_TRUE(memory.LoggerCleared(std::nullopt, 4).isEmpty());
     EXPECT_TRUE(Download(memory, QStringLiteral("SN0002"), true, 2).isEmpty());
     EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0002")), "Unidentified");
     UnstoredDownloads next = Start();
@@ -560,6 +561,19 @@ TEST_F(UnstoredMemory, AnUnidentifiedDownloadWarnsEveryClearUntilStoredWholeOnIt
     EXPECT_EQ(Content(), content);
 
     EXPECT_TRUE(Download(memory, QStringLiteral("SN0001"), true, 1).isEmpty());
+    EXPECT_EQ(Content(), Heading);
+    EXPECT_STREQ(KindOf(Start(), std::nullopt), "NothingKept");
+}
+
+// The logger cleared on the connection the unidentified download was made on: that logger was the one.
+TEST_F(UnstoredMemory, AnUnidentifiedDownloadEndsWithAClearOnItsConnection)
+{
+    UnstoredDownloads memory = Start();
+    EXPECT_TRUE(Download(memory, std::nullopt, false, 5).isEmpty());
+    EXPECT_TRUE(Download(memory, std::nullopt, false, 6).isEmpty());
+    EXPECT_TRUE(memory.LoggerCleared(std::nullopt, 5).isEmpty());
+    EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0001")), "Unidentified") << "connection 6's stays";
+    EXPECT_TRUE(memory.LoggerCleared(QStringLiteral("SN0001"), 6).isEmpty());
     EXPECT_EQ(Content(), Heading);
     EXPECT_STREQ(KindOf(Start(), std::nullopt), "NothingKept");
 }

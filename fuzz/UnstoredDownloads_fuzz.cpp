@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Changes changes;
     records.DownloadStarts(cutOff, 1, &changes);
     Download(records, std::nullopt, false, 2);
-    records.LoggerCleared(cleared);
+    records.LoggerCleared(cleared, 4);
     Download(records, storedOther, true, 3);
 
     const auto expectWarned = [&](const UnstoredDownloads &now, bool unidentifiedStands) {
