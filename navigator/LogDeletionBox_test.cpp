@@ -48,6 +48,11 @@ struct EditionCase {
     QString earlierText; // the part for EarlierFilesLeft(), after the deletion's own
 };
 
+void PrintTo(const EditionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FilesLeftBox : public ::testing::TestWithParam<EditionCase>
 {
   protected:

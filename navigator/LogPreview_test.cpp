@@ -162,6 +162,12 @@ struct SnapCase {
     QString concentration;
 };
 
+void PrintTo(const SnapCase &c, std::ostream *out)
+{
+    *out << (c.value.isNull() ? std::string("NULL") : c.value.toString().toStdString()) << " range " << c.range
+         << " shows " << c.concentration.toStdString();
+}
+
 class SnapShotPreview : public LogPreviewTest, public ::testing::WithParamInterface<SnapCase>
 {
 };

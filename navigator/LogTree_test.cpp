@@ -48,6 +48,11 @@ struct GroupingCase {
     QStringList keys;
 };
 
+void PrintTo(const GroupingCase &c, std::ostream *out)
+{
+    *out << "serial " << c.serial << ", station " << c.station << ", user " << c.user;
+}
+
 class LogTreeGrouping : public LogTreeTest, public ::testing::WithParamInterface<GroupingCase>
 {
 };

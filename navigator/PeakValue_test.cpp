@@ -34,6 +34,11 @@ struct PeakCase {
     float expected;
 };
 
+void PrintTo(const PeakCase &c, std::ostream *out)
+{
+    *out << c.records << " records, " << c.stored361 << " stored";
+}
+
 class PeakValueRecords : public PeakValueTest, public ::testing::WithParamInterface<PeakCase>
 {
 };
