@@ -3,7 +3,8 @@
 # RunShareScript), on a small test program of four cases, one disabled, in two shares: each share runs
 # the cases GoogleTest deals it, once each and in their order, whatever GoogleTest variable the caller
 # exported (a filter that matches nothing, the disabled cases, a repeat count, a shuffle, a brief
-# report); and a share that holds no case fails. Exit status 0 when so.
+# report); and a share that holds no case fails. The program's cases one by one (label `case`) run
+# theirs whatever such variable. Exit status 0 when so.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 probe_shares
@@ -36,4 +37,20 @@ if [ "$status" -eq 0 ] || ! grep -q 'run-share: this share of .*probe ran no cas
 else
     echo "a share with no case fails"
 fi
+# The same program's cases one by one, as the build registers them (label `case`): each runs its case
+# whatever GoogleTest variable the caller exported, and the list of cases is the program's whole list.
+cat >>"$tree/CMakeLists.txt" <<'CMAKE'
+include(GoogleTest)
+vq_test_cases(probe 0)
+CMAKE
+cmake -S "$tree" -B "$tree/build" >/dev/null
+for variables in GTEST_REPEAT=0 GTEST_FILTER=NoSuchCase GTEST_BRIEF=1; do
+    said="$(cd "$tree/build" && env "$variables" ctest -V -L '^case$' -R '^Probe\.Runs$' 2>&1 || true)"
+    if ! grep -q '\[       OK \] Probe\.Runs' <<<"$said"; then
+        echo "with $variables the case Probe.Runs said:"
+        echo "$said"
+        bad=1
+    fi
+done
+[ "$bad" -eq 0 ] && echo "an inherited GoogleTest variable changes nothing a case runs"
 exit "$bad"

@@ -16,3 +16,17 @@ function(vq_test_shares program shards cost)
       TIMEOUT 600 COST ${cost})
   endforeach()
 endfunction()
+
+# vq_test_cases(PROGRAM COST): CTest also knows each case of the test program PROGRAM as a test of its
+# own, labelled `case` (`ctest -L case -R DbOpen`), listed and run through scripts/run-case.sh, which
+# takes none of GoogleTest's variables from the caller's environment. Each case of a table of cases is
+# named by its table's name generator, never by its value's bytes.
+function(vq_test_cases program cost)
+  set_target_properties(${program} PROPERTIES
+    CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run-case.sh)
+  gtest_discover_tests(${program}
+    NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 COST ${cost} LABELS case)
+endfunction()
