@@ -130,9 +130,9 @@ void DatabaseLock::PauseForFolder(int milliseconds)
 
 bool DatabaseLock::RemoveFile(QFile &file, QString *why)
 {
-    if (file.remove())
+    if (FileSystemCalls::Current().unlink(QFile::encodeName(file.fileName()).constData()) == 0)
         return true;
-    *why = file.errorString();
+    *why = QString::fromLocal8Bit(std::strerror(errno));
     return false;
 }
 

@@ -275,28 +275,78 @@ TEST(DatabaseLock, CopiesLookAtTakeOverAndRemoveTheFileOneAtATime)
     EXPECT_TRUE(FolderIsFree(dir.path()));
 }
 
-// The same with the file modes themselves, where they bind (not for root).
+// The file modes of a stale lock file and of its folder, set as a user would, and played as the system
+// plays them for any account but root: a file of mode 0444 is not opened for writing (until it is
+// removed and made anew), and nothing is removed from a folder of mode 0555.
+class LockModes
+{
+  public:
+    LockModes(const QString &folder, const QString &file)
+        : m_file(QFile::encodeName(file)), m_override(Table(QFile::encodeName(folder)))
+    {
+    }
+    bool fileReadOnly = false;
+    bool folderReadOnly = false;
+    // How many calls the modes refused: a test sees that they were met.
+    int refusals = 0;
+
+  private:
+    FileSystemCalls::Table Table(const QByteArray &folder)
+    {
+        FileSystemCalls::Table t = FileSystemCalls::System();
+        const FileSystemCalls::Table system = FileSystemCalls::System();
+        t.open = [this, system](const char *path, int flags, mode_t mode) {
+            if (fileReadOnly && m_file == path && (flags & O_ACCMODE) != O_RDONLY)
+                return Refused();
+            return system.open(path, flags, mode);
+        };
+        t.unlink = [this, system, folder](const char *path) {
+            if (folderReadOnly && QByteArray(path).startsWith(folder + '/'))
+                return Refused();
+            const int removed = system.unlink(path);
+            if (removed == 0 && m_file == path)
+                fileReadOnly = false; // a file made anew in its place is the program's own
+            return removed;
+        };
+        return t;
+    }
+    int Refused()
+    {
+        ++refusals;
+        errno = EACCES;
+        return -1;
+    }
+
+    QByteArray m_file;
+    FileSystemCalls::Override m_override;
+};
+
 TEST(DatabaseLock, AStaleReadOnlyFileIsReplacedAndAReadOnlyFolderSaysWhy)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file modes do not stop root; the cases above show the same roads";
     QTemporaryDir dir;
     const QString path = dir.filePath("VQ3500.LCK");
     Put(path, "otherhost\r\nroot\r\n");
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     {
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        LockModes modes(dir.path(), path);
+        modes.fileReadOnly = true;
         DatabaseLock lock;
         EXPECT_EQ(lock.Take(path, "PC-2", "ME").outcome, DatabaseLock::Outcome::Taken);
         EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
+        EXPECT_EQ(modes.refusals, 1) << "the stale file was opened for writing once, and refused";
     } // dropped: the file stays, unlocked
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    LockModes modes(dir.path(), path);
+    modes.fileReadOnly = true;
+    modes.folderReadOnly = true;
     DatabaseLock lock;
     const DatabaseLock::Attempt a = lock.Take(path, "PC-3", "YOU");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(a.outcome, DatabaseLock::Outcome::Failed);
-    EXPECT_FALSE(a.failure.isEmpty());
+    EXPECT_EQ(a.failure, "Permission denied");
     EXPECT_EQ(Content(path), "PC-2\r\nME\r\n");
+    EXPECT_EQ(modes.refusals, 2) << "the open for writing, then the removal";
 }
 
 // What may stand in the lock file's place besides a plain file of its own: each is refused with a
