@@ -237,7 +237,7 @@ TEST(StoreChangeAtStart, AStoreThatCannotBeChangedIsNamedOnceWithItsReason)
         RedLinesWith(r, store),
         QStringList{"The database " + store +
                     " could not be changed at this start (there is already a table named Log_Head_Names): "
-                    "deleting logs takes longer until it can be."});
+                    "deleting and downloading logs take longer until it can be."});
 }
 
 // A store that cannot take the index a download's check reads (a table of its name made by another
@@ -257,7 +257,7 @@ TEST(StoreChangeAtStart, AStoreWithoutTheIdentityIndexStillTakesDownloads)
     EXPECT_EQ(RedLinesWith(r, store),
               QStringList{"The database " + store +
                           " could not be changed at this start (there is already a table named Log_Head_Identity): "
-                          "deleting logs takes longer until it can be."});
+                          "deleting and downloading logs take longer until it can be."});
 
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
