@@ -35,6 +35,8 @@ namespace
 constexpr int OutOfRangeTitle = 9740;
 constexpr int OutOfRangeText = 9741;
 constexpr int StoreHeldAdvice = 9357;
+constexpr int DeleteTitle = 9353;
+constexpr int DeleteAfterDownload = 9954;
 
 using modMain::LoadMessage;
 
@@ -564,6 +566,13 @@ void DataPage::mnuDelete_Click()
 {
     if (!m_host)
         return;
+    // A download that runs writes to the store and waits for nothing the user must answer: a deletion
+    // waits for it to end rather than hold it under the password window and the question.
+    if (SequenceRunning()) {
+        m_prompts->Notify(window(), {LoadMessage(DeleteTitle), LoadMessage(DeleteAfterDownload),
+                                     QMessageBox::Information});
+        return;
+    }
     // The key is taken once: a right click while the command runs does not change what it deletes.
     const QString key = DeleteTag;
     if (!frmPassword::Ask(*m_prompts, *m_host, this))

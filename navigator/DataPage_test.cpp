@@ -458,6 +458,31 @@ TEST_F(DataPageTest, ADeletionNamesTheFilesAnEarlierOneLeftApartFromItsOwn)
               "~D/10/05/iv05010000_A1.Dat (Permission denied)");
 }
 
+// A deletion asked while a download runs is put off with a notice that waits for no answer: neither the
+// password window nor the question holds the download, and nothing of the store goes.
+TEST_F(DataPageTest, ADeletionWhileADownloadRunsWaitsForItsEnd)
+{
+    Log(1, "A1", "S", "U", "05/10");
+    Visit();
+    page.tvwLog_MouseDown(2, "05/10 M");
+    host.sequenceRunning = true;
+    page.mnuDelete_Click();
+    EXPECT_TRUE(prompts.dialogsRun.isEmpty()) << "no password window";
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    ASSERT_EQ(prompts.notices.size(), 1);
+    EXPECT_EQ(prompts.notices[0].title, "Delete");
+    EXPECT_EQ(prompts.notices[0].text, "A download is running: logs can be deleted once it has ended.");
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 1);
+
+    // Once it has ended, the deletion goes as ever.
+    host.sequenceRunning = false;
+    AnswerPassword();
+    prompts.boxAnswers = {QMessageBox::Yes};
+    page.mnuDelete_Click();
+    EXPECT_EQ(prompts.dialogsRun, QStringList{"frmPassword"});
+    EXPECT_EQ(StoreRows::Count("Log_Head"), 0);
+}
+
 // The store could not be read. Outside a download sequence the box waits for its OK, as any. While a
 // sequence runs (the page opened while it waits for a store another program holds), the page neither
 // waits inside SQLite for the store (its 5 s would hold the window and the sequence with it) nor stops
