@@ -176,14 +176,11 @@ QByteArray UnstoredText(const UnstoredFile &file)
     return text;
 }
 
-// Writes the record whole; its folder is made when missing (the second place may not exist yet).
+// Writes the record whole; its folder is made when missing (the second place may not exist yet). A
+// folder that could not be made fails the save, which gives the system's reason.
 bool WriteUnstored(const QString &path, const UnstoredFile &file, QString *why)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
-        *why = FileSave::SystemReason(ENOENT);
-        return false;
-    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
     return FileSave::Save(path, UnstoredText(file), why);
 }
 

@@ -522,6 +522,22 @@ TEST_F(UnstoredMemory, AMarkNoRecordTakesIsToldAndWarnedWhileTheProgramRuns)
     EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0002")), "NothingKept");
 }
 
+// The second place's folder cannot be made (a file stands where it would be): the save says why, and the
+// mark is kept for this run.
+TEST_F(UnstoredMemory, ASecondPlaceWhoseFolderCannotBeMadeSaysWhy)
+{
+    ASSERT_TRUE(QDir().mkdir(File()));
+    ASSERT_NO_FATAL_FAILURE(Write(dir.filePath(QStringLiteral("appdata")), "a file, not a folder"));
+    UnstoredDownloads memory = Start();
+    const Changes changes = Download(memory, QStringLiteral("SN0001"), false);
+    ASSERT_EQ(changes.size(), 4);
+    EXPECT_EQ(changes[0].problem, "it is a folder");
+    EXPECT_EQ(changes[1].path, Second());
+    EXPECT_EQ(changes[1].problem, "Not a directory");
+    EXPECT_EQ(changes[1].keptIn, "");
+    EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0001")), "NotStored");
+}
+
 TEST_F(UnstoredMemory, WithoutADatabaseEveryClearWarnsAndMarksGoToTheSecondPlace)
 {
     UnstoredDownloads memory([] { return QString(); }, [path = Second()] { return path; });
