@@ -36,15 +36,25 @@ const QString EnglishWarned =
                    "logs.\r\nVQ-3500 Data clear\r\nReady?");
 const QString EnglishOrdinary = QStringLiteral("VQ-3500 Data clear\r\nReady?");
 
-class ClearWarning : public ::testing::Test
+// The program started and the instrument connected, by an in-memory line or a pseudo-terminal.
+class ConnectedRig : public ::testing::Test
 {
   protected:
+    explicit ConnectedRig(Rig::Line line) : r({false, false, false}, line) {}
     void SetUp() override
     {
         ASSERT_TRUE(r.started);
         ASSERT_TRUE(r.Connect());
     }
     void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+
+    Rig r;
+};
+
+class ClearWarning : public ConnectedRig
+{
+  protected:
+    ClearWarning() : ConnectedRig(Rig::Line::Memory) {}
     // The instrument read, then its logs downloaded while the store is away: none of them is stored.
     void DownloadNotStored()
     {
@@ -72,8 +82,6 @@ class ClearWarning : public ::testing::Test
         r.sim.serialNo = serialNo;
         ASSERT_TRUE(r.Connect());
     }
-
-    Rig r;
 };
 
 // The clear's question as the screen shows it: its text, whether No is the button Return presses, and
@@ -369,17 +377,10 @@ TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedA
 }
 
 // The adapter pulled out and plugged in again: over a pseudo-terminal.
-class ClearWarningPortLoss : public ::testing::Test
+class ClearWarningPortLoss : public ConnectedRig
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.Connect());
-    }
-    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
-
-    Rig r{{false, false, false}, Rig::Line::Pty};
+    ClearWarningPortLoss() : ConnectedRig(Rig::Line::Pty) {}
 };
 
 // The identity was read on the connection before the memory download: the mark is the instrument's,
