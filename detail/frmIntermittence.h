@@ -67,7 +67,7 @@ class frmIntermittence : public QDialog
     clsAlarm &AlarmRecord();
     QString DetailExportPath() const { return m_exportPath; }
 
-    // Controls, by their specified names.
+    // The controls: the summary and data grids, the graph with its series boxes, the title and the commands.
     QGroupBox *fraMenu = nullptr;
     std::array<QRadioButton *, 2> optBrowse{};
     Grid *vfgSummary = nullptr;

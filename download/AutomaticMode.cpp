@@ -59,6 +59,9 @@ void DownloadSequences::RunAutomaticMode()
             ok = false;
         if (!AutomaticPowerOff())
             ok = false;
+        // The logs may all be stored and the logger cleared: the store still lacks the calibration.
+        if (m_calibrationNotStored)
+            ok = false;
         // The power off emptied the page: what was not stored, and why, stays on it.
         RepeatNotStoredLines(mode[1]);
 
@@ -92,16 +95,23 @@ void DownloadSequences::AutomaticPause()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Through the gate after the pause: the instrument may have been switched off, or another connected,
+// while the window's events ran.
 bool DownloadSequences::AutomaticClear()
 {
     AutomaticPause();
-    if (Link().BodyDataClear()) {
+    switch (ClearLogger(ClearFollows::Download)) {
+    case ClearOutcome::Cleared:
         Info(ClearComplete, InfoLogColour::Progress);
         SerialLine(SerialClearFinished);
         return true;
+    case ClearOutcome::Failed:
+        Info(ClearFailed, InfoLogColour::Failure);
+        SerialLine(SerialClearFailed);
+        return false;
+    case ClearOutcome::Refused:
+        return false; // the gate said why
     }
-    Info(ClearFailed, InfoLogColour::Failure);
-    SerialLine(SerialClearFailed);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
@@ -240,6 +241,34 @@ INSTANTIATE_TEST_SUITE_P(
              "The logger holds the only copy of these logs: clear it only after they are stored.",
              "VQ-3500 Automatic Download Failed."}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The latest calibration refused by the store while every log is stored and the logger cleared: the
+// page says so after the power off, and the run is not complete, so the program does not end.
+TEST(AutomaticMode, ACalibrationNotStoredIsSaidAfterThePowerOffAndTheRunIsNotComplete)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    {
+        Db store;
+        ASSERT_TRUE(store.Open(Globals::DatabasePath));
+        for (const char *when : {"Insert", "Update"})
+            ASSERT_TRUE(store.Execute(QStringLiteral("Create Trigger RefuseCalibration%1 Before %1 On cLatestHist "
+                                                     "Begin Select Raise(Abort, 'disk I/O error'); End;")
+                                          .arg(QLatin1String(when))));
+    }
+    ASSERT_TRUE(r.Connect());
+
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1) << "the logs are stored whole";
+    EXPECT_EQ(r.programEnds, 0);
+    const QList<InfoLine> lines = r.InfoLines();
+    ASSERT_EQ(lines.size(), 3) << Dump(lines).toStdString();
+    EXPECT_EQ(lines[0].text, Rig::Text(5472));
+    EXPECT_EQ(lines[1].text, Globals::DatabasePath + ": disk I/O error") << "why, below it";
+    EXPECT_EQ(lines[2].text, Rig::Text(5411));
+    for (const InfoLine &line : lines)
+        EXPECT_EQ(line.colour, Red) << line.text.toStdString();
+}
 
 TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
 {

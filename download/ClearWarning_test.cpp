@@ -353,7 +353,8 @@ void ExpectCommandsOfANewConnection(const Rig &r)
 
 // The instrument switched off and on while the download waits for a store another program holds: the
 // identity read before no longer names what is connected. The commands follow the link as it is when
-// the sequence ends (no clear before a new read), and a clear asked all the same warns.
+// the sequence ends (no clear before a new read), and a clear asked all the same is refused until the
+// instrument is read again, whose clear then warns.
 TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedAnUnwarnedClear)
 {
     Click(1);
@@ -365,14 +366,15 @@ TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedA
     }));
     ExpectCommandsOfANewConnection(r);
 
-    r.prompts.boxAnswers << QMessageBox::No;
     r.w->sequences().cmdDown_Click(3);
-    ASSERT_FALSE(r.prompts.boxes.isEmpty());
-    EXPECT_EQ(r.prompts.boxes.last().text,
-              "This instrument was not identified, and " + Globals::DatabasePath.chopped(4) +
-                  ".unstored lists downloads not stored: this logger may hold the only copy of its "
-                  "logs.\r\nVQ-3500 Data clear\r\nReady?");
-    EXPECT_EQ(r.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "nothing tells which logger it is";
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text, Rig::Text(9956));
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+    Click(1);
+    const UserPrompts::Box warned = ClearAnsweredNo();
+    EXPECT_EQ(warned.text, EnglishWarned);
+    EXPECT_EQ(warned.defaultButton, QMessageBox::No);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 

@@ -30,10 +30,8 @@ constexpr int ClockDiffers = 5591;
 // cannot be told.
 constexpr int ClearUnstoredQuestion = 9572;
 constexpr int ClearInDoubtQuestion = 9890;
-// The clear question when a download of an instrument never identified was not stored, and when this
-// instrument's identity is not known while downloads not stored are listed.
+// The clear question while a record lists a download of an instrument never identified.
 constexpr int ClearUnidentifiedQuestion = 9950;
-constexpr int ClearNotKnownQuestion = 9951;
 } // namespace
 
 void DownloadSequences::cmdDown_Click(int index)
@@ -126,8 +124,17 @@ void DownloadSequences::LogData()
 void DownloadSequences::DataClear()
 {
     m.LockDownloadButtons();
-    const std::optional<QString> serialNo = IdentifiedSerialNo();
-    if (!AskClear(serialNo)) {
+    // An instrument connected but not read on this connection is not asked about: nothing tells which
+    // logger it is. Without a connection the question comes first, and then that nothing answers.
+    const bool connected = Link().Connected();
+    if (const QString refusal = ClearRefusal(ClearFollows::Nothing); connected && !refusal.isEmpty()) {
+        RefuseClear(refusal);
+        m.UnlockDownloadButtons();
+        ClockCheck();
+        return;
+    }
+    const bool asked = connected ? AskClear(*IdentifiedSerialNo()) : Confirm(ClearQuestion, ClearTitle);
+    if (!asked) {
         m.UnlockDownloadButtons();
         return;
     }
@@ -137,13 +144,16 @@ void DownloadSequences::DataClear()
     } else {
         Info(ClearStart, InfoLogColour::Progress);
         WaitCursor cursor;
-        if (Link().BodyDataClear()) {
+        switch (ClearLogger(ClearFollows::Nothing)) {
+        case ClearOutcome::Cleared:
             Info(ClearComplete, InfoLogColour::Progress);
-            // That logger no longer holds logs the store lacks; an unknown one may be any listed.
-            TellUnstoredChanges(m_unstored.LoggerCleared(serialNo, m_connection));
-        } else {
+            break;
+        case ClearOutcome::Failed:
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);
+            break;
+        case ClearOutcome::Refused:
+            break; // the gate said why
         }
     }
     m.UnlockDownloadButtons();
@@ -187,7 +197,7 @@ bool DownloadSequences::Confirm(int textId, int titleId)
     return m.AskYesNo(modMain::LoadMessage(titleId), modMain::LoadMessage(textId), QMessageBox::Yes);
 }
 
-bool DownloadSequences::AskClear(const std::optional<QString> &serialNo)
+bool DownloadSequences::AskClear(const QString &serialNo)
 {
     using Kind = UnstoredDownloads::Knowledge::Kind;
     const UnstoredDownloads::Knowledge known = m_unstored.BeforeClear(serialNo);
@@ -206,14 +216,8 @@ bool DownloadSequences::AskClear(const std::optional<QString> &serialNo)
                         .arg(known.path, known.reason));
         break;
     case Kind::Unidentified:
-    case Kind::NotKnown:
-        // Kept only in this run's memory when no record could take it: no file to name.
-        if (known.path.isEmpty())
-            question = modMain::LoadMessage(ClearUnstoredQuestion, ordinary);
-        else
-            question = modMain::LoadMessage(
-                known.kind == Kind::Unidentified ? ClearUnidentifiedQuestion : ClearNotKnownQuestion, path,
-                ordinary);
+        // A line an earlier version wrote: named, with what ends it.
+        question = modMain::LoadMessage(ClearUnidentifiedQuestion, path, known.line, ordinary);
         break;
     }
     // A Return out of habit must not let the only copy of logs go.

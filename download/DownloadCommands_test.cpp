@@ -156,8 +156,11 @@ TEST_F(DownloadCommands, PowerEventsOfALogDataDownloadBelongToTheConnectedInstru
     Click(2);
     ExpectSampleStored(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"EARLIER-SERIAL"}), 0);
-    for (const char *identity : {"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"})
+    // The identity read before the memory; the serial number once more after it.
+    for (const char *identity : {"VP,R,", "XZ,R,", "XS,R,****"})
         EXPECT_EQ(r.RequestCount(identity), 1) << identity;
+    EXPECT_EQ(r.RequestCount("IN,R,"), 2);
+    EXPECT_LT(r.Requests().indexOf("VP,R,"), r.Requests().indexOf("EP,R,0000"));
 }
 
 TEST_F(DownloadCommands, ImportingTheSameImageTwiceStoresNothingNew)

@@ -88,9 +88,15 @@ class DownloadSequences : public QObject
     // A new or lost connection: the identity read on the old one no longer names the instrument.
     void ConnectionChanged()
     {
-        m_identityKnown = false;
+        m_readSerialNo.reset();
         ++m_connection;
     }
+
+    // ---- The Option page's Update (UnstoredOutcome.cpp) --------------------------------------------
+    // A new serial number `written` was sent to the instrument read on this connection; `certain` when
+    // the instrument took it. Its logger still holds what it held: the marks of downloads not stored go
+    // with it, and the clear looks the instrument up by the new number once it was taken.
+    void SerialNoWritten(const QString &written, bool certain);
 
   private:
     uclTnif &Link();
@@ -112,7 +118,7 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
-    void ReadIdentity(bool afterGoodDownload);
+    void ReadSerialNoAgain();
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
@@ -150,11 +156,28 @@ class DownloadSequences : public QObject
     bool Confirm(int textId, int titleId);
     // The clear's question, warning when the logger of `serialNo` holds logs not stored (No is then
     // what Return answers); true on Yes.
-    bool AskClear(const std::optional<QString> &serialNo);
+    bool AskClear(const QString &serialNo);
+
+    // The one gate of every logger clear (ClearGate.cpp). What a clear follows: nothing of its own
+    // sequence (the Download page's command), or the download of its sequence (the automatic mode).
+    enum class ClearFollows { Nothing, Download };
+    // Why the logger connected may not be cleared now ("" when it may): it must be the instrument read
+    // on this connection and, after a download of the sequence, that download of it stored whole.
+    QString ClearRefusal(ClearFollows follows) const;
+    // The refusal said in red on the page and in the serial log; the automatic mode says it again
+    // after the power off.
+    void RefuseClear(const QString &refusal);
+    // The clear command sent through the gate, right before it goes out; a logger cleared ends its
+    // marks of downloads not stored.
+    enum class ClearOutcome { Refused, Cleared, Failed };
+    ClearOutcome ClearLogger(ClearFollows follows);
 
     // A download not stored whole (UnstoredOutcome.cpp).
-    // The connected instrument's serial number, when its identity was read since it connected.
-    std::optional<QString> IdentifiedSerialNo();
+    // The connected instrument's serial number as read from it, when it was read since it connected.
+    std::optional<QString> IdentifiedSerialNo() const { return m_readSerialNo; }
+    // Reads the identity of an instrument not read since it connected; false, said in red, when it
+    // could not be: no memory is read from an instrument not identified.
+    bool IdentifyBeforeDownload();
     // The instrument marked in the record of downloads not stored before its memory is read.
     void MarkDownloadStart();
     // The log data download's outcome into that record.
@@ -163,11 +186,13 @@ class DownloadSequences : public QObject
     void TellUnstoredChanges(const UnstoredDownloads::Changes &changes);
     // Whether the download commands may all be offered after a read: only while the instrument read is
     // still the one connected.
-    bool InstrumentStillKnown() const { return m_identityKnown; }
+    bool InstrumentStillKnown() const { return m_readSerialNo.has_value(); }
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
     void RepeatNotStoredLines(bool clearWanted);
+    // A red line the automatic mode says again after the power off.
+    void RunLine(const QString &text);
 
     // Automatic mode steps.
     void AutomaticPause();
@@ -177,16 +202,27 @@ class DownloadSequences : public QObject
     DownloadHost &m;
     bool m_running = false;
     StoreWait m_storeWait; // restarted with every sequence
-    // The connected instrument's identity was read since it connected.
-    bool m_identityKnown = false;
+    // The connected instrument's serial number as read from it since it connected (never the record
+    // the Option page edits): the marks of downloads not stored and the clear's gate go by it.
+    std::optional<QString> m_readSerialNo;
     // Counts the connections, so that a download's mark knows which one it was made on.
     quint64 m_connection = 0;
     // The running log data download's mark in the record of downloads not stored.
     UnstoredDownloads::Mark m_downloadMark;
+    // The log data download of the running sequence, as the gate of a clear after it asks.
+    struct SequenceDownload {
+        QString serialNo;
+        quint64 connection = 0;
+        bool storedWhole = false;
+    };
+    std::optional<SequenceDownload> m_sequenceDownload;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
     // Which instruments' last download was not stored: their clear warns, across connections and starts.
     UnstoredDownloads m_unstored;
-    // The running sequence's lines of logs not stored.
+    // The running sequence's lines of logs not stored, and its other lines said again after a power off.
     QStringList m_notStoredLines;
+    QStringList m_runLines;
+    // The running sequence's latest calibration was read but not stored: an automatic run is not complete.
+    bool m_calibrationNotStored = false;
 };

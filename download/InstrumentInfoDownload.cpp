@@ -55,7 +55,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
 
     if (link.GetInstrument(&instrument)) {
         instrument.setCommFlags(-1);
-        m_identityKnown = true;
+        m_readSerialNo = instrument.SerialNo();
         RefreshInstrumentViews();
         QString notStored; // the latest calibration's line and reason, when its store failed
         if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {
@@ -74,8 +74,10 @@ bool DownloadSequences::DownloadInstrumentInfo()
         // The read itself went well, and its line says so; only the stored copy of the calibration is
         // old. That is the step's last word, in red, with why (the file and the store's reason, on the
         // line below it) where the user looks, not only in the serial log.
-        if (!notStored.isEmpty())
-            m.AddInfoLog(notStored, InfoLogColour::Failure);
+        if (!notStored.isEmpty()) {
+            RunLine(notStored);
+            m_calibrationNotStored = true;
+        }
         DatedLine(SerialFinished, {ElapsedText(started)});
         return true;
     }

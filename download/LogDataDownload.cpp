@@ -32,6 +32,7 @@ constexpr qint16 LastBlock = 1023;
 constexpr int NotStoredReason = 9573;
 constexpr int IdentityNotRead = 9574;
 constexpr int ImageNotWrittenMessage = 9850;
+constexpr int NotIdentifiedNotRead = 9959;
 } // namespace
 
 bool DownloadSequences::DownloadLogData()
@@ -45,11 +46,13 @@ bool DownloadSequences::DownloadLogData()
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
 
-    // The memory about to be read is that of the instrument identified on this connection, if any: it
-    // owns the image even when the connection is lost before the download ends.
+    // The memory about to be read is that of the instrument identified on this connection: it owns the
+    // image even when the connection is lost before the download ends.
     m_imageOwner.reset();
-    if (m_identityKnown)
-        m_imageOwner = m.ConnectedInstrument();
+    if (!IdentifyBeforeDownload())
+        return false;
+    m_imageOwner = m.ConnectedInstrument();
+    const quint64 connection = m_connection;
     // Marked before anything is read: a download that never ends leaves the clear warned.
     MarkDownloadStart();
     m.SetBusyState(1);
@@ -63,8 +66,9 @@ bool DownloadSequences::DownloadLogData()
             ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
     }
 
-    // Read again after the download (or first read then) on the same connection.
-    if (m_identityKnown)
+    // The serial number read again after the download, on the same connection only: another
+    // instrument connected meanwhile does not own this memory.
+    if (m_connection == connection && InstrumentStillKnown())
         m_imageOwner = m.ConnectedInstrument();
     // Both importers run whatever the download did: they store what the image holds so far. An
     // image the download could not blank and write still holds an earlier download, perhaps of
@@ -74,7 +78,23 @@ bool DownloadSequences::DownloadLogData()
     const bool powerEventsStored = ImportPowerEvents(use);
     const bool ok = downloaded && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
+    m_sequenceDownload = SequenceDownload{m_downloadMark.serialNo, connection, ok};
     return ok;
+}
+
+bool DownloadSequences::IdentifyBeforeDownload()
+{
+    if (InstrumentStillKnown())
+        return true;
+    clsInstrument &instrument = m.ConnectedInstrument();
+    if (Link().GetRomNo(&instrument)) {
+        m_readSerialNo = instrument.SerialNo();
+        return true;
+    }
+    Info(NotIdentifiedNotRead, InfoLogColour::Failure);
+    WriteSerial(QStringLiteral("<<< Memory not read: the instrument could not be identified >>>"));
+    Info(DownloadFailed, InfoLogColour::Failure);
+    return false;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -87,30 +107,24 @@ bool DownloadSequences::DownloadImage()
                                                          : link.GetFastBinDump(path);
         const bool userCancelled = link.Cancel() && !link.BinaryRetry();
         if (ok || userCancelled) {
-            ReadIdentity(true);
+            ReadSerialNoAgain();
             return ok;
         }
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
-            ReadIdentity(false);
             return false;
         }
         m.ShowProgressText(QStringLiteral("One more time !"));
     }
 }
 
-// The serial number is read once more after the download. When the identity was not read since the
-// instrument connected, the whole identity is read instead: the power events are stored under it.
-void DownloadSequences::ReadIdentity(bool afterGoodDownload)
+// The serial number is read once more after a download that went well or that the user cancelled, while
+// the instrument identified before it is still the one connected.
+void DownloadSequences::ReadSerialNoAgain()
 {
     uclTnif &link = Link();
-    if (!link.Connected())
-        return;
-    clsInstrument &instrument = m.ConnectedInstrument();
-    if (!m_identityKnown)
-        m_identityKnown = link.GetRomNo(&instrument);
-    else if (afterGoodDownload)
-        link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
+    if (link.Connected() && InstrumentStillKnown())
+        link.GetInstPart(QByteArrayLiteral("IN,R,"), &m.ConnectedInstrument());
 }
 
 bool DownloadSequences::ImportSnapShots(ImageUse use)

@@ -50,6 +50,9 @@ SequenceScope DownloadSequences::BeginSequence()
     if (!m_running) {
         m_storeWait.Restart(StoreWaitLimitMs);
         m_notStoredLines.clear();
+        m_runLines.clear();
+        m_calibrationNotStored = false;
+        m_sequenceDownload.reset();
     }
     return SequenceScope(m_running, m);
 }

@@ -2,14 +2,21 @@
 
 #include "core/FileRefusal.h"
 #include "core/FileSave.h"
+#include "core/FileSystemCalls.h"
+#include "core/FileTurnLock.h"
 #include "core/Messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -22,7 +29,8 @@ const QByteArray UnstoredUnreadKey = QByteArrayLiteral("unread ");
 const QString UnstoredFileName = QStringLiteral("VQ3500.unstored");
 // Far above what the program writes (a few dozen bytes an instrument): anything larger is not its file.
 constexpr qint64 LargestUnstoredFile = 1024 * 1024;
-// An unidentified download's mark: this many hexadecimal digits.
+// The mark of an earlier version's download whose instrument was never identified: this many
+// hexadecimal digits.
 constexpr int UnstoredTokenDigits = 16;
 
 constexpr int UnstoredLineNotOurs = 9894;
@@ -39,7 +47,6 @@ struct UnstoredFile {
     QStringList unidentified;
     QList<QByteArray> unread; // carried into the record when it is written anew
     QString reason;           // why it is damaged or unreadable
-    bool Lists() const { return !serials.isEmpty() || !unidentified.isEmpty(); }
 };
 
 UnstoredFile UnstoredProblem(UnstoredFile::State state, const QString &reason)
@@ -89,7 +96,8 @@ bool TakeUnstoredLine(const QByteArray &line, UnstoredFile &file)
         file.serials << *serialNo;
         return true;
     }
-    if (line.startsWith(UnstoredUnidentifiedKey) && IsUnstoredToken(line.mid(UnstoredUnidentifiedKey.size()))) {
+    if (line.startsWith(UnstoredUnidentifiedKey) &&
+        IsUnstoredToken(line.mid(UnstoredUnidentifiedKey.size()))) {
         file.unidentified << QString::fromLatin1(line.mid(UnstoredUnidentifiedKey.size()));
         return true;
     }
@@ -117,8 +125,7 @@ UnstoredFile ParsedUnstored(const QByteArray &bytes)
         if (whole && line.endsWith('\r'))
             line.chop(1);
         const qsizetype unreadBefore = file.unread.size();
-        const bool recognised =
-            whole && (i == 0 ? line == UnstoredHeading : TakeUnstoredLine(line, file));
+        const bool recognised = whole && (i == 0 ? line == UnstoredHeading : TakeUnstoredLine(line, file));
         if (recognised && file.unread.size() > unreadBefore && firstUnread == 0)
             firstUnread = int(i) + 1;
         if (recognised)
@@ -176,23 +183,141 @@ QByteArray UnstoredText(const UnstoredFile &file)
     return text;
 }
 
-// Writes the record whole; its folder is made when missing (the second place may not exist yet). A
-// folder that could not be made fails the save, which gives the system's reason.
-bool WriteUnstored(const QString &path, const UnstoredFile &file, QString *why)
+// What a change of one record under its lock came to.
+struct UnstoredWrite {
+    enum class Outcome { Written, Unchanged, Refused };
+    Outcome outcome = Outcome::Unchanged;
+    QString reason; // Refused: why; Written: why it was written anew with lines it could not read ("" if not)
+};
+
+// Makes `folder` and every missing folder above it; false with the system's reason for the first that
+// could not be made (a parent the user may not write says so, not that the folder is missing).
+bool MakeUnstoredFolder(const QString &folder, QString *why)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return FileSave::Save(path, UnstoredText(file), why);
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink()) {
+        // Something else in its place (a file, a link leading nowhere) is never replaced.
+        *why = FileSave::SystemReason(ENOTDIR);
+        return false;
+    }
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !MakeUnstoredFolder(parent, why))
+        return false;
+    if (FileSystemCalls::Current().mkdir(QFile::encodeName(folder).constData(), 0777) == 0)
+        return true;
+    const int error = errno;
+    // Another copy of the program may have made it meanwhile.
+    if (error == EEXIST && QFileInfo(folder).isDir())
+        return true;
+    *why = FileSave::SystemReason(error);
+    return false;
 }
 
-QStringList &UnstoredListOf(UnstoredFile &file, bool unidentified)
+// The user's data folder by the XDG base directory rules: $XDG_DATA_HOME when it is an absolute path (a
+// relative one is ignored), else .local/share in the home folder, which $HOME names or, when it is unset
+// or not absolute, the account's entry; "" when none is known.
+QString UserDataHome()
 {
-    return unidentified ? file.unidentified : file.serials;
+    const QString named = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(named))
+        return QDir::cleanPath(named);
+    QString home = qEnvironmentVariable("HOME");
+    if (!QDir::isAbsolutePath(home)) {
+        const passwd *account = ::getpwuid(::geteuid());
+        home = account && account->pw_dir ? QFile::decodeName(account->pw_dir) : QString();
+    }
+    if (!QDir::isAbsolutePath(home))
+        return {};
+    return QDir::cleanPath(home + QStringLiteral("/.local/share"));
 }
 
-QString NewUnstoredToken()
+// Reads the record at `path`, lets `change` change it (false: nothing to write) and writes it whole, all
+// under the record's lock, so that no other copy of the program writes it in between and loses this
+// change or has its own lost. The record's folder is made when missing (the user's may not exist yet),
+// and one that cannot be made refuses the change with the system's reason.
+UnstoredWrite ChangeUnstored(const QString &path, const std::function<void(int)> &pause,
+                             const std::function<bool(UnstoredFile &)> &change)
 {
-    const quint64 value = QRandomGenerator::global()->generate64();
-    return QStringLiteral("%1").arg(value, UnstoredTokenDigits, 16, QLatin1Char('0'));
+    using Outcome = UnstoredWrite::Outcome;
+    if (path.isEmpty())
+        return {Outcome::Refused, ReadUnstored(path).reason};
+    if (QString why; !MakeUnstoredFolder(QFileInfo(path).absolutePath(), &why))
+        return {Outcome::Refused, why};
+    const FileTurnLock lock(FileTurnLock::PathFor(path), pause);
+    if (!lock.Held())
+        return {Outcome::Refused, lock.Failure()};
+    UnstoredFile file = ReadUnstored(path);
+    if (file.state == UnstoredFile::State::Unreadable)
+        return {Outcome::Refused, file.reason};
+    if (!change(file))
+        return {};
+    QString why;
+    if (!FileSave::Save(path, UnstoredText(file), &why))
+        return {Outcome::Refused, why};
+    return {Outcome::Written, file.state == UnstoredFile::State::Damaged ? file.reason : QString()};
+}
+
+// What to tell of a record's change: a refusal, or a record written anew with lines it could not read.
+std::optional<UnstoredDownloads::Change> UnstoredChangeToTell(const QString &path, const UnstoredWrite &write)
+{
+    switch (write.outcome) {
+    case UnstoredWrite::Outcome::Refused:
+        return UnstoredDownloads::Change{path, write.reason, false, {}};
+    case UnstoredWrite::Outcome::Written:
+        if (!write.reason.isEmpty())
+            return UnstoredDownloads::Change{path, write.reason, true, {}};
+        break;
+    case UnstoredWrite::Outcome::Unchanged:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The refusals among `changes` are held by `keptIn`, or, when none took the change, the list ends with
+// the change lasting in memory only.
+void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QString &keptIn)
+{
+    if (keptIn.isEmpty()) {
+        UnstoredDownloads::Change inMemory;
+        inMemory.onlyInMemory = true;
+        changes << inMemory;
+        return;
+    }
+    for (UnstoredDownloads::Change &change : changes) {
+        if (!change.kept)
+            change.keptIn = keptIn;
+    }
+}
+
+// The window's events for about `ms`, a timer of its own ending the wait when nothing else comes;
+// without an application there are none to run.
+void RunEventsWhileUnstoredLocked(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(ms);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(std::max(1, ms));
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Whether two record paths name one file: the same path, or the same name in one folder reached two ways.
+bool SameUnstoredFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    const QString firstFolder = QFileInfo(first.absolutePath()).canonicalFilePath();
+    return !firstFolder.isEmpty() && first.fileName() == second.fileName() &&
+           firstFolder == QFileInfo(second.absolutePath()).canonicalFilePath();
 }
 } // namespace
 
@@ -206,182 +331,192 @@ QString UnstoredDownloads::PathFor(const QString &databasePath)
 
 QString UnstoredDownloads::SecondPlace()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(UnstoredFileName);
+    QString folder = UserDataHome();
+    if (folder.isEmpty())
+        return {};
+    // The application's own folder in it, as Qt names it.
+    for (const QString &name : {QCoreApplication::organizationName(), QCoreApplication::applicationName()}) {
+        if (!name.isEmpty())
+            folder += QLatin1Char('/') + name;
+    }
+    return QDir(folder).filePath(UnstoredFileName);
 }
 
-UnstoredDownloads::UnstoredDownloads(std::function<QString()> databasePath, std::function<QString()> secondPlace)
-    : m_databasePath(std::move(databasePath)), m_secondPlace(std::move(secondPlace))
+UnstoredDownloads::UnstoredDownloads(std::function<QString()> databasePath,
+                                     std::function<QString()> secondPlace)
+    : PauseForLock(&RunEventsWhileUnstoredLocked), m_databasePath(std::move(databasePath)),
+      m_secondPlace(std::move(secondPlace))
 {
 }
 
-// The record beside the store first, then the second one when it is another file.
+std::function<void(int)> UnstoredDownloads::LockPause() const
+{
+    if (PauseForLock)
+        return PauseForLock;
+    return &RunEventsWhileUnstoredLocked;
+}
+
+// The record beside the store first, then the user's one when it is another file.
 QStringList UnstoredDownloads::Places() const
 {
     QStringList places{PathFor(m_databasePath())};
     const QString second = m_secondPlace ? m_secondPlace() : QString();
-    if (!second.isEmpty() && QFileInfo(second).absoluteFilePath() != QFileInfo(places[0]).absoluteFilePath())
+    if (!second.isEmpty() && (places[0].isEmpty() || !SameUnstoredFile(second, places[0])))
         places << second;
     return places;
 }
 
-UnstoredDownloads::Knowledge UnstoredDownloads::BeforeClear(const std::optional<QString> &serialNo) const
+UnstoredDownloads::Knowledge UnstoredDownloads::BeforeClear(const QString &serialNo) const
 {
     using Kind = Knowledge::Kind;
-    if (serialNo && m_keptHere.contains(*serialNo))
-        return {Kind::NotStored, {}, {}};
+    if (m_keptHere.contains(serialNo))
+        return {Kind::NotStored, {}, {}, {}};
     const QStringList places = Places();
     QList<UnstoredFile> files;
     for (const QString &path : places)
         files << ReadUnstored(path);
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (serialNo && files[i].serials.contains(*serialNo))
-            return {Kind::NotStored, places[i], {}};
+        if (files[i].serials.contains(serialNo))
+            return {Kind::NotStored, places[i], {}, {}};
     }
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (files[i].state != UnstoredFile::State::Read)
-            return {Kind::InDoubt, places[i], files[i].reason};
+            return {Kind::InDoubt, places[i], files[i].reason, {}};
     }
-    if (!m_unidentifiedHere.isEmpty())
-        return {Kind::Unidentified, {}, {}};
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!files[i].unidentified.isEmpty())
-            return {Kind::Unidentified, places[i], {}};
+            return {Kind::Unidentified,
+                    places[i],
+                    {},
+                    QString::fromLatin1(UnstoredUnidentifiedKey) + files[i].unidentified.first()};
     }
-    if (!serialNo) {
-        if (!m_keptHere.isEmpty())
-            return {Kind::NotKnown, {}, {}};
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            if (files[i].Lists())
-                return {Kind::NotKnown, places[i], {}};
-        }
-    }
-    return {Kind::NothingKept, places[0], {}};
+    return {Kind::NothingKept, places[0], {}, {}};
 }
 
-UnstoredDownloads::Mark UnstoredDownloads::DownloadStarts(const std::optional<QString> &serialNo,
-                                                          quint64 connection, Changes *changes)
+UnstoredDownloads::Mark UnstoredDownloads::DownloadStarts(const QString &serialNo, Changes *changes)
 {
     Mark mark;
-    mark.connection = connection;
     mark.serialNo = serialNo;
-    if (!serialNo) {
-        mark.token = NewUnstoredToken();
-        m_unidentifiedOfRun << mark;
-    }
-    *changes = Remember(serialNo ? Entry{false, *serialNo} : Entry{true, mark.token}, &mark.recorded);
+    *changes = Remember(serialNo, &mark.recorded);
     return mark;
 }
 
-UnstoredDownloads::Changes UnstoredDownloads::DownloadEnded(const Mark &mark,
-                                                            const std::optional<QString> &serialNoNow,
-                                                            bool stored)
+UnstoredDownloads::Changes UnstoredDownloads::DownloadEnded(const Mark &mark, bool stored)
 {
-    const std::optional<QString> serialNo = mark.serialNo ? mark.serialNo : serialNoNow;
-    if (stored) {
-        // Whole in the store: the instrument's entry goes, and so do the unidentified marks of this
-        // connection, which were of this same instrument.
-        QList<Entry> done = TakeUnidentifiedOf(mark.connection);
-        if (serialNo)
-            done << Entry{false, *serialNo};
-        return Forget(done);
-    }
+    if (stored)
+        return Forget({mark.serialNo});
     // Not stored: the mark stands. One that no record took at the start is tried again.
-    bool onDisk = mark.recorded;
-    if (!serialNo)
-        return onDisk ? Changes{} : Remember({true, mark.token}, &onDisk);
-    if (mark.serialNo && onDisk)
+    if (mark.recorded)
         return {};
-    Changes changes = Remember({false, *serialNo}, &onDisk);
-    // Identified after its memory was read: the instrument's entry stands for its mark, once written.
-    if (!mark.serialNo && onDisk) {
-        changes += Forget({{true, mark.token}});
-        m_unidentifiedOfRun.removeIf([&mark](const Mark &earlier) { return earlier.token == mark.token; });
+    bool onDisk = false;
+    return Remember(mark.serialNo, &onDisk);
+}
+
+UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const QString &serialNo)
+{
+    return Forget({serialNo});
+}
+
+// The mark into both records; what neither takes is kept in the memory of this run. `onDisk` tells
+// whether a record holds it.
+UnstoredDownloads::Changes UnstoredDownloads::Remember(const QString &serialNo, bool *onDisk)
+{
+    Changes changes;
+    QString heldIn;
+    bool refused = false;
+    for (const QString &path : Places()) {
+        const UnstoredWrite write = ChangeUnstored(path, LockPause(), [&serialNo](UnstoredFile &file) {
+            if (!file.serials.contains(serialNo))
+                file.serials << serialNo;
+            else if (file.state == UnstoredFile::State::Read)
+                return false; // held as it is
+            return true;
+        });
+        if (write.outcome == UnstoredWrite::Outcome::Refused)
+            refused = true;
+        else if (heldIn.isEmpty())
+            heldIn = path;
+        if (const std::optional<Change> change = UnstoredChangeToTell(path, write))
+            changes << *change;
+    }
+    *onDisk = !heldIn.isEmpty();
+    if (!*onDisk)
+        m_keptHere.insert(serialNo);
+    if (refused)
+        TellWhereUnstoredChangeLives(changes, heldIn);
+    return changes;
+}
+
+// The serial numbers out of every record that lists them and of this run's memory; a record that cannot
+// be read or written is told of.
+UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNos)
+{
+    for (const QString &serialNo : serialNos)
+        m_keptHere.remove(serialNo);
+    Changes changes;
+    for (const QString &path : Places()) {
+        // Without a database there is no record to clean.
+        if (path.isEmpty())
+            continue;
+        // A look without the lock first: a record that lists none of them is neither locked nor written.
+        const UnstoredFile before = ReadUnstored(path);
+        if (before.state == UnstoredFile::State::Unreadable) {
+            changes << Change{path, before.reason, false, {}};
+            continue;
+        }
+        if (std::none_of(serialNos.begin(), serialNos.end(),
+                         [&before](const QString &serialNo) { return before.serials.contains(serialNo); }))
+            continue;
+        const UnstoredWrite write = ChangeUnstored(path, LockPause(), [&serialNos](UnstoredFile &file) {
+            bool listed = false;
+            for (const QString &serialNo : serialNos)
+                listed = file.serials.removeAll(serialNo) > 0 || listed;
+            return listed;
+        });
+        if (const std::optional<Change> change = UnstoredChangeToTell(path, write))
+            changes << *change;
     }
     return changes;
 }
 
-UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const std::optional<QString> &serialNo,
-                                                            quint64 connection)
+UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &before, const QString &after,
+                                                              bool certain)
 {
-    QList<Entry> done = TakeUnidentifiedOf(connection);
-    if (serialNo)
-        done << Entry{false, *serialNo};
-    return Forget(done);
-}
-
-QList<UnstoredDownloads::Entry> UnstoredDownloads::TakeUnidentifiedOf(quint64 connection)
-{
-    QList<Entry> entries;
-    for (const Mark &earlier : std::as_const(m_unidentifiedOfRun)) {
-        if (earlier.connection == connection)
-            entries << Entry{true, earlier.token};
-    }
-    m_unidentifiedOfRun.removeIf([connection](const Mark &earlier) { return earlier.connection == connection; });
-    return entries;
-}
-
-// The entry into the first record that takes it: beside the store, else the second place, else the
-// memory of this run. `onDisk` tells whether a record holds it.
-UnstoredDownloads::Changes UnstoredDownloads::Remember(const Entry &entry, bool *onDisk)
-{
-    Changes refused; // the records that could not take it, in order
     Changes changes;
-    for (const QString &path : Places()) {
-        UnstoredFile file = ReadUnstored(path);
-        QStringList &list = UnstoredListOf(file, entry.unidentified);
-        bool held = file.state == UnstoredFile::State::Read && list.contains(entry.value);
-        if (!held && file.state != UnstoredFile::State::Unreadable) {
-            if (!list.contains(entry.value))
-                list << entry.value;
-            QString why;
-            held = WriteUnstored(path, file, &why);
-            if (held && file.state == UnstoredFile::State::Damaged)
-                changes << Change{path, file.reason, true, {}};
-            if (!held)
-                file.reason = why;
-        }
-        if (held) {
-            *onDisk = true;
-            for (Change &change : refused)
-                change.keptIn = path;
-            return refused + changes;
-        }
-        refused << Change{path, file.reason, false, {}};
-    }
-    // No record took it: warned of until the program ends.
-    (entry.unidentified ? m_unidentifiedHere : m_keptHere).insert(entry.value);
-    return refused;
-}
-
-// The entries out of every record that lists them; a record that cannot be read is told of.
-UnstoredDownloads::Changes UnstoredDownloads::Forget(const QList<Entry> &entries)
-{
-    for (const Entry &entry : entries)
-        (entry.unidentified ? m_unidentifiedHere : m_keptHere).remove(entry.value);
-    Changes changes;
-    if (entries.isEmpty())
+    if (before == after)
         return changes;
-    for (const QString &path : Places()) {
-        UnstoredFile file = ReadUnstored(path);
-        if (file.state == UnstoredFile::State::Unreadable) {
-            // Without a database there is no record to clean.
-            if (!path.isEmpty())
-                changes << Change{path, file.reason, false, {}};
-            continue;
-        }
-        bool listed = false;
-        for (const Entry &entry : entries)
-            listed = UnstoredListOf(file, entry.unidentified).removeAll(entry.value) > 0 || listed;
-        if (!listed)
-            continue;
-        QString why;
-        if (WriteUnstored(path, file, &why)) {
-            if (file.state == UnstoredFile::State::Damaged)
-                changes << Change{path, file.reason, true, {}};
-        } else {
-            changes << Change{path, why, false, {}};
-        }
+    const bool inMemory = m_keptHere.contains(before);
+    if (inMemory) {
+        m_keptHere.insert(after);
+        if (certain)
+            m_keptHere.remove(before);
     }
+    QString heldIn;
+    bool refused = false;
+    for (const QString &path : Places()) {
+        if (path.isEmpty() || !ReadUnstored(path).serials.contains(before))
+            continue;
+        const UnstoredWrite write = ChangeUnstored(path, LockPause(), [&](UnstoredFile &file) {
+            if (!file.serials.contains(before))
+                return false;
+            if (!file.serials.contains(after))
+                file.serials << after;
+            if (certain)
+                file.serials.removeAll(before);
+            return true;
+        });
+        if (write.outcome == UnstoredWrite::Outcome::Refused)
+            refused = true;
+        else if (heldIn.isEmpty())
+            heldIn = path;
+        if (const std::optional<Change> change = UnstoredChangeToTell(path, write))
+            changes << *change;
+    }
+    if (!refused)
+        return changes;
+    // A record that lists the logger under its old number could not take the new one: warned of here.
+    if (heldIn.isEmpty() && !inMemory)
+        m_keptHere.insert(after);
+    TellWhereUnstoredChangeLives(changes, heldIn);
     return changes;
 }

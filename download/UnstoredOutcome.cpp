@@ -1,5 +1,5 @@
-// A download whose logs were not stored whole: the memory of it beside the store, which the logger
-// clear asks after, and its lines, which the automatic mode says again after the power off.
+// A download whose logs were not stored whole: its mark in the records of downloads not stored, which the
+// logger clear asks after, and its lines, which the automatic mode says again after the power off.
 
 #include "download/DownloadSequences.h"
 
@@ -16,28 +16,30 @@ constexpr int NotClearedTherefore = 9892;
 constexpr int OnlyCopyInLogger = 9893;
 constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
+constexpr int UnstoredOnlyInMemory = 9955;
 } // namespace
 
-std::optional<QString> DownloadSequences::IdentifiedSerialNo()
-{
-    if (!m_identityKnown)
-        return std::nullopt;
-    return m.ConnectedInstrument().SerialNo();
-}
-
+// Under the serial number read from the instrument before its memory: the Option page's box may hold
+// another by now.
 void DownloadSequences::MarkDownloadStart()
 {
     UnstoredDownloads::Changes changes;
-    m_downloadMark = m_unstored.DownloadStarts(IdentifiedSerialNo(), m_connection, &changes);
+    m_downloadMark = m_unstored.DownloadStarts(*m_readSerialNo, &changes);
     TellUnstoredChanges(changes);
 }
 
 void DownloadSequences::KeepDownloadOutcome(bool stored)
 {
-    // The image's owner is the instrument whose identity was read for this download.
-    const std::optional<QString> serialNo =
-        m_imageOwner ? std::optional(m_imageOwner->SerialNo()) : std::nullopt;
-    TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, serialNo, stored));
+    TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, stored));
+}
+
+void DownloadSequences::SerialNoWritten(const QString &written, bool certain)
+{
+    if (!m_readSerialNo || *m_readSerialNo == written)
+        return;
+    TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, certain));
+    if (certain)
+        m_readSerialNo = written;
 }
 
 // Said on the Download page and in the serial log; not among the lines of logs not stored, as a record
@@ -47,7 +49,9 @@ void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &ch
     for (const UnstoredDownloads::Change &change : changes) {
         const QString path = QDir::toNativeSeparators(change.path);
         QString text;
-        if (change.kept)
+        if (change.onlyInMemory)
+            text = modMain::LoadMessage(UnstoredOnlyInMemory);
+        else if (change.kept)
             text = modMain::LoadMessage(UnstoredWrittenAnew, path, change.problem);
         else if (!change.keptIn.isEmpty())
             text = modMain::LoadMessage(UnstoredWrittenElsewhere, path, change.problem,
@@ -65,12 +69,19 @@ void DownloadSequences::NotStoredLine(const QString &text)
     m_notStoredLines << text;
 }
 
+void DownloadSequences::RunLine(const QString &text)
+{
+    m.AddInfoLog(text, InfoLogColour::Failure);
+    m_runLines << text;
+}
+
 void DownloadSequences::RepeatNotStoredLines(bool clearWanted)
 {
-    if (m_notStoredLines.isEmpty())
-        return;
     for (const QString &text : std::as_const(m_notStoredLines))
         m.AddInfoLog(text, InfoLogColour::Failure);
-    m.AddInfoLog(modMain::LoadMessage(clearWanted ? NotClearedTherefore : OnlyCopyInLogger),
-                 InfoLogColour::Failure);
+    if (!m_notStoredLines.isEmpty())
+        m.AddInfoLog(modMain::LoadMessage(clearWanted ? NotClearedTherefore : OnlyCopyInLogger),
+                     InfoLogColour::Failure);
+    for (const QString &text : std::as_const(m_runLines))
+        m.AddInfoLog(text, InfoLogColour::Failure);
 }

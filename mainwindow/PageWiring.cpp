@@ -12,3 +12,8 @@ bool PageWiring::SequenceRunning() const
 {
     return m.sequences().Running();
 }
+
+void PageWiring::SerialNoWritten(const QString &written, bool certain)
+{
+    m.sequences().SerialNoWritten(written, certain);
+}

@@ -13,9 +13,10 @@
 # a using-directive and a using-declaration at file scope bringing a function beside a public one of
 # its name (Factor(7) and Length(7) give 7000); a macro not spelt in capitals left defined beside a
 # header's constant, a file-local operator* beside a header's, explicit specialisations in a .cpp file
-# of a header's class and function template, and a public function of namespace Zz beside a global one
-# called inside Zz by a file without the first one's header (each gives 7000 for 7). Each pair given
-# with a figure is shown by compiling its files as one unit and one by one.
+# of a header's class and function template, a public function of namespace Zz beside a global one
+# called inside Zz by a file without the first one's header, and a function of namespace Zz taking a
+# type of Zz beside one of namespace Yy called there with such an argument (each gives 7000 for 7).
+# Each pair given with a figure is shown by compiling its files as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
 # of two files, as a helper and a public function of a namespace not around it, a helper beside a
@@ -23,8 +24,10 @@
 # extern, two aliases of one type spelt alike, a using-directive of a namespace the tree does not
 # declare, macros in capitals or undefined again in their file, specialisations of a file's own
 # template and of std::hash, an operator of a class, and a public function of a namespace beside a
-# file-local one of the namespace around it whose file does not open the first. The script must name
-# those pairs, and nothing else.
+# file-local one of the namespace around it whose file does not open the first, and functions of Zz
+# and Yy where a call does not find the first by its argument: the first of a namespace inside Zz, in
+# an anonymous namespace, or declared beside the type (these three compiled too, one figure both
+# ways). The script must name those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
@@ -336,6 +339,69 @@ namespace Zz
 double Broadened() { return Breadth(7); }
 } // namespace Zz
 EOF
+# A function of namespace Zz taking a type of Zz, beside a function of its name of namespace Yy called
+# there with such an argument (Stretch). Let be: one of a namespace inside Zz (Shorten), one in an
+# anonymous namespace (Narrow), and one declared beside the type (Widen), which every file holding
+# the type sees, also beside a declaration of the type in a header of a folder above.
+cat >"$tree/low/Lengths.h" <<'EOF'
+#pragma once
+namespace Zz
+{
+struct Len {
+    double v;
+    operator double() const { return v; }
+};
+double Widen(Len l, int k);
+} // namespace Zz
+EOF
+cat >"$tree/high/Ahead.h" <<'EOF'
+namespace Zz
+{
+struct Len;
+} // namespace Zz
+EOF
+for fn in Stretch Shorten Narrow Widen; do
+    cat >"$tree/low/${fn}ed.cpp" <<EOF
+#include "Lengths.h"
+namespace Yy
+{
+double $fn(double v, int k) { return v * k; }
+double ${fn}ed() { return $fn(Zz::Len{1}, 7); }
+} // namespace Yy
+EOF
+done
+cat >"$tree/low/Stretch.cpp" <<'EOF'
+#include "Lengths.h"
+namespace Zz
+{
+double Stretch(Len l, int k) { return l.v * k * 1000; }
+} // namespace Zz
+EOF
+cat >"$tree/low/Shorten.cpp" <<'EOF'
+#include "Lengths.h"
+namespace Zz::Metric
+{
+double Shorten(Len l, int k) { return l.v * k * 1000; }
+} // namespace Zz::Metric
+EOF
+cat >"$tree/low/Narrow.cpp" <<'EOF'
+#include "Lengths.h"
+namespace Zz
+{
+namespace
+{
+double Narrow(Len l, int k) { return l.v * k * 1000; }
+} // namespace
+double Narrowest() { return Narrow(Len{1}, 1); }
+} // namespace Zz
+EOF
+cat >"$tree/low/Widen.cpp" <<'EOF'
+#include "Lengths.h"
+namespace Zz
+{
+double Widen(Len l, int k) { return l.v * k * 1000; }
+} // namespace Zz
+EOF
 # Let be: macros in capitals, or undefined again in their file; a specialisation of a template of
 # its own file and one of the standard library's; an operator of a type's own; a public function of
 # a namespace beside a file-local one of the namespace around it whose file does not open the first.
@@ -433,20 +499,22 @@ low: names Reading in more than one file, one file-local: low/Reading.cpp:1 low/
 low: names Real in more than one file, one file-local: low/Alias.cpp:5 (file-local) low/Rounded.cpp:1 (file-local)
 low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local) low/B.cpp:2 (file-local)
 low: names Spread in more than one file, one file-local: low/Multiple.h:6 low/Thousandfold.cpp:6 (specialisation)
+low: names Stretch in a namespace of a type it takes and in another, in two files: low/Stretch.cpp:4 (by argument) low/Stretched.cpp:4
 low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1
 low: names operator* in more than one file, one file-local: low/Boost.cpp:4 (file-local) low/Volts.h:3"
 said="$(cat "$tree/said")"
 expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
 
 # Each clash shown: what a public function gives with the helper's file in one unit, and compiled file
-# by file. shown CALL ONE_UNIT ALONE PUBLIC FILES...: CALL (of namespace Zz, or global) gives ONE_UNIT
-# with FILES as one unit and ALONE with each file apart; the file PUBLIC is compiled apart both times.
-# The cases compile side by side, each in a folder of its own.
+# by file, and the lookalikes let be giving one figure both ways. shown CALL ONE_UNIT ALONE PUBLIC
+# FILES...: CALL (of a namespace, "Zz::Zoned", or global) gives ONE_UNIT with FILES as one unit and
+# ALONE with each file apart; the file PUBLIC is compiled apart both times. The cases compile side by
+# side, each in a folder of its own.
 if command -v c++ >/dev/null; then
     shown() {
-        local call="$1" unit="$2" alone="$3" public="$4" fn="${1#Zz::}" open="" close="" dir="$tree/shown-${1#Zz::}"
+        local call="$1" unit="$2" alone="$3" public="$4" fn="${1##*::}" open="" close="" dir="$tree/shown-${1##*::}"
         shift 4
-        [ "$fn" = "$call" ] || { open="namespace Zz { "; close=" }"; }
+        [ "$fn" = "$call" ] || { open="namespace ${call%%::*} { "; close=" }"; }
         mkdir -p "$dir"
         local apart=()
         for f in "$@"; do apart+=("$tree/low/$f"); done
@@ -472,7 +540,11 @@ if command -v c++ >/dev/null; then
            "Unitised 7000 7 Empty.cpp Kilo.cpp Unitised.cpp"
            "Volted 7000 7 Empty.cpp Boost.cpp Volted.cpp"
            "Multiplied 7000 7 Empty.cpp Thousandfold.cpp Multiplied.cpp"
-           "Zz::Broadened 7000 7 Breadth.cpp Broad.cpp Broadened.cpp")
+           "Zz::Broadened 7000 7 Breadth.cpp Broad.cpp Broadened.cpp"
+           "Yy::Stretched 7000 7 Empty.cpp Stretch.cpp Stretched.cpp"
+           "Yy::Shortened 7 7 Empty.cpp Shorten.cpp Shortened.cpp"
+           "Yy::Narrowed 7 7 Empty.cpp Narrow.cpp Narrowed.cpp"
+           "Yy::Widened 7000 7000 Empty.cpp Widen.cpp Widened.cpp")
     pids=()
     for c in "${cases[@]}"; do
         # shellcheck disable=SC2086
@@ -483,7 +555,7 @@ if command -v c++ >/dev/null; then
     for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
     for c in "${cases[@]}"; do
         set -- $c
-        cat "$tree/shown-${1#Zz::}/said" 2>/dev/null || true
+        cat "$tree/shown-${1##*::}/said" 2>/dev/null || true
     done
     exit "$failed"
 fi

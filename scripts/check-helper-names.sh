@@ -27,7 +27,13 @@
 # file clashes with one of a namespace around it of another file of the target or a header where a
 # file other than its own opens its namespace, or, for a file-local one, where that one's file does:
 # inside the namespace, the files after it find it first, also those that do not include its header
-# ("Zz::Width(int)" takes the place of a global "Width(double)" for Width(7) inside Zz). A macro a
+# ("Zz::Width(int)" takes the place of a global "Width(double)" for Width(7) inside Zz). A function of
+# a namespace in a .cpp file, outside anonymous namespaces, whose parameters name a type declared in
+# that namespace clashes with a function of its name of another namespace in another file of the
+# target or a header: a call with such an argument looks in the type's namespace too, from every file
+# after it ("Zz::Scale(Len, int)" takes Scale(length, 7) inside Yy from "Yy::Scale(double, int)");
+# let be when every file of the target or header it may include that declares the type declares the
+# function beside it (each file holding the type sees the function alone too). A macro a
 # .cpp file leaves defined (no #undef after it) with a name not spelt in capitals is named too: the
 # files after it read any name of its spelling as the macro. A constant defined in a .cpp file that
 # a header declares extern is public. Two names that are one entity are let be: what two using-
@@ -35,8 +41,11 @@
 # PrintTo, Qt's qHash and swap, which each file overloads for its own types, are let be. Left: macros
 # spelt in capitals (such names are read as macros and nothing else), two names only headers declare
 # (which file of a batch includes which header is not read), operators a class declares (its members
-# and friends) and specialisations of templates the tree does not declare (std::hash of a file's own
-# type).
+# and friends), specialisations of templates the tree does not declare (std::hash of a file's own
+# type), a function a call finds by an argument whose type its parameters do not spell as one of its
+# namespace (a template parameter, an alias, a class derived from one), and the call whose other
+# function only a library declares (calls are not read: one inside a member function of a class with
+# a member of its name, or beside a local of its name, binds to that without looking in namespaces).
 # The files of a target are taken as the build takes them: the .cpp files of one folder, the tests
 # (*_test.cpp) apart from the rest; main.cpp, *_main.cpp (one program each) and fuzz/ (no unity
 # build) are left out. Run by ./test before the build. Exit status 1 when such a pair exists.
@@ -94,7 +103,7 @@ awk -v namespaces="$namespaces" '
         stmt = untemplated(stmt)
         p = index(stmt, "(")
         if (p == 0) return ""
-        head = substr(stmt, 1, p - 1)
+        head = substr(stmt, 1, p - 1); params = substr(stmt, p)
         # An operator overload is named by its symbol, "operator*": it takes part in overload
         # resolution as a function of that name does.
         if (match(head, /(^|[^A-Za-z0-9_])operator[ \t\n]*[^A-Za-z0-9_ \t\n"\x27(]+[ \t\n]*$/) && head !~ /[=\[]/ &&
@@ -140,14 +149,76 @@ awk -v namespaces="$namespaces" '
             local = "const"
         return name
     }
-    # One name: its target, name, place, whether file-local, and the named namespace it is in (an
-    # anonymous one adds nothing: its names are looked up as those of the namespace around it).
+    # One name: its target, name, place, whether file-local, the named namespace it is in (an
+    # anonymous one adds nothing: its names are looked up as those of the namespace around it), what
+    # it stands for and "fn" for a function (is_function). A function of a .cpp file outside anonymous
+    # namespaces is kept with its parameters for the end: a call with an argument of a type of its
+    # namespace finds it there from any later file of the unit.
     function emit(name, at, local,    path, d) {
         path = ""
         for (d = 1; d <= depth; d++) if ((scope[d] == "ns" || scope[d] == "enum") && nsname[d] != "") path = path "::" nsname[d]
         if (qualified != "") path = path "::" qualified
-        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" || local == "special" ? local : local ? "local" : "public") "\t" path "\t" target
-        target = ""
+        print group "\t" name "\t" FILENAME "\t" at "\t" (local == "const" || local == "special" ? local : local ? "local" : "public") "\t" path "\t" target "\t" (is_function ? "fn" : "")
+        if (is_function && anon == 0) declares[FILENAME, path, name] = 1
+        if (is_function && !header && anon == 0) found_by_argument[++found_by_arguments] = group SUBSEP name SUBSEP FILENAME SUBSEP at SUBSEP path SUBSEP params
+        target = ""; is_function = 0
+    }
+    # The types declared in namespace path (not in an anonymous one) that a parameter list ("(...)"
+    # and what follows it) names, each after SUBSEP; default arguments and parameter names are left
+    # out.
+    function own_types_taken(tail, path,    i, c, deep, skipping, part, parm, n, k, p, before, word, taken) {
+        deep = 0; skipping = 0; part = ""; n = 0
+        for (i = 1; i <= length(tail); i++) {
+            c = substr(tail, i, 1)
+            if (c == "(" || c == "[" || c == "{" || (c == "<" && !skipping)) deep++
+            else if (c == ")" || c == "]" || c == "}" || (c == ">" && !skipping)) deep--
+            if (deep == 0) break
+            if (i == 1) continue
+            if (deep == 1 && c == ",") { parm[++n] = part; part = ""; skipping = 0; continue }
+            if (deep == 1 && c == "=") skipping = 1
+            if (!skipping) part = part c
+        }
+        parm[++n] = part
+        for (k = 1; k <= n; k++) {
+            p = parm[k]; gsub(/[ \t\n]+/, " ", p); sub(/( ?\[[^]]*\])+ ?$/, "", p); sub(/^ /, "", p); sub(/ $/, "", p)
+            # The name of the parameter, after its type.
+            if (match(p, /[A-Za-z_][A-Za-z0-9_]*$/) && RSTART > 1) {
+                before = substr(p, 1, RSTART - 1); sub(/ $/, "", before)
+                if (before ~ /[*&>]$/) p = before
+                else if (before ~ /[A-Za-z0-9_]$/ && before !~ /(^|[^A-Za-z0-9_:])(const|volatile|struct|class|union|enum|typename|unsigned|signed)$/) p = before
+            }
+            while (match(p, /(::)?[A-Za-z_][A-Za-z0-9_]*( ?:: ?[A-Za-z_][A-Za-z0-9_]*)*/)) {
+                word = substr(p, RSTART, RLENGTH); p = substr(p, RSTART + RLENGTH); gsub(/ /, "", word)
+                if ((word = own_type_named(word, path)) != "") taken = taken SUBSEP word
+            }
+        }
+        return taken
+    }
+    # The type declared in namespace path that a (qualified) name written there names: Len for "Len",
+    # "Zz::Len" or "::Zz::Len" in Zz, Outer for "Outer::Inner"; "" for none.
+    function own_type_named(word, path,    absolute, c, k, m, q) {
+        absolute = sub(/^::/, "", word)
+        k = split(word, c, "::")
+        if ((!absolute || path == "") && (path, c[1]) in own_type) return c[1]
+        q = ""
+        for (m = 1; m < k; m++) {
+            q = q "::" c[m]
+            if (!((path, c[m + 1]) in own_type)) continue
+            if (path == q || (!absolute && length(path) > length(q) && substr(path, length(path) - length(q) + 1) == q)) return c[m + 1]
+        }
+        return ""
+    }
+    # The files that declare one of the types (each after SUBSEP) of namespace path without a
+    # function of that name of path beside it, each after a space: a file holding such an argument
+    # through one of them may not see the function, and takes it only in a unit.
+    function declared_apart(types, path, name,    t, n, k, homes, h, m, apart, listed) {
+        n = split(types, t, SUBSEP)
+        for (k = 2; k <= n; k++) {
+            m = split(type_home[path, t[k]], homes, SUBSEP)
+            for (h = 2; h <= m; h++)
+                if (!((homes[h], path, name) in declares) && !(homes[h] in listed)) { listed[homes[h]] = 1; apart = apart " " homes[h] }
+        }
+        return apart
     }
     # The namespace path of the scope at hand, as emit writes it.
     function scope_path(    path, d) {
@@ -203,6 +274,7 @@ awk -v namespaces="$namespaces" '
         }
         if (bare !~ /[=(]/ && (name = type_name(bare)) != "" && bare ~ /^(class|struct|union|enum)([^A-Za-z0-9_]|$)/ &&
             bare !~ /^(class|struct|union|enum)([ \t\n]+(class|struct))?[ \t\n]+[A-Za-z_][A-Za-z0-9_]*[ \t\n]+[A-Za-z_]/) {
+            if (anon == 0) { own_type[scope_path(), name] = 1; type_home[scope_path(), name] = type_home[scope_path(), name] SUBSEP FILENAME }
             emit(name, at, !header && anon > 0)
             return 1
         }
@@ -254,11 +326,14 @@ awk -v namespaces="$namespaces" '
         if (!at_namespace_scope()) return "block"
         if ((name = specialised_name(stmt)) != "") { emit(name, at, "special"); return class_special ? "class" : "block" }
         name = defined_name(stmt)
-        if (name != "") { emit(name, at, local); return "block" }
+        if (name != "") { is_function = 1; emit(name, at, local); return "block" }
         bare = untemplated(stmt)
         # A type defined here (file-local in an anonymous namespace of a .cpp file); a typedef of it
-        # names it at its ";".
-        if (bare !~ /[=(]/ && (name = type_name(bare)) != "") emit(name, at, !header && anon > 0)
+        # names it at its ";". The types of each named namespace are kept for the end.
+        if (bare !~ /[=(]/ && (name = type_name(bare)) != "") {
+            if (anon == 0) { own_type[scope_path(), name] = 1; type_home[scope_path(), name] = type_home[scope_path(), name] SUBSEP FILENAME }
+            emit(name, at, !header && anon > 0)
+        }
         # An unscoped enumeration: its enumerators are names of the scope around it.
         if (bare ~ /^(typedef[ \t\n]+)?enum([^A-Za-z0-9_]|$)/ && bare !~ /^(typedef[ \t\n]+)?enum[ \t\n]+(class|struct)([^A-Za-z0-9_]|$)/) return "enum"
         if (bare ~ /(^|[^A-Za-z0-9_])(class|struct|union|enum)([^A-Za-z0-9_]|$)/ && bare !~ /[=(]/) return "class"
@@ -283,7 +358,17 @@ awk -v namespaces="$namespaces" '
         depth = 0; scope[0] = "ns"; anon = 0; stmt = ""; comment = 0; raw = ""; directive = 0; start = 0
         macro_group = group; macro_file = FILENAME
     }
-    END { left_macros() }
+    # The functions a call finds by its argument: those of a .cpp file (outside anonymous namespaces)
+    # taking a type of their own namespace declared somewhere without them ("<group> <TAB>name file
+    # line adl path files": the files that declare the type without the function).
+    END {
+        left_macros()
+        for (k = 1; k <= found_by_arguments; k++) {
+            split(found_by_argument[k], f, SUBSEP)
+            if ((apart = declared_apart(own_types_taken(f[6], f[5]), f[5], f[2])) != "")
+                print f[1] "\t" f[2] "\t" f[3] "\t" f[4] "\tadl\t" f[5] "\t" substr(apart, 2) "\t"
+        }
+    }
     {
         line = $0; out = ""; n = length(line); i = 1
         # A preprocessor line (and its continuations) says nothing here.
@@ -349,7 +434,7 @@ awk -v namespaces="$namespaces" '
                     # A function declared (a static declaration makes its later definition file-local,
                     # "static" or not), or a variable.
                     name = defined_name(stmt)
-                    if (name == "") name = variable_name(stmt)
+                    if (name != "") is_function = 1; else name = variable_name(stmt)
                     if (name != "") emit(name, start, local)
                 }
                 stmt = ""
@@ -365,7 +450,7 @@ awk -v namespaces="$namespaces" '
     # the directive stands: file-local names of that file, each with the entity it stands for. The
     # namespace is looked for from the namespace of the directive outwards, as the compiler does.
     $5 == "directive" { directive[++directives] = $0; next }
-    $5 == "macro" || $5 == "opens" { print; next }
+    $5 == "macro" || $5 == "opens" || $5 == "adl" { print; next }
     {
         print
         if ($5 == "public") { declared[$6] = declared[$6] SUBSEP $2; owner[$6, $2] = owner[$6, $2] }
@@ -431,18 +516,18 @@ awk -v namespaces="$namespaces" '
         return tests && !support
     }
     # Per name: each target with a file-local one that another of its files or a header may stand for.
-    function flush(    i, j, g, where, said, other) {
+    function flush(    i, j, k, g, where, said, other) {
         # A constant a header declares extern is its definition, not a file-local one.
         for (i = 1; i <= n; i++)
             if (local[i] == "const") {
                 local[i] = 1
                 for (j = 1; j <= n; j++) if (grp[j] ~ /^\*/ && space[j] == space[i] && sees(grp[i], grp[j])) local[i] = 0
             }
-        for (i = 1; i <= n; i++) { clash[i] = 0; nested[i] = 0 }
+        for (i = 1; i <= n; i++) { clash[i] = 0; nested[i] = 0; by_argument[i] = 0; argued[i] = 0 }
         for (i = 1; i <= n; i++) {
-            if (grp[i] ~ /^\*/) continue
+            if (grp[i] ~ /^\*/ || adl[i]) continue
             for (j = 1; j <= n; j++) {
-                if (file[i] == file[j] || same_entity(i, j)) continue
+                if (file[i] == file[j] || adl[j] || same_entity(i, j)) continue
                 other = grp[j] ~ /^\*/
                 if (other ? !sees(grp[i], grp[j]) : grp[j] != grp[i]) continue
                 if (local[i] && ((local[j] && !other) || encloses(space[j], space[i]))) { clash[i] = 1; clash[j] = 1; seen[grp[i], j] = 1 }
@@ -470,7 +555,38 @@ awk -v namespaces="$namespaces" '
             printf "%s: names %s in a namespace and one around it, in two files:%s\n", g, name, places(g, nested)
             bad = 1
         }
-        split("", seen)
+        # A function of a namespace taking a type of it (its "adl" line) is found by a call with such an
+        # argument from every later file of the unit, beside the function of another namespace that
+        # the call means (of its file, of the target or of a header it may include): Zz::Scale(Len, int)
+        # takes Scale(length, 7) inside Yy from Yy::Scale(double, int).
+        for (i = 1; i <= n; i++) {
+            if (!adl[i] || !held_apart(grp[i], target[i])) continue
+            for (j = 1; j <= n; j++) {
+                if (adl[j] || !fn[j] || file[j] == file[i] || space[j] == space[i]) continue
+                if (grp[j] ~ /^\*/ ? !sees(grp[i], grp[j]) : grp[j] != grp[i]) continue
+                argued[i] = 1; by_argument[j] = 1; seen[grp[i], j] = 1
+                for (k = 1; k <= n; k++) if (!adl[k] && at[k] == at[i]) { by_argument[k] = 1; found_there[k] = 1 }
+            }
+        }
+        for (i = 1; i <= n; i++) {
+            g = grp[i]
+            if (!argued[i] || (g in said)) continue
+            said[g] = 1
+            printf "%s: names %s in a namespace of a type it takes and in another, in two files:%s\n", g, name, places(g, by_argument)
+            bad = 1
+        }
+        split("", seen); split("", found_there)
+    }
+    # Whether a file of group g holds, or may include, one of the files (space-separated) that declare
+    # the type of an "adl" line without its function: a .cpp file of g or a header g sees.
+    function held_apart(g, files,    n, f, k, h) {
+        n = split(files, f, " ")
+        for (k = 1; k <= n; k++) {
+            h = f[k]; sub(/\/[^\/]*$/, "", h)
+            if (h == f[k]) h = "."
+            if (f[k] ~ /\.h$/ ? sees(g, "*" h (f[k] ~ /_test\.h$/ ? " (tests)" : "")) : g == h (f[k] ~ /_test\.cpp$/ ? " (tests)" : "")) return 1
+        }
+        return 0
     }
     # Whether a file of group g (the file only, when given; any but the file besides, otherwise) opens
     # the namespace space or one inside it.
@@ -488,7 +604,8 @@ awk -v namespaces="$namespaces" '
         where = ""
         for (j = 1; j <= n; j++)
             if ((grp[j] == g && marks[j]) || (grp[j] ~ /^\*/ && (g, j) in seen))
-                where = where " " at[j] (special[j] ? " (specialisation)" : local[j] && grp[j] !~ /^\*/ ? " (file-local)" : "")
+                where = where " " at[j] (special[j] ? " (specialisation)" : found_there[j] ? " (by argument)" : \
+                                         local[j] && grp[j] !~ /^\*/ ? " (file-local)" : "")
         return where
     }
     # The namespaces each .cpp file opens (their lines come first: they name nothing).
@@ -501,7 +618,7 @@ awk -v namespaces="$namespaces" '
     {
         grp[++n] = $1; file[n] = $3; at[n] = $3 ":" $4
         local[n] = $5 == "const" ? "const" : $5 == "local" || $5 == "special"; space[n] = $6; target[n] = $7
-        special[n] = $5 == "special"
+        special[n] = $5 == "special"; adl[n] = $5 == "adl"; fn[n] = $8 == "fn"
     }
     END { flush(); exit bad }
 ' | sort >&2

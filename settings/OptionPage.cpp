@@ -445,7 +445,13 @@ void OptionPage::cmdOption_Click(int index)
     case 0:
         Upload([&] {
             startLines();
-            return m_link->SetInstrument(m_instrument);
+            // The flag goes down only when the instrument took the number.
+            const bool serialNoSent = m_instrument->Change_SerialNo();
+            const QString serialNo = m_instrument->SerialNo();
+            const bool ok = m_link->SetInstrument(m_instrument);
+            if (serialNoSent && m_host)
+                m_host->SerialNoWritten(serialNo, !m_instrument->Change_SerialNo());
+            return ok;
         });
         break;
     case 1:

@@ -31,6 +31,8 @@ class OptionPageHost
     virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
     // True while a download sequence runs: the page's link commands wait for it to end.
     virtual bool SequenceRunning() const = 0;
+    // Update sent the serial number `written` to the instrument; `certain` when the instrument took it.
+    virtual void SerialNoWritten(const QString &written, bool certain) = 0;
 };
 
 // Page 5: the connected instrument's identity, station and clocks, the upload of the changed

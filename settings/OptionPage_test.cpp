@@ -31,7 +31,12 @@ class RecordingHost : public OptionPageHost
   public:
     void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
     bool SequenceRunning() const override { return running; }
+    void SerialNoWritten(const QString &written, bool certain) override
+    {
+        serialNosWritten << QStringLiteral("%1 %2").arg(written, certain ? "taken" : "in doubt");
+    }
     QList<InfoLine> lines;
+    QStringList serialNosWritten;
     bool running = false;
 };
 
@@ -117,6 +122,7 @@ TEST_F(OptionPageTest, AnUpdateSendsExactlyTheChangedUserId)
     EXPECT_EQ(sim.sim.userId, "AB-1");
     EXPECT_EQ(sim.sim.stationId, "STATION-MAIN");
     EXPECT_TRUE(Flags().isEmpty());
+    EXPECT_TRUE(host.serialNosWritten.isEmpty()) << "the serial number was not sent";
 
     ASSERT_EQ(prompts.boxes.size(), 2);
     EXPECT_EQ(prompts.boxes[0].text, "Update Ready?");
@@ -153,6 +159,17 @@ TEST_F(OptionPageTest, AFailedUpdateIsShownInRedWithoutTheCompletionBox)
     EXPECT_EQ(host.lines[1].colour, Red);
     EXPECT_EQ(prompts.boxes.size(), 1) << "the question only";
     EXPECT_EQ(Flags(), QStringList{"SerialNo"}) << "the next Update sends it again";
+    EXPECT_EQ(host.serialNosWritten, QStringList{"VQ35-0001234SN9 in doubt"});
+}
+
+// The window learns of a serial number the instrument took: the logger keeps what it held under it.
+TEST_F(OptionPageTest, AnUpdateThatWritesTheSerialNumberTellsTheWindow)
+{
+    page.txtOption[0]->selectAll();
+    QTest::keyClicks(page.txtOption[0], "NEW-7");
+    page.cmdOption_Click(0);
+    EXPECT_EQ(sim.sim.serialNo, "NEW-7");
+    EXPECT_EQ(host.serialNosWritten, QStringList{"NEW-7 taken"});
 }
 
 // The calibration and dump commands of the factory frame: a command the instrument does not answer

@@ -1,0 +1,123 @@
+// The one gate of every logger clear: the clear command reaches only the instrument read on this
+// connection and, in the automatic mode, only after its download was stored whole; otherwise nothing is
+// sent and the page says why in red.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "core/Globals.h"
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "link/uclTnif.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+const QString NotReadHere =
+    QStringLiteral("The logger was not cleared: the instrument connected was not read since it connected (it "
+                   "was switched off and on, or another one was connected). Read it with Instrument "
+                   "Information first.");
+
+// The instrument switched off and another one on, as the link sees it.
+void SwitchToAnother(Rig &r)
+{
+    r.sim.powerOff();
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->uclTN5105().Connected(); }));
+    r.sim.serialNo = QStringLiteral("OTHER-0002");
+    r.sim.powerOn();
+    ASSERT_TRUE(Rig::RunUntil([&r] { return r.w->uclTN5105().Connected(); }));
+}
+
+// What happens to the instrument while an automatic run stores its download, and what the page says.
+struct SwapCase {
+    const char *name;
+    std::function<void(Rig &)> meanwhile;
+    QString said;
+};
+
+void PrintTo(const SwapCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateAutomatic : public ::testing::TestWithParam<SwapCase>
+{
+};
+
+TEST_P(ClearGateAutomatic, AnotherInstrumentConnectedBeforeTheClearIsNotCleared)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    bool ran = false;
+    // At the first log's store: its memory was read from the instrument read at the run's start.
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (!ran && r.RequestCount("EP,R,") > 0) {
+            ran = true;
+            GetParam().meanwhile(r);
+        }
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+    ASSERT_TRUE(ran);
+
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?", {"VQ35-0001234"}), 1)
+        << "the power events under the instrument whose memory was read";
+    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear reached the instrument connected";
+    EXPECT_TRUE(r.sim.memory() == memory) << "its logger as it was";
+    // Said after the power off emptied the page, in red, and in the serial log.
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto said = std::find_if(lines.begin(), lines.end(),
+                                   [](const InfoLine &line) { return line.text == GetParam().said; });
+    ASSERT_NE(said, lines.end()) << Dump(lines).toStdString();
+    EXPECT_EQ(said->colour, Red);
+    EXPECT_EQ(r.SerialCount("<<< " + GetParam().said + " >>>"), 1);
+    EXPECT_EQ(lines.last().text, Rig::Text(5411)) << "the run did not succeed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, ClearGateAutomatic,
+    ::testing::Values(
+        SwapCase{"SwitchedOffAndAnotherOn", [](Rig &r) { ASSERT_NO_FATAL_FAILURE(SwitchToAnother(r)); },
+                 NotReadHere},
+        // No line dropped: only the instrument's own answer tells.
+        SwapCase{"AnotherAnswersWithoutTheLinkSeeingIt",
+                 [](Rig &r) { r.sim.serialNo = QStringLiteral("OTHER-0002"); },
+                 QStringLiteral("The logger was not cleared: the instrument connected answers with the serial "
+                                "number OTHER-0002, not VQ35-0001234 as read on this connection.")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The Download page's clear of an instrument not read since it connected: refused before any question.
+TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuestion)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[1]->click();
+    ASSERT_NO_FATAL_FAILURE(SwitchToAnother(r));
+    r.prompts.boxAnswers << QMessageBox::Yes;
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "nothing asked";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text, NotReadHere);
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+
+    // Read on this connection: the clear goes through.
+    r.w->downloadPage()->cmdDown[1]->click();
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
+}
+
+} // namespace
