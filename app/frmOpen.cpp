@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusTipEvent>
 
 namespace
 {
@@ -84,6 +85,9 @@ frmOpen::frmOpen(UserPrompts *prompts, QWidget *parent)
     lblFooter =
         TextLabel(fraOpen, "lblFooter",
                   QStringLiteral("Version %1").arg(QStringLiteral(PROJECT_VERSION_TEXT)), 9, Qt::AlignRight);
+    lblNotice = TextLabel(fraOpen, "lblNotice", QString(), 9, Qt::AlignRight);
+    lblNotice->setWordWrap(true);
+    lblNotice->hide();
 
     m_ownTimer = std::make_unique<TimerTickSource>(500);
     setTickSource(m_ownTimer.get());
@@ -144,8 +148,11 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
     m_tmrTimer->stop();
 
     auto main = std::make_unique<frmMain>(m_prompts);
+    main->installEventFilter(this);
     main->FormInitialize();
-    if (!main->FormLoad())
+    const bool loaded = main->FormLoad();
+    main->removeEventFilter(this);
+    if (!loaded)
         return nullptr;
     main->ShowWindow();
     main->FormActivate();
@@ -207,11 +214,27 @@ void frmOpen::LayoutSplash()
     right(lblVersion, borderTop + HeightOf(lblPCs) + 120);
     const double footerTop = frameH - 120 - HeightOf(lblFooter);
     right(lblFooter, footerTop);
-    right(lblCompany, footerTop - 120 - HeightOf(lblCompany));
+    const double companyTop = footerTop - 120 - HeightOf(lblCompany);
+    right(lblCompany, companyTop);
+    // Two lines above the company, as wide as it.
+    const double noticeH = 2 * lblNotice->fontMetrics().lineSpacing() * TwipsY();
+    Place(lblNotice, frameW - 120 - WidthOf(lblCompany), companyTop - 120 - noticeH, WidthOf(lblCompany), noticeH);
+}
+
+// The load runs without the event loop: the card is painted at once.
+void frmOpen::ShowNotice(const QString &text)
+{
+    lblNotice->setText(text);
+    lblNotice->setVisible(!text.isEmpty());
+    repaint();
 }
 
 bool frmOpen::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::StatusTip) {
+        ShowNotice(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
     if (watched == fraOpen && event->type() == QEvent::MouseButtonDblClick) {
         Prompts().Tell(this, QStringLiteral("Pause"), QStringLiteral("Pause!!"));
         return true;

@@ -16,7 +16,8 @@ class frmMain;
 
 // The splash window, the program's start: refuses a second running copy, fixes the work folder and
 // the command-line switches, shows the product card for five ticks of its timer, then starts the
-// main window and closes.
+// main window and closes. What the main window's load says of a long step (its status tip) shows on
+// the card meanwhile, the window not being up yet.
 class frmOpen : public QWidget
 {
     Q_OBJECT
@@ -50,6 +51,7 @@ class frmOpen : public QWidget
     QLabel *lblVersion = nullptr;
     QLabel *lblCompany = nullptr;
     QLabel *lblFooter = nullptr;
+    QLabel *lblNotice = nullptr; // hidden while empty
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +62,7 @@ class frmOpen : public QWidget
     void Place(QWidget *w, double left, double top, double width, double height);
     double WidthOf(QLabel *label) const;
     double HeightOf(QLabel *label) const;
+    void ShowNotice(const QString &text);
 
     UserPrompts &Prompts();
 

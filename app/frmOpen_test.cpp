@@ -1,7 +1,10 @@
 #include "app/frmOpen.h"
 
+#include "core/DatabaseSchema.h"
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "core/ProgramSwitches.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
@@ -100,11 +103,13 @@ TEST_F(Splash, LayoutFollowsTheTexts)
     // Right-hand labels end 120 twips inside the frame's right edge.
     const double tx = 1440.0 / splash.logicalDpiX();
     const int inset = qRound(120 / tx);
-    for (QLabel *l : {splash.lblPCs, splash.lblVersion, splash.lblCompany, splash.lblFooter})
+    for (QLabel *l : {splash.lblPCs, splash.lblVersion, splash.lblNotice, splash.lblCompany, splash.lblFooter})
         EXPECT_NEAR(l->geometry().right() + 1, splash.fraOpen->width() - inset, 1)
             << l->objectName().toStdString();
     EXPECT_EQ(splash.imgKelvaro->size(), QSize(180, 180));
     EXPECT_LT(splash.lblBorder[0]->geometry().bottom(), splash.lblBorder[1]->geometry().top());
+    EXPECT_LT(splash.lblVersion->geometry().bottom(), splash.lblNotice->geometry().top());
+    EXPECT_LT(splash.lblNotice->geometry().bottom(), splash.lblCompany->geometry().top());
 }
 
 TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
@@ -128,6 +133,54 @@ TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath("VQ3500.LCK")));
     EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// The texts a label is painted with, in order, each once in a row.
+class PaintedTexts : public QObject
+{
+  public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != m_label->text()))
+            texts << m_label->text();
+        return false;
+    }
+
+  private:
+    QLabel *m_label;
+};
+
+// A store made before the indexes a download looks up gets them while the splash is up, which says
+// so meanwhile (the load runs no event loop: the text is painted at once) and not before or after.
+TEST_F(Splash, SaysSoWhileTheStoreIsPrepared)
+{
+    const QString store = QDir(work.path()).filePath("VQ3500.mdb");
+    ASSERT_TRUE(modMain::CreateDatabaseFile(store));
+    {
+        Db db;
+        ASSERT_TRUE(db.Open(store));
+        ASSERT_TRUE(db.Execute("Drop Index Log_Head_Identity"));
+    }
+    WindowPrompts prompts;
+    RunningCopy copy;
+    frmOpen splash(&prompts);
+    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
+    ManualTickSource ticks;
+    splash.setTickSource(&ticks);
+    ticks.setRunning(true);
+    PaintedTexts notice(splash.lblNotice);
+    std::unique_ptr<frmMain> main = splash.FormActivate();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(notice.texts, QStringList{"Preparing the database..."});
+    EXPECT_TRUE(splash.lblNotice->isHidden());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    Db db;
+    ASSERT_TRUE(db.Open(store));
+    EXPECT_EQ(db.OpenRecordset("Select name From sqlite_master Where name = 'Log_Head_Identity'").RecordCount(), 1);
 }
 
 TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)

@@ -1,6 +1,7 @@
 #include "browse/AlarmTrendSearch.h"
 
 #include "core/Db.h"
+#include "core/StoreReads.h"
 #include "grid/TableData.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ qint32 FindAlarmTrend(const QString &databasePath, qint32 excludeSeqNo, const QS
                       const DateValue &eventTime, const std::array<qint16, 2> &window, QString *failure)
 {
     Db db;
-    if (!db.Open(databasePath)) {
+    if (!db.Open(databasePath, StoreReads::BusyTimeoutMs())) {
         if (failure)
             *failure = db.LastError();
         return -1;

@@ -31,7 +31,7 @@ std::optional<DateValue> EventTime(const TableData &table, int row);
 // The SeqNo of the alarm trend (Log_Head Types 2) of this serial number, other than excludeSeqNo,
 // dated within window[0] to window[1] seconds of the event and nearest to it (of equal distances in
 // whole seconds the earlier). -1 when there is none; -1 and the reason in *failure when the database
-// could not be read.
+// could not be read (during a download, a store another program holds at once: StoreReads).
 qint32 FindAlarmTrend(const QString &databasePath, qint32 excludeSeqNo, const QString &serialNo,
                       const DateValue &eventTime, const std::array<qint16, 2> &window, QString *failure);
 } // namespace AlarmTrendSearch

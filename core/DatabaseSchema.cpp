@@ -215,6 +215,57 @@ class BuildFile
     bool m_kept = false;
 };
 
+struct StoreIndex {
+    const char *name;
+    const char *on; // the table and columns
+};
+
+// Log_Head_Names names NOCASE: the deletion's lookups compare so, whatever a store made elsewhere
+// declares. The others name none: the stored-log checks compare each column by the collation it is
+// declared with, and an index serves a compare only in that same collation.
+const std::vector<StoreIndex> &StoreIndexes()
+{
+    static const std::vector<StoreIndex> indexes = {
+        {"Log_Head_Names", "Log_head (Names Collate NoCase)"},
+        {"Log_Head_Identity", "Log_head (SerialNo, UserID, StationID, Types, Dates)"},
+        {"Power_Event_Dates", "Power_Event (RelNo, Dates)"},
+    };
+    return indexes;
+}
+
+QString IndexStatement(const StoreIndex &index)
+{
+    return QStringLiteral("Create Index If Not Exists %1 On %2").arg(QLatin1String(index.name), QLatin1String(index.on));
+}
+
+// The statements of the indexes the store lacks, in order; all of them when its indexes cannot be read
+// (their statements then tell why).
+QStringList MissingIndexStatements(Db &db)
+{
+    QStringList present;
+    for (DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type = ?"),
+                                           {QStringLiteral("index")});
+         !rs.Eof(); rs.MoveNext())
+        present << rs.TextField(QStringLiteral("name"));
+    QStringList missing;
+    for (const StoreIndex &index : StoreIndexes()) {
+        if (!present.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+            missing << IndexStatement(index);
+    }
+    return missing;
+}
+
+// Whether no other connection holds the store, asked at once: SQLite builds a new index whole before
+// its commit finds a reader there (about a second of the start for nothing at years of logs). False
+// with db's reason when one does, or when the ask could not be ended. A store that refuses the write
+// for another reason (one this account may only read) passes: its index statements tell why.
+bool NoOtherHoldsTheStore(Db &db)
+{
+    if (!db.Execute(QStringLiteral("Begin Exclusive;")))
+        return !db.Busy();
+    return db.Execute(QStringLiteral("Rollback;"));
+}
+
 } // namespace
 
 QStringList DatabaseSchema::TableNames()
@@ -236,31 +287,42 @@ QStringList DatabaseSchema::CreateStatements()
 
 QStringList DatabaseSchema::IndexStatements()
 {
-    // Log_Head_Names names NOCASE: the deletion's lookups compare so, whatever a store made elsewhere
-    // declares. The others name none: the stored-log checks compare each column by the collation it is
-    // declared with, and an index serves a compare only in that same collation.
-    return {QStringLiteral("Create Index If Not Exists Log_Head_Names On Log_head (Names Collate NoCase)"),
-            QStringLiteral("Create Index If Not Exists Log_Head_Identity On Log_head "
-                           "(SerialNo, UserID, StationID, Types, Dates)"),
-            QStringLiteral("Create Index If Not Exists Power_Event_Dates On Power_Event (RelNo, Dates)")};
+    QStringList statements;
+    for (const StoreIndex &index : StoreIndexes())
+        statements << IndexStatement(index);
+    return statements;
 }
 
-bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *readOnly)
+bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *readOnly,
+                                const std::function<void()> &beforeBuilding)
 {
+    if (readOnly)
+        *readOnly = false;
+    // SQLite's wait pumps no events: the start would not answer for seconds on a store another program
+    // holds. Not waited for, that store is tried again at the next start.
     Db db;
-    if (!db.Open(path)) {
-        if (readOnly)
-            *readOnly = false;
+    if (!db.Open(path, 0))
         return SetError(reason, db.LastReason());
-    }
+    const QStringList missing = MissingIndexStatements(db);
+    if (missing.isEmpty())
+        return true;
+    if (!NoOtherHoldsTheStore(db))
+        return SetError(reason, db.LastReason());
+    if (beforeBuilding)
+        beforeBuilding();
     // Each index on its own: one the store refuses (a table of its name) leaves the others to be made.
+    // A store held since it was asked (the first index built, then not committed) stops them all.
     QString firstReason;
     bool refusedAsReadOnly = false;
-    for (const QString &statement : IndexStatements()) {
-        if (db.Execute(statement) || !firstReason.isEmpty())
+    for (const QString &statement : missing) {
+        if (db.Execute(statement))
             continue;
-        firstReason = db.LastReason();
-        refusedAsReadOnly = db.ReadOnly();
+        if (firstReason.isEmpty()) {
+            firstReason = db.LastReason();
+            refusedAsReadOnly = db.ReadOnly();
+        }
+        if (db.Busy())
+            break;
     }
     if (readOnly)
         *readOnly = refusedAsReadOnly;

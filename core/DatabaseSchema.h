@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 // Log kind stored in Log_Head.Types and used by every viewer. LastCalibration is a print report only
 // and is never stored; NoDataType means nothing selected.
 enum DataType : qint16 {
@@ -38,8 +40,12 @@ QStringList CreateStatements();
 QStringList IndexStatements();
 // Gives the store at path the indexes it lacks (a store made before them, or elsewhere), each tried on
 // its own; false with the store's reason (without the file) of the first it could not make, and
-// *readOnly set when that is because this account may only read the store.
-bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr);
+// *readOnly set when that is because this account may only read the store. Nothing waits inside
+// SQLite: a store another program holds (a reader inside a transaction among them) is given up at the
+// first busy answer, before any index is built when it is held at the call; a later call tries again.
+// beforeBuilding runs once, when the indexes are about to be built (about a second at years of logs).
+bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr,
+                const std::function<void()> &beforeBuilding = {});
 // Whether this account may only read the store at path (the file, or its folder, which must take the
 // store's journal): a write there, rolled back at once, is refused so. False when it takes the write,
 // and when the write could not be tried (another program holds the store: not waited for).

@@ -2,6 +2,7 @@
 #include "core/Db.h"
 #include "testsupport/CaseNames.h"
 #include "testsupport/RefusedAccess.h"
+#include "testsupport/StatementPlans.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -225,6 +226,20 @@ TEST_F(DatabaseSchemaTest, MissingFolderIsReportedNotWaitedFor)
     EXPECT_FALSE(QFile::exists(inMissing));
 }
 
+// The store's indexes beside its keys, by name.
+QStringList IndexNamesOf(const QString &store)
+{
+    Db db;
+    if (!db.Open(store))
+        return {db.LastError()};
+    QStringList names;
+    for (DbRecordSet indexes = db.OpenRecordset(
+             QStringLiteral("Select name From sqlite_master Where type='index' Order By name"));
+         !indexes.Eof(); indexes.MoveNext())
+        names << indexes.TextField(QStringLiteral("name"));
+    return names;
+}
+
 // The indexes are each made on their own: one the store refuses (a table of its name made by another
 // tool) is named with the store's reason, and the others are made all the same.
 TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
@@ -236,14 +251,86 @@ TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
     EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly));
     EXPECT_EQ(reason, "there is already a table named Log_Head_Names");
     EXPECT_FALSE(readOnly);
-    Db db;
-    ASSERT_TRUE(db.Open(path));
-    DbRecordSet indexes =
-        db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type='index' Order By name"));
-    QStringList names;
-    for (; !indexes.Eof(); indexes.MoveNext())
-        names << indexes.TextField(QStringLiteral("name"));
-    EXPECT_EQ(names, QStringList({"Log_Head_Identity", "Power_Event_Dates"}));
+    EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Identity", "Power_Event_Dates"}));
+}
+
+// A reader inside a transaction, as a report tool or sqlite3 after "BEGIN; SELECT ...": reads pass it,
+// a commit does not.
+bool ReadStoreInsideATransaction(Db &reader, const QString &store)
+{
+    return reader.Open(store) && reader.Execute(QStringLiteral("BEGIN;")) &&
+           reader.OpenRecordset(QStringLiteral("Select Count(*) From Log_Head;")).IsOpen();
+}
+
+// A store made before the indexes a download looks up.
+class StoreBeforeTheDownloadIndexes : public DatabaseSchemaTest
+{
+  protected:
+    void SetUp() override
+    {
+        DatabaseSchemaTest::SetUp();
+        ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+        Db db;
+        ASSERT_TRUE(db.Open(path));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index Log_Head_Identity")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index Power_Event_Dates")));
+    }
+    // The index statements SQLite ran while `plans` recorded.
+    static QStringList IndexStatementsRun(const StatementPlans &plans)
+    {
+        return plans.Statements().filter(QStringLiteral("Create Index"), Qt::CaseInsensitive);
+    }
+};
+
+// Held by a reader when asked, the store is given up at once: no index is built (SQLite would build it
+// whole, then find the reader at its commit), the store's reason is told, and a later call with the
+// reader gone makes both. The time bound is far below SQLite's own wait, which alone takes Db's five
+// seconds.
+TEST_F(StoreBeforeTheDownloadIndexes, HeldByAReaderItIsGivenUpAtOnceAndIndexedLater)
+{
+    Db reader;
+    ASSERT_TRUE(ReadStoreInsideATransaction(reader, path)) << reader.LastError().toStdString();
+    StatementPlans plans;
+    ASSERT_TRUE(plans.Active());
+    QString reason;
+    bool readOnly = true;
+    int building = 0;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] { ++building; }));
+    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_EQ(reason, "database is locked");
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(IndexStatementsRun(plans), QStringList());
+    EXPECT_EQ(building, 0) << "nothing is built: nothing to tell";
+
+    reader.Close();
+    EXPECT_TRUE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] { ++building; }));
+    EXPECT_EQ(building, 1);
+    EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
+}
+
+// A reader that comes once the store was found free holds the first index's commit: that busy answer
+// ends the call, at once, and the second index is not tried.
+TEST_F(StoreBeforeTheDownloadIndexes, AReaderComingAsTheyAreBuiltStopsThemAtTheFirst)
+{
+    Db reader;
+    StatementPlans plans;
+    ASSERT_TRUE(plans.Active());
+    QString reason;
+    bool readOnly = true;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] {
+        ASSERT_TRUE(ReadStoreInsideATransaction(reader, path)) << reader.LastError().toStdString();
+    }));
+    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_EQ(reason, "database is locked");
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(IndexStatementsRun(plans),
+              QStringList({"Create Index If Not Exists Log_Head_Identity On Log_head (SerialNo, UserID, StationID, "
+                           "Types, Dates)"}));
+    EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Names"}));
 }
 
 // A store that lacks no index is tried with a write, rolled back: the store this account may write is

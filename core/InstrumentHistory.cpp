@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
+#include "core/StoreReads.h"
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 
@@ -119,7 +120,7 @@ bool clsInstrument::LoadDatabase(qint32 seqNo, QString *error)
     if (!StoreFileThere())
         return true;
     Db db;
-    if (!db.Open())
+    if (!db.Open(Globals::DatabasePath, StoreReads::BusyTimeoutMs()))
         return Failed(error, db.LastError());
     DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo=?;"), {seqNo});
     if (!rs.IsOpen())

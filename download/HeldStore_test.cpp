@@ -5,9 +5,11 @@
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
+#include "core/StoreReads.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "testsupport/LogImageBuilder.h"
+#include "testsupport/SqliteWaitMeter.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace SequenceTest;
@@ -114,12 +117,13 @@ void ExpectNothingOfTheDownloadStored(const Rig &r)
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
 }
 
-// Another program holds the store at whichever statement, with the wait as the program has it: a reader
-// inside a transaction (it stops only the commit), a writer (it stops the first write) or a hold of the
-// whole store, as a backup tool takes it (not even a read gets through, and SQLite's own wait would take
-// its 5 s for every log), from before the download or taken just after the wait let a log's try go
-// ahead. The download of 16 snap shots and the power events still ends within 10 s with the window
-// answering, and every log is said not stored, once for each kind: none waits inside SQLite.
+// Another program holds the store at whichever statement: a reader inside a transaction (it stops only
+// the commit), a writer (it stops the first write) or a hold of the whole store, as a backup tool takes
+// it (not even a read gets through, and SQLite's own wait would take its 5 s for every log), from before
+// the download or taken just after the wait let a log's try go ahead. With a short limit, the download
+// of 16 snap shots and the power events ends soon after that one wait, the held store tried again
+// meanwhile with the window answering, and every log is said not stored, once for each kind: none
+// waits inside SQLite (measured by the wait meter, so a wait there costs the test no time).
 enum class Holder {
     Reader,    // "BEGIN;" and a read
     Writer,    // "BEGIN IMMEDIATE;"
@@ -154,11 +158,12 @@ class HeldAtAnyStatement : public ::testing::TestWithParam<AnyStatementCase>
 {
 };
 
-TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWindowAnswering)
+TEST_P(HeldAtAnyStatement, SixteenLogsEndAfterOneShortWaitEveryLogNotStoredTheWindowAnswering)
 {
     const AnyStatementCase &c = GetParam();
     Rig r;
     ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
     r.sim.setMemory(SixteenSnapShots());
     ASSERT_TRUE(r.Connect());
     Db holder;
@@ -170,10 +175,16 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
         if (!TakeHold(holder, c.holder))
             holdFailure = holder.LastError();
     };
-    if (c.takenAtTheTry)
-        r.w->sequences().setBeforeStoreTry(hold);
-    else
+    int tries = 0;
+    r.w->sequences().setBeforeStoreTry([&] {
+        ++tries;
+        if (c.takenAtTheTry)
+            hold();
+    });
+    if (!c.takenAtTheTry)
         hold();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
 
     AnswerWatch watch;
     QElapsedTimer clock;
@@ -186,7 +197,9 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndWithinTenSecondsEveryLogNotStoredTheWin
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-held-store-") + QLatin1String(c.name));
     ASSERT_GT(holds, 0) << "the store was never tried";
     ASSERT_TRUE(holdFailure.isEmpty()) << holdFailure.toStdString();
-    EXPECT_LT(took, 10000);
+    EXPECT_GE(tries, 2) << "the held store was not tried again";
+    EXPECT_EQ(meter.WaitedMs(), 0) << "a try waited inside SQLite";
+    EXPECT_LT(took, 3000) << "one wait of 0.3 s";
     EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
     const QStringList texts = r.InfoTexts();
@@ -354,6 +367,89 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
     EXPECT_TRUE(texts.contains(NotStoredLine(SampleSnapShots, SampleSnapShots))) << Dump(r.InfoLines()).toStdString();
     EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << Dump(r.InfoLines()).toStdString();
     ExpectNothingOfTheDownloadStored(r);
+}
+
+// The limit holds one download in all, the latest calibration and the logs together, never each store:
+// once the wait gave up on the calibration, nothing of the download is tried again (a limit of their
+// own would give the snap shots and the power events a wait each), and the tries end within the limit,
+// with a margin for a loaded machine's slow tries and late wake-ups.
+TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
+{
+    constexpr int LimitMs = 300;
+    constexpr qint64 MarginMs = 2000;
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = LimitMs;
+    r.sim.setMemory(SixteenSnapShots());
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    QElapsedTimer sinceFirstTry;
+    qint64 lastTryMs = -1;
+    int triesAfterTheCalibrationGaveUp = 0;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (!sinceFirstTry.isValid())
+            sinceFirstTry.start();
+        lastTryMs = sinceFirstTry.elapsed();
+        if (r.InfoTexts().contains(Rig::Text(5472)))
+            ++triesAfterTheCalibrationGaveUp;
+    });
+
+    r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+
+    ASSERT_GE(lastTryMs, 0) << "the store was never tried";
+    ASSERT_TRUE(r.InfoTexts().contains(Rig::Text(5472))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(triesAfterTheCalibrationGaveUp, 0) << "a log was given a wait of its own";
+    EXPECT_LT(lastTryMs, LimitMs + MarginMs) << "the download waited past its limit";
+    EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        << Dump(r.InfoLines()).toStdString();
+    ExpectNothingOfTheDownloadStored(r);
+}
+
+// The Calibration History page read while the download waits for a store held whole: the running
+// download tells the store's readers to skip SQLite's wait, so the page says why at once (on the
+// Download page, in red) without waiting there; once the download ended, readers wait again.
+TEST(HeldStore, TheCalibrationHistoryReadDuringTheWaitSaysWhyAtOnce)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
+    bool asked = false;
+    qint64 readWaitedMs = -1;
+    QObject reading; // goes before the rig's window: a read that never came is not left behind
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (asked)
+            return;
+        asked = true;
+        // The user's click, while the wait lets the window's events run.
+        QTimer::singleShot(0, &reading, [&] {
+            r.w->ShowCalHistory();
+            readWaitedMs = meter.WaitedMs();
+        });
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+
+    ASSERT_GE(readWaitedMs, 0) << "the page was not read during the wait";
+    EXPECT_EQ(readWaitedMs, 0) << "the read waited inside SQLite";
+    const QString said =
+        "The calibration history could not be read (" + Globals::DatabasePath + ": database is locked).";
+    const QList<InfoLine> lines = r.InfoLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const InfoLine &line) { return line.text == said && line.colour == Red; }),
+              1)
+        << Dump(lines).toStdString();
+    EXPECT_FALSE(StoreReads::DownloadRunning());
+    EXPECT_EQ(StoreReads::BusyTimeoutMs(), 5000);
 }
 
 // The Data page opened while the download waits for a store held whole: the page says why it shows no

@@ -1,5 +1,7 @@
 #include "logview/EventKinds.h"
 
+#include "core/StoreReads.h"
+
 namespace
 {
 bool Fail(QString *failure, const QString &reason)
@@ -40,7 +42,7 @@ bool ReadEventLog(const LogKindRegistry::LogKind &kind, qint32 seqNo, const QStr
                   DbRecordSet &head, DbRecordSet &rows, QString *failure)
 {
     Db db;
-    if (!db.Open(databasePath))
+    if (!db.Open(databasePath, StoreReads::BusyTimeoutMs()))
         return Fail(failure, db.LastError());
     head = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {seqNo});
     if (!head.IsOpen())

@@ -5,6 +5,7 @@
 #include "core/Db.h"
 #include "core/GasCaption.h"
 #include "core/Messages.h"
+#include "core/StoreReads.h"
 #include "grid/TableData.h"
 #include "logview/EventTables.h"
 #include "logview/HistoryTables.h"
@@ -259,7 +260,7 @@ QString Reload(const Row &row, clsLogRecord &record, qint32 seqNo, const QString
     // reported.
     if (!record.ReLoad()) {
         Db probe;
-        if (!probe.Open(databasePath))
+        if (!probe.Open(databasePath, StoreReads::BusyTimeoutMs()))
             return probe.LastError();
     }
     // A trend is never shown as if it were whole: a file cut short is shown as far as it goes (and

@@ -34,14 +34,17 @@ bool StoreWithoutItsNameIndex(const QString &store, const QString &more = QStrin
            db.Execute(QStringLiteral("Drop Index Log_Head_Names")) && (more.isEmpty() || db.Execute(more));
 }
 
-// A store made by the program with its data folder in the work folder, or at `location` named in its
-// settings file; then `refused` refused as `kind`, for as long as the refusal lives.
-std::unique_ptr<RefusedAccess> StoreRefusedAt(const QString &folder, const QString &location, RefusedAccess::Kind kind,
-                                              const QString &refused)
+// A store made by the program (without the name index the start adds, when asked) with its data folder
+// in the work folder, or at `location` named in its settings file; then `refused` refused as `kind`,
+// for as long as the refusal lives.
+std::unique_ptr<RefusedAccess> StoreRefusedAt(const QString &folder, const QString &location,
+                                              RefusedAccess::Kind kind, const QString &refused,
+                                              bool withoutItsNameIndex = false)
 {
     const QDir storeFolder(location.isEmpty() ? folder : location);
     EXPECT_TRUE(QDir().mkpath(storeFolder.filePath(QStringLiteral("Data"))));
-    EXPECT_TRUE(modMain::CreateDatabaseFile(storeFolder.filePath(QStringLiteral("VQ3500.mdb"))));
+    const QString store = storeFolder.filePath(QStringLiteral("VQ3500.mdb"));
+    EXPECT_TRUE(withoutItsNameIndex ? StoreWithoutItsNameIndex(store) : modMain::CreateDatabaseFile(store));
     if (!location.isEmpty())
         MainWindowTestSupport::WriteSettingsFile(folder, {QStringLiteral("DATALOCATION\t") + location});
     auto refusal = std::make_unique<RefusedAccess>(kind, refused);
@@ -116,41 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "The data folder %1/Data cannot be reached: Permission denied."}),
     [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
-// A store this account may only read cannot be made ready at the start: the line says so with what it
-// means for the user, naming the store once; a download then fails on it with the store's reason.
-TEST(StoreChangeAtStart, AStoreOnlyToBeReadIsSaidToTakeNoDownload)
-{
-    std::unique_ptr<RefusedAccess> refusal;
-    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
-        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
-        ASSERT_TRUE(StoreWithoutItsNameIndex(store));
-        refusal = std::make_unique<RefusedAccess>(RefusedAccess::Kind::ReadOnly, store);
-        ASSERT_TRUE(refusal->Active());
-    });
-    ASSERT_TRUE(r.started);
-    EXPECT_TRUE(r.prompts.boxes.isEmpty());
-    const QString store = Globals::DatabasePath;
-    EXPECT_EQ(
-        RedLinesWith(r, store),
-        QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
-
-    ASSERT_TRUE(r.Connect());
-    r.w->downloadPage()->cmdDown[0]->click();
-    EXPECT_EQ(
-        RedLinesWith(r, QStringLiteral("were not stored")),
-        QStringList(
-            {"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
-             "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
-        << Dump(r.InfoLines()).toStdString();
-}
-
-// A store the program made, with every index, that this account may only read: the file, or the folder
-// that must take its journal (and the lock file beside it).
+// A store the program made that this account may only read: the file, or the folder that must take its
+// journal (and the lock file beside it). Whether the start finds nothing to change (every index made)
+// or meets the refusal adding an index, the line says so with what it means for the user, naming the
+// store once; a download then fails on it with the store's reason.
 struct OnlyReadCase {
     const char *name;
     RefusedAccess::Kind kind;
     const char *refused; // below the data location
     const char *box;     // the box the start shows ("" for none); %1 the data location
+    bool withoutItsNameIndex = false;
 };
 
 void PrintTo(const OnlyReadCase &c, std::ostream *out)
@@ -169,7 +147,9 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
     QString location;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         location = QDir(folder).filePath(QStringLiteral("store"));
-        refusal = StoreRefusedAt(folder, location, c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)));
+        refusal =
+            StoreRefusedAt(folder, location, c.kind, QDir(location).filePath(QString::fromUtf8(c.refused)),
+                           c.withoutItsNameIndex);
     });
     ASSERT_TRUE(r.started);
     QStringList boxes;
@@ -194,6 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A store of mode 0444 (as another account's of 0644).
         OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", ""},
+        // The same store made before the name index: the start's change of it is refused.
+        OnlyReadCase{"ReadOnlyFileWithoutItsNameIndex", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", "",
+                     true},
         // A store in a folder of mode 0555 (as another account's of 0755): SQLite cannot make its
         // journal there, nor the program its lock file.
         OnlyReadCase{"InAFolderNotToBeChanged", RefusedAccess::Kind::Unchanged, ".",

@@ -1,5 +1,6 @@
 // A download's checks of what is stored read indexes, not whole tables, on a store the program made
-// and on an older one, which the start gives the indexes it lacks.
+// and on an older one, which the start gives the indexes it lacks, saying so meanwhile, and never
+// waiting for one another program holds.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -10,29 +11,70 @@
 #include "testsupport/QtPrinters.h"
 #include "testsupport/StatementPlans.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QStatusTipEvent>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
 using namespace SequenceTest;
 
 // The indexes of the store beside its keys, by name.
-QStringList StoreIndexNames(const Rig &r)
+QStringList StoreIndexNames(const QString &store)
 {
+    Db db;
+    if (!db.Open(store))
+        return {db.LastError()};
     QStringList names;
-    for (DbRecordSet rs = r.Query(QStringLiteral("Select name From sqlite_master Where type = 'index' And sql Is "
-                                                 "Not Null Order By name"));
+    for (DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type = 'index' And "
+                                                          "sql Is Not Null Order By name"));
          !rs.Eof(); rs.MoveNext())
         names << rs.TextField(QStringLiteral("name"));
     return names;
 }
 
+// A store the program made, then stripped of the named indexes (separated by spaces), as an older
+// program left it.
+void MakeStoreWithout(const QString &folder, const char *dropped)
+{
+    const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(store));
+    Db db;
+    ASSERT_TRUE(db.Open(store));
+    for (const QString &index : QString::fromUtf8(dropped).split(u' ', Qt::SkipEmptyParts))
+        ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index ") + index));
+}
+
+// What the main window's load says (its status tips, which the splash shows), each with the indexes
+// the store had as it was said: "text" [indexes].
+class LoadNotices : public QObject
+{
+  public:
+    LoadNotices() { QApplication::instance()->installEventFilter(this); }
+    ~LoadNotices() override { QApplication::instance()->removeEventFilter(this); }
+    QStringList told;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StatusTip && dynamic_cast<frmMain *>(watched))
+            told << QStringLiteral("\"%1\" [%2]")
+                        .arg(static_cast<QStatusTipEvent *>(event)->tip(),
+                             StoreIndexNames(Globals::DatabasePath).join(QStringLiteral(", ")));
+        return false;
+    }
+};
+
 struct IndexedStoreCase {
     const char *name;
     const char *dropped; // indexes the store is made without ("" for none)
+    QStringList told;    // what the start said as it made them
 };
 
 void PrintTo(const IndexedStoreCase &c, std::ostream *out)
@@ -47,16 +89,12 @@ class DownloadStoredChecks : public ::testing::TestWithParam<IndexedStoreCase>
 TEST_P(DownloadStoredChecks, ReadTheIndexesNotTheTables)
 {
     const IndexedStoreCase &c = GetParam();
-    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
-        const QString store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
-        ASSERT_TRUE(modMain::CreateDatabaseFile(store));
-        Db db;
-        ASSERT_TRUE(db.Open(store));
-        for (const QString &index : QString::fromUtf8(c.dropped).split(u' ', Qt::SkipEmptyParts))
-            ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index ") + index));
-    });
+    LoadNotices notices;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) { MakeStoreWithout(folder, c.dropped); });
     ASSERT_TRUE(r.started);
-    EXPECT_EQ(StoreIndexNames(r), QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
+    EXPECT_EQ(StoreIndexNames(Globals::DatabasePath),
+              QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
+    EXPECT_EQ(notices.told, c.told);
     ExpectNoLineIn(r, Red);
 
     ASSERT_TRUE(r.Connect());
@@ -80,9 +118,55 @@ TEST_P(DownloadStoredChecks, ReadTheIndexesNotTheTables)
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, DownloadStoredChecks,
-    ::testing::Values(IndexedStoreCase{"MadeByTheProgram", ""},
-                      IndexedStoreCase{"MadeBeforeTheIndexes", "Log_Head_Names Log_Head_Identity Power_Event_Dates"},
-                      IndexedStoreCase{"MadeBeforeTheDownloadIndexes", "Log_Head_Identity Power_Event_Dates"}),
+    ::testing::Values(IndexedStoreCase{"MadeByTheProgram", "", {}},
+                      IndexedStoreCase{"MadeBeforeTheIndexes",
+                                       "Log_Head_Names Log_Head_Identity Power_Event_Dates",
+                                       {"\"Preparing the database...\" []",
+                                        "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}},
+                      IndexedStoreCase{"MadeBeforeTheDownloadIndexes",
+                                       "Log_Head_Identity Power_Event_Dates",
+                                       {"\"Preparing the database...\" [Log_Head_Names]",
+                                        "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}}),
     [](const ::testing::TestParamInfo<IndexedStoreCase> &info) { return std::string(info.param.name); });
+
+// A start on an old store that another program reads inside a transaction (a report tool, sqlite3
+// after "BEGIN; SELECT ..."): SQLite would build an index whole and then wait for the reader at its
+// commit, five seconds an index, the window not answering. The start builds none, says once that the
+// store could not be changed, and the next start, the reader gone, makes both indexes.
+TEST(OldStoreReadByAnotherProgram, IsNotWaitedForAtTheStartAndIndexedAtTheNext)
+{
+    Db reader;
+    LoadNotices notices;
+    std::optional<StatementPlans> plans; // the start's, not the making of the store
+    QElapsedTimer starting;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        MakeStoreWithout(folder, "Log_Head_Identity Power_Event_Dates");
+        ASSERT_TRUE(reader.Open(QDir(folder).filePath(QStringLiteral("VQ3500.mdb"))));
+        ASSERT_TRUE(reader.Execute(QStringLiteral("BEGIN;")));
+        ASSERT_TRUE(reader.OpenRecordset(QStringLiteral("Select Count(*) From Log_Head;")).IsOpen());
+        plans.emplace();
+        starting.start();
+    });
+    // SQLite's wait alone would take the whole of this.
+    EXPECT_LT(starting.elapsed(), Db::BusyTimeoutMs);
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(plans && plans->Active());
+    const QStringList unchanged = r.InfoTexts().filter(QStringLiteral("could not be changed"));
+    EXPECT_EQ(unchanged, QStringList({QStringLiteral("The database %1 could not be changed at this start (database is "
+                                                     "locked): deleting and downloading logs take longer until it "
+                                                     "can be.")
+                                          .arg(Globals::DatabasePath)}));
+    EXPECT_EQ(plans->Statements().filter(QStringLiteral("Create Index"), Qt::CaseInsensitive), QStringList());
+    EXPECT_EQ(notices.told, QStringList()) << "nothing was built";
+    EXPECT_EQ(StoreIndexNames(Globals::DatabasePath), QStringList({"Log_Head_Names"}));
+
+    reader.Close();
+    ASSERT_TRUE(r.Restart());
+    EXPECT_EQ(StoreIndexNames(Globals::DatabasePath),
+              QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
+    EXPECT_EQ(r.InfoTexts().filter(QStringLiteral("could not be changed")), QStringList());
+    EXPECT_EQ(notices.told, QStringList({"\"Preparing the database...\" [Log_Head_Names]",
+                                         "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}));
+}
 
 } // namespace

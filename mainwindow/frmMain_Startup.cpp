@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTextEdit>
 
 #include <cerrno>
@@ -77,6 +78,14 @@ QString DataFolderRefusal(const QString &folder)
     if (FileSystemCalls::Current().mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
         return modMain::LoadMessage(9671, shown, FileSave::SystemReason(errno));
     return QString();
+}
+
+// Said as the window's status tip: the window is not up during its load, and the splash, which is,
+// shows it. An empty text ends it.
+void TellLoadProgress(QWidget *window, const QString &text)
+{
+    QStatusTipEvent tip(text);
+    QCoreApplication::sendEvent(window, &tip);
 }
 
 void SetBackColour(QPushButton *button, const QColor &colour)
@@ -197,12 +206,20 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
 
 // A store made before its indexes, or elsewhere, gets them here, once this copy holds it, so that no
 // deletion or download waits for them. Without them a deletion or a download's check of what is stored
-// reads more of the store, but comes to the same.
+// reads more of the store, but comes to the same. A store another program holds is not waited for: the
+// next start tries again.
 void frmMain::AddStoreIndexes()
 {
     QString reason;
     bool readOnly = false;
-    const bool added = DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly);
+    // Building them holds the start for about a second at years of logs: the user is told why.
+    bool told = false;
+    const bool added = DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly, [this, &told] {
+        told = true;
+        TellLoadProgress(this, modMain::LoadMessage(9961));
+    });
+    if (told)
+        TellLoadProgress(this, QString());
     // A store that lacked no index took no write there: whether it takes one is tried apart.
     if (added)
         readOnly = DatabaseSchema::MayOnlyRead(Globals::DatabasePath);

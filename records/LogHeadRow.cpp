@@ -1,5 +1,6 @@
 // A stored log's Log_Head row read back into a record.
 #include "core/Db.h"
+#include "core/StoreReads.h"
 #include "core/clsInstrument.h"
 #include "core/modGasCommon.h"
 #include "records/LogHeadColumns.h"
@@ -42,7 +43,8 @@ void clsLogRecord::ReadLogHead(const DbRecordSet &row)
 
 bool clsLogRecord::LoadLogHead(Db &db, DbRecordSet &head)
 {
-    if (!db.Open(DatabaseFile()))
+    // A log is loaded on the window's thread, also while a download waits for a held store.
+    if (!db.Open(DatabaseFile(), StoreReads::BusyTimeoutMs()))
         return Fail(db.LastError());
     head = db.OpenRecordset(QStringLiteral("Select * From Log_Head Where SeqNo = ?;"), {SeqNo()});
     if (!head.IsOpen())

@@ -2,6 +2,7 @@
 
 #include "core/Db.h"
 #include "core/Messages.h"
+#include "core/StoreReads.h"
 #include "grid/Grid.h"
 #include "settings/InstrumentSettingsTable.h"
 
@@ -55,7 +56,7 @@ bool CalHistoryPage::ShowCalHistory(const QString &databasePath, QString *error)
     if (QFileInfo::exists(databasePath)) {
         Db db;
         DbRecordSet rs;
-        if (db.Open(databasePath))
+        if (db.Open(databasePath, StoreReads::BusyTimeoutMs()))
             rs = db.OpenRecordset(
                 QStringLiteral("Select * From cLatestHist Order By SerialNo, StationID, UserID"));
         if (!rs.IsOpen()) {

@@ -22,7 +22,8 @@ class CalHistoryPage : public PageFrame
     explicit CalHistoryPage(QWidget *parent = nullptr);
 
     // Fills the grid from the database file's cLatestHist, one row per instrument. False with the
-    // reason when the database could not be read (the grid then keeps only its heading row).
+    // reason when the database could not be read (the grid then keeps only its heading row): during a
+    // download, a store another program holds at once (StoreReads).
     bool ShowCalHistory(const QString &databasePath, QString *error = nullptr);
 
     // The SeqNo of the latest calibration on the grid's current row; none on the heading row.
