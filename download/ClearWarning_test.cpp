@@ -59,21 +59,9 @@ class ClearWarning : public ConnectedRig
     void DownloadNotStored()
     {
         Click(1);
-        const QString store = Globals::DatabasePath;
-        ASSERT_TRUE(QFile::rename(store, store + ".away"));
-        Click(2);
-        ASSERT_TRUE(QFile::rename(store + ".away", store));
-        ASSERT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+        ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r));
     }
-    // The clear asked and answered No; its question as asked.
-    UserPrompts::Box ClearAnsweredNo()
-    {
-        r.prompts.boxAnswers << QMessageBox::No;
-        const qsizetype before = r.prompts.boxes.size();
-        Click(3);
-        EXPECT_EQ(r.prompts.boxes.size(), before + 1);
-        return r.prompts.boxes.isEmpty() ? UserPrompts::Box{} : r.prompts.boxes.last();
-    }
+    UserPrompts::Box ClearAnsweredNo() { return SequenceTest::ClearAnsweredNo(r); }
     // The instrument switched off and on again as another one, or as itself.
     void ConnectAs(const QString &serialNo)
     {

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 using namespace SequenceTest;
 
@@ -408,6 +409,27 @@ TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
     ExpectNothingOfTheDownloadStored(r);
 }
 
+// Download Logger Data against a store held whole, on a short wait; `click` runs once, as the user's
+// click, while the wait lets the window's events run.
+void DownloadWithAClickDuringTheWait(Rig &r, const std::function<void()> &click)
+{
+    r.w->sequences().StoreWaitLimitMs = 300;
+    ASSERT_TRUE(r.Connect());
+    Db holder;
+    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
+    bool clicked = false;
+    QObject clicking; // goes before the rig's window: a click that never came is not left behind
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (clicked)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, &clicking, click);
+    });
+    r.w->downloadPage()->cmdDown[2]->click();
+    r.w->sequences().setBeforeStoreTry({});
+    holder.Close();
+}
+
 // The Calibration History page read while the download waits for a store held whole: the running
 // download tells the store's readers to skip SQLite's wait, so the page says why at once (on the
 // Download page, in red) without waiting there; once the download ended, readers wait again.
@@ -415,29 +437,13 @@ TEST(HeldStore, TheCalibrationHistoryReadDuringTheWaitSaysWhyAtOnce)
 {
     Rig r;
     ASSERT_TRUE(r.started);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    ASSERT_TRUE(r.Connect());
-    Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
     const SqliteWaitMeter meter;
     ASSERT_TRUE(meter.Active());
-    bool asked = false;
     qint64 readWaitedMs = -1;
-    QObject reading; // goes before the rig's window: a read that never came is not left behind
-    r.w->sequences().setBeforeStoreTry([&] {
-        if (asked)
-            return;
-        asked = true;
-        // The user's click, while the wait lets the window's events run.
-        QTimer::singleShot(0, &reading, [&] {
-            r.w->ShowCalHistory();
-            readWaitedMs = meter.WaitedMs();
-        });
-    });
-
-    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
-    r.w->sequences().setBeforeStoreTry({});
-    holder.Close();
+    ASSERT_NO_FATAL_FAILURE(DownloadWithAClickDuringTheWait(r, [&] {
+        r.w->ShowCalHistory();
+        readWaitedMs = meter.WaitedMs();
+    }));
 
     ASSERT_GE(readWaitedMs, 0) << "the page was not read during the wait";
     EXPECT_EQ(readWaitedMs, 0) << "the read waited inside SQLite";
@@ -459,29 +465,13 @@ TEST(HeldStore, TheDataPageOpenedDuringTheWaitDoesNotHoldUpTheDownload)
 {
     Rig r;
     ASSERT_TRUE(r.started);
-    r.w->sequences().StoreWaitLimitMs = 300;
-    ASSERT_TRUE(r.Connect());
-    Db holder;
-    ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
-    bool opened = false;
     qint64 openingTook = -1;
-    QObject opening; // goes before the rig's window: an opening that never came is not left behind
-    r.w->sequences().setBeforeStoreTry([&] {
-        if (opened)
-            return;
-        opened = true;
-        // The user's click, while the wait lets the window's events run.
-        QTimer::singleShot(0, &opening, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            r.w->cmdInst(2)->click(); // Data
-            openingTook = clock.elapsed();
-        });
-    });
-
-    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
-    r.w->sequences().setBeforeStoreTry({});
-    holder.Close();
+    ASSERT_NO_FATAL_FAILURE(DownloadWithAClickDuringTheWait(r, [&] {
+        QElapsedTimer clock;
+        clock.start();
+        r.w->cmdInst(2)->click(); // Data
+        openingTook = clock.elapsed();
+    }));
 
     ASSERT_GE(openingTook, 0) << "the Data page was not opened during the wait";
     EXPECT_LT(openingTook, 2500) << "the page waited for the held store inside SQLite";

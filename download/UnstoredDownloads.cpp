@@ -277,6 +277,24 @@ std::optional<UnstoredDownloads::Change> UnstoredChangeToTell(const QString &pat
 
 // The refusals among `changes` are held by `keptIn`, or, when none took the change, the list ends with
 // the change lasting in memory only.
+// What the records made of one change that adds an entry: the first record that holds it, whether one
+// refused it, and what to tell.
+struct UnstoredTally {
+    UnstoredDownloads::Changes changes;
+    QString heldIn;
+    bool refused = false;
+
+    void Take(const QString &path, const UnstoredWrite &write)
+    {
+        if (write.outcome == UnstoredWrite::Outcome::Refused)
+            refused = true;
+        else if (heldIn.isEmpty())
+            heldIn = path;
+        if (const std::optional<UnstoredDownloads::Change> change = UnstoredChangeToTell(path, write))
+            changes << *change;
+    }
+};
+
 void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QString &keptIn)
 {
     if (keptIn.isEmpty()) {
@@ -421,30 +439,22 @@ UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const QString &seria
 // whether a record holds it.
 UnstoredDownloads::Changes UnstoredDownloads::Remember(const QString &serialNo, bool *onDisk)
 {
-    Changes changes;
-    QString heldIn;
-    bool refused = false;
+    UnstoredTally tally;
     for (const QString &path : Places()) {
-        const UnstoredWrite write = ChangeUnstored(path, LockPause(), [&serialNo](UnstoredFile &file) {
-            if (!file.serials.contains(serialNo))
-                file.serials << serialNo;
-            else if (file.state == UnstoredFile::State::Read)
-                return false; // held as it is
-            return true;
-        });
-        if (write.outcome == UnstoredWrite::Outcome::Refused)
-            refused = true;
-        else if (heldIn.isEmpty())
-            heldIn = path;
-        if (const std::optional<Change> change = UnstoredChangeToTell(path, write))
-            changes << *change;
+        tally.Take(path, ChangeUnstored(path, LockPause(), [&serialNo](UnstoredFile &file) {
+                       if (!file.serials.contains(serialNo))
+                           file.serials << serialNo;
+                       else if (file.state == UnstoredFile::State::Read)
+                           return false; // held as it is
+                       return true;
+                   }));
     }
-    *onDisk = !heldIn.isEmpty();
+    *onDisk = !tally.heldIn.isEmpty();
     if (!*onDisk)
         m_keptHere.insert(serialNo);
-    if (refused)
-        TellWhereUnstoredChangeLives(changes, heldIn);
-    return changes;
+    if (tally.refused)
+        TellWhereUnstoredChangeLives(tally.changes, tally.heldIn);
+    return tally.changes;
 }
 
 // The serial numbers out of every record that lists them and of this run's memory; a record that cannot
@@ -482,41 +492,33 @@ UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNo
 UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &before, const QString &after,
                                                               bool certain)
 {
-    Changes changes;
     if (before == after)
-        return changes;
+        return {};
     const bool inMemory = m_keptHere.contains(before);
     if (inMemory) {
         m_keptHere.insert(after);
         if (certain)
             m_keptHere.remove(before);
     }
-    QString heldIn;
-    bool refused = false;
+    UnstoredTally tally;
     for (const QString &path : Places()) {
         if (path.isEmpty() || !ReadUnstored(path).serials.contains(before))
             continue;
-        const UnstoredWrite write = ChangeUnstored(path, LockPause(), [&](UnstoredFile &file) {
-            if (!file.serials.contains(before))
-                return false;
-            if (!file.serials.contains(after))
-                file.serials << after;
-            if (certain)
-                file.serials.removeAll(before);
-            return true;
-        });
-        if (write.outcome == UnstoredWrite::Outcome::Refused)
-            refused = true;
-        else if (heldIn.isEmpty())
-            heldIn = path;
-        if (const std::optional<Change> change = UnstoredChangeToTell(path, write))
-            changes << *change;
+        tally.Take(path, ChangeUnstored(path, LockPause(), [&](UnstoredFile &file) {
+                       if (!file.serials.contains(before))
+                           return false;
+                       if (!file.serials.contains(after))
+                           file.serials << after;
+                       if (certain)
+                           file.serials.removeAll(before);
+                       return true;
+                   }));
     }
-    if (!refused)
-        return changes;
+    if (!tally.refused)
+        return tally.changes;
     // A record that lists the logger under its old number could not take the new one: warned of here.
-    if (heldIn.isEmpty() && !inMemory)
+    if (tally.heldIn.isEmpty() && !inMemory)
         m_keptHere.insert(after);
-    TellWhereUnstoredChangeLives(changes, heldIn);
-    return changes;
+    TellWhereUnstoredChangeLives(tally.changes, tally.heldIn);
+    return tally.changes;
 }

@@ -62,27 +62,10 @@ class UnstoredMarks : public ::testing::Test
         ASSERT_TRUE(r.Connect());
     }
     void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
-    // The logs downloaded while the store is away: none of them is stored.
-    void DownloadNotStored()
-    {
-        const QString store = Globals::DatabasePath;
-        ASSERT_TRUE(QFile::rename(store, store + ".away"));
-        Click(2);
-        ASSERT_TRUE(QFile::rename(store + ".away", store));
-        ASSERT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
-    }
-    // The clear asked and answered No.
-    UserPrompts::Box ClearAnsweredNo()
-    {
-        r.prompts.boxAnswers << QMessageBox::No;
-        const qsizetype before = r.prompts.boxes.size();
-        Click(3);
-        EXPECT_EQ(r.prompts.boxes.size(), before + 1);
-        return r.prompts.boxes.size() > before ? r.prompts.boxes.last() : UserPrompts::Box{};
-    }
+    void DownloadNotStored() { ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r)); }
     void ExpectWarned()
     {
-        const UserPrompts::Box box = ClearAnsweredNo();
+        const UserPrompts::Box box = ClearAnsweredNo(r);
         EXPECT_EQ(box.text, MarkedWarned);
         EXPECT_EQ(box.defaultButton, QMessageBox::No);
         EXPECT_EQ(r.RequestCount("XC,"), 0);
@@ -231,9 +214,7 @@ TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOf
         ASSERT_TRUE(first.started);
         ASSERT_TRUE(first.Connect());
         first.w->downloadPage()->cmdDown[1]->click();
-        const QString store = Globals::DatabasePath;
-        ASSERT_TRUE(QFile::rename(store, store + ".away"));
-        first.w->downloadPage()->cmdDown[2]->click();
+        ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(first));
         ASSERT_EQ(RecordBytes(UsersRecord(first.dir.path())), MarkedListed);
         first.w.reset();
         ASSERT_TRUE(QFile::copy(UsersRecord(first.dir.path()), kept));
@@ -246,20 +227,15 @@ TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOf
     ASSERT_TRUE(QFile::copy(kept, secondsRecord));
     ASSERT_TRUE(second.Connect());
     second.w->downloadPage()->cmdDown[1]->click();
-    second.prompts.boxAnswers << QMessageBox::No;
-    second.w->downloadPage()->cmdDown[3]->click();
-    ASSERT_EQ(second.prompts.boxes.size(), 1);
-    EXPECT_EQ(second.prompts.boxes[0].text, MarkedWarned);
-    EXPECT_EQ(second.prompts.boxes[0].defaultButton, QMessageBox::No);
+    const UserPrompts::Box warned = ClearAnsweredNo(second);
+    EXPECT_EQ(warned.text, MarkedWarned);
+    EXPECT_EQ(warned.defaultButton, QMessageBox::No);
     EXPECT_EQ(RecordBytes(BesideTheStore()), "<none>") << "nothing beside this store";
 
     second.w->downloadPage()->cmdDown[0]->click();
     ExpectSampleStored(second);
     EXPECT_EQ(RecordBytes(secondsRecord), MarkedHeading) << "stored whole here: the account's mark ends";
-    second.prompts.boxAnswers << QMessageBox::No;
-    second.w->downloadPage()->cmdDown[3]->click();
-    ASSERT_EQ(second.prompts.boxes.size(), 2);
-    EXPECT_EQ(second.prompts.boxes[1].text, MarkedOrdinary);
+    EXPECT_EQ(ClearAnsweredNo(second).text, MarkedOrdinary);
 }
 
 } // namespace

@@ -331,4 +331,22 @@ void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory)
     }
 }
 
+void DownloadLogDataNotStored(Rig &r)
+{
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QFile::rename(store, store + ".away"));
+    r.w->downloadPage()->cmdDown[2]->click();
+    ASSERT_TRUE(QFile::rename(store + ".away", store));
+    ASSERT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+}
+
+UserPrompts::Box ClearAnsweredNo(Rig &r)
+{
+    r.prompts.boxAnswers << QMessageBox::No;
+    const qsizetype before = r.prompts.boxes.size();
+    r.w->downloadPage()->cmdDown[3]->click();
+    EXPECT_EQ(r.prompts.boxes.size(), before + 1);
+    return r.prompts.boxes.size() > before ? r.prompts.boxes.last() : UserPrompts::Box{};
+}
+
 } // namespace SequenceTest

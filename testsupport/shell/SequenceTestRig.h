@@ -119,6 +119,10 @@ void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
 qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
 // Every snap shot of the sample once, and its power events under the instrument's own identity.
 void ExpectSampleStored(const Rig &r);
+// Download Logger Data while the store is away: none of the logs read is stored.
+void DownloadLogDataNotStored(Rig &r);
+// Clear Logger Data asked and answered No; its question as asked.
+UserPrompts::Box ClearAnsweredNo(Rig &r);
 // The image file holds the snap-shot and power-event areas of `memory` as they are.
 void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory);
 
