@@ -14,6 +14,7 @@
 namespace
 {
 constexpr int ClearNotReadOnThisConnection = 9956;
+constexpr int ClearNotTheOneDownloaded = 9962;
 constexpr int ClearDownloadNotStoredWhole = 9957;
 constexpr int ClearAnotherAnswers = 9960;
 } // namespace
@@ -21,7 +22,8 @@ constexpr int ClearAnotherAnswers = 9960;
 QString DownloadSequences::ClearRefusal(ClearFollows follows) const
 {
     if (!m_readSerialNo)
-        return modMain::LoadMessage(ClearNotReadOnThisConnection);
+        return modMain::LoadMessage(follows == ClearFollows::Nothing ? ClearNotReadOnThisConnection
+                                                                     : ClearNotTheOneDownloaded);
     if (follows == ClearFollows::Nothing)
         return {};
     const bool storedWhole = m_sequenceDownload && m_sequenceDownload->storedWhole &&

@@ -2,6 +2,7 @@
 // connection and, in the automatic mode, only after its download was stored whole; otherwise nothing is
 // sent and the page says why in red.
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
@@ -82,13 +83,15 @@ TEST_P(ClearGateAutomatic, AnotherInstrumentConnectedBeforeTheClearIsNotCleared)
     EXPECT_EQ(said->colour, Red);
     EXPECT_EQ(r.SerialCount("<<< " + GetParam().said + " >>>"), 1);
     EXPECT_EQ(lines.last().text, Rig::Text(5411)) << "the run did not succeed";
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-%1").arg(QLatin1String(GetParam().name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Swaps, ClearGateAutomatic,
     ::testing::Values(
         SwapCase{"SwitchedOffAndAnotherOn", [](Rig &r) { ASSERT_NO_FATAL_FAILURE(SwitchToAnother(r)); },
-                 NotReadHere},
+                 QStringLiteral("The logger was not cleared: the instrument connected is not the one whose logs "
+                                "were downloaded (it was switched off and on, or another one was connected).")},
         // No line dropped: only the instrument's own answer tells.
         SwapCase{"AnotherAnswersWithoutTheLinkSeeingIt",
                  [](Rig &r) { r.sim.serialNo = QStringLiteral("OTHER-0002"); },

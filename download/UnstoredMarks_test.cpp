@@ -2,6 +2,7 @@
 // instrument (never the Option page's box), before the memory is read, in the record beside the store and
 // in the user's own, and kept until the snap shots and the power events are stored whole.
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Db.h"
@@ -198,6 +199,7 @@ TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidWithWhatItMeans)
     ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
     EXPECT_EQ(line->colour, Red);
     EXPECT_EQ(r.SerialCount("<<< " + said + " >>>"), 2) << "at the mark and again at the end";
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("both-records-refuse"));
     ExpectWarned();
 }
 
