@@ -12,6 +12,7 @@
 #include "core/ProgramSwitches.h"
 #include "core/SharedHelpers.h"
 #include "core/Settings.h"
+#include "core/StoreReads.h"
 #include "grid/Grid.h"
 #include "grid/TableData.h"
 #include "widgets/WaitCursor.h"
@@ -211,12 +212,17 @@ void LogBrowseCommands::vfgBrowse_MouseDown(int button)
         &failure);
     if (found < 0) {
         grid.viewport()->unsetCursor();
-        if (!failure.isEmpty())
-            m_host.Prompts().ShowBox(m_page.window(),
-                                     {LoadMessage(5163), LoadMessage(9478, failure), QMessageBox::Warning});
-        else
+        if (!failure.isEmpty()) {
+            const UserPrompts::Box box{LoadMessage(5163), LoadMessage(9478, failure), QMessageBox::Warning};
+            // A download that runs (and may be what holds the store) must not wait for its answer.
+            if (StoreReads::DownloadRunning())
+                m_host.Prompts().Notify(m_page.window(), box);
+            else
+                m_host.Prompts().ShowBox(m_page.window(), box);
+        } else {
             m_host.Prompts().ShowBox(m_page.window(),
                                      {LoadMessage(5163), LoadMessage(5162), QMessageBox::Information});
+        }
         return;
     }
     AlarmTrendRequest request;

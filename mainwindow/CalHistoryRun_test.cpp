@@ -5,6 +5,7 @@
 
 #include "core/Db.h"
 #include "core/Globals.h"
+#include "core/StoreReads.h"
 #include "grid/Grid.h"
 #include "navigator/frmPassword.h"
 #include "settings/CalHistoryPage.h"
@@ -103,6 +104,21 @@ TEST_F(CalHistoryRun, AWrongPasswordDeletesNothing)
     EXPECT_EQ(prompts.boxes[0].text, "Incorrect Password Entered");
     EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
     EXPECT_EQ(Serials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
+}
+
+// While a download runs nothing is asked that would hold it: a notice says to ask again afterwards.
+TEST_F(CalHistoryRun, ADeletionDuringADownloadIsNotAskedAndDeletesNothing)
+{
+    page->vfgHistory->setRow(2);
+    {
+        const StoreReads::DownloadMark downloading;
+        page->mnuHistDel->trigger();
+    }
+    EXPECT_TRUE(prompts.dialogsRun.isEmpty()) << "no password window";
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    ASSERT_EQ(prompts.notices.size(), 1);
+    EXPECT_EQ(prompts.notices[0].text, "A download is running: logs can be deleted once it has ended.");
+    EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
 }
 
 TEST_F(CalHistoryRun, NothingIsAskedWithoutAChosenRow)

@@ -4,6 +4,7 @@
 
 #include "core/Db.h"
 #include "core/Globals.h"
+#include "core/StoreReads.h"
 #include "detail/frmIntermittence.h"
 #include "browse/AlarmTrendSearch.h"
 #include "browse/LogBrowse.h"
@@ -62,6 +63,21 @@ class DetailWindowRun : public ::testing::Test
     {
         w.reset();
         qunsetenv("VQ3500_PORTS");
+    }
+
+    // The first alarm cell of the interval trend the Log Browse page shows, scrolled into view; invalid
+    // when there is none.
+    QModelIndex EventCell()
+    {
+        Grid &grid = *w->logBrowsePage()->vfgBrowse;
+        for (int r = 1; r < grid.Rows(); ++r)
+            for (int c = 2; c < grid.Cols(); ++c)
+                if (!grid.ColHidden(c) && AlarmTrendSearch::IsEventCell(*w->logBrowse().Table(), r, c)) {
+                    const QModelIndex cell = grid.model().index(grid.model().modelRow(r), c);
+                    grid.scrollTo(cell);
+                    return cell;
+                }
+        return {};
     }
 
     QTemporaryDir work;
@@ -142,17 +158,8 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
 
     w->OpenLogDetail(1, interval);
     Grid &grid = *w->logBrowsePage()->vfgBrowse;
-    int row = -1;
-    int col = -1;
-    for (int r = 1; r < grid.Rows() && row < 0; ++r)
-        for (int c = 2; c < grid.Cols() && row < 0; ++c)
-            if (!grid.ColHidden(c) && AlarmTrendSearch::IsEventCell(*w->logBrowse().Table(), r, c)) {
-                row = r;
-                col = c;
-            }
-    ASSERT_GE(row, 0) << "no event cell in the table";
-    const QModelIndex cell = grid.model().index(grid.model().modelRow(row), col);
-    grid.scrollTo(cell);
+    const QModelIndex cell = EventCell();
+    ASSERT_TRUE(cell.isValid()) << "no event cell in the table";
 
     bool inspected = false;
     ModalCheck::OnNextModal([&](QWidget *modal) {
@@ -171,6 +178,33 @@ TEST_F(DetailWindowRun, AnAlarmCellOfAnIntervalTrendOpensTheAlarmTrendOfThatInst
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
     EXPECT_TRUE(inspected);
     EXPECT_EQ(w->detailWindow().DetailSeqNo, expected) << "the window keeps the request it showed";
+}
+
+// The alarm cell clicked while a download runs and another program holds the store: the search says
+// why in a notice that waits for no answer, so the download it would otherwise hold goes on.
+TEST_F(DetailWindowRun, AnAlarmCellDuringADownloadSaysAHeldStoreWithoutHoldingIt)
+{
+    Db db;
+    ASSERT_TRUE(db.Open(Globals::DatabasePath));
+    DbRecordSet head = db.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Where Types = 1 Order By Dcount Desc;"));
+    ASSERT_FALSE(head.Eof());
+    w->OpenLogDetail(1, qint32(head.IntField(QStringLiteral("SeqNo"))));
+    db.Close();
+    Grid &grid = *w->logBrowsePage()->vfgBrowse;
+    const QModelIndex cell = EventCell();
+    ASSERT_TRUE(cell.isValid()) << "no event cell in the table";
+
+    Db holder;
+    ASSERT_TRUE(holder.Open(Globals::DatabasePath) && holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")));
+    {
+        const StoreReads::DownloadMark downloading;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+    }
+    holder.Close();
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.BoxTexts().join('\n').toStdString();
+    ASSERT_EQ(prompts.notices.size(), 1);
+    EXPECT_EQ(prompts.notices[0].text,
+              "The alarm trends could not be searched (" + Globals::DatabasePath + ": database is locked).");
 }
 
 // While the Data page's "Export Raw Data" is ticked (however ticked), every reload of an alarm trend

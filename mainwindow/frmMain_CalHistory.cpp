@@ -6,6 +6,7 @@
 #include "core/Db.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/StoreReads.h"
 #include "grid/Grid.h"
 #include "mainwindow/DataPageLink.h"
 #include "navigator/frmPassword.h"
@@ -31,6 +32,12 @@ void frmMain::mnuHistDel_Click()
     const std::optional<qint32> seqNo = m_calHistory->SelectedSeqNo();
     if (!seqNo)
         return;
+    // A download that runs waits for nothing the user must answer: the password window would hold it,
+    // and the store it writes would hold the deletion. Asked again once it has ended.
+    if (StoreReads::DownloadRunning()) {
+        m_prompts->Notify(this, {modMain::LoadMessage(9751), modMain::LoadMessage(9954), QMessageBox::Information});
+        return;
+    }
     // The password is the one question asked: the right one deletes at once.
     if (!frmPassword::Ask(*m_prompts, *m_dataLink, this))
         return;
