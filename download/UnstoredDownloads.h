@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // The instruments whose loggers may hold logs the store lacks: the logger clear warns of them. The
 // record is a journal: an instrument is marked before its memory is read, and unmarked only when that
