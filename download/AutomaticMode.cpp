@@ -63,7 +63,7 @@ void DownloadSequences::RunAutomaticMode()
         if (m_calibrationNotStored)
             ok = false;
         // The power off emptied the page: what was not stored, and why, stays on it.
-        RepeatNotStoredLines(mode[1]);
+        RepeatLinesAfterPowerOff(mode[1]);
 
         if (ok) {
             Info(AutoComplete, InfoLogColour::AutoResult);

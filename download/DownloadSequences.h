@@ -93,6 +93,8 @@ class DownloadSequences : public QObject
     }
 
     // ---- The Option page's Update (UnstoredOutcome.cpp) --------------------------------------------
+    // Whether the instrument connected was read since it connected: Update writes only to it.
+    bool InstrumentReadOnThisConnection() const { return m_readSerialNo.has_value(); }
     // A new serial number `written` was sent to the instrument read on this connection; `certain` when
     // the instrument took it. Its logger still holds what it held: the marks of downloads not stored go
     // with it, and the clear looks the instrument up by the new number once it was taken.
@@ -190,9 +192,10 @@ class DownloadSequences : public QObject
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
-    void RepeatNotStoredLines(bool clearWanted);
     // A red line the automatic mode says again after the power off.
     void RunLine(const QString &text);
+    // Both kinds of line again, those of logs not stored followed by what became of the logger.
+    void RepeatLinesAfterPowerOff(bool clearWanted);
 
     // Automatic mode steps.
     void AutomaticPause();

@@ -1,10 +1,9 @@
 #include "download/StoreWait.h"
 
 #include "core/Db.h"
+#include "download/WindowEvents.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -38,17 +37,6 @@ bool WriteWholeLog(const QString &path, const std::function<bool(Db &, QString *
     return true;
 }
 
-// The window's events for about ms; a timer of its own ends the wait when nothing else comes.
-void RunWindowEvents(qint64 ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(int(std::max<qint64>(1, ms)));
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 } // namespace
 
 void StoreWait::Restart(int limitMs)
@@ -89,6 +77,6 @@ StoreWait::Outcome StoreWait::Store(const QString &path, const std::function<boo
             m_heldReason = *why;
             return Outcome::Held;
         }
-        RunWindowEvents(std::min<qint64>(StoreRetryMs, left));
+        RunWindowEventsFor(std::min<qint64>(StoreRetryMs, left));
     }
 }

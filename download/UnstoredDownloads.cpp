@@ -5,13 +5,11 @@
 #include "core/FileSystemCalls.h"
 #include "core/FileTurnLock.h"
 #include "core/Messages.h"
+#include "download/WindowEvents.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -276,8 +274,6 @@ std::optional<UnstoredDownloads::Change> UnstoredChangeToTell(const QString &pat
     return std::nullopt;
 }
 
-// The refusals among `changes` are held by `keptIn`, or, when none took the change, the list ends with
-// the change lasting in memory only.
 // What the records made of one change that adds an entry: the first record that holds it, whether one
 // refused it, and what to tell.
 struct UnstoredTally {
@@ -296,6 +292,8 @@ struct UnstoredTally {
     }
 };
 
+// The refusals among `changes` are held by `keptIn`, or, when none took the change, the list ends with
+// the change lasting in memory only.
 void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QString &keptIn)
 {
     if (keptIn.isEmpty()) {
@@ -308,23 +306,6 @@ void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QSt
         if (!change.kept)
             change.keptIn = keptIn;
     }
-}
-
-// The window's events for about `ms`, a timer of its own ending the wait when nothing else comes;
-// without an application there are none to run.
-void RunEventsWhileUnstoredLocked(int ms)
-{
-    if (!QCoreApplication::instance()) {
-        QThread::msleep(ms);
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.setTimerType(Qt::PreciseTimer);
-    wake.start(std::max(1, ms));
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // Whether two record paths name one file: the same path, or the same name in one folder reached two ways.
@@ -363,7 +344,7 @@ QString UnstoredDownloads::SecondPlace()
 
 UnstoredDownloads::UnstoredDownloads(std::function<QString()> databasePath,
                                      std::function<QString()> secondPlace)
-    : PauseForLock(&RunEventsWhileUnstoredLocked), m_databasePath(std::move(databasePath)),
+    : PauseForLock(&RunWindowEventsFor), m_databasePath(std::move(databasePath)),
       m_secondPlace(std::move(secondPlace))
 {
 }
@@ -372,7 +353,7 @@ std::function<void(int)> UnstoredDownloads::LockPause() const
 {
     if (PauseForLock)
         return PauseForLock;
-    return &RunEventsWhileUnstoredLocked;
+    return &RunWindowEventsFor;
 }
 
 // The record beside the store first, then the user's one when it is another file.

@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "link/uclTnif.h"
 #include "settings/OptionPage.h"
 #include "testsupport/EditionScope.h"
 
@@ -183,6 +184,34 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMark)
     ExpectWarned();
     ASSERT_NO_FATAL_FAILURE(Restarted());
     ExpectWarned();
+}
+
+// Switched off and on after a download not stored: Update waits for a new read, so no serial number is
+// written to the instrument without its marks going with it.
+TEST_F(UnstoredMarks, UpdateWaitsForAReadAfterTheInstrumentWasSwitchedOffAndOn)
+{
+    Click(1);
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    r.sim.powerOff();
+    ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().Connected(); }));
+    ASSERT_TRUE(r.Connect());
+    OptionPage *page = r.w->optionPage();
+    page->ShowOptionPage();
+    page->txtOption[0]->selectAll();
+    QTest::keyClicks(page->txtOption[0], "NEW-0007");
+    EXPECT_FALSE(page->cmdOption[0]->isEnabled()) << "the instrument connected was not read";
+    page->cmdOption_Click(0);
+    EXPECT_EQ(r.sim.serialNo, "VQ35-0001234");
+
+    Click(1);
+    page->ShowOptionPage();
+    page->txtOption[0]->selectAll();
+    QTest::keyClicks(page->txtOption[0], "NEW-0007");
+    EXPECT_TRUE(page->cmdOption[0]->isEnabled());
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
+    page->cmdOption[0]->click();
+    ASSERT_EQ(r.sim.serialNo, "NEW-0007");
+    EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedHeading + "serial NEW-0007\n");
 }
 
 // Neither record can keep the mark: the page says, in red, what the user must not do and that the

@@ -75,7 +75,7 @@ void DownloadSequences::RunLine(const QString &text)
     m_runLines << text;
 }
 
-void DownloadSequences::RepeatNotStoredLines(bool clearWanted)
+void DownloadSequences::RepeatLinesAfterPowerOff(bool clearWanted)
 {
     for (const QString &text : std::as_const(m_notStoredLines))
         m.AddInfoLog(text, InfoLogColour::Failure);

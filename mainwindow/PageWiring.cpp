@@ -13,6 +13,11 @@ bool PageWiring::SequenceRunning() const
     return m.sequences().Running();
 }
 
+bool PageWiring::InstrumentReadOnThisConnection() const
+{
+    return m.sequences().InstrumentReadOnThisConnection();
+}
+
 void PageWiring::SerialNoWritten(const QString &written, bool certain)
 {
     m.sequences().SerialNoWritten(written, certain);

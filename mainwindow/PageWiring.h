@@ -12,6 +12,7 @@ class PageWiring : public OptionPageHost
 
     void AddInfoLog(const QString &text, const QColor &colour) override;
     bool SequenceRunning() const override;
+    bool InstrumentReadOnThisConnection() const override;
     void SerialNoWritten(const QString &written, bool certain) override;
 
   private:

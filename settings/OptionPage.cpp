@@ -195,6 +195,11 @@ QString OptionPage::FontCaption(const SettingsFont &font)
 
 // ---- Fill -----------------------------------------------------------------------------------------------
 
+bool OptionPage::ReadOnThisConnection() const
+{
+    return !m_host || m_host->InstrumentReadOnThisConnection();
+}
+
 bool OptionPage::InformationAvailable() const
 {
     const qint32 status = m_link->Status();
@@ -276,7 +281,7 @@ void OptionPage::RefreshUpdate()
     if (m_host && m_host->SequenceRunning())
         return;
     const bool edited = std::find(m_edited.begin(), m_edited.end(), true) != m_edited.end();
-    cmdOption[0]->setEnabled(m_link->Connected() && InformationAvailable() &&
+    cmdOption[0]->setEnabled(m_link->Connected() && InformationAvailable() && ReadOnThisConnection() &&
                              (edited || HasChangesToSend(*m_instrument)));
 }
 
@@ -443,6 +448,8 @@ void OptionPage::cmdOption_Click(int index)
     };
     switch (index) {
     case 0:
+        if (!ReadOnThisConnection())
+            return;
         Upload([&] {
             startLines();
             // The flag goes down only when the instrument took the number.

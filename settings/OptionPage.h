@@ -31,6 +31,9 @@ class OptionPageHost
     virtual void AddInfoLog(const QString &text, const QColor &colour) = 0;
     // True while a download sequence runs: the page's link commands wait for it to end.
     virtual bool SequenceRunning() const = 0;
+    // Whether the instrument connected was read since it connected: Update writes only to the
+    // instrument whose settings the record holds (another one may have been switched on meanwhile).
+    virtual bool InstrumentReadOnThisConnection() const = 0;
     // Update sent the serial number `written` to the instrument; `certain` when the instrument took it.
     virtual void SerialNoWritten(const QString &written, bool certain) = 0;
 };
@@ -112,6 +115,8 @@ class OptionPage : public PageFrame
     void StoreIdentity(int index, const QString &text);
     QString IdentityOf(int index) const;
     bool InformationAvailable() const;
+    // Whether the record holds the instrument connected now (the owner says; a page without one trusts it).
+    bool ReadOnThisConnection() const;
     void SelectCurrentStation();
     bool ValidateEdited();
     // The common upload frame of Update and Date/Time Set; `write` does the link's part.

@@ -31,6 +31,7 @@ class RecordingHost : public OptionPageHost
   public:
     void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
     bool SequenceRunning() const override { return running; }
+    bool InstrumentReadOnThisConnection() const override { return readHere; }
     void SerialNoWritten(const QString &written, bool certain) override
     {
         serialNosWritten << QStringLiteral("%1 %2").arg(written, certain ? "taken" : "in doubt");
@@ -38,6 +39,7 @@ class RecordingHost : public OptionPageHost
     QList<InfoLine> lines;
     QStringList serialNosWritten;
     bool running = false;
+    bool readHere = true;
 };
 
 const QColor Green{0, 192, 0};
@@ -242,6 +244,23 @@ TEST_F(OptionPageTest, UpdateIsOfferedOnlyWhileAReadInstrumentHasSomethingToSend
     page.ShowOptionPage();
     EXPECT_FALSE(page.cmdOption[0]->isEnabled());
     EXPECT_TRUE(page.cmdOption[1]->isEnabled()) << "DateTime stays with the connection";
+}
+
+// Read once, then switched off and on (perhaps as another instrument): the record no longer names what
+// is connected, and Update writes nothing to it until it is read again.
+TEST_F(OptionPageTest, UpdateWaitsForAReadOnANewConnection)
+{
+    host.readHere = false;
+    QTest::keyClicks(page.txtOption[0], "X");
+    EXPECT_FALSE(page.cmdOption[0]->isEnabled());
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << "not even asked";
+    EXPECT_TRUE(host.serialNosWritten.isEmpty());
+
+    host.readHere = true;
+    page.RefreshUpdate();
+    EXPECT_TRUE(page.cmdOption[0]->isEnabled());
 }
 
 TEST_F(OptionPageTest, AnUpdateWithNothingChangedSendsNothingAndReportsNoSuccess)
