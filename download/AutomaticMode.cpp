@@ -77,6 +77,13 @@ void DownloadSequences::RunAutomaticMode()
         m.CloseProgress();
         m.SetBusyState(0);
         endProgram = ok && mode[2];
+        // The program does not end itself while a logger's only copy is remembered by it alone.
+        if (endProgram) {
+            const QStringList kept = MarksOnlyInMemory();
+            for (const QString &text : kept)
+                m.AddInfoLog(text, InfoLogColour::Failure);
+            endProgram = kept.isEmpty();
+        }
     }
     if (endProgram)
         EndProgram();
@@ -100,16 +107,17 @@ void DownloadSequences::AutomaticPause()
 bool DownloadSequences::AutomaticClear()
 {
     AutomaticPause();
-    switch (ClearLogger(ClearFollows::Download)) {
-    case ClearOutcome::Cleared:
+    switch (ClearLogger(ClearGate::Follows::Download)) {
+    case ClearGate::Outcome::Cleared:
         Info(ClearComplete, InfoLogColour::Progress);
         SerialLine(SerialClearFinished);
         return true;
-    case ClearOutcome::Failed:
+    case ClearGate::Outcome::Failed:
         Info(ClearFailed, InfoLogColour::Failure);
         SerialLine(SerialClearFailed);
         return false;
-    case ClearOutcome::Refused:
+    case ClearGate::Outcome::Refused:
+    case ClearGate::Outcome::Unconfirmed:
         return false; // the gate said why
     }
     return false;

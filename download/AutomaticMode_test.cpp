@@ -29,6 +29,10 @@ using namespace SequenceTest;
 namespace
 {
 
+const QString AutoComplete = QStringLiteral("VQ-3500 Automatic Download Complete.");
+const QString AutoFailed = QStringLiteral("VQ-3500 Automatic Download Failed.");
+const QString CalibrationNotStored = QStringLiteral("VQ-3500 Latest Calibration Not Stored In The Database.");
+
 constexpr std::array<bool, 3> ClearAndEnd{true, true, true};
 
 int LastIndexOf(const QList<QByteArray> &requests, const QByteArray &prefix)
@@ -81,7 +85,7 @@ TEST(AutomaticMode, ARunDownloadsStoresClearsSwitchesOffAndEndsTheProgram)
     // The power-off reset emptied the log: the result line is all it holds.
     const QList<InfoLine> lines = r.InfoLines();
     ASSERT_EQ(lines.size(), 1) << Dump(lines).toStdString();
-    EXPECT_EQ(lines[0].text, Rig::Text(5410));
+    EXPECT_EQ(lines[0].text, AutoComplete);
     EXPECT_EQ(lines[0].colour, AutoResultColour);
     ExpectSerialInOrder(
         r, {"---Start Automatic Download---. Date =", "---Instrument Download Start Sequence---",
@@ -103,7 +107,7 @@ TEST(AutomaticMode, WithoutClearNoClearIsSentAndTheProgramGoesOnWithoutTerminati
     EXPECT_EQ(r.programEnds, 0);
     ExpectSampleStored(r);
     ASSERT_EQ(r.InfoLines().size(), 1);
-    EXPECT_EQ(r.InfoLines()[0].text, Rig::Text(5410));
+    EXPECT_EQ(r.InfoLines()[0].text, AutoComplete);
 }
 
 // What goes wrong, and what the run does about it: the logger is cleared only after a download that
@@ -160,7 +164,7 @@ TEST(AutomaticMode, FailuresKeepTheMemoryAndTheProgram)
 
         const QList<InfoLine> lines = r.InfoLines();
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_EQ(lines.last().text, Rig::Text(v.succeeds ? 5410 : 5411));
+        EXPECT_EQ(lines.last().text, (v.succeeds ? AutoComplete : AutoFailed));
         EXPECT_EQ(lines.last().colour, v.succeeds ? AutoResultColour : Red);
         EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), v.succeeds ? 0 : 1);
         EXPECT_EQ(r.SerialCount("---Automatic Mode Camplate Finished---"), v.succeeds ? 1 : 0);
@@ -263,9 +267,9 @@ TEST(AutomaticMode, ACalibrationNotStoredIsSaidAfterThePowerOffAndTheRunIsNotCom
     EXPECT_EQ(r.programEnds, 0);
     const QList<InfoLine> lines = r.InfoLines();
     ASSERT_EQ(lines.size(), 3) << Dump(lines).toStdString();
-    EXPECT_EQ(lines[0].text, Rig::Text(5472));
+    EXPECT_EQ(lines[0].text, CalibrationNotStored);
     EXPECT_EQ(lines[1].text, Globals::DatabasePath + ": disk I/O error") << "why, below it";
-    EXPECT_EQ(lines[2].text, Rig::Text(5411));
+    EXPECT_EQ(lines[2].text, AutoFailed);
     for (const InfoLine &line : lines)
         EXPECT_EQ(line.colour, Red) << line.text.toStdString();
 }
@@ -351,7 +355,7 @@ TEST(AutomaticMode, NothingElseStartsWhileARunGoesOn)
     EXPECT_TRUE(optionCommandsDisabled);
     EXPECT_FALSE(closed);
     EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "no question, no second power off or clear";
-    EXPECT_EQ(r.RequestCount("VP,R,"), 1);
+    EXPECT_EQ(r.RequestCount("VP,R,"), 2) << "one run: its read, and the identity right before the memory";
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_EQ(r.RequestCount("RO,W,"), 1);
     EXPECT_EQ(r.SerialCount("---Start Automatic Download---"), 1);

@@ -7,8 +7,10 @@
 
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
+#include "download/ClearGate.h"
 #include "download/DownloadSequences.h"
 #include "link/uclTnif.h"
+#include "testsupport/EditionScope.h"
 
 #include <QPushButton>
 
@@ -82,7 +84,7 @@ TEST_P(ClearGateAutomatic, AnotherInstrumentConnectedBeforeTheClearIsNotCleared)
     ASSERT_NE(said, lines.end()) << Dump(lines).toStdString();
     EXPECT_EQ(said->colour, Red);
     EXPECT_EQ(r.SerialCount("<<< " + GetParam().said + " >>>"), 1);
-    EXPECT_EQ(lines.last().text, Rig::Text(5411)) << "the run did not succeed";
+    EXPECT_EQ(lines.last().text, "VQ-3500 Automatic Download Failed.") << "the run did not succeed";
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-%1").arg(QLatin1String(GetParam().name)));
 }
 
@@ -122,5 +124,79 @@ TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuesti
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
 }
+
+// The instrument does not answer the serial number asked right before the clear: nothing is sent, and the
+// page says so in red with what to try, never that the removal failed.
+TEST(ClearGateManual, ASerialNumberNotAnsweredBeforeTheClearSendsNothingAndSaysWhy)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click(); // Complete Download, stored whole
+    ExpectSampleStored(r);
+    r.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R", 10);
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    const QString said = QStringLiteral(
+        "The logger was not cleared: the instrument did not answer when asked its serial number again right "
+        "before the clear, so nothing was sent to it. Check the cable and the instrument's power, then try "
+        "again.");
+    const QList<InfoLine> lines = r.InfoLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().text, said) << Dump(lines).toStdString();
+    EXPECT_EQ(lines.last().colour, Red);
+    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Data Removal Failed.")));
+    EXPECT_EQ(r.SerialCount("<<< " + said + " >>>"), 1);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-unanswered"));
+}
+
+// What the gate lets through, given what the sequences know: the instrument read on this connection,
+// and for the automatic mode's clear, that instrument's download on this connection stored whole.
+struct RefusalCase {
+    const char *name;
+    ClearGate::Follows follows;
+    ClearGate::Known known;
+    QString refusal;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateRefusal : public ::testing::TestWithParam<RefusalCase>
+{
+  protected:
+    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
+};
+
+TEST_P(ClearGateRefusal, LetsThroughOnlyWhatIsKnown)
+{
+    EXPECT_EQ(ClearGate::Refusal(GetParam().follows, GetParam().known), GetParam().refusal);
+}
+
+const QString NotStoredWhole = QStringLiteral("The logger was not cleared: the download of SN-1 was not stored "
+                                              "whole, and its logger holds the only copy of its logs.");
+using F = ClearGate::Follows;
+using D = ClearGate::Download;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateRefusal,
+    ::testing::Values(
+        RefusalCase{"ManualRead", F::Nothing, {QStringLiteral("SN-1"), 4, std::nullopt}, QString()},
+        RefusalCase{"ManualNotRead", F::Nothing, {std::nullopt, 4, std::nullopt}, NotReadHere},
+        RefusalCase{"AutomaticStoredWhole", F::Download, {QStringLiteral("SN-1"), 4, D{"SN-1", 4, true}}, QString()},
+        RefusalCase{"AutomaticNotStoredWhole", F::Download, {QStringLiteral("SN-1"), 4, D{"SN-1", 4, false}},
+                    NotStoredWhole},
+        RefusalCase{"AutomaticWithoutDownload", F::Download, {QStringLiteral("SN-1"), 4, std::nullopt}, NotStoredWhole},
+        RefusalCase{"AutomaticDownloadOfAnotherConnection", F::Download,
+                    {QStringLiteral("SN-1"), 5, D{"SN-1", 4, true}}, NotStoredWhole},
+        RefusalCase{"AutomaticDownloadOfAnotherInstrument", F::Download,
+                    {QStringLiteral("SN-1"), 4, D{"SN-2", 4, true}}, NotStoredWhole},
+        RefusalCase{"AutomaticNotRead", F::Download, {std::nullopt, 4, D{"SN-1", 4, true}},
+                    QStringLiteral("The logger was not cleared: the instrument connected is not the one whose logs "
+                                   "were downloaded (it was switched off and on, or another one was connected).")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -357,7 +357,9 @@ TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedA
     r.w->sequences().cmdDown_Click(3);
     EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "nothing tells which logger it is";
     ASSERT_FALSE(r.InfoLines().isEmpty());
-    EXPECT_EQ(r.InfoLines().last().text, Rig::Text(9956));
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: the instrument connected was not read since it connected (it was "
+              "switched off and on, or another one was connected). Read it with Instrument Information first.");
     EXPECT_EQ(r.InfoLines().last().colour, Red);
     Click(1);
     const UserPrompts::Box warned = ClearAnsweredNo();

@@ -88,7 +88,7 @@ void DownloadSequences::AllDownload()
         m.MarkTreeDirty();
     }
     // The commands follow the link as it is now: an instrument that went meanwhile is read anew first.
-    if (ok && InstrumentStillKnown())
+    if (ok && InstrumentReadOnThisConnection())
         m.EnableAllDownloadButtons();
     else
         m.UnlockDownloadButtons();
@@ -101,7 +101,7 @@ void DownloadSequences::Instruments()
 {
     m.LockDownloadButtons();
     OpenProgressWindow();
-    if (DownloadInstrumentInfo() && InstrumentStillKnown())
+    if (DownloadInstrumentInfo() && InstrumentReadOnThisConnection())
         m.EnableAllDownloadButtons();
     else
         m.UnlockDownloadButtons();
@@ -127,13 +127,13 @@ void DownloadSequences::DataClear()
     // An instrument connected but not read on this connection is not asked about: nothing tells which
     // logger it is. Without a connection the question comes first, and then that nothing answers.
     const bool connected = Link().Connected();
-    if (const QString refusal = ClearRefusal(ClearFollows::Nothing); connected && !refusal.isEmpty()) {
+    if (const QString refusal = ClearGate::Refusal(ClearGate::Follows::Nothing, GateKnows()); connected && !refusal.isEmpty()) {
         RefuseClear(refusal);
         m.UnlockDownloadButtons();
         ClockCheck();
         return;
     }
-    const bool asked = connected ? AskClear(*IdentifiedSerialNo()) : Confirm(ClearQuestion, ClearTitle);
+    const bool asked = connected ? AskClear(*m_readSerialNo) : Confirm(ClearQuestion, ClearTitle);
     if (!asked) {
         m.UnlockDownloadButtons();
         return;
@@ -144,16 +144,17 @@ void DownloadSequences::DataClear()
     } else {
         Info(ClearStart, InfoLogColour::Progress);
         WaitCursor cursor;
-        switch (ClearLogger(ClearFollows::Nothing)) {
-        case ClearOutcome::Cleared:
+        switch (ClearLogger(ClearGate::Follows::Nothing)) {
+        case ClearGate::Outcome::Cleared:
             Info(ClearComplete, InfoLogColour::Progress);
             break;
-        case ClearOutcome::Failed:
+        case ClearGate::Outcome::Failed:
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);
             break;
-        case ClearOutcome::Refused:
-            break; // the gate said why
+        case ClearGate::Outcome::Refused:
+        case ClearGate::Outcome::Unconfirmed:
+            break; // the gate said why: nothing was sent
         }
     }
     m.UnlockDownloadButtons();

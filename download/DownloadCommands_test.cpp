@@ -113,12 +113,17 @@ TEST_F(DownloadCommands, InstrumentsThenLogDataThenClearThenPowerOff)
     EXPECT_EQ(r.RequestCount("EP,R,"), 0);
     EXPECT_TRUE(Page()->cmdDown[3]->isEnabled()) << "a good read makes Data Clear available";
 
-    // The identity is known: after the memory only the serial number is read again.
+    // The identity is asked right before the memory (what its logs are stored under), and the serial
+    // number again after it.
     r.sim.clearLog();
     Click(2);
     ExpectSampleStored(r);
-    EXPECT_EQ(r.RequestCount("VP,R,") + r.RequestCount("XZ,R,"), 0);
-    EXPECT_EQ(r.Requests().last(), "IN,R,");
+    const QList<QByteArray> requests = r.Requests();
+    ASSERT_GE(requests.size(), 5);
+    EXPECT_EQ(requests.mid(0, 4), (QList<QByteArray>{"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"}));
+    EXPECT_TRUE(requests[4].startsWith("EP,R,"));
+    EXPECT_EQ(r.RequestCount("VP,R,"), 1);
+    EXPECT_EQ(requests.last(), "IN,R,");
     EXPECT_EQ(r.w->progressWindow().BusyState(), 0);
     EXPECT_EQ(Enabled(Page()), std::vector<bool>(6, true)) << "log data gives back what it kept";
 

@@ -3,6 +3,7 @@
 #include "core/DateValue.h"
 #include "core/Messages.h"
 #include "core/clsInstrument.h"
+#include "download/ClearGate.h"
 #include "download/SequenceScope.h"
 #include "download/StoreWait.h"
 #include "download/UnstoredDownloads.h"
@@ -57,8 +58,9 @@ class DownloadSequences : public QObject
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    // An image the download could not write is not decoded: the import fails at once.
-    enum class ImageUse { Decode, Unwritten };
+    // An image the download could not write, or one read while two instruments answered, is not
+    // decoded: the import fails at once.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown };
     bool ImportSnapShots(ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
@@ -93,12 +95,22 @@ class DownloadSequences : public QObject
     }
 
     // ---- The Option page's Update (UnstoredOutcome.cpp) --------------------------------------------
-    // Whether the instrument connected was read since it connected: Update writes only to it.
+    // Whether the instrument connected was read since it connected: Update writes only to it, the clear's
+    // gate lets only it be cleared, and the download commands are all offered after a read only then.
     bool InstrumentReadOnThisConnection() const { return m_readSerialNo.has_value(); }
-    // A new serial number `written` was sent to the instrument read on this connection; `certain` when
-    // the instrument took it. Its logger still holds what it held: the marks of downloads not stored go
-    // with it, and the clear looks the instrument up by the new number once it was taken.
-    void SerialNoWritten(const QString &written, bool certain);
+    // A new serial number `written` is about to be sent to the instrument read on this connection. Its
+    // logger still holds what it held: the marks of downloads not stored go under the new number too
+    // before anything is sent, so a write cut off at any point leaves the logger warned of under either.
+    void SerialNoToBeWritten(const QString &written);
+    // The write ended (`acknowledged` when the instrument acknowledged it). The old number's marks go
+    // only when the instrument, asked again, answers with the new one; the clear then knows it by it.
+    void SerialNoWritten(const QString &written, bool acknowledged);
+
+    // ---- The program's end -------------------------------------------------------------------------
+    // The marks of downloads not stored that no record could take, tried once more: what is still held
+    // only in memory is said (a text for each instrument, also into the serial log), since nothing will
+    // remember it after the program ends.
+    QStringList MarksOnlyInMemory();
 
   private:
     uclTnif &Link();
@@ -120,7 +132,11 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
-    void ReadSerialNoAgain();
+    // The identity the instrument answers right before its memory is read (nothing, said in red, when it
+    // could not be read): the download's mark and its logs go under it, never under the Set page's boxes.
+    std::optional<clsInstrument> IdentifyBeforeDownload();
+    enum class AfterRead { Same, Another, Unanswered };
+    AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool downloaded);
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
@@ -160,35 +176,22 @@ class DownloadSequences : public QObject
     // what Return answers); true on Yes.
     bool AskClear(const QString &serialNo);
 
-    // The one gate of every logger clear (ClearGate.cpp). What a clear follows: nothing of its own
-    // sequence (the Download page's command), or the download of its sequence (the automatic mode).
-    enum class ClearFollows { Nothing, Download };
-    // Why the logger connected may not be cleared now ("" when it may): it must be the instrument read
-    // on this connection and, after a download of the sequence, that download of it stored whole.
-    QString ClearRefusal(ClearFollows follows) const;
-    // The refusal said in red on the page and in the serial log; the automatic mode says it again
-    // after the power off.
+    // Every logger clear goes through the gate (ClearGate.cpp) right before the clear command goes out;
+    // its refusal is said in red on the page and in the serial log (the automatic mode says it again
+    // after the power off), and a logger cleared ends its marks of downloads not stored.
+    ClearGate::Known GateKnows() const { return {m_readSerialNo, m_connection, m_sequenceDownload}; }
     void RefuseClear(const QString &refusal);
-    // The clear command sent through the gate, right before it goes out; a logger cleared ends its
-    // marks of downloads not stored.
-    enum class ClearOutcome { Refused, Cleared, Failed };
-    ClearOutcome ClearLogger(ClearFollows follows);
+    ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
 
     // A download not stored whole (UnstoredOutcome.cpp).
-    // The connected instrument's serial number as read from it, when it was read since it connected.
-    std::optional<QString> IdentifiedSerialNo() const { return m_readSerialNo; }
-    // Reads the identity of an instrument not read since it connected; false, said in red, when it
-    // could not be: no memory is read from an instrument not identified.
-    bool IdentifyBeforeDownload();
     // The instrument marked in the record of downloads not stored before its memory is read.
-    void MarkDownloadStart();
+    void MarkDownloadStart(const QString &serialNo);
+    // Another instrument answered after the memory was read: its logger may be the one read.
+    void MarkAnotherAfterRead(const QString &serialNo);
     // The log data download's outcome into that record.
     void KeepDownloadOutcome(bool stored);
     // What became of the record, told where it failed, went to its second place or was written anew.
     void TellUnstoredChanges(const UnstoredDownloads::Changes &changes);
-    // Whether the download commands may all be offered after a read: only while the instrument read is
-    // still the one connected.
-    bool InstrumentStillKnown() const { return m_readSerialNo.has_value(); }
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
@@ -213,12 +216,7 @@ class DownloadSequences : public QObject
     // The running log data download's mark in the record of downloads not stored.
     UnstoredDownloads::Mark m_downloadMark;
     // The log data download of the running sequence, as the gate of a clear after it asks.
-    struct SequenceDownload {
-        QString serialNo;
-        quint64 connection = 0;
-        bool storedWhole = false;
-    };
-    std::optional<SequenceDownload> m_sequenceDownload;
+    std::optional<ClearGate::Download> m_sequenceDownload;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
     // Which instruments' last download was not stored: their clear warns, across connections and starts.

@@ -25,7 +25,7 @@ void DownloadSequences::GetAndSave()
         m.UnlockDownloadButtons();
         return;
     }
-    if (InstrumentStillKnown())
+    if (InstrumentReadOnThisConnection())
         m.EnableAllDownloadButtons();
     else
         m.UnlockDownloadButtons();

@@ -33,6 +33,20 @@ constexpr int NotStoredReason = 9573;
 constexpr int IdentityNotRead = 9574;
 constexpr int ImageNotWrittenMessage = 9850;
 constexpr int NotIdentifiedNotRead = 9959;
+constexpr int AnotherAnsweredAfterRead = 9963;
+constexpr int SerialNoUnansweredAfterRead = 9964;
+
+// The identity as the instrument gave it, into the connected record, nothing of it left to send.
+void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
+{
+    record.setRomNumber(read.RomNumber());
+    record.setSerialNo(read.SerialNo());
+    record.setChange_SerialNo(0);
+    record.setUserID(read.UserID());
+    record.setChange_UserID(0);
+    record.setStationID(read.StationID());
+    record.setChange_StationID(0);
+}
 } // namespace
 
 bool DownloadSequences::DownloadLogData()
@@ -46,15 +60,17 @@ bool DownloadSequences::DownloadLogData()
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
 
-    // The memory about to be read is that of the instrument identified on this connection: it owns the
-    // image even when the connection is lost before the download ends.
+    // The memory about to be read is that of the instrument answering right now: it owns the image even
+    // when the connection is lost before the download ends, and its mark is made before anything is
+    // read, so a download that never ends leaves the clear warned.
     m_imageOwner.reset();
-    if (!IdentifyBeforeDownload())
+    std::optional<clsInstrument> identity = IdentifyBeforeDownload();
+    if (!identity)
         return false;
-    m_imageOwner = m.ConnectedInstrument();
+    m_imageOwner = std::move(identity);
+    const QString serialNo = m_imageOwner->SerialNo();
     const quint64 connection = m_connection;
-    // Marked before anything is read: a download that never ends leaves the clear warned.
-    MarkDownloadStart();
+    MarkDownloadStart(serialNo);
     m.SetBusyState(1);
     OpenProgressWindow();
     const bool downloaded = DownloadImage();
@@ -66,35 +82,66 @@ bool DownloadSequences::DownloadLogData()
             ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
     }
 
-    // The serial number read again after the download, on the same connection only: another
-    // instrument connected meanwhile does not own this memory.
-    if (m_connection == connection && InstrumentStillKnown())
-        m_imageOwner = m.ConnectedInstrument();
-    // Both importers run whatever the download did: they store what the image holds so far. An
-    // image the download could not blank and write still holds an earlier download, perhaps of
-    // another instrument: the importers report failure without decoding it.
-    const ImageUse use = Link().ImageWriteFailed() ? ImageUse::Unwritten : ImageUse::Decode;
+    const AfterRead after = SerialNoAfterRead(serialNo, connection, downloaded);
+    // Both importers run whatever the download did: they store what the image holds so far. An image the
+    // download could not blank and write still holds an earlier download, perhaps of another instrument,
+    // and one read while two instruments answered is nobody's known: the importers report failure
+    // without decoding it.
+    const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
+                         : after == AfterRead::Another ? ImageUse::OwnerUnknown
+                                                       : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
-    const bool ok = downloaded && snapShotsStored && powerEventsStored;
+    // Only a download whose instrument answered the same serial number before and after the read counts
+    // as that instrument's, and only one stored whole ends its mark.
+    const bool ok = downloaded && after == AfterRead::Same && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
-    m_sequenceDownload = SequenceDownload{m_downloadMark.serialNo, connection, ok};
+    m_sequenceDownload = ClearGate::Download{serialNo, connection, ok};
     return ok;
 }
 
-bool DownloadSequences::IdentifyBeforeDownload()
+std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
 {
-    if (InstrumentStillKnown())
-        return true;
-    clsInstrument &instrument = m.ConnectedInstrument();
-    if (Link().GetRomNo(&instrument)) {
-        m_readSerialNo = instrument.SerialNo();
-        return true;
+    clsInstrument answering;
+    if (!Link().GetRomNo(&answering)) {
+        Info(NotIdentifiedNotRead, InfoLogColour::Failure);
+        WriteSerial(QStringLiteral("<<< Memory not read: the instrument could not be identified >>>"));
+        Info(DownloadFailed, InfoLogColour::Failure);
+        return std::nullopt;
     }
-    Info(NotIdentifiedNotRead, InfoLogColour::Failure);
-    WriteSerial(QStringLiteral("<<< Memory not read: the instrument could not be identified >>>"));
-    Info(DownloadFailed, InfoLogColour::Failure);
-    return false;
+    // Not the instrument read on this connection (or none was read): the window and the clear's gate
+    // know this one from now on.
+    if (m_readSerialNo != answering.SerialNo()) {
+        TakeAnsweredIdentity(m.ConnectedInstrument(), answering);
+        m_readSerialNo = answering.SerialNo();
+    }
+    return answering;
+}
+
+// The serial number asked again after the memory was read (whether the read went well, failed or was
+// cancelled), on the same connection only. Another number means nobody can tell whose memory was read:
+// both are marked, neither is known to the clear's gate any more, and the page says what to do.
+DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString &before, quint64 connection,
+                                                                  bool downloaded)
+{
+    clsInstrument answering;
+    const bool answered = m_connection == connection && Link().Connected() &&
+                          Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering);
+    if (!answered) {
+        // A download that failed has said so already.
+        if (downloaded)
+            NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterRead, before));
+        return AfterRead::Unanswered;
+    }
+    if (answering.SerialNo() == before)
+        return AfterRead::Same;
+    const QString after = answering.SerialNo();
+    NotStoredLine(modMain::LoadMessage(AnotherAnsweredAfterRead, before, after));
+    WriteSerial(QStringLiteral("<<< Not stored: serial number %1 before the memory was read, %2 after it >>>")
+                    .arg(before, after));
+    m_readSerialNo.reset();
+    MarkAnotherAfterRead(after);
+    return AfterRead::Another;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -106,25 +153,14 @@ bool DownloadSequences::DownloadImage()
         const bool ok = Globals::Settings.CompletelyRead ? link.GetBinDump(path, 0, LastBlock)
                                                          : link.GetFastBinDump(path);
         const bool userCancelled = link.Cancel() && !link.BinaryRetry();
-        if (ok || userCancelled) {
-            ReadSerialNoAgain();
+        if (ok || userCancelled)
             return ok;
-        }
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
             return false;
         }
         m.ShowProgressText(QStringLiteral("One more time !"));
     }
-}
-
-// The serial number is read once more after a download that went well or that the user cancelled, while
-// the instrument identified before it is still the one connected.
-void DownloadSequences::ReadSerialNoAgain()
-{
-    uclTnif &link = Link();
-    if (link.Connected() && InstrumentStillKnown())
-        link.GetInstPart(QByteArrayLiteral("IN,R,"), &m.ConnectedInstrument());
 }
 
 bool DownloadSequences::ImportSnapShots(ImageUse use)
@@ -173,9 +209,11 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use == ImageUse::Unwritten) {
-        WriteSerial(QStringLiteral("<<< Not read: the image file could not be written and holds an earlier "
-                                   "download >>>"));
+    if (use != ImageUse::Decode) {
+        WriteSerial(use == ImageUse::Unwritten
+                        ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
+                                         "earlier download >>>")
+                        : QStringLiteral("<<< Not read: whose memory the image holds is not known >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);

@@ -3,7 +3,9 @@
 #include "core/Db.h"
 #include "download/WindowEvents.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -39,6 +41,11 @@ bool WriteWholeLog(const QString &path, const std::function<bool(Db &, QString *
 
 } // namespace
 
+StoreWait::StoreWait()
+    : NowMs([] { return QDeadlineTimer::current().deadline(); }), Pause(&RunWindowEventsFor)
+{
+}
+
 void StoreWait::Restart(int limitMs)
 {
     m_leftMs = limitMs;
@@ -52,10 +59,10 @@ StoreWait::Outcome StoreWait::Store(const QString &path, const std::function<boo
         *why = m_heldReason;
         return Outcome::Held;
     }
-    QElapsedTimer waiting; // since the store was first found held
-    const auto spend = [this, &waiting] {
-        if (waiting.isValid())
-            m_leftMs = int(std::max<qint64>(0, m_leftMs - waiting.elapsed()));
+    std::optional<qint64> heldSince; // when the store was first found held by this log
+    const auto spend = [this, &heldSince] {
+        if (heldSince)
+            m_leftMs = int(std::max<qint64>(0, m_leftMs - (NowMs() - *heldSince)));
     };
     for (;;) {
         if (BeforeTry)
@@ -69,14 +76,14 @@ StoreWait::Outcome StoreWait::Store(const QString &path, const std::function<boo
             spend();
             return Outcome::Failed;
         }
-        if (!waiting.isValid())
-            waiting.start();
-        const qint64 left = m_leftMs - waiting.elapsed();
+        if (!heldSince)
+            heldSince = NowMs();
+        const qint64 left = m_leftMs - (NowMs() - *heldSince);
         if (left <= 0) {
             m_leftMs = 0;
             m_heldReason = *why;
             return Outcome::Held;
         }
-        RunWindowEventsFor(std::min<qint64>(StoreRetryMs, left));
+        Pause(int(std::min<qint64>(StoreRetryMs, left)));
     }
 }

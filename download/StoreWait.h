@@ -17,6 +17,8 @@ class Db;
 class StoreWait
 {
   public:
+    StoreWait();
+
     // A new sequence: the whole limit again, and the store not known to be held.
     void Restart(int limitMs);
 
@@ -34,6 +36,10 @@ class StoreWait
     // A test's seam: runs before every try at the store, once the wait has let it go ahead (another
     // program may take the store just then).
     std::function<void()> BeforeTry;
+    // The time in milliseconds, and one pause between tries with the window's events running; a test
+    // plays both instead of waiting.
+    std::function<qint64()> NowMs;
+    std::function<void(int)> Pause;
 
   private:
     int m_leftMs = 0;

@@ -36,6 +36,7 @@ constexpr int UnstoredLineNotOurs = 9894;
 constexpr int UnstoredTooLarge = 9895;
 constexpr int UnstoredNoDatabase = 9896;
 constexpr int UnstoredKeepsUnreadLines = 9952;
+constexpr int UnstoredLockRefused = 9967;
 
 // A record as read: its entries, the lines it holds that are no entry, and whether it could be read
 // whole and was this program's.
@@ -244,9 +245,12 @@ UnstoredWrite ChangeUnstored(const QString &path, const std::function<void(int)>
         return {Outcome::Refused, ReadUnstored(path).reason};
     if (QString why; !MakeUnstoredFolder(QFileInfo(path).absolutePath(), &why))
         return {Outcome::Refused, why};
-    const FileTurnLock lock(FileTurnLock::PathFor(path), pause);
+    // A lock that refuses is named, not its record: the record itself may be sound or not there at all.
+    const QString lockPath = FileTurnLock::PathFor(path);
+    const FileTurnLock lock(lockPath, pause);
     if (!lock.Held())
-        return {Outcome::Refused, lock.Failure()};
+        return {Outcome::Refused,
+                modMain::LoadMessage(UnstoredLockRefused, QDir::toNativeSeparators(lockPath), lock.Failure())};
     UnstoredFile file = ReadUnstored(path);
     if (file.state == UnstoredFile::State::Unreadable)
         return {Outcome::Refused, file.reason};
@@ -292,13 +296,32 @@ struct UnstoredTally {
     }
 };
 
+// The mark of `serialNo` into every record at `places` that takes it.
+UnstoredTally WriteUnstoredMark(const QStringList &places, const std::function<void(int)> &pause,
+                                const QString &serialNo)
+{
+    UnstoredTally tally;
+    for (const QString &path : places) {
+        tally.Take(path, ChangeUnstored(path, pause, [&serialNo](UnstoredFile &file) {
+                       if (!file.serials.contains(serialNo))
+                           file.serials << serialNo;
+                       else if (file.state == UnstoredFile::State::Read)
+                           return false; // held as it is
+                       return true;
+                   }));
+    }
+    return tally;
+}
+
 // The refusals among `changes` are held by `keptIn`, or, when none took the change, the list ends with
-// the change lasting in memory only.
-void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QString &keptIn)
+// the mark of `serialNo` lasting in memory only.
+void TellWhereUnstoredChangeLives(UnstoredDownloads::Changes &changes, const QString &keptIn,
+                                  const QString &serialNo)
 {
     if (keptIn.isEmpty()) {
         UnstoredDownloads::Change inMemory;
         inMemory.onlyInMemory = true;
+        inMemory.serialNo = serialNo;
         changes << inMemory;
         return;
     }
@@ -366,9 +389,10 @@ QStringList UnstoredDownloads::Places() const
     return places;
 }
 
-UnstoredDownloads::Knowledge UnstoredDownloads::BeforeClear(const QString &serialNo) const
+UnstoredDownloads::Knowledge UnstoredDownloads::BeforeClear(const QString &serialNo)
 {
     using Kind = Knowledge::Kind;
+    WriteKeptMarks();
     if (m_keptHere.contains(serialNo))
         return {Kind::NotStored, {}, {}, {}};
     const QStringList places = Places();
@@ -395,6 +419,7 @@ UnstoredDownloads::Knowledge UnstoredDownloads::BeforeClear(const QString &seria
 
 UnstoredDownloads::Mark UnstoredDownloads::DownloadStarts(const QString &serialNo, Changes *changes)
 {
+    WriteKeptMarks();
     Mark mark;
     mark.serialNo = serialNo;
     *changes = Remember(serialNo, &mark.recorded);
@@ -405,11 +430,27 @@ UnstoredDownloads::Changes UnstoredDownloads::DownloadEnded(const Mark &mark, bo
 {
     if (stored)
         return Forget({mark.serialNo});
-    // Not stored: the mark stands. One that no record took at the start is tried again.
-    if (mark.recorded)
-        return {};
-    bool onDisk = false;
-    return Remember(mark.serialNo, &onDisk);
+    // Not stored: the mark stands. One that no record took at the start is tried again, without a word
+    // more when still none takes it: that was said at the start.
+    WriteKeptMarks();
+    return {};
+}
+
+QStringList UnstoredDownloads::KeptOnlyInMemory()
+{
+    WriteKeptMarks();
+    QStringList kept(m_keptHere.begin(), m_keptHere.end());
+    kept.sort();
+    return kept;
+}
+
+void UnstoredDownloads::WriteKeptMarks()
+{
+    const QStringList kept(m_keptHere.begin(), m_keptHere.end());
+    for (const QString &serialNo : kept) {
+        if (!WriteUnstoredMark(Places(), LockPause(), serialNo).heldIn.isEmpty())
+            m_keptHere.remove(serialNo);
+    }
 }
 
 UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const QString &serialNo)
@@ -421,23 +462,17 @@ UnstoredDownloads::Changes UnstoredDownloads::LoggerCleared(const QString &seria
 // whether a record holds it.
 UnstoredDownloads::Changes UnstoredDownloads::Remember(const QString &serialNo, bool *onDisk)
 {
-    UnstoredTally tally;
-    for (const QString &path : Places()) {
-        tally.Take(path, ChangeUnstored(path, LockPause(), [&serialNo](UnstoredFile &file) {
-                       if (!file.serials.contains(serialNo))
-                           file.serials << serialNo;
-                       else if (file.state == UnstoredFile::State::Read)
-                           return false; // held as it is
-                       return true;
-                   }));
-    }
+    UnstoredTally tally = WriteUnstoredMark(Places(), LockPause(), serialNo);
     *onDisk = !tally.heldIn.isEmpty();
-    if (!*onDisk)
+    if (*onDisk)
+        m_keptHere.remove(serialNo);
+    else
         m_keptHere.insert(serialNo);
     if (tally.refused)
-        TellWhereUnstoredChangeLives(tally.changes, tally.heldIn);
+        TellWhereUnstoredChangeLives(tally.changes, tally.heldIn, serialNo);
     return tally.changes;
 }
+
 
 // The serial numbers out of every record that lists them and of this run's memory; a record that cannot
 // be read or written is told of.
@@ -445,6 +480,7 @@ UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNo
 {
     for (const QString &serialNo : serialNos)
         m_keptHere.remove(serialNo);
+    WriteKeptMarks();
     Changes changes;
     for (const QString &path : Places()) {
         // Without a database there is no record to clean.
@@ -476,6 +512,7 @@ UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &bef
 {
     if (before == after)
         return {};
+    WriteKeptMarks();
     const bool inMemory = m_keptHere.contains(before);
     if (inMemory) {
         m_keptHere.insert(after);
@@ -501,6 +538,6 @@ UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &bef
     // A record that lists the logger under its old number could not take the new one: warned of here.
     if (tally.heldIn.isEmpty() && !inMemory)
         m_keptHere.insert(after);
-    TellWhereUnstoredChangeLives(tally.changes, tally.heldIn);
+    TellWhereUnstoredChangeLives(tally.changes, tally.heldIn, after);
     return tally.changes;
 }

@@ -62,7 +62,7 @@ class UnstoredDownloads
         QString reason;
         QString line;
     };
-    Knowledge BeforeClear(const QString &serialNo) const;
+    Knowledge BeforeClear(const QString &serialNo);
 
     // What became of one record in a change, when there is something to tell.
     struct Change {
@@ -70,8 +70,10 @@ class UnstoredDownloads
         QString problem; // why it could not be written, or why it was written anew
         bool kept = false;  // written anew with every entry and every line it held
         QString keptIn;     // not written: the record that holds the change instead ("" when none)
-        // No record took the mark: it lasts only as long as the program runs.
+        // No record took the mark of `serialNo`: it lasts only as long as the program runs, unless a
+        // record takes it at a later change, a clear's question or the end.
         bool onlyInMemory = false;
+        QString serialNo;
     };
     using Changes = QList<Change>;
 
@@ -90,7 +92,13 @@ class UnstoredDownloads
     // marks go with it. `certain` false (the write's answer was not had): they are kept under both.
     Changes SerialNoWritten(const QString &before, const QString &after, bool certain);
 
+    // The serial numbers whose marks no record could take, after one more try at the records: the
+    // program's end says them, as nothing will remember them afterwards.
+    QStringList KeptOnlyInMemory();
+
   private:
+    // Marks held only in memory, tried again at every change and every clear's question.
+    void WriteKeptMarks();
     Changes Remember(const QString &serialNo, bool *onDisk);
     Changes Forget(const QStringList &serialNos);
     QStringList Places() const;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -74,7 +76,7 @@ class UnstoredMemory : public ::testing::Test
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    static const char *KindOf(const UnstoredDownloads &memory, const QString &serialNo)
+    static const char *KindOf(UnstoredDownloads memory, const QString &serialNo)
     {
         return KindName(memory.BeforeClear(serialNo).kind);
     }
@@ -107,7 +109,7 @@ TEST(UnstoredDownloadsPath, IsBesideTheStoreAndNoneWithoutOne)
 
 TEST_F(UnstoredMemory, NoFileRemembersNothing)
 {
-    const UnstoredDownloads memory = Start();
+    UnstoredDownloads memory = Start();
     const UnstoredDownloads::Knowledge known = memory.BeforeClear(QStringLiteral("SN0001"));
     EXPECT_STREQ(KindName(known.kind), "NothingKept");
     EXPECT_EQ(known.path, File());
@@ -529,38 +531,84 @@ INSTANTIATE_TEST_SUITE_P(Calls, UnstoredReadFailure,
                                            ReadFailureCase{"Read", FailingFileCalls::Call::Read}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A full disk refuses both records: the mark lives in this run's memory only, and says so; a new start
-// cannot learn it, since nothing could be written anywhere.
-TEST_F(UnstoredMemory, AMarkNoRecordTakesIsToldAndWarnedWhileTheProgramRunsOnly)
+// A full disk refuses both records: the mark lives in this run's memory only, and says so once, naming the
+// instrument; the end of the download does not say it again.
+TEST_F(UnstoredMemory, AMarkNoRecordTakesIsToldOnceAndWarnedWhileNoRecordTakesIt)
 {
     ASSERT_NO_FATAL_FAILURE(Write(File(), Heading + "serial SN0001\n"));
     UnstoredDownloads memory = Start();
     {
         FailingFileCalls full(FailingFileCalls::Call::Write, ENOSPC);
         const Changes changes = Download(memory, QStringLiteral("SN0002"), false);
-        ASSERT_EQ(changes.size(), 6) << "each record refused the mark at the start and again at the end";
-        for (const int at : {0, 3}) {
-            EXPECT_EQ(changes[at].path, File());
-            EXPECT_EQ(changes[at + 1].path, Second());
-            for (const UnstoredDownloads::Change &change : {changes[at], changes[at + 1]}) {
-                EXPECT_FALSE(change.kept);
-                EXPECT_FALSE(change.onlyInMemory);
-                EXPECT_EQ(change.keptIn, "");
-                EXPECT_EQ(change.problem, "No space left on device");
-            }
-            EXPECT_TRUE(changes[at + 2].onlyInMemory);
-            EXPECT_EQ(changes[at + 2].path, "");
+        ASSERT_EQ(changes.size(), 3) << "each record refused the mark once, at the start";
+        EXPECT_EQ(changes[0].path, File());
+        EXPECT_EQ(changes[1].path, Second());
+        for (const UnstoredDownloads::Change &change : {changes[0], changes[1]}) {
+            EXPECT_FALSE(change.kept);
+            EXPECT_FALSE(change.onlyInMemory);
+            EXPECT_EQ(change.keptIn, "");
+            EXPECT_EQ(change.problem, "No space left on device");
         }
+        EXPECT_TRUE(changes[2].onlyInMemory);
+        EXPECT_EQ(changes[2].path, "");
+        EXPECT_EQ(changes[2].serialNo, "SN0002");
+        EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0002")), "NotStored");
+        EXPECT_EQ(memory.KeptOnlyInMemory(), QStringList{"SN0002"});
+        EXPECT_STREQ(KindOf(Start(), QStringLiteral("SN0002")), "NothingKept") << "no record holds it yet";
     }
     EXPECT_EQ(Content(), Heading + "serial SN0001\n") << "the file as it was";
     EXPECT_EQ(ContentOf(Second()), "<none>");
-    EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0002")), "NotStored");
-    EXPECT_STREQ(KindOf(Start(), QStringLiteral("SN0002")), "NothingKept")
-        << "the limit: nothing outlives the run";
     // A stored download of it ends the warning of this run too.
     EXPECT_TRUE(Download(memory, QStringLiteral("SN0002"), true).isEmpty());
     EXPECT_STREQ(KindOf(memory, QStringLiteral("SN0002")), "NothingKept");
+    EXPECT_TRUE(memory.KeptOnlyInMemory().isEmpty());
 }
+
+// A mark held in memory is written as soon as a record can take it: at the next change of the records,
+// at a clear's question, or at the end, whichever comes first; after a new start the clear warns.
+struct LaterChance {
+    const char *name;
+    std::function<void(UnstoredDownloads &)> chance;
+};
+
+void PrintTo(const LaterChance &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class UnstoredKeptInMemory : public UnstoredMemory, public ::testing::WithParamInterface<LaterChance>
+{
+};
+
+TEST_P(UnstoredKeptInMemory, IsWrittenAtTheNextChance)
+{
+    UnstoredDownloads memory = Start();
+    {
+        FailingFileCalls full(FailingFileCalls::Call::Write, ENOSPC);
+        Changes changes;
+        ASSERT_FALSE(memory.DownloadStarts(QStringLiteral("SN0002"), &changes).recorded);
+        GetParam().chance(memory); // still full: nothing written
+        ASSERT_EQ(Content(), "<none>");
+    }
+    GetParam().chance(memory);
+    EXPECT_EQ(Content(), Heading + "serial SN0002\n");
+    EXPECT_EQ(ContentOf(Second()), Heading + "serial SN0002\n");
+    EXPECT_TRUE(memory.KeptOnlyInMemory().isEmpty());
+    EXPECT_STREQ(KindOf(Start(), QStringLiteral("SN0002")), "NotStored") << "after a new start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chances, UnstoredKeptInMemory,
+    ::testing::Values(
+        LaterChance{"AnotherDownload",
+                    [](UnstoredDownloads &memory) {
+                        Changes changes;
+                        memory.DownloadEnded(memory.DownloadStarts(QStringLiteral("SN0003"), &changes), true);
+                    }},
+        LaterChance{"AClearOfAnother", [](UnstoredDownloads &memory) { memory.LoggerCleared("SN0003"); }},
+        LaterChance{"AClearsQuestion", [](UnstoredDownloads &memory) { memory.BeforeClear("SN0003"); }},
+        LaterChance{"TheEnd", [](UnstoredDownloads &memory) { memory.KeptOnlyInMemory(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The user's record's folder cannot be made (a file stands where it would be) and a folder stands in
 // the place of the record beside the store: each says why, and the mark is kept for this run.
@@ -829,10 +877,12 @@ TEST_F(UnstoredMemory, AMarkInMemoryOnlyMovesWithTheLogger)
         Changes changes;
         ASSERT_FALSE(memory.DownloadStarts(QStringLiteral("OLD"), &changes).recorded);
         EXPECT_TRUE(memory.SerialNoWritten(QStringLiteral("OLD"), QStringLiteral("NEW"), true).isEmpty());
+        EXPECT_STREQ(KindOf(memory, QStringLiteral("OLD")), "NothingKept");
+        EXPECT_STREQ(KindOf(memory, QStringLiteral("NEW")), "NotStored");
     }
-    EXPECT_STREQ(KindOf(memory, QStringLiteral("OLD")), "NothingKept");
-    EXPECT_STREQ(KindOf(memory, QStringLiteral("NEW")), "NotStored");
     EXPECT_EQ(Content(), "<none>");
+    EXPECT_TRUE(memory.KeptOnlyInMemory().isEmpty()) << "written once the disk takes it";
+    EXPECT_EQ(Content(), Heading + "serial NEW\n");
 }
 
 // The lock of a record held by another copy of the program (here another open file of this process):
@@ -851,7 +901,8 @@ TEST_F(UnstoredMemory, ARecordWhoseLockAnotherCopyKeepsRefusesAfterTheWait)
     EXPECT_EQ(pauses, QList<int>(40, 50));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].path, Second());
-    EXPECT_EQ(changes[0].problem, "another copy of the program kept it locked");
+    EXPECT_EQ(changes[0].problem,
+              "its lock file " + Second() + ".lock cannot be used: another program kept it locked");
     EXPECT_FALSE(changes[0].kept);
     EXPECT_EQ(changes[0].keptIn, File());
     EXPECT_EQ(ContentOf(Second()), Heading + "serial SN0009\n") << "not written";
@@ -862,7 +913,8 @@ TEST_F(UnstoredMemory, ARecordWhoseLockAnotherCopyKeepsRefusesAfterTheWait)
     const Changes cleared = memory.LoggerCleared(QStringLiteral("SN0009"));
     EXPECT_EQ(pauses.size(), 40);
     ASSERT_EQ(cleared.size(), 1);
-    EXPECT_EQ(cleared[0].problem, "another copy of the program kept it locked");
+    EXPECT_EQ(cleared[0].problem,
+              "its lock file " + Second() + ".lock cannot be used: another program kept it locked");
     EXPECT_EQ(ContentOf(Second()), Heading + "serial SN0009\n");
     ::close(holder);
 }
@@ -886,7 +938,8 @@ TEST_F(UnstoredMemory, ALockLetGoWithinTheWaitLetsTheChangeThrough)
     EXPECT_EQ(ContentOf(Second()), Heading + "serial SN0001\n");
 }
 
-// Something else in a lock's place: that record refuses with its reason and is not written through it.
+// Something else in a lock's place: that record refuses, naming the lock and its reason, and is not
+// written through it.
 TEST_F(UnstoredMemory, ALockThatIsNoPlainFileRefusesItsRecord)
 {
     const QString other = dir.filePath(QStringLiteral("other.txt"));
@@ -895,9 +948,13 @@ TEST_F(UnstoredMemory, ALockThatIsNoPlainFileRefusesItsRecord)
     ASSERT_TRUE(QDir().mkpath(Second() + ".lock"));
     UnstoredDownloads memory = Start();
     const Changes changes = Download(memory, QStringLiteral("SN0001"), false);
-    ASSERT_EQ(changes.size(), 6);
-    EXPECT_EQ(changes[0].problem, "it is a symbolic link; the file it names was left as it was");
-    EXPECT_EQ(changes[1].problem, "it is a folder");
+    ASSERT_EQ(changes.size(), 3) << "said once";
+    // The lock is named, not the record, which does not exist.
+    EXPECT_EQ(changes[0].path, File());
+    EXPECT_EQ(changes[0].problem, "its lock file " + File() +
+                                      ".lock cannot be used: it is a symbolic link; the file it names was left "
+                                      "as it was");
+    EXPECT_EQ(changes[1].problem, "its lock file " + Second() + ".lock cannot be used: it is a folder");
     EXPECT_TRUE(changes[2].onlyInMemory);
     EXPECT_EQ(Content(), "<none>");
     EXPECT_EQ(ContentOf(Second()), "<none>");

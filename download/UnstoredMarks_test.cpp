@@ -175,9 +175,22 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMark)
     page->ShowOptionPage();
     page->txtOption[0]->selectAll();
     QTest::keyClicks(page->txtOption[0], "NEW-0007");
+    // The journals as they are when the instrument takes the new number: a program ended there leaves
+    // the logger warned of under either number.
+    QByteArray besideAtTheWrite, usersAtTheWrite;
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
+        if (request.startsWith("IN,W,")) {
+            besideAtTheWrite = RecordBytes(BesideTheStore());
+            usersAtTheWrite = RecordBytes(UsersRecord(r.dir.path()));
+        }
+    });
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     page->cmdOption[0]->click();
     ASSERT_EQ(r.sim.serialNo, "NEW-0007");
+    const QByteArray both = MarkedListed + "serial NEW-0007\n";
+    EXPECT_EQ(besideAtTheWrite, both);
+    EXPECT_EQ(usersAtTheWrite, both);
+    // The instrument answers with the new number: the old one's marks go.
     const QByteArray moved = MarkedHeading + "serial NEW-0007\n";
     EXPECT_EQ(RecordBytes(BesideTheStore()), moved);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), moved);
@@ -214,22 +227,70 @@ TEST_F(UnstoredMarks, UpdateWaitsForAReadAfterTheInstrumentWasSwitchedOffAndOn)
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedHeading + "serial NEW-0007\n");
 }
 
-// Neither record can keep the mark: the page says, in red, what the user must not do and that the
-// program forgets it at its end.
-TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidWithWhatItMeans)
+const QString NeitherRecordKeepsTheMark =
+    QStringLiteral("Neither record of downloads not stored could keep the mark of VQ35-0001234. Until a download "
+                   "of this instrument is stored whole, its logger holds the only copy of its logs: do not clear "
+                   "it before then. The program tries the records again at every change and when it ends; if "
+                   "none can take the mark by then, it will not remember this after it ends.");
+const QString SaidAtTheEnd =
+    QStringLiteral("No record of downloads not stored could keep the mark of VQ35-0001234: its logger holds the "
+                   "only copy of logs not stored. Do not clear it before a download of it is stored. The program "
+                   "will not remember this after it ends.");
+
+// Neither record can keep the mark: the page says once, in red, which instrument, what the user must not
+// do and what the program does about it.
+TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidOnceWithWhatItMeans)
 {
     ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
     ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
     Click(1);
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
-    const QString said = Rig::Text(9955);
     const QList<InfoLine> lines = r.InfoLines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-    EXPECT_EQ(line->colour, Red);
-    EXPECT_EQ(r.SerialCount("<<< " + said + " >>>"), 2) << "at the mark and again at the end";
+    const auto said = std::count_if(lines.begin(), lines.end(), [](const InfoLine &l) {
+        return l.text == NeitherRecordKeepsTheMark && l.colour == Red;
+    });
+    EXPECT_EQ(said, 1) << Dump(lines).toStdString();
+    const auto refused = std::count_if(lines.begin(), lines.end(), [](const InfoLine &l) {
+        return l.text.startsWith(QStringLiteral("The record of downloads not stored"));
+    });
+    EXPECT_EQ(refused, 2) << "each record's refusal once";
+    EXPECT_EQ(r.SerialCount("<<< " + NeitherRecordKeepsTheMark + " >>>"), 1);
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("both-records-refuse"));
     ExpectWarned();
+}
+
+// Both records refused the mark, and the folder beside the store can take it again before the exit: the
+// mark is written then, and the clear warns after a new start.
+TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
+{
+    ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
+    ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
+    Click(1);
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_TRUE(QDir(BesideTheStore()).removeRecursively());
+    ASSERT_TRUE(QDir(UsersRecord(r.dir.path())).removeRecursively());
+    ASSERT_NO_FATAL_FAILURE(Restarted());
+    EXPECT_FALSE(r.prompts.BoxTexts().contains(SaidAtTheEnd)) << "nothing left to say at the exit";
+    EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
+    EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
+    ExpectWarned();
+}
+
+// Still no record takes it at the exit: the program says which logger holds the only copy before it ends.
+TEST_F(UnstoredMarks, AMarkNoRecordTakesIsSaidBeforeTheProgramEnds)
+{
+    ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
+    ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
+    Click(1);
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    r.prompts.boxAnswers << QMessageBox::Ok;
+    const qsizetype before = r.prompts.boxes.size();
+    ASSERT_TRUE(r.Restart());
+    ASSERT_GE(r.prompts.boxes.size(), before + 2);
+    const UserPrompts::Box box = r.prompts.boxes[before + 1]; // after the question whether to end
+    EXPECT_EQ(box.text, SaidAtTheEnd);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(r.SerialCount("<<< " + SaidAtTheEnd + " >>>"), 0) << "the serial log of the new run";
 }
 
 // A mark speaks of the logger, not of a store: another work folder of the same account (or the store
@@ -237,25 +298,23 @@ TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidWithWhatItMeans)
 TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOfTheAccount)
 {
     EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
-    // The account's data folder outlives the first work folder.
+    // One account: both work folders find their user's record in the same data folder.
     QTemporaryDir account;
-    const QString kept = account.filePath(QStringLiteral("VQ3500.unstored"));
+    const auto sameAccount = [&account](const QString &) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(account.path()));
+    };
+    const QString usersRecord =
+        account.filePath(QCoreApplication::applicationName() + QStringLiteral("/VQ3500.unstored"));
     {
-        Rig first;
+        Rig first({false, false, false}, Rig::Line::Memory, sameAccount);
         ASSERT_TRUE(first.started);
         ASSERT_TRUE(first.Connect());
         first.w->downloadPage()->cmdDown[1]->click();
         ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(first));
-        ASSERT_EQ(RecordBytes(UsersRecord(first.dir.path())), MarkedListed);
-        first.w.reset();
-        ASSERT_TRUE(QFile::copy(UsersRecord(first.dir.path()), kept));
+        ASSERT_EQ(RecordBytes(usersRecord), MarkedListed);
     }
-    Rig second;
+    Rig second({false, false, false}, Rig::Line::Memory, sameAccount);
     ASSERT_TRUE(second.started);
-    // The same account: its data folder holds what the first left there.
-    const QString secondsRecord = UsersRecord(second.dir.path());
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(secondsRecord).absolutePath()));
-    ASSERT_TRUE(QFile::copy(kept, secondsRecord));
     ASSERT_TRUE(second.Connect());
     second.w->downloadPage()->cmdDown[1]->click();
     const UserPrompts::Box warned = ClearAnsweredNo(second);
@@ -265,7 +324,7 @@ TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOf
 
     second.w->downloadPage()->cmdDown[0]->click();
     ExpectSampleStored(second);
-    EXPECT_EQ(RecordBytes(secondsRecord), MarkedHeading) << "stored whole here: the account's mark ends";
+    EXPECT_EQ(RecordBytes(usersRecord), MarkedHeading) << "stored whole here: the account's mark ends";
     EXPECT_EQ(ClearAnsweredNo(second).text, MarkedOrdinary);
 }
 

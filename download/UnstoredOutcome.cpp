@@ -4,6 +4,8 @@
 #include "download/DownloadSequences.h"
 
 #include "core/Messages.h"
+#include "core/clsInstrument.h"
+#include "link/uclTnif.h"
 #include "download/DownloadHost.h"
 #include "widgets/InfoLogColour.h"
 
@@ -17,14 +19,22 @@ constexpr int OnlyCopyInLogger = 9893;
 constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
 constexpr int UnstoredOnlyInMemory = 9955;
+constexpr int UnstoredOnlyInMemoryAtEnd = 9965;
 } // namespace
 
-// Under the serial number read from the instrument before its memory: the Option page's box may hold
-// another by now.
-void DownloadSequences::MarkDownloadStart()
+// Under the serial number the instrument answered right before its memory: the Option page's box may
+// hold another by now.
+void DownloadSequences::MarkDownloadStart(const QString &serialNo)
 {
     UnstoredDownloads::Changes changes;
-    m_downloadMark = m_unstored.DownloadStarts(*m_readSerialNo, &changes);
+    m_downloadMark = m_unstored.DownloadStarts(serialNo, &changes);
+    TellUnstoredChanges(changes);
+}
+
+void DownloadSequences::MarkAnotherAfterRead(const QString &serialNo)
+{
+    UnstoredDownloads::Changes changes;
+    m_unstored.DownloadStarts(serialNo, &changes);
     TellUnstoredChanges(changes);
 }
 
@@ -33,13 +43,32 @@ void DownloadSequences::KeepDownloadOutcome(bool stored)
     TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, stored));
 }
 
-void DownloadSequences::SerialNoWritten(const QString &written, bool certain)
+void DownloadSequences::SerialNoToBeWritten(const QString &written)
+{
+    if (m_readSerialNo && *m_readSerialNo != written)
+        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, false));
+}
+
+void DownloadSequences::SerialNoWritten(const QString &written, bool acknowledged)
 {
     if (!m_readSerialNo || *m_readSerialNo == written)
         return;
-    TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, certain));
-    if (certain)
+    // Asked whatever the acknowledgement: a write whose answer was lost may have been taken.
+    clsInstrument answering;
+    if (!Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering)) {
+        WriteSerial(QStringLiteral("<<< Serial number %1 written (%2), not confirmed: the marks stay under %3 "
+                                   "and %1 >>>")
+                        .arg(written, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("no answer"),
+                             *m_readSerialNo));
+        return;
+    }
+    if (answering.SerialNo() == written) {
+        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, true));
         m_readSerialNo = written;
+    } else if (answering.SerialNo() != *m_readSerialNo) {
+        // Neither number: not the instrument that was read.
+        m_readSerialNo.reset();
+    }
 }
 
 // Said on the Download page and in the serial log; not among the lines of logs not stored, as a record
@@ -50,7 +79,7 @@ void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &ch
         const QString path = QDir::toNativeSeparators(change.path);
         QString text;
         if (change.onlyInMemory)
-            text = modMain::LoadMessage(UnstoredOnlyInMemory);
+            text = modMain::LoadMessage(UnstoredOnlyInMemory, change.serialNo);
         else if (change.kept)
             text = modMain::LoadMessage(UnstoredWrittenAnew, path, change.problem);
         else if (!change.keptIn.isEmpty())
@@ -61,6 +90,16 @@ void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &ch
         m.AddInfoLog(text, InfoLogColour::Failure);
         WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
     }
+}
+
+QStringList DownloadSequences::MarksOnlyInMemory()
+{
+    QStringList said;
+    for (const QString &serialNo : m_unstored.KeptOnlyInMemory()) {
+        said << modMain::LoadMessage(UnstoredOnlyInMemoryAtEnd, serialNo);
+        WriteSerial(QStringLiteral("<<< %1 >>>").arg(said.last()));
+    }
+    return said;
 }
 
 void DownloadSequences::NotStoredLine(const QString &text)

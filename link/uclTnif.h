@@ -20,6 +20,19 @@
 
 class UserPrompts;
 class clsInstrument;
+
+// What the commands that erase an instrument's logger take: only the clear's gate can make one, so a
+// clear that skips the gate does not compile. The link's own tests are given theirs by test support.
+class LoggerClearPass
+{
+    friend class ClearGate;
+    friend struct LoggerClearPassForTests;
+    LoggerClearPass() = default;
+
+  public:
+    LoggerClearPass(const LoggerClearPass &) = delete;
+    LoggerClearPass &operator=(const LoggerClearPass &) = delete;
+};
 namespace FileSave
 {
 class WholeFile;
@@ -267,8 +280,8 @@ class uclTnif : public QObject
 
     // ---- Maintenance commands (uclTnif_Maintenance.cpp) --------------------------------------------
     // Erases the logger and polls until the instrument reports it done; Cancel ends the polling.
-    bool BodyDataClear();
-    bool PowerDataClear();
+    bool BodyDataClear(const LoggerClearPass &pass);
+    bool PowerDataClear(const LoggerClearPass &pass);
     bool DefaultInstrument();
     // Switches the instrument off and resets the link; true when the instrument acknowledged.
     bool BodyPowerOff();

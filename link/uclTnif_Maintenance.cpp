@@ -78,12 +78,12 @@ bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, 
     return result;
 }
 
-bool uclTnif::BodyDataClear()
+bool uclTnif::BodyDataClear(const LoggerClearPass &)
 {
     return ClearWithPolling(QByteArrayLiteral("XC,W,"), QByteArrayLiteral("XC,C,"), ClearStarted);
 }
 
-bool uclTnif::PowerDataClear()
+bool uclTnif::PowerDataClear(const LoggerClearPass &)
 {
     return ClearWithPolling(QByteArrayLiteral("XY,W,"), QByteArrayLiteral("XY,C,"), ClearStarted);
 }

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "core/clsInstrument.h"
 #include "testsupport/ConnectedLink.h"
+#include "testsupport/LoggerClearPassForTests.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
 
@@ -34,7 +35,7 @@ TEST_F(Maintenance, ClearPollsEveryDelayUntilTheInstrumentIsDone)
 {
     c.sim.setMemory(QByteArray(SimInstrument::MemorySize, 0x12));
     c.sim.clearPolls = 2;
-    EXPECT_TRUE(c.link.BodyDataClear());
+    EXPECT_TRUE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_EQ(c.requests(), QList<QByteArray>({"XC,W,", "XC,C,", "XC,C,", "XC,C,"}));
     for (int i = 1; i < tickAtRequest.size(); ++i)
         EXPECT_GE(tickAtRequest[i] - tickAtRequest[i - 1], 100) << i;
@@ -61,7 +62,7 @@ TEST_F(Maintenance, ClearFailsWithoutAnAnswer)
         c.clearRequests();
         c.sim.clearFaults();
         c.sim.injectFault(k.fault, k.command, 4);
-        EXPECT_FALSE(c.link.BodyDataClear()) << k.command.constData();
+        EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make())) << k.command.constData();
         EXPECT_EQ(c.requests(), k.sent) << k.command.constData();
         EXPECT_EQ(c.link.Status(), LinkStatus::Failed);
     }
@@ -75,7 +76,7 @@ TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
         if (tickAtRequest.size() == 3)
             c.link.setCancel(true);
     });
-    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_EQ(c.requests().size(), 3) << "no poll after the cancel";
     EXPECT_TRUE(logged("--- Data Remove Failed---."));
 
@@ -83,7 +84,7 @@ TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
     QObject::disconnect(&c.sim, &SimInstrument::requestReceived, &c.sim, nullptr);
     c.clearRequests();
     Globals::Settings.Delay = 1000;
-    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_EQ(c.requests().count("XC,C,"), 6);
     EXPECT_TRUE(c.serialLog().contains(QStringLiteral("No completion reported")));
 }
@@ -165,7 +166,7 @@ TEST_F(Maintenance, OperationsAfterTheInstrumentLeftFailAtOnce)
     c.sim.powerOff();
     c.link.WaitWhile([this] { return c.link.Connected(); });
     clsInstrument record;
-    EXPECT_FALSE(c.link.BodyDataClear());
+    EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_FALSE(c.link.GetFastBinDump(c.imagePath()));
     EXPECT_FALSE(c.link.GetInstrument(&record));
     EXPECT_FALSE(c.link.SetDateTime(DateValue::now()));

@@ -117,7 +117,8 @@ TEST_F(CalHistoryRun, ADeletionDuringADownloadIsNotAskedAndDeletesNothing)
     EXPECT_TRUE(prompts.dialogsRun.isEmpty()) << "no password window";
     EXPECT_TRUE(prompts.boxes.isEmpty());
     ASSERT_EQ(prompts.notices.size(), 1);
-    EXPECT_EQ(prompts.notices[0].text, "A download is running: logs can be deleted once it has ended.");
+    EXPECT_EQ(prompts.notices[0].text, "A download is running: the calibration can be deleted once it has ended.");
+    EXPECT_EQ(prompts.notices[0].title, "Delete Calibration History");
     EXPECT_EQ(StoredSerials(), (QStringList{"VQ-0002", "VQ-0003", "VQ-0004"}));
 }
 

@@ -18,7 +18,12 @@ bool PageWiring::InstrumentReadOnThisConnection() const
     return m.sequences().InstrumentReadOnThisConnection();
 }
 
-void PageWiring::SerialNoWritten(const QString &written, bool certain)
+void PageWiring::SerialNoToBeWritten(const QString &written)
 {
-    m.sequences().SerialNoWritten(written, certain);
+    m.sequences().SerialNoToBeWritten(written);
+}
+
+void PageWiring::SerialNoWritten(const QString &written, bool acknowledged)
+{
+    m.sequences().SerialNoWritten(written, acknowledged);
 }

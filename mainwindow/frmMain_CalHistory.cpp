@@ -35,7 +35,7 @@ void frmMain::mnuHistDel_Click()
     // A download that runs waits for nothing the user must answer: the password window would hold it,
     // and the store it writes would hold the deletion. Asked again once it has ended.
     if (StoreReads::DownloadRunning()) {
-        m_prompts->Notify(this, {modMain::LoadMessage(9751), modMain::LoadMessage(9954), QMessageBox::Information});
+        m_prompts->Notify(this, {modMain::LoadMessage(9751), modMain::LoadMessage(9968), QMessageBox::Information});
         return;
     }
     // The password is the one question asked: the right one deletes at once.

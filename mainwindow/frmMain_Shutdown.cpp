@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/SettingsFile.h"
 #include "download/AutoLoadBoxes.h"
+#include "download/DownloadSequences.h"
 #include "navigator/DataPage.h"
 #include "download/DownloadPage.h"
 #include "widgets/UserPrompts.h"
@@ -36,6 +37,10 @@ void frmMain::FormUnload()
     if (!SaveSettings(&error))
         m_prompts->Tell(this, UserPrompts::AppTitle(),
                         FileSave::FailureText(SettingsFile::Path(Globals::WorkFolder), error), QMessageBox::Warning);
+    // A logger whose only copy of its logs no record could keep is named before the program forgets it.
+    if (const QStringList kept = sequences().MarksOnlyInMemory(); !kept.isEmpty())
+        m_prompts->Tell(this, UserPrompts::AppTitle(), kept.join(QStringLiteral("\r\n\r\n")),
+                        QMessageBox::Warning);
     m_lock.Release();
     m_unloaded = true;
 }

@@ -455,6 +455,8 @@ void OptionPage::cmdOption_Click(int index)
             // The flag goes down only when the instrument took the number.
             const bool serialNoSent = m_instrument->Change_SerialNo();
             const QString serialNo = m_instrument->SerialNo();
+            if (serialNoSent && m_host)
+                m_host->SerialNoToBeWritten(serialNo);
             const bool ok = m_link->SetInstrument(m_instrument);
             if (serialNoSent && m_host)
                 m_host->SerialNoWritten(serialNo, !m_instrument->Change_SerialNo());

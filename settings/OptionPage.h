@@ -34,8 +34,10 @@ class OptionPageHost
     // Whether the instrument connected was read since it connected: Update writes only to the
     // instrument whose settings the record holds (another one may have been switched on meanwhile).
     virtual bool InstrumentReadOnThisConnection() const = 0;
-    // Update sent the serial number `written` to the instrument; `certain` when the instrument took it.
-    virtual void SerialNoWritten(const QString &written, bool certain) = 0;
+    // Update is about to send the serial number `written` to the instrument.
+    virtual void SerialNoToBeWritten(const QString &written) = 0;
+    // Update sent the serial number `written`; `acknowledged` when the instrument acknowledged it.
+    virtual void SerialNoWritten(const QString &written, bool acknowledged) = 0;
 };
 
 // Page 5: the connected instrument's identity, station and clocks, the upload of the changed

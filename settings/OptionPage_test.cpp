@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -32,12 +34,17 @@ class RecordingHost : public OptionPageHost
     void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
     bool SequenceRunning() const override { return running; }
     bool InstrumentReadOnThisConnection() const override { return readHere; }
-    void SerialNoWritten(const QString &written, bool certain) override
+    void SerialNoToBeWritten(const QString &written) override
     {
-        serialNosWritten << QStringLiteral("%1 %2").arg(written, certain ? "taken" : "in doubt");
+        serialNosWritten << QStringLiteral("%1 to be written after %2 writes").arg(written).arg(writesSent());
+    }
+    void SerialNoWritten(const QString &written, bool acknowledged) override
+    {
+        serialNosWritten << QStringLiteral("%1 %2").arg(written, acknowledged ? "taken" : "in doubt");
     }
     QList<InfoLine> lines;
     QStringList serialNosWritten;
+    std::function<qsizetype()> writesSent = [] { return qsizetype(0); };
     bool running = false;
     bool readHere = true;
 };
@@ -161,17 +168,20 @@ TEST_F(OptionPageTest, AFailedUpdateIsShownInRedWithoutTheCompletionBox)
     EXPECT_EQ(host.lines[1].colour, Red);
     EXPECT_EQ(prompts.boxes.size(), 1) << "the question only";
     EXPECT_EQ(Flags(), QStringList{"SerialNo"}) << "the next Update sends it again";
-    EXPECT_EQ(host.serialNosWritten, QStringList{"VQ35-0001234SN9 in doubt"});
+    EXPECT_EQ(host.serialNosWritten, (QStringList{"VQ35-0001234SN9 to be written after 0 writes",
+                                                  "VQ35-0001234SN9 in doubt"}));
 }
 
-// The window learns of a serial number the instrument took: the logger keeps what it held under it.
-TEST_F(OptionPageTest, AnUpdateThatWritesTheSerialNumberTellsTheWindow)
+// The window learns of a serial number before anything is written (the logger's marks go under it too)
+// and again once the instrument took it.
+TEST_F(OptionPageTest, AnUpdateThatWritesTheSerialNumberTellsTheWindowBeforeAndAfter)
 {
+    host.writesSent = [this] { return Writes().size(); };
     page.txtOption[0]->selectAll();
     QTest::keyClicks(page.txtOption[0], "NEW-7");
     page.cmdOption_Click(0);
     EXPECT_EQ(sim.sim.serialNo, "NEW-7");
-    EXPECT_EQ(host.serialNosWritten, QStringList{"NEW-7 taken"});
+    EXPECT_EQ(host.serialNosWritten, (QStringList{"NEW-7 to be written after 0 writes", "NEW-7 taken"}));
 }
 
 // The calibration and dump commands of the factory frame: a command the instrument does not answer
