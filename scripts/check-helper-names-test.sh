@@ -14,8 +14,11 @@
 # its name (Factor(7) and Length(7) give 7000); a macro not spelt in capitals left defined beside a
 # header's constant, a file-local operator* beside a header's, explicit specialisations in a .cpp file
 # of a header's class and function template, a public function of namespace Zz beside a global one
-# called inside Zz by a file without the first one's header, and a function of namespace Zz taking a
-# type of Zz beside one of namespace Yy called there with such an argument (each gives 7000 for 7).
+# called inside Zz by a file without the first one's header, a function of namespace Zz taking a
+# type of Zz beside one of namespace Yy called there with such an argument, and a file-local literal
+# operator of Zz beside a header's of its suffix used inside Zz (each gives 7000 for 7); two
+# file-local literal operators of one suffix in two files; a #pragma pack(push) left without its pop
+# (a struct of a later file takes 5 bytes, not 8) and a packing set and left.
 # Each pair given with a figure is shown by compiling its files as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
@@ -27,7 +30,8 @@
 # file-local one of the namespace around it whose file does not open the first, and functions of Zz
 # and Yy where a call does not find the first by its argument: the first of a namespace inside Zz, in
 # an anonymous namespace, or declared beside the type (these three compiled too, one figure both
-# ways). The script must name those pairs, and nothing else.
+# ways), and a push with its pop, a packing set and reset, and a push in a comment. The script must
+# name those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
@@ -482,10 +486,78 @@ cat >"$tree/low/Limits.cpp" <<'EOF'
 #include "Limits.h"
 const int Limit = 5;
 EOF
+# A file-local literal operator of namespace Zz beside a header's of its suffix, used inside Zz
+# (Weighed), and two file-local ones of one suffix in two files.
+cat >"$tree/low/Grams.h" <<'EOF'
+#pragma once
+inline double operator""_g(unsigned long long v) { return double(v); }
+EOF
+cat >"$tree/low/Kilograms.cpp" <<'EOF'
+namespace Zz
+{
+namespace
+{
+double operator"" _g(unsigned long long v) { return v * 1000.0; }
+} // namespace
+} // namespace Zz
+EOF
+cat >"$tree/low/Weighed.cpp" <<'EOF'
+#include "Grams.h"
+namespace Zz
+{
+double Weighed() { return 7_g; }
+} // namespace Zz
+EOF
+cat >"$tree/low/Tonnes.cpp" <<'EOF'
+static double operator""_t(long double v) { return double(v * 1000); }
+EOF
+cat >"$tree/low/Tons.cpp" <<'EOF'
+namespace
+{
+double operator""_t(unsigned long long v) { return v * 907.0; }
+} // namespace
+EOF
+# A packing pushed and not popped (Framed), and one set and left. Let be: a push with its pop, a
+# packing set and reset, and a push in a comment.
+cat >"$tree/low/Packed.cpp" <<'EOF'
+#pragma pack(push, 1)
+struct Header {
+    char tag;
+    int size;
+};
+EOF
+cat >"$tree/low/Framed.cpp" <<'EOF'
+struct Frame {
+    char tag;
+    int value;
+};
+double Framed() { return sizeof(Frame); }
+EOF
+cat >"$tree/low/Squeezed.cpp" <<'EOF'
+struct Loose { char tag; int size; };
+#  pragma pack (2)
+struct Squeezed { char tag; int size; };
+EOF
+cat >"$tree/low/Balanced.cpp" <<'EOF'
+#pragma pack(push, 1)
+#pragma pack(push)
+#pragma pack(2)
+struct Tight { char tag; int size; };
+#pragma pack(pop)
+#pragma pack(pop)
+#pragma pack(4)
+struct Pair { char tag; int size; };
+#pragma pack()
+/*
+#pragma pack(push, 1)
+*/
+EOF
 
 status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
-expected="low: leaves the macro Unit, not spelt in capitals, defined for the files after it: low/Kilo.cpp:2
+expected="low: leaves #pragma pack(push) without its pop for the files after it: low/Packed.cpp:1
+low: leaves the macro Unit, not spelt in capitals, defined for the files after it: low/Kilo.cpp:2
+low: leaves the packing a #pragma pack sets in effect for the files after it: low/Squeezed.cpp:2
 low: names Breadth in a namespace and one around it, in two files: low/Breadth.cpp:1 low/Broad.cpp:3 low/Broadened.cpp:1
 low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
 low: names Factor in more than one file, one file-local: low/Factor.cpp:1 low/Factored.cpp:1 low/Metric.cpp:7 (file-local)
@@ -501,6 +573,8 @@ low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local)
 low: names Spread in more than one file, one file-local: low/Multiple.h:6 low/Thousandfold.cpp:6 (specialisation)
 low: names Stretch in a namespace of a type it takes and in another, in two files: low/Stretch.cpp:4 (by argument) low/Stretched.cpp:4
 low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1
+low: names operator\"\"_g in more than one file, one file-local: low/Grams.h:2 low/Kilograms.cpp:5 (file-local)
+low: names operator\"\"_t in more than one file, one file-local: low/Tonnes.cpp:1 (file-local) low/Tons.cpp:3 (file-local)
 low: names operator* in more than one file, one file-local: low/Boost.cpp:4 (file-local) low/Volts.h:3"
 said="$(cat "$tree/said")"
 expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
@@ -544,7 +618,9 @@ if command -v c++ >/dev/null; then
            "Yy::Stretched 7000 7 Empty.cpp Stretch.cpp Stretched.cpp"
            "Yy::Shortened 7 7 Empty.cpp Shorten.cpp Shortened.cpp"
            "Yy::Narrowed 7 7 Empty.cpp Narrow.cpp Narrowed.cpp"
-           "Yy::Widened 7000 7000 Empty.cpp Widen.cpp Widened.cpp")
+           "Yy::Widened 7000 7000 Empty.cpp Widen.cpp Widened.cpp"
+           "Zz::Weighed 7000 7 Empty.cpp Kilograms.cpp Weighed.cpp"
+           "Framed 5 8 Empty.cpp Packed.cpp Framed.cpp")
     pids=()
     for c in "${cases[@]}"; do
         # shellcheck disable=SC2086

@@ -9,12 +9,13 @@
 # "Half = 0.5" used inside namespace Zz reads 1000 beside "Zz::(anonymous)::Half = 1000"). Which
 # files share a batch moves with every file added, so the whole target counts as one batch.
 # Read at namespace scope: functions (defined or declared, an operator overload by its symbol,
-# "operator*"), variables and constants, the enumerators of unscoped enumerations, types (classes,
-# structs, unions, enumerations, aliases, templates), explicit and partial specialisations in a .cpp
-# file (by the template's name, counted as file-local: the files after it take the specialisation in
-# place of what the template makes, where file by file they would not see it) and the names a
-# using-declaration or a using-directive brings (a directive brings every name the tree declares in
-# its namespace). A name is file-local in a .cpp file when it stands in an anonymous namespace, is
+# "operator*", a literal operator by its suffix, "operator""_k"), variables and constants, the
+# enumerators of unscoped enumerations, types (classes, structs, unions, enumerations, aliases,
+# templates), explicit and partial specialisations in a .cpp file (by the template's name, counted
+# as file-local: the files after it take the specialisation in place of what the template makes,
+# where file by file they would not see it) and the names a using-declaration or a using-directive
+# brings (a directive brings every name the tree declares in its namespace). A name is file-local in
+# a .cpp file when it stands in an anonymous namespace, is
 # declared static (a function defined without "static" after a static declaration too), is a const or
 # constexpr variable (not inline, not extern), a type alias, or brought by a using-declaration or
 # -directive (those follow the rest of the unit as the file's own would); everything else is public,
@@ -33,12 +34,14 @@
 # target or a header: a call with such an argument looks in the type's namespace too, from every file
 # after it ("Zz::Scale(Len, int)" takes Scale(length, 7) inside Yy from "Yy::Scale(double, int)");
 # let be when every file of the target or header it may include that declares the type declares the
-# function beside it (each file holding the type sees the function alone too). A macro a
-# .cpp file leaves defined (no #undef after it) with a name not spelt in capitals is named too: the
-# files after it read any name of its spelling as the macro. A constant defined in a .cpp file that
-# a header declares extern is public. Two names that are one entity are let be: what two using-
-# declarations or -directives bring of one name, and aliases of one type spelt alike. GoogleTest's
-# PrintTo, Qt's qHash and swap, which each file overloads for its own types, are let be. Left: macros
+# function beside it (each file holding the type sees the function alone too). A macro a .cpp file
+# leaves defined (no #undef after it) with a name not spelt in capitals is named too: the files
+# after it read any name of its spelling as the macro. So is a #pragma pack a .cpp file leaves in
+# effect, a push without its pop or a packing set and not given back with "#pragma pack()": the
+# files after it lay out their structs by it. A constant defined in a .cpp file that a header
+# declares extern is public. Two names that are one entity are let be: what two using-declarations
+# or -directives bring of one name, and aliases of one type spelt alike. GoogleTest's PrintTo, Qt's
+# qHash and swap, which each file overloads for its own types, are let be. Left: macros
 # spelt in capitals (such names are read as macros and nothing else), two names only headers declare
 # (which file of a batch includes which header is not read), operators a class declares (its members
 # and friends), specialisations of templates the tree does not declare (std::hash of a file's own
@@ -52,6 +55,8 @@
 #
 #   scripts/check-helper-names.sh [SOURCE_DIR]        (default: this tree)
 set -euo pipefail
+# Names sort and match byte by byte, whatever the locale.
+export LC_ALL=C
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 cd "$root"
 
@@ -105,8 +110,10 @@ awk -v namespaces="$namespaces" '
         if (p == 0) return ""
         head = substr(stmt, 1, p - 1); params = substr(stmt, p)
         # An operator overload is named by its symbol, "operator*": it takes part in overload
-        # resolution as a function of that name does.
-        if (match(head, /(^|[^A-Za-z0-9_])operator[ \t\n]*[^A-Za-z0-9_ \t\n"\x27(]+[ \t\n]*$/) && head !~ /[=\[]/ &&
+        # resolution as a function of that name does. A literal operator is named by its suffix,
+        # "operator""_k": a literal 7_k looks it up as a call looks up a function.
+        if (match(head, /(^|[^A-Za-z0-9_])operator[ \t\n]*([^A-Za-z0-9_ \t\n"\x27(]+|""[ \t\n]*[A-Za-z_][A-Za-z0-9_]*)[ \t\n]*$/) &&
+            head !~ /[=\[]/ &&
             head !~ /(^|[^A-Za-z0-9_])(class|struct|union|enum|namespace|using|typedef|friend|static_assert)([^A-Za-z0-9_]|$)/) {
             name = substr(head, RSTART); sub(/^[^o]*/, "", name); gsub(/[ \t\n]/, "", name)
             qualifier = substr(head, 1, RSTART); sub(/[^A-Za-z0-9_:]$/, "", qualifier); qualified = ""
@@ -348,8 +355,28 @@ awk -v namespaces="$namespaces" '
         for (name in macro) if (name ~ /[a-z]/) print macro_group "\t" name "\t" macro_file "\t" macro[name] "\tmacro\t\t"
         split("", macro)
     }
+    # A #pragma pack of a .cpp file, from what follows its "(": "push" keeps the packing at hand for
+    # its "pop", a number sets the packing (after the push or pop beside it), "()" gives the default
+    # back. packed is the line that set the packing at hand (0 for the default).
+    function pack(args,    n, a, k, number) {
+        sub(/\).*$/, "", args); gsub(/[ \t]/, "", args)
+        n = split(args, a, ",")
+        for (k = 1; k <= n; k++) if (a[k] ~ /^[0-9]+$/) number = 1
+        if (a[1] == "push") { saved[++pushes] = packed; pushed[pushes] = FNR }
+        else if (a[1] == "pop") { if (pushes > 0) packed = saved[pushes--] }
+        else if (args == "") packed = 0
+        if (number) packed = FNR
+    }
+    # The packing a .cpp file leaves for the files after it in a batch, which lays out their structs
+    # by it: each push without its pop ("<group> <TAB><TAB> file line push"), or else the line that
+    # set a packing of its own ("packed").
+    function left_packing(    k) {
+        for (k = 1; k <= pushes; k++) print macro_group "\t\t" macro_file "\t" pushed[k] "\tpush\t\t"
+        if (pushes == 0 && packed) print macro_group "\t\t" macro_file "\t" packed "\tpacked\t\t"
+        pushes = 0; packed = 0
+    }
     FNR == 1 {
-        left_macros()
+        left_macros(); left_packing()
         header = FILENAME ~ /\.h$/
         group = FILENAME; sub(/\/[^\/]*$/, "", group)
         if (group == FILENAME) group = "."
@@ -362,7 +389,7 @@ awk -v namespaces="$namespaces" '
     # taking a type of their own namespace declared somewhere without them ("<group> <TAB>name file
     # line adl path files": the files that declare the type without the function).
     END {
-        left_macros()
+        left_macros(); left_packing()
         for (k = 1; k <= found_by_arguments; k++) {
             split(found_by_argument[k], f, SUBSEP)
             if ((apart = declared_apart(own_types_taken(f[6], f[5]), f[5], f[2])) != "")
@@ -376,6 +403,8 @@ awk -v namespaces="$namespaces" '
             name = substr(line, RSTART, RLENGTH); sub(/^.*[ \t]/, "", name)
             if (line ~ /^[ \t]*#[ \t]*define/) macro[name] = FNR; else delete macro[name]
         }
+        if (!directive && !header && !comment && match(line, /^[ \t]*#[ \t]*pragma[ \t]+pack[ \t]*\(/))
+            pack(substr(line, RSTART + RLENGTH))
         if (directive || line ~ /^[ \t]*#/) { directive = line ~ /\\$/; next }
         while (i <= n) {
             c = substr(line, i, 1)
@@ -450,7 +479,7 @@ awk -v namespaces="$namespaces" '
     # the directive stands: file-local names of that file, each with the entity it stands for. The
     # namespace is looked for from the namespace of the directive outwards, as the compiler does.
     $5 == "directive" { directive[++directives] = $0; next }
-    $5 == "macro" || $5 == "opens" || $5 == "adl" { print; next }
+    $5 == "macro" || $5 == "opens" || $5 == "adl" || $5 == "push" || $5 == "packed" { print; next }
     {
         print
         if ($5 == "public") { declared[$6] = declared[$6] SUBSEP $2; owner[$6, $2] = owner[$6, $2] }
@@ -612,6 +641,11 @@ awk -v namespaces="$namespaces" '
     $5 == "opens" { opens[$1, $6] = opens[$1, $6] SUBSEP $3; next }
     $5 == "macro" {
         printf "%s: leaves the macro %s, not spelt in capitals, defined for the files after it: %s:%s\n", $1, $2, $3, $4
+        bad = 1; next
+    }
+    $5 == "push" { printf "%s: leaves #pragma pack(push) without its pop for the files after it: %s:%s\n", $1, $3, $4; bad = 1; next }
+    $5 == "packed" {
+        printf "%s: leaves the packing a #pragma pack sets in effect for the files after it: %s:%s\n", $1, $3, $4
         bad = 1; next
     }
     $2 != name { flush(); name = $2; n = 0 }
