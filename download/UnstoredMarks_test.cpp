@@ -65,6 +65,14 @@ class UnstoredMarks : public ::testing::Test
     }
     void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
     void DownloadNotStored() { ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r)); }
+    // A folder in each record's place: the download's mark is kept in memory only.
+    void DownloadNotStoredNorMarked()
+    {
+        ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
+        ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
+        Click(1);
+        ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    }
     void ExpectWarned()
     {
         const UserPrompts::Box box = ClearAnsweredNo(r);
@@ -241,10 +249,7 @@ const QString SaidAtTheEnd =
 // do and what the program does about it.
 TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidOnceWithWhatItMeans)
 {
-    ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
-    ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
-    Click(1);
-    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStoredNorMarked());
     const QList<InfoLine> lines = r.InfoLines();
     const auto said = std::count_if(lines.begin(), lines.end(), [](const InfoLine &l) {
         return l.text == NeitherRecordKeepsTheMark && l.colour == Red;
@@ -263,10 +268,7 @@ TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidOnceWithWhatItMeans)
 // mark is written then, and the clear warns after a new start.
 TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
 {
-    ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
-    ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
-    Click(1);
-    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStoredNorMarked());
     ASSERT_TRUE(QDir(BesideTheStore()).removeRecursively());
     ASSERT_TRUE(QDir(UsersRecord(r.dir.path())).removeRecursively());
     ASSERT_NO_FATAL_FAILURE(Restarted());
@@ -279,10 +281,7 @@ TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
 // Still no record takes it at the exit: the program says which logger holds the only copy before it ends.
 TEST_F(UnstoredMarks, AMarkNoRecordTakesIsSaidBeforeTheProgramEnds)
 {
-    ASSERT_TRUE(QDir().mkpath(BesideTheStore()));
-    ASSERT_TRUE(QDir().mkpath(UsersRecord(r.dir.path())));
-    Click(1);
-    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStoredNorMarked());
     r.prompts.boxAnswers << QMessageBox::Ok;
     const qsizetype before = r.prompts.boxes.size();
     ASSERT_TRUE(r.Restart());
