@@ -121,6 +121,28 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
+// No answer to the serial number after a read that went well: the logs are stored under the number asked
+// before, but the download does not count as that instrument's, so its mark stays and the page says why.
+TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresTheLogsAndKeepsTheMark)
+{
+    Click(1);
+    r.OnRequest("EP,R,", 1, [this] { r.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R", 10); });
+    Click(2);
+    r.sim.clearFaults();
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
+    EXPECT_EQ(PowerEventHeads(), QStringList{"VQ35-0001234 STATION-MAIN OPERATOR-1"});
+    EXPECT_EQ(JournalBesideTheStore(), JournalHeading + "serial VQ35-0001234\n");
+    const QString said = QStringLiteral(
+        "The instrument did not answer with its serial number after its memory was read, so the download "
+        "cannot be counted as that of VQ35-0001234: its logger stays marked as holding logs not stored and is "
+        "not cleared. Download it again.");
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
+    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
+    EXPECT_EQ(line->colour, Red);
+    EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
+}
+
 // A Station ID typed on the Set page and not sent is no part of the instrument: its power events are
 // stored under the station the instrument gives, and the same memory downloaded again stores nothing new.
 TEST_F(AnsweredIdentity, AStationTypedAndNotSentLabelsNothingAndTheSameMemoryIsStoredOnce)
