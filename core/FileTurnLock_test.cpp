@@ -74,7 +74,7 @@ TEST_F(FileTurnLockTest, AHolderThatKeepsItIsWaitedForFortyPausesThenRefused)
     ASSERT_GE(holder, 0);
     const FileTurnLock lock(LockPath(), [this](int ms) { pauses << ms; });
     EXPECT_FALSE(lock.Held());
-    EXPECT_EQ(lock.Failure(), "another copy of the program kept it locked");
+    EXPECT_EQ(lock.Failure(), "another program kept it locked");
     EXPECT_EQ(pauses, QList<int>(40, 50));
     ::close(holder);
 }
