@@ -18,7 +18,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStatusTipEvent>
+
+#include <algorithm>
 
 namespace
 {
@@ -148,10 +149,10 @@ std::unique_ptr<frmMain> frmOpen::FormActivate()
     m_tmrTimer->stop();
 
     auto main = std::make_unique<frmMain>(m_prompts);
-    main->installEventFilter(this);
+    const QMetaObject::Connection notices = connect(main.get(), &frmMain::LoadNotice, this, &frmOpen::ShowNotice);
     main->FormInitialize();
     const bool loaded = main->FormLoad();
-    main->removeEventFilter(this);
+    disconnect(notices);
     if (!loaded)
         return nullptr;
     main->ShowWindow();
@@ -192,8 +193,14 @@ void frmOpen::LayoutSplash()
 {
     const double pictureW = 180 * TwipsX();
     const double pictureH = 180 * TwipsY();
+    const double noticeH = 2 * lblNotice->fontMetrics().lineSpacing() * TwipsY();
+    const double borderTop = 240 + HeightOf(lblTitle) + 60;
     const double windowW = WidthOf(lblCompany) + pictureW + 360;
-    const double windowH = HeightOf(lblTitle) + pictureH + 450;
+    // The picture keeps its pixels while the texts grow with the dpi and the edition's font: the
+    // right-hand column below the border, the notice's two lines among them, may set the height.
+    const double columnH = HeightOf(lblPCs) + 120 + HeightOf(lblVersion) + 60 + noticeH + 120 +
+                           HeightOf(lblCompany) + 120 + HeightOf(lblFooter) + 120;
+    const double windowH = std::max(HeightOf(lblTitle) + pictureH + 450, borderTop + columnH + 120);
     resize(qRound(windowW / TwipsX()), qRound(windowH / TwipsY()));
 
     const double frameW = windowW - 120;
@@ -202,7 +209,6 @@ void frmOpen::LayoutSplash()
 
     Place(lblTitle, 240, 240, WidthOf(lblTitle), HeightOf(lblTitle));
     Place(lblTM, 240 + WidthOf(lblTitle) + 120, 240, WidthOf(lblTM), HeightOf(lblTM));
-    const double borderTop = 240 + HeightOf(lblTitle) + 60;
     Place(lblBorder[0], 120, borderTop, frameW - 240, 15);
     Place(lblBorder[1], 120, borderTop + 15, frameW - 240, 15);
     Place(imgKelvaro, 20, 670, pictureW, pictureH);
@@ -217,7 +223,6 @@ void frmOpen::LayoutSplash()
     const double companyTop = footerTop - 120 - HeightOf(lblCompany);
     right(lblCompany, companyTop);
     // Two lines above the company, as wide as it.
-    const double noticeH = 2 * lblNotice->fontMetrics().lineSpacing() * TwipsY();
     Place(lblNotice, frameW - 120 - WidthOf(lblCompany), companyTop - 120 - noticeH, WidthOf(lblCompany), noticeH);
 }
 
@@ -231,10 +236,6 @@ void frmOpen::ShowNotice(const QString &text)
 
 bool frmOpen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::StatusTip) {
-        ShowNotice(static_cast<QStatusTipEvent *>(event)->tip());
-        return true;
-    }
     if (watched == fraOpen && event->type() == QEvent::MouseButtonDblClick) {
         Prompts().Tell(this, QStringLiteral("Pause"), QStringLiteral("Pause!!"));
         return true;

@@ -16,7 +16,7 @@ class frmMain;
 
 // The splash window, the program's start: refuses a second running copy, fixes the work folder and
 // the command-line switches, shows the product card for five ticks of its timer, then starts the
-// main window and closes. What the main window's load says of a long step (its status tip) shows on
+// main window and closes. What the main window's load says of a long step (its LoadNotice) shows on
 // the card meanwhile, the window not being up yet.
 class frmOpen : public QWidget
 {

@@ -9,9 +9,11 @@
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,16 +39,33 @@ class Splash : public ::testing::Test
         QLocale::setDefault(QLocale(QLocale::English));
     }
     QString Mark() const { return QDir(marks.path()).filePath("VQ3500.run"); }
+    QString Store() const { return QDir(work.path()).filePath("VQ3500.mdb"); }
+    // The splash loaded on the work folder, its ticks driven by the test: ready to hand over.
+    void Load(frmOpen &splash)
+    {
+        ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
+        splash.setTickSource(&ticks);
+        ticks.setRunning(true);
+    }
+    // A store made before the index a download looks stored logs up on: the start builds it.
+    void MakeStoreWithoutTheIdentityIndex() const
+    {
+        ASSERT_TRUE(modMain::CreateDatabaseFile(Store()));
+        Db db;
+        ASSERT_TRUE(db.Open(Store()));
+        ASSERT_TRUE(db.Execute("Drop Index Log_Head_Identity"));
+    }
 
     QTemporaryDir work;
     QTemporaryDir marks;
     QString previous;
+    RunningCopy copy;
+    ManualTickSource ticks;
 };
 
 TEST_F(Splash, LoadSetsTheWorkFolderSwitchesAndLabels)
 {
     WindowPrompts prompts;
-    RunningCopy copy;
     frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "-debug x-3500y", Mark()));
     EXPECT_TRUE(prompts.boxes.isEmpty());
@@ -62,7 +81,6 @@ TEST_F(Splash, JapaneseEditionNamesItsPartNumberAndCompany)
 {
     QLocale::setDefault(QLocale(QLocale::Japanese));
     WindowPrompts prompts;
-    RunningCopy copy;
     frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
     EXPECT_EQ(splash.lblVersion->text(), "P.No.40218");
@@ -112,14 +130,37 @@ TEST_F(Splash, LayoutFollowsTheTexts)
     EXPECT_LT(splash.lblNotice->geometry().bottom(), splash.lblCompany->geometry().top());
 }
 
+// Texts taller than the picture leaves room for (a higher dpi, the Japanese edition's font; the picture
+// keeps its pixels) make the card taller: the right-hand column, the notice's two lines among them,
+// stands one under the other inside the frame.
+TEST_F(Splash, TallerTextsMakeTheCardTallerWithoutOverlap)
+{
+    frmOpen splash;
+    splash.lblVersion->setText("P.No.40219");
+    splash.lblCompany->setText("QLX Instruments, Inc.");
+    splash.LayoutSplash();
+    const int usualHeight = splash.height();
+    for (QLabel *l : {splash.lblPCs, splash.lblVersion, splash.lblNotice, splash.lblCompany, splash.lblFooter}) {
+        QFont f = l->font();
+        f.setPointSizeF(f.pointSizeF() * 1.6);
+        l->setFont(f);
+    }
+    splash.LayoutSplash();
+    EXPECT_GT(splash.height(), usualHeight);
+    const QList<QLabel *> column{splash.lblPCs, splash.lblVersion, splash.lblNotice, splash.lblCompany,
+                                 splash.lblFooter};
+    for (int i = 1; i < column.size(); ++i)
+        EXPECT_LT(column[i - 1]->geometry().bottom(), column[i]->geometry().top())
+            << column[i - 1]->objectName().toStdString() << " above " << column[i]->objectName().toStdString();
+    EXPECT_LT(splash.lblFooter->geometry().bottom(), splash.fraOpen->height());
+}
+
 TEST_F(Splash, HandsOverToTheMainWindowAfterFiveTicks)
 {
     WindowPrompts prompts;
-    RunningCopy copy;
     frmOpen splash(&prompts);
     ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
     // The splash shows through every tick of its wait; the main window comes after the fifth.
-    ManualTickSource ticks;
     splash.setTickSource(&ticks);
     ticks.setRunning(true);
     QList<bool> splashShownAtTick;
@@ -158,20 +199,10 @@ class PaintedTexts : public QObject
 // so meanwhile (the load runs no event loop: the text is painted at once) and not before or after.
 TEST_F(Splash, SaysSoWhileTheStoreIsPrepared)
 {
-    const QString store = QDir(work.path()).filePath("VQ3500.mdb");
-    ASSERT_TRUE(modMain::CreateDatabaseFile(store));
-    {
-        Db db;
-        ASSERT_TRUE(db.Open(store));
-        ASSERT_TRUE(db.Execute("Drop Index Log_Head_Identity"));
-    }
+    MakeStoreWithoutTheIdentityIndex();
     WindowPrompts prompts;
-    RunningCopy copy;
     frmOpen splash(&prompts);
-    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
-    ManualTickSource ticks;
-    splash.setTickSource(&ticks);
-    ticks.setRunning(true);
+    Load(splash);
     PaintedTexts notice(splash.lblNotice);
     std::unique_ptr<frmMain> main = splash.FormActivate();
     ASSERT_NE(main, nullptr);
@@ -179,8 +210,60 @@ TEST_F(Splash, SaysSoWhileTheStoreIsPrepared)
     EXPECT_TRUE(splash.lblNotice->isHidden());
     EXPECT_TRUE(prompts.boxes.isEmpty());
     Db db;
-    ASSERT_TRUE(db.Open(store));
+    ASSERT_TRUE(db.Open(Store()));
     EXPECT_EQ(db.OpenRecordset("Select name From sqlite_master Where name = 'Log_Head_Identity'").RecordCount(), 1);
+}
+
+// Status tips while the notice shows: Qt sends one of its own when the mouse leaves a widget given a
+// tip (a label of the card here), and the main window's widgets may send theirs while it loads. Each
+// is sent once, the first time the notice is painted; what the notice then says is kept.
+class TipsWhileTheNoticeShows : public QObject
+{
+  public:
+    explicit TipsWhileTheNoticeShows(frmOpen &splash) : m_splash(splash) { splash.lblNotice->installEventFilter(this); }
+    QStringList noticeAfterTips;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_splash.lblNotice || event->type() != QEvent::Paint || m_sent ||
+            m_splash.lblNotice->text().isEmpty())
+            return false;
+        m_sent = true;
+        m_splash.lblTitle->setStatusTip(QStringLiteral("VQ-3500 Data Logger"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(m_splash.lblTitle, &leave);
+        noticeAfterTips << m_splash.lblNotice->text();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *main = qobject_cast<frmMain *>(window)) {
+                QStatusTipEvent tip(QStringLiteral("A tip of the main window"));
+                QCoreApplication::sendEvent(main, &tip);
+                noticeAfterTips << m_splash.lblNotice->text();
+            }
+        }
+        return false;
+    }
+
+  private:
+    frmOpen &m_splash;
+    bool m_sent = false;
+};
+
+// The notice is the start's own: a status tip, of the card's widgets or of the main window, neither
+// clears nor replaces it.
+TEST_F(Splash, NoStatusTipChangesTheNotice)
+{
+    MakeStoreWithoutTheIdentityIndex();
+    WindowPrompts prompts;
+    frmOpen splash(&prompts);
+    Load(splash);
+    PaintedTexts notice(splash.lblNotice);
+    TipsWhileTheNoticeShows tips(splash);
+    std::unique_ptr<frmMain> main = splash.FormActivate();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(tips.noticeAfterTips, QStringList({"Preparing the database...", "Preparing the database..."}));
+    EXPECT_EQ(notice.texts, QStringList{"Preparing the database..."});
+    EXPECT_TRUE(splash.lblNotice->isHidden());
 }
 
 TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
@@ -191,12 +274,8 @@ TEST_F(Splash, MainWindowThatEndsTheProgramLeavesNoWindow)
               DatabaseLock::Outcome::Taken);
 
     WindowPrompts prompts;
-    RunningCopy copy;
     frmOpen splash(&prompts);
-    ASSERT_TRUE(splash.FormLoad(copy, "", Mark()));
-    ManualTickSource ticks;
-    splash.setTickSource(&ticks);
-    ticks.setRunning(true);
+    Load(splash);
     EXPECT_EQ(splash.FormActivate(), nullptr);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].text, "A data base is being used for U on PC.");

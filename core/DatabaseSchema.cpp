@@ -255,17 +255,6 @@ QStringList MissingIndexStatements(Db &db)
     return missing;
 }
 
-// Whether no other connection holds the store, asked at once: SQLite builds a new index whole before
-// its commit finds a reader there (about a second of the start for nothing at years of logs). False
-// with db's reason when one does, or when the ask could not be ended. A store that refuses the write
-// for another reason (one this account may only read) passes: its index statements tell why.
-bool NoOtherHoldsTheStore(Db &db)
-{
-    if (!db.Execute(QStringLiteral("Begin Exclusive;")))
-        return !db.Busy();
-    return db.Execute(QStringLiteral("Rollback;"));
-}
-
 } // namespace
 
 QStringList DatabaseSchema::TableNames()
@@ -306,24 +295,32 @@ bool DatabaseSchema::AddIndexes(const QString &path, QString *reason, bool *read
     const QStringList missing = MissingIndexStatements(db);
     if (missing.isEmpty())
         return true;
-    if (!NoOtherHoldsTheStore(db))
+    // They are built inside the transaction that asks whether another connection holds the store: none
+    // may come in before the commit, where SQLite would find it only after building a whole index (about
+    // a second of the start for nothing at years of logs). A store this account may only read passes the
+    // ask: its index statements tell why they fail.
+    if (!db.BeginExclusiveTrans()) {
+        if (readOnly)
+            *readOnly = db.ReadOnly();
         return SetError(reason, db.LastReason());
+    }
     if (beforeBuilding)
         beforeBuilding();
     // Each index on its own: one the store refuses (a table of its name) leaves the others to be made.
-    // A store held since it was asked (the first index built, then not committed) stops them all.
     QString firstReason;
     bool refusedAsReadOnly = false;
-    for (const QString &statement : missing) {
-        if (db.Execute(statement))
-            continue;
+    const auto keepFirstFailure = [&] {
         if (firstReason.isEmpty()) {
             firstReason = db.LastReason();
             refusedAsReadOnly = db.ReadOnly();
         }
-        if (db.Busy())
-            break;
+    };
+    for (const QString &statement : missing) {
+        if (!db.Execute(statement))
+            keepFirstFailure();
     }
+    if (!db.CommitTrans())
+        keepFirstFailure();
     if (readOnly)
         *readOnly = refusedAsReadOnly;
     return firstReason.isEmpty() || SetError(reason, firstReason);
@@ -372,17 +369,25 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
     return true;
 }
 
-bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason)
+bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason, bool *heldByOther)
 {
-    // The reason alone: the caller names the file.
+    // The reason alone: the caller names the file. One try: SQLite's wait pumps no events, and the
+    // start would not answer for seconds on a store another program holds.
     Db db;
-    if (!db.Open(path))
+    const auto failed = [&] {
+        if (heldByOther)
+            *heldByOther = db.Busy();
         return SetError(reason, db.LastReason());
+    };
+    if (heldByOther)
+        *heldByOther = false;
+    if (!db.Open(path, 0))
+        return failed();
     // The names are the program's own; a read of no rows fails for a file that is no database, is
     // unreadable or lacks the table.
     for (const QString &table : TableNames()) {
         if (!db.OpenRecordset(QStringLiteral("Select * From %1 Limit 0").arg(table)).IsOpen())
-            return SetError(reason, db.LastReason());
+            return failed();
     }
     return true;
 }

@@ -41,8 +41,9 @@ QStringList IndexStatements();
 // Gives the store at path the indexes it lacks (a store made before them, or elsewhere), each tried on
 // its own; false with the store's reason (without the file) of the first it could not make, and
 // *readOnly set when that is because this account may only read the store. Nothing waits inside
-// SQLite: a store another program holds (a reader inside a transaction among them) is given up at the
-// first busy answer, before any index is built when it is held at the call; a later call tries again.
+// SQLite: a store another program holds (a reader inside a transaction among them) is given up at once,
+// before any index is built; a later call tries again. Found free, the store is held whole until the
+// indexes are committed, so no reader coming meanwhile makes the build fail at its commit.
 // beforeBuilding runs once, when the indexes are about to be built (about a second at years of logs).
 bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly = nullptr,
                 const std::function<void()> &beforeBuilding = {});
@@ -57,8 +58,10 @@ bool MayOnlyRead(const QString &path);
 bool BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // True when the file at path opens as a database and every table of TableNames() can be read;
-// otherwise false with the reason (not a database, unreadable, a table missing).
-bool CheckDatabaseFile(const QString &path, QString *reason = nullptr);
+// otherwise false with the reason (not a database, unreadable, a table missing). Not waited for inside
+// SQLite: a store another program holds whole (a writer writing the file) fails at once with
+// *heldByOther set, and was not checked.
+bool CheckDatabaseFile(const QString &path, QString *reason = nullptr, bool *heldByOther = nullptr);
 
 } // namespace DatabaseSchema
 

@@ -2,6 +2,7 @@
 #include "core/Db.h"
 #include "testsupport/CaseNames.h"
 #include "testsupport/RefusedAccess.h"
+#include "testsupport/SqliteWaitMeter.h"
 #include "testsupport/StatementPlans.h"
 
 #include <QDir>
@@ -256,9 +257,9 @@ TEST_F(DatabaseSchemaTest, AnIndexTheStoreRefusesLeavesTheOthersToBeMade)
 
 // A reader inside a transaction, as a report tool or sqlite3 after "BEGIN; SELECT ...": reads pass it,
 // a commit does not.
-bool ReadStoreInsideATransaction(Db &reader, const QString &store)
+bool ReadStoreInsideATransaction(Db &reader, const QString &store, int busyTimeoutMs = Db::BusyTimeoutMs)
 {
-    return reader.Open(store) && reader.Execute(QStringLiteral("BEGIN;")) &&
+    return reader.Open(store, busyTimeoutMs) && reader.Execute(QStringLiteral("BEGIN;")) &&
            reader.OpenRecordset(QStringLiteral("Select Count(*) From Log_Head;")).IsOpen();
 }
 
@@ -310,27 +311,29 @@ TEST_F(StoreBeforeTheDownloadIndexes, HeldByAReaderItIsGivenUpAtOnceAndIndexedLa
     EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
 }
 
-// A reader that comes once the store was found free holds the first index's commit: that busy answer
-// ends the call, at once, and the second index is not tried.
-TEST_F(StoreBeforeTheDownloadIndexes, AReaderComingAsTheyAreBuiltStopsThemAtTheFirst)
+// A reader that comes once the store was found free (between the ask and the build) is refused at its
+// first statement: the indexes are built inside the transaction that found the store free, which no
+// other connection may read meanwhile, so none of them is built for a commit that fails.
+TEST_F(StoreBeforeTheDownloadIndexes, AReaderComingAsTheyAreBuiltIsRefusedAndAllAreMade)
 {
     Db reader;
+    bool readerRead = true;
     StatementPlans plans;
     ASSERT_TRUE(plans.Active());
     QString reason;
     bool readOnly = true;
-    QElapsedTimer waited;
-    waited.start();
-    EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] {
-        ASSERT_TRUE(ReadStoreInsideATransaction(reader, path)) << reader.LastError().toStdString();
-    }));
-    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
-    EXPECT_EQ(reason, "database is locked");
+    EXPECT_TRUE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] {
+        readerRead = ReadStoreInsideATransaction(reader, path, 0);
+    })) << reason.toStdString();
+    EXPECT_FALSE(readerRead);
+    EXPECT_TRUE(reader.Busy());
+    EXPECT_EQ(reader.LastReason(), "database is locked");
     EXPECT_FALSE(readOnly);
     EXPECT_EQ(IndexStatementsRun(plans),
               QStringList({"Create Index If Not Exists Log_Head_Identity On Log_head (SerialNo, UserID, StationID, "
-                           "Types, Dates)"}));
-    EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Names"}));
+                           "Types, Dates)",
+                           "Create Index If Not Exists Power_Event_Dates On Power_Event (RelNo, Dates)"}));
+    EXPECT_EQ(IndexNamesOf(path), QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
 }
 
 // A store that lacks no index is tried with a write, rolled back: the store this account may write is
@@ -398,6 +401,30 @@ TEST_F(DatabaseSchemaTest, AHeldStoreIsNotWaitedForNorSaidOnlyToBeRead)
     // Db's own wait is five seconds; a tenth of it is far above a try that does not wait.
     EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
     EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
+}
+
+// A store another program holds whole (SQLite holds it so while it writes the file: a commit, a large
+// change) is not waited for by the check at the start: it is not read, and said held; SQLite's wait is
+// measured, not slept. Let go, the store is checked.
+TEST_F(DatabaseSchemaTest, AStoreHeldWholeIsNotWaitedForByTheCheck)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db holder;
+    ASSERT_TRUE(holder.Open(path));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")));
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
+    QString reason;
+    bool held = false;
+    EXPECT_FALSE(DatabaseSchema::CheckDatabaseFile(path, &reason, &held));
+    EXPECT_EQ(meter.WaitedMs(), 0);
+    EXPECT_EQ(reason, "database is locked");
+    EXPECT_TRUE(held);
+
+    ASSERT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
+    reason.clear();
+    EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(path, &reason, &held)) << reason.toStdString();
+    EXPECT_FALSE(held);
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the

@@ -284,11 +284,21 @@ qint64 Db::NextSeqNo(const QString &table)
 // calls, whose failures lose SQLite's result code (a busy commit would not read as busy).
 bool Db::BeginTrans()
 {
+    return Begin(QStringLiteral("BEGIN;"));
+}
+
+bool Db::BeginExclusiveTrans()
+{
+    return Begin(QStringLiteral("BEGIN EXCLUSIVE;"));
+}
+
+bool Db::Begin(const QString &statement)
+{
     if (!IsOpen())
         return NotOpen();
     if (m_inTransaction)
         return Fail(QStringLiteral("a transaction is already running"));
-    if (!RunTransactionStatement(QStringLiteral("BEGIN;")))
+    if (!RunTransactionStatement(statement))
         return false;
     m_inTransaction = true;
     return true;

@@ -55,6 +55,10 @@ class Db
     qint64 NextSeqNo(const QString &table);
 
     bool BeginTrans();
+    // A transaction that holds the store whole from its start: no other connection may read or write
+    // it until the commit or the rollback. Fails Busy when another connection reads or writes it still
+    // after the busy timeout the store was opened with.
+    bool BeginExclusiveTrans();
     bool CommitTrans();
     bool Rollback();
     bool InTransaction() const { return m_inTransaction; }
@@ -81,6 +85,7 @@ class Db
     bool Fail(const QString &reason);
     bool Fail(const QSqlError &error);
     bool NotOpen();
+    bool Begin(const QString &statement);
     // A statement of the transaction's own (Begin, Commit, Rollback): RowsAffected stays.
     bool RunTransactionStatement(const QString &sql);
     QString m_connection;

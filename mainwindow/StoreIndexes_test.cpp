@@ -9,28 +9,31 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SqliteWaitMeter.h"
 #include "testsupport/StatementPlans.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
-#include <QStatusTipEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace
 {
 using namespace SequenceTest;
 
-// The indexes of the store beside its keys, by name.
+// The indexes of the store beside its keys, by name; the store's reason when it cannot be read at once
+// (held whole by another connection: "database is locked").
 QStringList StoreIndexNames(const QString &store)
 {
     Db db;
-    if (!db.Open(store))
-        return {db.LastError()};
+    if (!db.Open(store, 0))
+        return {db.LastReason()};
     QStringList names;
     for (DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select name From sqlite_master Where type = 'index' And "
                                                           "sql Is Not Null Order By name"));
@@ -51,23 +54,21 @@ void MakeStoreWithout(const QString &folder, const char *dropped)
         ASSERT_TRUE(db.Execute(QStringLiteral("Drop Index ") + index));
 }
 
-// What the main window's load says (its status tips, which the splash shows), each with the indexes
-// the store had as it was said: "text" [indexes].
-class LoadNotices : public QObject
+// What the main window's load says (the notices the splash shows), each with the indexes the store had
+// as it was said: "text" [indexes]. The store is held whole while its indexes are built: the notice of
+// the build finds it so ("text" [database is locked]). Followed on every window a rig makes.
+class LoadNotices
 {
   public:
-    LoadNotices() { QApplication::instance()->installEventFilter(this); }
-    ~LoadNotices() override { QApplication::instance()->removeEventFilter(this); }
     QStringList told;
-
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    std::function<void(frmMain &)> Follower()
     {
-        if (event->type() == QEvent::StatusTip && dynamic_cast<frmMain *>(watched))
-            told << QStringLiteral("\"%1\" [%2]")
-                        .arg(static_cast<QStatusTipEvent *>(event)->tip(),
-                             StoreIndexNames(Globals::DatabasePath).join(QStringLiteral(", ")));
-        return false;
+        return [this](frmMain &window) {
+            QObject::connect(&window, &frmMain::LoadNotice, [this](const QString &text) {
+                told << QStringLiteral("\"%1\" [%2]")
+                            .arg(text, StoreIndexNames(Globals::DatabasePath).join(QStringLiteral(", ")));
+            });
+        };
     }
 };
 
@@ -90,7 +91,8 @@ TEST_P(DownloadStoredChecks, ReadTheIndexesNotTheTables)
 {
     const IndexedStoreCase &c = GetParam();
     LoadNotices notices;
-    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) { MakeStoreWithout(folder, c.dropped); });
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) { MakeStoreWithout(folder, c.dropped); },
+          notices.Follower());
     ASSERT_TRUE(r.started);
     EXPECT_EQ(StoreIndexNames(Globals::DatabasePath),
               QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
@@ -121,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IndexedStoreCase{"MadeByTheProgram", "", {}},
                       IndexedStoreCase{"MadeBeforeTheIndexes",
                                        "Log_Head_Names Log_Head_Identity Power_Event_Dates",
-                                       {"\"Preparing the database...\" []",
+                                       {"\"Preparing the database...\" [database is locked]",
                                         "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}},
                       IndexedStoreCase{"MadeBeforeTheDownloadIndexes",
                                        "Log_Head_Identity Power_Event_Dates",
-                                       {"\"Preparing the database...\" [Log_Head_Names]",
+                                       {"\"Preparing the database...\" [database is locked]",
                                         "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}}),
     [](const ::testing::TestParamInfo<IndexedStoreCase> &info) { return std::string(info.param.name); });
 
@@ -146,7 +148,7 @@ TEST(OldStoreReadByAnotherProgram, IsNotWaitedForAtTheStartAndIndexedAtTheNext)
         ASSERT_TRUE(reader.OpenRecordset(QStringLiteral("Select Count(*) From Log_Head;")).IsOpen());
         plans.emplace();
         starting.start();
-    });
+    }, notices.Follower());
     // SQLite's wait alone would take the whole of this.
     EXPECT_LT(starting.elapsed(), Db::BusyTimeoutMs);
     ASSERT_TRUE(r.started);
@@ -165,8 +167,52 @@ TEST(OldStoreReadByAnotherProgram, IsNotWaitedForAtTheStartAndIndexedAtTheNext)
     EXPECT_EQ(StoreIndexNames(Globals::DatabasePath),
               QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
     EXPECT_EQ(r.InfoTexts().filter(QStringLiteral("could not be changed")), QStringList());
-    EXPECT_EQ(notices.told, QStringList({"\"Preparing the database...\" [Log_Head_Names]",
+    EXPECT_EQ(notices.told, QStringList({"\"Preparing the database...\" [database is locked]",
                                          "\"\" [Log_Head_Identity, Log_Head_Names, Power_Event_Dates]"}));
+}
+
+// The red lines of the information log.
+QStringList RedLines(const Rig &r)
+{
+    QStringList red;
+    for (const InfoLine &line : r.InfoLines())
+        if (line.colour == Red)
+            red << line.text;
+    return red;
+}
+
+// A start while another program writes an old store: SQLite holds the store whole while it writes the
+// file (a commit, a large change), which "BEGIN EXCLUSIVE" holds for as long as the test needs. The
+// start answers as a start on a free store does: SQLite's wait (measured, not slept) is not taken, no
+// box stops it, and the page says once that the store is in use; the store is neither read nor
+// changed. The next start, the store let go, checks it and gives it its indexes.
+TEST(OldStoreWrittenByAnotherProgram, IsNotWaitedForAtTheStartAndSaidToBeInUse)
+{
+    Db writer;
+    std::optional<SqliteWaitMeter> meter; // the start's waits, not the making of the store
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        MakeStoreWithout(folder, "Log_Head_Identity Power_Event_Dates");
+        ASSERT_TRUE(writer.Open(QDir(folder).filePath(QStringLiteral("VQ3500.mdb"))));
+        ASSERT_TRUE(writer.Execute(QStringLiteral("BEGIN EXCLUSIVE;")));
+        meter.emplace();
+    });
+    ASSERT_TRUE(meter && meter->Active());
+    EXPECT_EQ(meter->WaitedMs(), 0);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.prompts.BoxTexts(), QStringList());
+    EXPECT_EQ(RedLines(r), QStringList({QStringLiteral("The database %1 is in use by another program (database is "
+                                                       "locked): close that program or let it finish before "
+                                                       "downloading logs.")
+                                            .arg(Globals::DatabasePath)}));
+    EXPECT_TRUE(QFileInfo::exists(QDir(r.dir.path()).filePath(QStringLiteral("VQ3500.LCK"))));
+    meter.reset();
+
+    ASSERT_TRUE(writer.Execute(QStringLiteral("ROLLBACK;")));
+    writer.Close();
+    ASSERT_TRUE(r.Restart());
+    EXPECT_EQ(RedLines(r), QStringList());
+    EXPECT_EQ(StoreIndexNames(Globals::DatabasePath),
+              QStringList({"Log_Head_Identity", "Log_Head_Names", "Power_Event_Dates"}));
 }
 
 } // namespace

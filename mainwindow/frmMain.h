@@ -187,6 +187,9 @@ class frmMain : public QWidget
     void AlarmTrendDetailRequested(const AlarmTrendRequest &request);
     // Every tick of the main timer, after TimerTicks has grown (the Option page's clocks follow it).
     void InterTick();
+    // What the load says of a long step (the store's indexes being built), the window not being up
+    // yet: the splash shows it. An empty text ends it.
+    void LoadNotice(const QString &text);
 
   protected:
     void closeEvent(QCloseEvent *event) override;

@@ -41,7 +41,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStatusTipEvent>
 #include <QTextEdit>
 
 #include <cerrno>
@@ -78,14 +77,6 @@ QString DataFolderRefusal(const QString &folder)
     if (FileSystemCalls::Current().mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
         return modMain::LoadMessage(9671, shown, FileSave::SystemReason(errno));
     return QString();
-}
-
-// Said as the window's status tip: the window is not up during its load, and the splash, which is,
-// shows it. An empty text ends it.
-void TellLoadProgress(QWidget *window, const QString &text)
-{
-    QStatusTipEvent tip(text);
-    QCoreApplication::sendEvent(window, &tip);
 }
 
 void SetBackColour(QPushButton *button, const QColor &colour)
@@ -176,15 +167,24 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     // A store the look-up is refused (a folder on the way this account may not enter) is not new:
     // opening it tells why.
     const bool storeIsNew = LookUpError(Globals::DatabasePath) == ENOENT;
-    if ((storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason)) ||
-        !DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason))
+    if (storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
+    // A store another program holds whole is not waited for: it is said to be in use, and checked and
+    // given its indexes at the next start.
+    bool heldByOther = false;
+    if (!DatabaseSchema::CheckDatabaseFile(Globals::DatabasePath, &reason, &heldByOther)) {
+        if (!heldByOther)
+            return refuse(Globals::DatabasePath, reason);
+        AddInfoLog(modMain::LoadMessage(9970, QDir::toNativeSeparators(Globals::DatabasePath), reason),
+                   InfoLogColour::Failure);
+    }
 
     const QString lockPath = DatabaseLock::PathFor(Globals::DatabasePath);
     const DatabaseLock::Attempt attempt = m_lock.Take(lockPath, DatabaseLock::ComputerName(), DatabaseLock::UserName());
     switch (attempt.outcome) {
     case DatabaseLock::Outcome::Taken:
-        AddStoreIndexes();
+        if (!heldByOther)
+            AddStoreIndexes();
         FinishDeletionJournal(storeIsNew);
         return DatabaseOutcome::Ready;
     case DatabaseLock::Outcome::Failed:
@@ -216,10 +216,10 @@ void frmMain::AddStoreIndexes()
     bool told = false;
     const bool added = DatabaseSchema::AddIndexes(Globals::DatabasePath, &reason, &readOnly, [this, &told] {
         told = true;
-        TellLoadProgress(this, modMain::LoadMessage(9961));
+        emit LoadNotice(modMain::LoadMessage(9961));
     });
     if (told)
-        TellLoadProgress(this, QString());
+        emit LoadNotice(QString());
     // A store that lacked no index took no write there: whether it takes one is tried apart.
     if (added)
         readOnly = DatabaseSchema::MayOnlyRead(Globals::DatabasePath);
@@ -240,11 +240,12 @@ void frmMain::TellStoreOnlyToBeRead()
 
 // A program stopped between a deletion's commit and the removal of its trend files left the deletion's
 // journal; the files it lists go at the next start, once this copy holds the store, and only when the
-// store is the one the deletion was made in.
+// store is the one the deletion was made in. A store another program holds is not waited for: the
+// journal is kept for the next start.
 void frmMain::FinishDeletionJournal(bool storeIsNew)
 {
     Db db;
-    db.Open();
+    db.Open(Globals::DatabasePath, 0);
     const DeletionJournal::Outcome out = DeletionJournal::FinishAtStart(db, storeIsNew);
     if (!out.keptBecause.isEmpty())
         ReportKeptJournal(DeletionJournal::PathFor(Globals::DatabasePath), out.keptBecause);

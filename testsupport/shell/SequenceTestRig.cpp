@@ -46,8 +46,9 @@ QByteArray SampleImage()
     return image.Bytes();
 }
 
-Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare)
-    : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode)
+Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare,
+         std::function<void(frmMain &)> beforeLoad)
+    : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode), m_beforeLoad(std::move(beforeLoad))
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     MainWindowTestSupport::ResetProgramValues(dir.path());
@@ -82,6 +83,8 @@ void Rig::Start()
         sim.attach(line);
     }
     w->sequences().EndProgram = [this] { ++programEnds; };
+    if (m_beforeLoad)
+        m_beforeLoad(*w);
 
     w->FormInitialize();
     started = w->FormLoad();

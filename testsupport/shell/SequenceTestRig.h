@@ -45,9 +45,11 @@ class Rig
     enum class Line { Memory, Pty };
 
     // Starts the main window (automatic mode as given) with the instrument still off.
-    // `prepare` runs on the empty work folder before the program starts in it.
+    // `prepare` runs on the empty work folder before the program starts in it; `beforeLoad` on each
+    // window made, this start's and a restart's, before its load (to follow what the load says).
     explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory,
-                 const std::function<void(const QString &folder)> &prepare = {});
+                 const std::function<void(const QString &folder)> &prepare = {},
+                 std::function<void(frmMain &window)> beforeLoad = {});
     ~Rig();
     Rig(const Rig &) = delete;
     Rig &operator=(const Rig &) = delete;
@@ -101,6 +103,7 @@ class Rig
 
     QByteArray m_savedPorts;
     std::array<bool, 3> m_automaticMode;
+    std::function<void(frmMain &window)> m_beforeLoad;
 };
 
 inline const QColor Green{0, 192, 0};

@@ -10,9 +10,33 @@
 #include "testsupport/shell/ScreenshotTour.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace
+{
+// Saves the splash each time its notice comes up (a store given its indexes at this start): the load
+// runs without the event loop, so the picture is taken as the notice is shown.
+class SplashNoticeShots : public QObject
+{
+  public:
+    explicit SplashNoticeShots(frmOpen &splash) : m_splash(splash) { splash.lblNotice->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_splash.lblNotice && event->type() == QEvent::Show)
+            ScreenshotTour::Grab(&m_splash, QStringLiteral("splash-notice"));
+        return false;
+    }
+
+  private:
+    frmOpen &m_splash;
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -31,6 +55,7 @@ int main(int argc, char **argv)
         if (!splash.FormLoad(copy, CommandLineText(QApplication::arguments())))
             return 1;
         ScreenshotTour::Grab(&splash, QStringLiteral("splash"));
+        const SplashNoticeShots notices(splash);
         mainWindow = splash.FormActivate();
     }
     if (!mainWindow)
