@@ -57,6 +57,16 @@ class AnsweredIdentity : public ::testing::Test
         return heads;
     }
 
+    // The information log holds `said` as a line of its own, in red.
+    void ExpectRedLine(const QString &said) const
+    {
+        const QList<InfoLine> lines = r.InfoLines();
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
+        ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
+        EXPECT_EQ(line->colour, Red);
+    }
+
     EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
     Rig r;
 };
@@ -102,10 +112,7 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
         "after it: nobody can tell whose memory was read. None of its logs were stored, both instruments stay "
         "marked as holding logs not stored, and neither logger will be cleared. Download each instrument "
         "again on its own.");
-    const QList<InfoLine> lines = r.InfoLines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-    EXPECT_EQ(line->colour, Red);
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(said));
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("another-answers-after-the-read"));
 
     // Neither is cleared without a read of its own, and once read, each is warned of.
@@ -136,10 +143,7 @@ TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresTheLogsAndKeepsTheMark)
         "The instrument did not answer with its serial number after its memory was read, so the download "
         "cannot be counted as that of VQ35-0001234: its logger stays marked as holding logs not stored and is "
         "not cleared. Download it again.");
-    const QList<InfoLine> lines = r.InfoLines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-    EXPECT_EQ(line->colour, Red);
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(said));
     EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
 }
 

@@ -17,6 +17,8 @@
 #include "testsupport/QtPrinters.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTextEdit>
@@ -59,6 +61,38 @@ void ExpectWindowReadyForTheNext(const Rig &r)
         EXPECT_TRUE(r.w->optionPage()->cmdOption[i]->isEnabled()) << i;
     for (const QPushButton *b : page->cmdDown)
         EXPECT_FALSE(b->isEnabled());
+}
+
+// A run in which everything went well does not end the program while another logger's mark is held in
+// memory only (no record could take it): nothing would remember it afterwards, and the page says whose.
+TEST(AutomaticMode, ARunDoesNotEndTheProgramWhileAMarkIsHeldInMemoryOnly)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.w->downloadPage()->chkAutoLoad[2]->setEnabled(true);
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
+    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
+                                                          QCoreApplication::applicationName() +
+                                                          QStringLiteral("/VQ3500.unstored"))));
+    ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".away")));
+    ASSERT_TRUE(r.Connect()); // nothing of the first instrument stored, its mark in memory only
+    ASSERT_TRUE(QFile::rename(store + QStringLiteral(".away"), store));
+    ASSERT_EQ(r.programEnds, 0);
+
+    r.sim.serialNo = QStringLiteral("OTHER-0002");
+    ASSERT_TRUE(r.Connect());
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1) << "the second instrument's logger was cleared";
+    EXPECT_EQ(r.programEnds, 0);
+    const QList<InfoLine> lines = r.InfoLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().text,
+              "No record of downloads not stored could keep the mark of VQ35-0001234: its logger holds the only "
+              "copy of logs not stored. Do not clear it before a download of it is stored. The program will not "
+              "remember this after it ends.")
+        << Dump(lines).toStdString();
+    EXPECT_EQ(lines.last().colour, Red);
 }
 
 TEST(AutomaticMode, ARunDownloadsStoresClearsSwitchesOffAndEndsTheProgram)
