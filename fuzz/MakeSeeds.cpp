@@ -254,6 +254,37 @@ void DeletionJournalSeeds()
     Seed(t, QStringLiteral("untyped"), QByteArray(1, '\x86') + rows + '\x04' + entries);
 }
 
+// Byte 0 the places of the records and their locks, byte 1 the step before which each record can be
+// written again, byte 2 the records whose saves fail; then the record beside the store and, after a NUL,
+// the user's record.
+QByteArray UnstoredInput(quint8 places, quint8 writableFrom, quint8 failingSaves, const QByteArray &store,
+                         const QByteArray &user)
+{
+    QByteArray input;
+    input.append(char(places)).append(char(writableFrom)).append(char(failingSaves));
+    return input + store + '\0' + user;
+}
+
+void UnstoredSeeds()
+{
+    const QString t = QStringLiteral("fuzz_unstored_downloads");
+    const QByteArray listing("VQ3500 downloads not stored\nserial 3500-0001\nserial 3500-0099\n");
+    const QByteArray copied("VQ3500 downloads not stored\r\nserial 3500-0098\r\nunidentified 0123456789abcdef\r\n");
+    const QByteArray older("VQ3500 downloads not stored\nserial 3500-0098\nunidentified 0123456789abcdef\n");
+    // Both records written; the instrument answers Update with the new number.
+    Seed(t, QStringLiteral("written"), UnstoredInput(0x80, 0, 0, listing, older));
+    // A folder in both places: the user's gone before the clear's questions after the first downloads,
+    // the store's before the end.
+    Seed(t, QStringLiteral("folders"), UnstoredInput(0x03, 0x3f, 0, QByteArray(), QByteArray()));
+    // The store's lock a folder, the user's held by another copy; both go during the read of two numbers.
+    Seed(t, QStringLiteral("locks"), UnstoredInput(0xc4, 0x56, 0, listing, listing));
+    // The saves of the store's record fail until the clear, those of the user's until Update's write.
+    Seed(t, QStringLiteral("failing"),
+         UnstoredInput(0x00, 0xca, 0x03, listing, QByteArrayLiteral("VQ3500 downloads not stored\n")));
+    // A link and a second name in the locks' places, gone right before the end.
+    Seed(t, QStringLiteral("links"), UnstoredInput(0xb8, 0xff, 0, copied, listing));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -271,5 +302,6 @@ int main(int argc, char **argv)
     TrendLineSeeds();
     StoredLogSeeds();
     DeletionJournalSeeds();
+    UnstoredSeeds();
     return 0;
 }
