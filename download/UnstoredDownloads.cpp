@@ -267,10 +267,10 @@ std::optional<UnstoredDownloads::Change> UnstoredChangeToTell(const QString &pat
 {
     switch (write.outcome) {
     case UnstoredWrite::Outcome::Refused:
-        return UnstoredDownloads::Change{path, write.reason, false, {}};
+        return UnstoredDownloads::Change{.path = path, .problem = write.reason};
     case UnstoredWrite::Outcome::Written:
         if (!write.reason.isEmpty())
-            return UnstoredDownloads::Change{path, write.reason, true, {}};
+            return UnstoredDownloads::Change{.path = path, .problem = write.reason, .kept = true};
         break;
     case UnstoredWrite::Outcome::Unchanged:
         break;
@@ -489,7 +489,7 @@ UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNo
         // A look without the lock first: a record that lists none of them is neither locked nor written.
         const UnstoredFile before = ReadUnstored(path);
         if (before.state == UnstoredFile::State::Unreadable) {
-            changes << Change{path, before.reason, false, {}};
+            changes << Change{.path = path, .problem = before.reason};
             continue;
         }
         if (std::none_of(serialNos.begin(), serialNos.end(),

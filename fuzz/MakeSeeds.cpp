@@ -58,7 +58,9 @@ void ReplySeeds()
 // Byte 0 the state, byte 1 the flags, then pieces of at most 127 bytes.
 QByteArray ReceptionInput(quint8 state, quint8 flags, const QByteArray &bytes, bool tickEachPiece)
 {
-    QByteArray input{char(state), char(flags)};
+    QByteArray input;
+    input += char(state);
+    input += char(flags);
     for (qsizetype at = 0; at < bytes.size(); at += 40) {
         const QByteArray piece = bytes.mid(at, 40);
         input += char(piece.size() | (tickEachPiece ? 0x80 : 0));
