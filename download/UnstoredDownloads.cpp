@@ -262,15 +262,25 @@ UnstoredWrite ChangeUnstored(const QString &path, const std::function<void(int)>
     return {Outcome::Written, file.state == UnstoredFile::State::Damaged ? file.reason : QString()};
 }
 
+// A record's change to tell: refused for `problem`, or written anew (`kept`) for it.
+UnstoredDownloads::Change UnstoredChangeOf(const QString &path, const QString &problem, bool kept = false)
+{
+    UnstoredDownloads::Change change;
+    change.path = path;
+    change.problem = problem;
+    change.kept = kept;
+    return change;
+}
+
 // What to tell of a record's change: a refusal, or a record written anew with lines it could not read.
 std::optional<UnstoredDownloads::Change> UnstoredChangeToTell(const QString &path, const UnstoredWrite &write)
 {
     switch (write.outcome) {
     case UnstoredWrite::Outcome::Refused:
-        return UnstoredDownloads::Change{.path = path, .problem = write.reason};
+        return UnstoredChangeOf(path, write.reason);
     case UnstoredWrite::Outcome::Written:
         if (!write.reason.isEmpty())
-            return UnstoredDownloads::Change{.path = path, .problem = write.reason, .kept = true};
+            return UnstoredChangeOf(path, write.reason, true);
         break;
     case UnstoredWrite::Outcome::Unchanged:
         break;
@@ -489,7 +499,7 @@ UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNo
         // A look without the lock first: a record that lists none of them is neither locked nor written.
         const UnstoredFile before = ReadUnstored(path);
         if (before.state == UnstoredFile::State::Unreadable) {
-            changes << Change{.path = path, .problem = before.reason};
+            changes << UnstoredChangeOf(path, before.reason);
             continue;
         }
         if (std::none_of(serialNos.begin(), serialNos.end(),
