@@ -139,7 +139,8 @@ class DownloadSequences : public QObject
     AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool downloaded);
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
-    // use: Unwritten when the image could not be written and holds an earlier download (nothing is read).
+    // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when
+    // two instruments answered around its read (nothing is read either way).
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
                 ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
     // The items of one log stored for the instrument, whole in one transaction, through the wait.
@@ -176,9 +177,10 @@ class DownloadSequences : public QObject
     // what Return answers); true on Yes.
     bool AskClear(const QString &serialNo);
 
-    // Every logger clear goes through the gate (ClearGate.cpp) right before the clear command goes out;
-    // its refusal is said in red on the page and in the serial log (the automatic mode says it again
-    // after the power off), and a logger cleared ends its marks of downloads not stored.
+    // Every logger clear goes through the gate (ClearGate.h; this side in SequenceClear.cpp) right before
+    // the clear command goes out; its refusal is said in red on the page and in the serial log (the
+    // automatic mode says it again after the power off), and a logger cleared ends its marks of downloads
+    // not stored.
     ClearGate::Known GateKnows() const { return {m_readSerialNo, m_connection, m_sequenceDownload}; }
     void RefuseClear(const QString &refusal);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
