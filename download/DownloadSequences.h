@@ -98,10 +98,11 @@ class DownloadSequences : public QObject
     // Whether the instrument connected was read since it connected: Update writes only to it, the clear's
     // gate lets only it be cleared, and the download commands are all offered after a read only then.
     bool InstrumentReadOnThisConnection() const { return m_readSerialNo.has_value(); }
-    // A new serial number `written` is about to be sent to the instrument read on this connection. Its
-    // logger still holds what it held: the marks of downloads not stored go under the new number too
+    // A new serial number `written` is about to be sent. The instrument is asked its serial number first:
+    // one that does not answer as the one read on this connection is not written to (false, said in red).
+    // Its logger still holds what it held: the marks of downloads not stored go under the new number too
     // before anything is sent, so a write cut off at any point leaves the logger warned of under either.
-    void SerialNoToBeWritten(const QString &written);
+    bool SerialNoToBeWritten(const QString &written);
     // The write ended (`acknowledged` when the instrument acknowledged it). The old number's marks go
     // only when the instrument, asked again, answers with the new one; the clear then knows it by it.
     void SerialNoWritten(const QString &written, bool acknowledged);

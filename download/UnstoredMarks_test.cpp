@@ -207,6 +207,30 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMark)
     ExpectWarned();
 }
 
+// Another instrument answers on the line (no drop the link sees) when Update is about to write a serial
+// number: nothing is written, the marks stay as they were, and the page says why.
+TEST_F(UnstoredMarks, AnUpdateToAnotherInstrumentAnsweringWritesNothing)
+{
+    Click(1);
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    OptionPage *page = r.w->optionPage();
+    page->ShowOptionPage();
+    page->txtOption[0]->selectAll();
+    QTest::keyClicks(page->txtOption[0], "NEW-0007");
+    r.sim.serialNo = QStringLiteral("OTHER-0002");
+    r.prompts.boxAnswers << QMessageBox::Yes;
+    page->cmdOption[0]->click();
+    EXPECT_EQ(r.sim.serialNo, "OTHER-0002");
+    EXPECT_EQ(r.RequestCount("IN,W,"), 0);
+    EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
+    EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
+    EXPECT_TRUE(r.InfoTexts().contains(
+        "The serial number NEW-0007 was not written: the instrument connected does not answer as VQ35-0001234, "
+        "the one read on this connection. Read it with Instrument Information first, then try again."))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(r.w->sequences().InstrumentReadOnThisConnection());
+}
+
 // Switched off and on after a download not stored: Update waits for a new read, so no serial number is
 // written to the instrument without its marks going with it.
 TEST_F(UnstoredMarks, UpdateWaitsForAReadAfterTheInstrumentWasSwitchedOffAndOn)

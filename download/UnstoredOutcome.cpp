@@ -20,6 +20,7 @@ constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
 constexpr int UnstoredOnlyInMemory = 9955;
 constexpr int UnstoredOnlyInMemoryAtEnd = 9965;
+constexpr int SerialNoNotWritten = 9969;
 } // namespace
 
 // Under the serial number the instrument answered right before its memory: the Option page's box may
@@ -43,10 +44,24 @@ void DownloadSequences::KeepDownloadOutcome(bool stored)
     TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, stored));
 }
 
-void DownloadSequences::SerialNoToBeWritten(const QString &written)
+bool DownloadSequences::SerialNoToBeWritten(const QString &written)
 {
-    if (m_readSerialNo && *m_readSerialNo != written)
+    if (!m_readSerialNo)
+        return false;
+    clsInstrument answering;
+    const bool answered = Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering);
+    if (!answered || answering.SerialNo() != *m_readSerialNo) {
+        const QString said = modMain::LoadMessage(SerialNoNotWritten, written, *m_readSerialNo);
+        m.AddInfoLog(said, InfoLogColour::Failure);
+        WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+        // Another instrument, or none that answers: nothing tells which logger is connected now.
+        if (answered)
+            m_readSerialNo.reset();
+        return false;
+    }
+    if (*m_readSerialNo != written)
         TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, false));
+    return true;
 }
 
 void DownloadSequences::SerialNoWritten(const QString &written, bool acknowledged)

@@ -18,9 +18,9 @@ bool PageWiring::InstrumentReadOnThisConnection() const
     return m.sequences().InstrumentReadOnThisConnection();
 }
 
-void PageWiring::SerialNoToBeWritten(const QString &written)
+bool PageWiring::SerialNoToBeWritten(const QString &written)
 {
-    m.sequences().SerialNoToBeWritten(written);
+    return m.sequences().SerialNoToBeWritten(written);
 }
 
 void PageWiring::SerialNoWritten(const QString &written, bool acknowledged)

@@ -13,7 +13,7 @@ class PageWiring : public OptionPageHost
     void AddInfoLog(const QString &text, const QColor &colour) override;
     bool SequenceRunning() const override;
     bool InstrumentReadOnThisConnection() const override;
-    void SerialNoToBeWritten(const QString &written) override;
+    bool SerialNoToBeWritten(const QString &written) override;
     void SerialNoWritten(const QString &written, bool acknowledged) override;
 
   private:

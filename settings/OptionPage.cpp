@@ -455,8 +455,10 @@ void OptionPage::cmdOption_Click(int index)
             // The flag goes down only when the instrument took the number.
             const bool serialNoSent = m_instrument->Change_SerialNo();
             const QString serialNo = m_instrument->SerialNo();
-            if (serialNoSent && m_host)
-                m_host->SerialNoToBeWritten(serialNo);
+            // Nothing is written to an instrument that does not answer as the one read: its logger's marks
+            // could not go with the number.
+            if (serialNoSent && m_host && !m_host->SerialNoToBeWritten(serialNo))
+                return false;
             const bool ok = m_link->SetInstrument(m_instrument);
             if (serialNoSent && m_host)
                 m_host->SerialNoWritten(serialNo, !m_instrument->Change_SerialNo());

@@ -34,8 +34,9 @@ class OptionPageHost
     // Whether the instrument connected was read since it connected: Update writes only to the
     // instrument whose settings the record holds (another one may have been switched on meanwhile).
     virtual bool InstrumentReadOnThisConnection() const = 0;
-    // Update is about to send the serial number `written` to the instrument.
-    virtual void SerialNoToBeWritten(const QString &written) = 0;
+    // Update is about to send the serial number `written` to the instrument; false (said by the host)
+    // when it must not be sent: the instrument answering now is not the one read.
+    virtual bool SerialNoToBeWritten(const QString &written) = 0;
     // Update sent the serial number `written`; `acknowledged` when the instrument acknowledged it.
     virtual void SerialNoWritten(const QString &written, bool acknowledged) = 0;
 };

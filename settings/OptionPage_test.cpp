@@ -34,9 +34,10 @@ class RecordingHost : public OptionPageHost
     void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
     bool SequenceRunning() const override { return running; }
     bool InstrumentReadOnThisConnection() const override { return readHere; }
-    void SerialNoToBeWritten(const QString &written) override
+    bool SerialNoToBeWritten(const QString &written) override
     {
         serialNosWritten << QStringLiteral("%1 to be written after %2 writes").arg(written).arg(writesSent());
+        return serialNoMayBeWritten;
     }
     void SerialNoWritten(const QString &written, bool acknowledged) override
     {
@@ -47,6 +48,7 @@ class RecordingHost : public OptionPageHost
     std::function<qsizetype()> writesSent = [] { return qsizetype(0); };
     bool running = false;
     bool readHere = true;
+    bool serialNoMayBeWritten = true;
 };
 
 const QColor Green{0, 192, 0};
@@ -182,6 +184,23 @@ TEST_F(OptionPageTest, AnUpdateThatWritesTheSerialNumberTellsTheWindowBeforeAndA
     page.cmdOption_Click(0);
     EXPECT_EQ(sim.sim.serialNo, "NEW-7");
     EXPECT_EQ(host.serialNosWritten, (QStringList{"NEW-7 to be written after 0 writes", "NEW-7 taken"}));
+}
+
+// The window refuses the serial number (another instrument answers): nothing of the Update is sent.
+TEST_F(OptionPageTest, ASerialNumberTheWindowRefusesSendsNothing)
+{
+    host.serialNoMayBeWritten = false;
+    page.txtOption[0]->selectAll();
+    QTest::keyClicks(page.txtOption[0], "NEW-7");
+    QTest::keyClicks(page.txtOption[2], "X");
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_EQ(sim.sim.serialNo, "VQ35-0001234");
+    EXPECT_EQ(host.serialNosWritten, QStringList{"NEW-7 to be written after 0 writes"});
+    ASSERT_FALSE(host.lines.isEmpty());
+    EXPECT_EQ(host.lines.last().text, "VQ-3500 Upload Failed.\r\n");
+    EXPECT_EQ(host.lines.last().colour, Red);
+    EXPECT_EQ(Flags(), (QStringList{"UserID", "SerialNo"})) << "the next Update sends them again";
 }
 
 // The calibration and dump commands of the factory frame: a command the instrument does not answer
