@@ -18,7 +18,8 @@
 # type of Zz beside one of namespace Yy called there with such an argument, and a file-local literal
 # operator of Zz beside a header's of its suffix used inside Zz (each gives 7000 for 7); two
 # file-local literal operators of one suffix in two files; a #pragma pack(push) left without its pop
-# (a struct of a later file takes 5 bytes, not 8) and a packing set and left.
+# (a struct of a later file takes 5 bytes, not 8) and a packing set and left, in the directive and
+# in the operator form (_Pragma, spaced out, over lines, with a helper after it on its line).
 # Each pair given with a figure is shown by compiling its files as one unit and one by one.
 # Names that may repeat stand beside them: in another folder, in the folder's tests, as a member, as
 # an overload within one file, as a local of a function, as a GoogleTest PrintTo, as public functions
@@ -30,7 +31,8 @@
 # file-local one of the namespace around it whose file does not open the first, and functions of Zz
 # and Yy where a call does not find the first by its argument: the first of a namespace inside Zz, in
 # an anonymous namespace, or declared beside the type (these three compiled too, one figure both
-# ways), and a push with its pop, a packing set and reset, and a push in a comment. The script must
+# ways), and a push with its pop, a packing set and reset, either form given back by the other, and a
+# push in a comment or a string. The script must
 # name those pairs, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
@@ -553,10 +555,56 @@ struct Pair { char tag; int size; };
 */
 EOF
 
+# The operator form, _Pragma("pack(...)"), with any spacing, across lines and with an L prefix: a
+# push left without its pop (Wrapped, whose struct takes 5 bytes in Enframed), with a helper after it
+# on its line still read (Wrap), and a packing set and left (Hemmed). Let be: pushes and packings of
+# either form given back by the other (Mixed), and the operator in a comment and in a string.
+cat >"$tree/low/Wrapped.cpp" <<'EOF'
+_Pragma ( "pack ( push , 1 )" ) static int Wrap(int v) { return v + 1; }
+EOF
+cat >"$tree/low/Wraps.cpp" <<'EOF'
+namespace
+{
+int Wrap(int v) { return v; }
+} // namespace
+EOF
+cat >"$tree/low/Enframed.cpp" <<'EOF'
+struct Casing {
+    char tag;
+    int value;
+};
+double Enframed() { return sizeof(Casing); }
+EOF
+cat >"$tree/low/Hemmed.cpp" <<'EOF'
+struct Hem { char tag; int size; };
+_Pragma
+    (
+     L"pack(2)")
+struct Hemmed { char tag; int size; };
+EOF
+cat >"$tree/low/Mixed.cpp" <<'EOF'
+#pragma pack(push, 1)
+_Pragma("pack(push)") _Pragma("pack(2)")
+struct Snug { char tag; int size; };
+#pragma pack(pop)
+_Pragma("pack(pop)")
+#pragma pack(4)
+struct Even { char tag; int size; };
+_Pragma("pack()")
+_Pragma("pack(push, 2)")
+struct Odd { char tag; int size; };
+#pragma pack(pop)
+/* _Pragma("pack(push, 1)") */
+// _Pragma("pack(8)")
+const char *const PackNote = "_Pragma(\"pack(push, 1)\")";
+EOF
+
 status=0
 "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
 expected="low: leaves #pragma pack(push) without its pop for the files after it: low/Packed.cpp:1
+low: leaves #pragma pack(push) without its pop for the files after it: low/Wrapped.cpp:1
 low: leaves the macro Unit, not spelt in capitals, defined for the files after it: low/Kilo.cpp:2
+low: leaves the packing a #pragma pack sets in effect for the files after it: low/Hemmed.cpp:4
 low: leaves the packing a #pragma pack sets in effect for the files after it: low/Squeezed.cpp:2
 low: names Breadth in a namespace and one around it, in two files: low/Breadth.cpp:1 low/Broad.cpp:3 low/Broadened.cpp:1
 low: names Depth in more than one file, one file-local: low/Deep.cpp:5 (file-local) low/Zz.h:3
@@ -573,6 +621,7 @@ low: names Scale in more than one file, one file-local: low/A.cpp:9 (file-local)
 low: names Spread in more than one file, one file-local: low/Multiple.h:6 low/Thousandfold.cpp:6 (specialisation)
 low: names Stretch in a namespace of a type it takes and in another, in two files: low/Stretch.cpp:4 (by argument) low/Stretched.cpp:4
 low: names Width in more than one file, one file-local: low/Global.cpp:1 low/Zone.cpp:5 (file-local) low/Zoned.cpp:1
+low: names Wrap in more than one file, one file-local: low/Wrapped.cpp:1 (file-local) low/Wraps.cpp:3 (file-local)
 low: names operator\"\"_g in more than one file, one file-local: low/Grams.h:2 low/Kilograms.cpp:5 (file-local)
 low: names operator\"\"_t in more than one file, one file-local: low/Tonnes.cpp:1 (file-local) low/Tons.cpp:3 (file-local)
 low: names operator* in more than one file, one file-local: low/Boost.cpp:4 (file-local) low/Volts.h:3"
@@ -620,7 +669,8 @@ if command -v c++ >/dev/null; then
            "Yy::Narrowed 7 7 Empty.cpp Narrow.cpp Narrowed.cpp"
            "Yy::Widened 7000 7000 Empty.cpp Widen.cpp Widened.cpp"
            "Zz::Weighed 7000 7 Empty.cpp Kilograms.cpp Weighed.cpp"
-           "Framed 5 8 Empty.cpp Packed.cpp Framed.cpp")
+           "Framed 5 8 Empty.cpp Packed.cpp Framed.cpp"
+           "Enframed 5 8 Empty.cpp Wrapped.cpp Enframed.cpp")
     pids=()
     for c in "${cases[@]}"; do
         # shellcheck disable=SC2086

@@ -38,7 +38,8 @@
 # leaves defined (no #undef after it) with a name not spelt in capitals is named too: the files
 # after it read any name of its spelling as the macro. So is a #pragma pack a .cpp file leaves in
 # effect, a push without its pop or a packing set and not given back with "#pragma pack()": the
-# files after it lay out their structs by it. A constant defined in a .cpp file that a header
+# files after it lay out their structs by it. Its operator form, _Pragma("pack(...)"), counts as
+# the directive does, the two mixed in one file (not where a macro's expansion brings it). A constant defined in a .cpp file that a header
 # declares extern is public. Two names that are one entity are let be: what two using-declarations
 # or -directives bring of one name, and aliases of one type spelt alike. GoogleTest's PrintTo, Qt's
 # qHash and swap, which each file overloads for its own types, are let be. Left: macros
@@ -367,6 +368,11 @@ awk -v namespaces="$namespaces" '
         else if (args == "") packed = 0
         if (number) packed = FNR
     }
+    # A _Pragma operator, from its string: a "pack(...)" is read as its #pragma is.
+    function operator_pragma(text) {
+        gsub(/\\"/, "\"", text); gsub(/\\\\/, "\\", text)
+        if (match(text, /^[ \t]*pack[ \t]*\(/)) pack(substr(text, RSTART + RLENGTH))
+    }
     # The packing a .cpp file leaves for the files after it in a batch, which lays out their structs
     # by it: each push without its pop ("<group> <TAB><TAB> file line push"), or else the line that
     # set a packing of its own ("packed").
@@ -383,7 +389,7 @@ awk -v namespaces="$namespaces" '
         # A header: "*", its folder, and whether it is test support ("_test.h": for test programs only).
         group = header ? "*" group (FILENAME ~ /_test\.h$/ ? " (tests)" : "") : group (FILENAME ~ /_test\.cpp$/ ? " (tests)" : "")
         depth = 0; scope[0] = "ns"; anon = 0; stmt = ""; comment = 0; raw = ""; directive = 0; start = 0
-        macro_group = group; macro_file = FILENAME
+        macro_group = group; macro_file = FILENAME; before_string = ""
     }
     # The functions a call finds by its argument: those of a .cpp file (outside anonymous namespaces)
     # taking a type of their own namespace declared somewhere without them ("<group> <TAB>name file
@@ -426,7 +432,11 @@ awk -v namespaces="$namespaces" '
                     i += RLENGTH + 1
                     continue
                 }
+                opening = i
                 for (i++; i <= n && substr(line, i, 1) != "\""; i++) if (substr(line, i, 1) == "\\") i++
+                # The operator form of a pragma, _Pragma("pack(...)"), its parts on one line or more.
+                if (!header && (before_string out) ~ /(^|[^A-Za-z0-9_])_Pragma[ \t\n]*\([ \t\n]*L?$/)
+                    operator_pragma(substr(line, opening + 1, i - opening - 1))
                 out = out "\"\""; i++
                 continue
             }
@@ -437,6 +447,8 @@ awk -v namespaces="$namespaces" '
             }
             out = out c; i++
         }
+        before_string = before_string out "\n"
+        if (length(before_string) > 40) before_string = substr(before_string, length(before_string) - 39)
         for (i = 1; i <= length(out); i++) {
             c = substr(out, i, 1)
             if (c == "{") {
@@ -470,6 +482,9 @@ awk -v namespaces="$namespaces" '
             } else {
                 if (stmt ~ /^[ \t\n]*$/ && c !~ /[ \t]/) start = FNR
                 stmt = stmt c
+                # An operator pragma is no part of the declaration after it.
+                if (c == ")" && match(stmt, /(^|[^A-Za-z0-9_])_Pragma[ \t\n]*\([ \t\n]*L?""[ \t\n]*\)$/))
+                    stmt = substr(stmt, 1, RSTART - (substr(stmt, RSTART, 1) == "_"))
             }
         }
         stmt = stmt "\n"
