@@ -5,6 +5,7 @@
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
+#include "testsupport/LoggerClearPassForTests.h"
 #include "testsupport/SimLink.h"
 
 #include <QFile>
@@ -122,15 +123,72 @@ TEST_F(LinkWithSim, ClearIsPolledUntilFinished)
 {
     s.sim.setMemory(patternImage());
     s.sim.clearPolls = 2;
-    ASSERT_EQ(exchange("XC,W,", LinkStatus::WriteWait), LinkStatus::Done);
-    for (int poll = 0; poll < 2; ++poll) {
-        ASSERT_EQ(exchange("XC,C,", LinkStatus::WriteWait), LinkStatus::Done);
-        EXPECT_FALSE(s.link.operationCompleted());
-    }
-    ASSERT_EQ(exchange("XC,C,", LinkStatus::WriteWait), LinkStatus::Done);
+    ASSERT_TRUE(s.link.BodyDataClear(LoggerClearPassForTests::Make()));
+    EXPECT_EQ(s.sim.requests(), QList<QByteArray>({"XC,W,", "XC,C,", "XC,C,", "XC,C,"}));
     EXPECT_TRUE(s.link.operationCompleted());
     EXPECT_EQ(s.sim.memory(), QByteArray(0x80000, char(0xFF)));
 }
+
+TEST_F(LinkWithSim, AClearTheInstrumentDoesNotAcceptIsNotSentAgain)
+{
+    s.sim.setMemory(patternImage());
+    s.sim.injectFault(Fault::SubForAck, "XC,W,");
+    EXPECT_FALSE(s.link.BodyDataClear(LoggerClearPassForTests::Make()));
+    EXPECT_EQ(s.sim.requests(), QList<QByteArray>({"XC,W,"}));
+    EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
+}
+
+// The erase and its poll go out only inside a clear made with the gate's pass: every public way of
+// sending refuses them, and the instrument's logger keeps its memory.
+namespace
+{
+enum class Road { DataSend, SendAndWait, GetInstPart };
+struct EraseCase {
+    const char *name;
+    Road road;
+    QByteArray command;
+};
+class EraseOutsideTheClear : public LinkWithSim, public ::testing::WithParamInterface<EraseCase>
+{
+};
+} // namespace
+
+TEST_P(EraseOutsideTheClear, IsRefusedAndNothingReachesTheInstrument)
+{
+    const EraseCase &c = GetParam();
+    s.sim.setMemory(patternImage());
+    s.sim.clearPolls = 0;
+    switch (c.road) {
+    case Road::DataSend:
+        EXPECT_FALSE(s.link.DataSend(uclTnif::BuildFrame(c.command, uclTnif::EOT), true));
+        SimLink::settle();
+        break;
+    case Road::SendAndWait:
+        EXPECT_EQ(s.link.SendAndWait(c.command, LinkStatus::WriteWait), LinkStatus::Failed);
+        break;
+    case Road::GetInstPart:
+        EXPECT_FALSE(s.link.GetInstPart(c.command, &rec));
+        break;
+    }
+    EXPECT_TRUE(s.sim.requests().isEmpty());
+    EXPECT_EQ(s.sim.memory(), patternImage());
+    EXPECT_EQ(s.logCount(QStringLiteral("<<< Refused: [STX]0001%1").arg(QString::fromLatin1(c.command))), 1);
+    EXPECT_EQ(exchange("VP,R,"), LinkStatus::Done) << "the link goes on working";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, EraseOutsideTheClear,
+    ::testing::Values(EraseCase{"DataSendLoggerErase", Road::DataSend, "XC,W,"},
+                      EraseCase{"DataSendPowerEventsErase", Road::DataSend, "XY,W,"},
+                      EraseCase{"DataSendLoggerPoll", Road::DataSend, "XC,C,"},
+                      EraseCase{"DataSendPowerEventsPoll", Road::DataSend, "XY,C,"},
+                      EraseCase{"SendAndWaitLoggerErase", Road::SendAndWait, "XC,W,"},
+                      EraseCase{"SendAndWaitPowerEventsErase", Road::SendAndWait, "XY,W,"},
+                      EraseCase{"SendAndWaitLoggerPoll", Road::SendAndWait, "XC,C,"},
+                      EraseCase{"GetInstPartLoggerErase", Road::GetInstPart, "XC,W,"},
+                      EraseCase{"GetInstPartPowerEventsErase", Road::GetInstPart, "XY,W,"},
+                      EraseCase{"GetInstPartPowerEventsPoll", Road::GetInstPart, "XY,C,"}),
+    [](const ::testing::TestParamInfo<EraseCase> &info) { return std::string(info.param.name); });
 
 namespace
 {
@@ -155,7 +213,6 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAReply)
         {"always short", "IN,R,", LinkStatus::ReadWait, Fault::ShortFrame, 4, 0, LinkStatus::Failed, 4},
         {"wrong echo", "IN,R,", LinkStatus::ReadWait, Fault::WrongEcho, 1, 0, LinkStatus::Done, 2},
         {"SUB for ACK", "DW,W,", LinkStatus::WriteWait, Fault::SubForAck, 1, 0, LinkStatus::Done, 2},
-        {"clear not accepted", "XC,W,", LinkStatus::WriteWait, Fault::SubForAck, 1, 0, LinkStatus::Failed, 1},
         {"split after a CR", "XS,R,0005", LinkStatus::ReadWait, Fault::SplitReply, 1, 0, LinkStatus::Done, 1},
         {"split in the echo", "IN,R,", LinkStatus::ReadWait, Fault::SplitReply, 1, 8, LinkStatus::Done, 1},
         {"two frames at once", "IN,R,", LinkStatus::ReadWait, Fault::TwoFrames, 1, 0, LinkStatus::Done, 1},
@@ -224,7 +281,7 @@ TEST_F(LinkWithSim, SurvivesEveryFaultInAMemoryBlock)
         EXPECT_EQ(stored.mid((block + 1) * 512, 512), QByteArray(512, char(0xFF)));
         // Bytes that arrive while cancelled go nowhere; the next request starts clean.
         s.link.setCancel(false);
-        ASSERT_EQ(exchange("VP,R,"), LinkStatus::Done);
+        ASSERT_EQ(exchange("VP,R,"), LinkStatus::Done) << s.logLines().join("\n").toStdString();
         ++block;
     }
 }

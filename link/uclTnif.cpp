@@ -251,6 +251,12 @@ void uclTnif::DisConnect()
 
 bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
 {
+    if (!EraseAllowed(Datas)) {
+        WriteSerialLog(QStringLiteral("<<< Refused: %1 erases the logger and goes out only through the clear >>>")
+                           .arg(TextCodec::decode(RenderControlChars(Datas))));
+        m_status = LinkStatus::Failed;
+        return false;
+    }
     m_receiveBuffer.clear();
     if (InfraredInUse()) {
         const qint32 expected = m_irda.BinaryLength();
@@ -265,6 +271,8 @@ bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
     m_replyReceived = false;
     m_answerReceived = false;
     m_lastFrame = Datas;
+    if (Datas.endsWith(EOT))
+        m_lastRequest = RequestText(Datas);
     m_replyCountdown = m_timeoutTicks;
     if (InitFlag)
         m_retryCounter = 0;

@@ -130,6 +130,8 @@ class uclTnif : public QObject
     // The answer to a reply frame ended by ETB: characters 6-10 of lastFrame (6-12 when it holds
     // "IH" and longEcho is set), then ACK or NAK, framed and ended by ETB.
     static QByteArray ContinuationFrame(const QByteArray &lastFrame, char ackOrNak, bool longEcho);
+    // The command text of a request frame ("IN,R,"); empty for anything else.
+    static QByteArray RequestText(const QByteArray &frame);
     // The bytes of the last reception, which are zeroed by the call.
     QByteArray TakeReceivedBytes();
 
@@ -192,6 +194,12 @@ class uclTnif : public QObject
     QString ConnectReplyText() const { return m_connectReplyText; }
     // Bytes came from the port since the last frame was sent.
     bool ReplyReceived() const { return m_replyReceived; }
+    // The line may carry an answer to an earlier request (a request timed out or was sent again, or
+    // bytes came that no request waited for): the next request waits for the line to go quiet.
+    bool LineOutOfStep() const { return m_outOfStep; }
+    // Protocol ticks of silence after which the line counts as quiet: the instrument's reply time
+    // and two blocks' time on the line at its speed.
+    qint32 QuietTicks();
     void setConnected(bool) {}
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);
@@ -210,7 +218,8 @@ class uclTnif : public QObject
     // TickCounter := 0, Status := 2.
     void DisConnect();
     // Writes one frame to the port in use. False when the serial control refuses it (Status 7, no
-    // log line, LastFrame unchanged).
+    // log line, LastFrame unchanged), and for a logger erase or its poll sent outside the clear's
+    // gate (Status 7, said in the serial log).
     bool DataSend(const QByteArray &Datas, bool InitFlag);
 
     // ---- Reception and timers ---------------------------------------------------------------------
@@ -341,6 +350,20 @@ class uclTnif : public QObject
     void StoreBlockPiece(const QByteArray &bytes);
     void CutFrames(bool infrared);
     void HandleFrame(QByteArray frame, bool infrared);
+    // Keeping every answer with its request (uclTnif_InStep.cpp).
+    bool AwaitingReply() const;
+    bool AnswersRequest(const QByteArray &frame) const;
+    void DiscardFrame(const QString &why);
+    void MarkOutOfStep();
+    // Before a request goes out: takes what the port holds and, when the line is out of step, lets
+    // it go quiet. False when it did not within its bound (Status 7).
+    bool BeginRequest();
+    // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
+    bool WaitForQuiet(qint32 limitTicks);
+    // After a block asked on a line that was out of step: false when more bytes follow it.
+    bool StaysQuietAfterBlock();
+    void BlankBlock(qint16 block);
+    bool EraseAllowed(const QByteArray &frame) const;
     void HandleBadFrame();
     void HandleLinesChanged();
     void HandleSerialLineError(int code);
@@ -361,8 +384,28 @@ class uclTnif : public QObject
     static const QHash<QByteArray, ReplyHandler> &ReplyHandlers();
     void CollectDumpLines(const Reply &reply);
 
+    // The record a read or a write fills, the link's only while that operation runs: the record
+    // served before is put back however it ends, so no reply that comes later reaches it.
+    class RecordLoan
+    {
+      public:
+        RecordLoan(uclTnif &link, clsInstrument *record) : m_link(link), m_previous(link.m_instrument)
+        {
+            link.m_instrument = record;
+        }
+        ~RecordLoan() { m_link.m_instrument = m_previous; }
+        RecordLoan(const RecordLoan &) = delete;
+        RecordLoan &operator=(const RecordLoan &) = delete;
+
+      private:
+        uclTnif &m_link;
+        clsInstrument *m_previous;
+    };
+
     // Operations (uclTnif_Dump.cpp, uclTnif_Read.cpp, uclTnif_Write.cpp, uclTnif_Maintenance.cpp).
     bool ReadDumpBlock(qint16 block);
+    enum class BlockOutcome { Stored, Ended, OutOfStep };
+    BlockOutcome RequestBlock(qint16 block);
     void DropBlockInFlight();
     bool EndDumpRange(bool ok);
     // The image file could not be blanked or written: logged once per download, the block fails.
@@ -429,6 +472,15 @@ class uclTnif : public QObject
     QString m_zeroResult;
     QString m_spanResult;
     bool m_pumpScheduled = false;
+    // The command text of the last request sent ("IN,R,"): the one a reply must answer.
+    QByteArray m_lastRequest;
+    bool m_outOfStep = false;
+    // Bytes heard from the port, whatever became of them: the quiet waits watch it.
+    qint64 m_bytesHeard = 0;
+    // The block being received got more bytes than it holds.
+    bool m_blockOverrun = false;
+    // Set only while a clear that passed the gate runs: the erase commands go out then only.
+    bool m_clearPassInUse = false;
     bool m_imageWriteFailed = false;
     // The serial port went away and has not been opened again.
     bool m_portLost = false;

@@ -28,15 +28,41 @@ QByteArray blockRequest(qint16 block)
 }
 } // namespace
 
-// One block: request it, wait until it is in, the link failed or the user cancelled. False when the
-// range must end here.
+// One block: request it, wait until it is in, the link failed or the user cancelled. A block not had
+// in step is erased again and asked once more, up to the retry count; then the download fails as
+// after a block time-out. False when the range must end here.
 bool uclTnif::ReadDumpBlock(qint16 block)
+{
+    BlockOutcome outcome = RequestBlock(block);
+    for (int again = 0; outcome == BlockOutcome::OutOfStep; ++again) {
+        BlankBlock(block);
+        if (again >= m_retry) {
+            WriteSerialLog(QStringLiteral("= out of step ="));
+            m_binaryRetry = true;
+            m_cancel = true;
+            m_status = LinkStatus::Cancelled;
+            break;
+        }
+        WriteSerialLog(QStringLiteral("<<< Block %1 not had in step: asked again >>>").arg(SettingWrites::Hex4(block)));
+        outcome = RequestBlock(block);
+    }
+    emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
+    return outcome == BlockOutcome::Stored;
+}
+
+// A block asked on a line that was out of step counts only when nothing follows it: an answer that
+// stood before it would have pushed part of it past the block's end.
+uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
         m_status = LinkStatus::Failed;
-        return false;
+        return BlockOutcome::Ended;
     }
+    const bool outOfStep = m_outOfStep;
+    if (!BeginRequest())
+        return BlockOutcome::Ended;
     PrepareBlock(block);
+    m_blockOverrun = false;
     // The wait state is set before the request goes out, so a request the port refuses ends the
     // range at once instead of waiting for the block time-out.
     m_status = LinkStatus::BlockWait;
@@ -44,8 +70,11 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
         DropBlockInFlight();
-    emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
-    return m_status != LinkStatus::Failed && !m_cancel;
+    if (m_status != LinkStatus::Done || m_cancel)
+        return BlockOutcome::Ended;
+    if (m_blockOverrun || (outOfStep && !StaysQuietAfterBlock()))
+        return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
+    return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
 // A cancelled block may still be on its way: its bytes are received and dropped (Cancel is set)
@@ -54,6 +83,7 @@ bool uclTnif::ReadDumpBlock(qint16 block)
 void uclTnif::DropBlockInFlight()
 {
     m_status = LinkStatus::Cancelled;
+    MarkOutOfStep();
     if (!m_protocolTimer->isActive())
         return;
     int ticks = 0;

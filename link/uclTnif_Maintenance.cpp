@@ -9,6 +9,7 @@
 #include "core/TextCodec.h"
 
 #include <QDeadlineTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace
@@ -60,6 +61,8 @@ bool uclTnif::PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPo
 
 bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage)
 {
+    // Only a clear that passed the gate gets here: its erase and polls may go out while it runs.
+    const QScopedValueRollback<bool> passInUse(m_clearPassInUse, true);
     m_cancel = false;
     WriteSerialLog(modMain::LoadMessage(startMessage));
     bool result = Exchange(start, LinkStatus::WriteWait);

@@ -1,6 +1,6 @@
 // Reading the instrument into a record: the whole read-command table, the latest calibration and
 // single reads. What each reply stores is the reply parser's work; these only send, wait and judge the
-// outcome by Status.
+// outcome by Status. Each lends the link its record only while it runs.
 
 #include "link/uclTnif.h"
 
@@ -31,6 +31,8 @@ bool uclTnif::ReadExchange(const QByteArray &command, bool latestHistory)
         m_status = LinkStatus::Failed;
         return false;
     }
+    if (!BeginRequest())
+        return false;
     m_status = LinkStatus::ReadWait;
     DataSend(BuildFrame(command, EOT), true);
     WaitWhile([this, latestHistory] {
@@ -51,7 +53,7 @@ bool uclTnif::ReadExchange(const QByteArray &command, bool latestHistory)
 bool uclTnif::ReadTableSlots(clsInstrument &record, int lastSlot)
 {
     m_cancel = false;
-    m_instrument = &record;
+    const RecordLoan loan(*this, &record);
     record.setFailLine(QString());
     const auto &table = ReadCommandTable();
     for (int slot = 0; slot <= lastSlot; ++slot) {
@@ -78,7 +80,7 @@ bool uclTnif::GetLatestHistory(clsInstrument *iObj)
 {
     if (!iObj)
         return false;
-    m_instrument = iObj;
+    const RecordLoan loan(*this, iObj);
     if (ReadExchange(QByteArrayLiteral("SO,R,"), true))
         return true;
     m_status = LinkStatus::ConnectedIdle;
@@ -89,13 +91,10 @@ bool uclTnif::GetInstPart(const QByteArray &strCmd, clsInstrument *iObj)
 {
     if (!iObj || m_linkState == LinkState::Off)
         return false;
-    clsInstrument *const previous = m_instrument;
     m_cancel = false;
-    m_instrument = iObj;
+    const RecordLoan loan(*this, iObj);
     iObj->setFailLine(QString());
-    const bool ok = ReadExchange(strCmd, false);
-    m_instrument = previous;
-    return ok;
+    return ReadExchange(strCmd, false);
 }
 
 bool uclTnif::GetGasInfo(clsInstrument *iObj)

@@ -28,7 +28,7 @@ TEST_F(InstrumentRead, WholeReadFillsTheRecordInTableOrder)
     EXPECT_EQ(sent.at(20), QByteArray("XS,R,0000"));
     EXPECT_EQ(sent.last(), QByteArray("XS,R,007F"));
     EXPECT_EQ(c.link.Status(), LinkStatus::Done);
-    EXPECT_EQ(c.link.Instrument(), &record);
+    EXPECT_EQ(c.link.Instrument(), nullptr) << "the record is the link's only while the read runs";
 
     EXPECT_EQ(record.RomNumber(), 1207);
     EXPECT_EQ(record.UserID(), QStringLiteral("OPERATOR-1"));
@@ -75,11 +75,13 @@ TEST_F(InstrumentRead, LatestCalibrationAndSingleReads)
     EXPECT_FLOAT_EQ(record.CalibAfter(0), 20.0f);
 
     // A single read puts the record the link served back afterwards.
+    c.link.setInstrument(&record);
     clsInstrument other;
     c.sim.serialNo = QStringLiteral("NEW-SERIAL");
     ASSERT_TRUE(c.link.GetInstPart("IN,R,", &other));
     EXPECT_EQ(other.SerialNo(), QStringLiteral("NEW-SERIAL"));
     EXPECT_EQ(c.link.Instrument(), &record);
+    c.link.setInstrument(nullptr);
 
     c.clearRequests();
     ASSERT_TRUE(c.link.GetRomNo(&record));
@@ -123,4 +125,22 @@ TEST(InstrumentReadOffline, NoInstrumentNoFrame)
     EXPECT_FALSE(c.link.GetInstPart("IN,R,", &record));
     EXPECT_FALSE(c.link.GetInstrument(nullptr));
     EXPECT_TRUE(c.line->writes().isEmpty());
+}
+
+// A reply that comes after its read returned (a slow instrument answering a request and its resend)
+// belongs to no record: the caller's record may be gone by then.
+TEST_F(InstrumentRead, AReplyAfterTheReadReturnedReachesNoRecord)
+{
+    for (const bool romNo : {true, false}) {
+        SCOPED_TRACE(romNo ? "GetRomNo" : "GetLatestHistory");
+        clsInstrument local;
+        ASSERT_TRUE(romNo ? c.link.GetRomNo(&local) : c.link.GetLatestHistory(&local));
+        ASSERT_EQ(local.SerialNo(), romNo ? QStringLiteral("VQ35-0001234") : QString(20, QLatin1Char('-')));
+        c.line->deliver(uclTnif::BuildFrame("IN,R,LATE-0001", uclTnif::EOT));
+        c.link.WaitWhile([&] { return !c.serialLog().contains(QStringLiteral("LATE-0001")); });
+        c.link.PumpReception();
+        EXPECT_EQ(local.SerialNo(), romNo ? QStringLiteral("VQ35-0001234") : QString(20, QLatin1Char('-')));
+        EXPECT_EQ(c.link.Instrument(), nullptr);
+        EXPECT_TRUE(c.serialLog().contains(QStringLiteral("<<< Discarded: no request waits for it >>>")));
+    }
 }

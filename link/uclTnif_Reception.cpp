@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/TextCodec.h"
 #include "link/LogClock.h"
+#include "link/MemoryDump.h"
 
 namespace
 {
@@ -83,6 +84,9 @@ void uclTnif::ReceiveSerialData()
     emit StsTransmit();
     m_replyReceived = true;
     m_receivedBytes = bytes;
+    m_bytesHeard += bytes.size();
+    if (m_status != LinkStatus::BlockWait && !AwaitingReply())
+        MarkOutOfStep();
     if (m_status != LinkStatus::BlockWait)
         m_receiveBuffer += TakeReceivedBytes();
     if (m_cancel) {
@@ -96,10 +100,15 @@ void uclTnif::ReceiveSerialData()
 }
 
 // A piece is written where it belongs as soon as it arrives. Bytes past the end of the block are no
-// part of it: they are dropped, never written over the next block or past the image's end.
+// part of it: they are dropped, never written over the next block or past the image's end, and they
+// tell that the line is out of step (something stood before the block), so the block is not kept.
 void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
+    if (bytes.size() > room) {
+        m_blockOverrun = true;
+        MarkOutOfStep();
+    }
     const QByteArray piece = bytes.left(room);
     const bool written = ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
     m_blockOffset += piece.size();
@@ -200,13 +209,18 @@ void uclTnif::ReceiveInfraredData()
 {
     emit StsTransmit();
     m_replyReceived = true;
+    if (m_status != LinkStatus::BlockWait && !AwaitingReply())
+        MarkOutOfStep();
     if (m_status == LinkStatus::BlockWait) {
+        m_bytesHeard += MemoryDump::BlockSize;
         const bool written =
             ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;
         BlockStored(written);
     } else {
-        m_receiveBuffer += m_irda.Input();
+        const QByteArray text = m_irda.Input();
+        m_bytesHeard += text.size();
+        m_receiveBuffer += text;
     }
     if (m_cancel) {
         m_status = LinkStatus::Cancelled;
@@ -228,9 +242,15 @@ void uclTnif::CutFrames(bool infrared)
         const int end = FindFrameEnd(m_receiveBuffer.indexOf(ETB) + 1, m_receiveBuffer.indexOf(EOT) + 1, 0);
         if (end == 0)
             return;
-        const QByteArray frame = m_receiveBuffer.left(end);
+        QByteArray frame = m_receiveBuffer.left(end);
         WriteSerialLog(modMain::LoadMessage(5549, TextCodec::decode(RenderControlChars(frame))));
         m_receiveBuffer.remove(0, end);
+        // Bytes before the frame's start are what is left of something else (an answer cut short,
+        // a block nobody asked for): the frame is what follows its last STX.
+        if (const qsizetype start = frame.lastIndexOf(STX); start > 0) {
+            DiscardFrame(QStringLiteral("%1 bytes before a frame").arg(start));
+            frame.remove(0, start);
+        }
         if (infrared)
             m_lastInfraredReply = frame;
         HandleFrame(frame, infrared);
@@ -239,6 +259,14 @@ void uclTnif::CutFrames(bool infrared)
 
 void uclTnif::HandleFrame(QByteArray frame, bool)
 {
+    if (!AwaitingReply()) {
+        DiscardFrame(QStringLiteral("no request waits for it"));
+        return;
+    }
+    if (!AnswersRequest(frame)) {
+        DiscardFrame(QStringLiteral("not the answer to %1").arg(QString::fromLatin1(m_lastRequest)));
+        return;
+    }
     const char terminator = frame.back();
     if (!ParseReply(frame)) {
         HandleBadFrame();
@@ -258,6 +286,7 @@ void uclTnif::HandleBadFrame()
         return;
     }
     ++m_retryCounter;
+    MarkOutOfStep();
     if (m_status == LinkStatus::ReadWait || m_status == LinkStatus::WriteWait) {
         if (!NeverResent(m_lastFrame))
             DataSend(m_lastFrame, false);

@@ -45,18 +45,20 @@ class Reception : public ::testing::Test
 };
 } // namespace
 
-TEST_F(Reception, TwoFramesInOneArrivalAreBothCutLoggedAndParsedInOrder)
+TEST_F(Reception, TwoFramesInOneArrivalAreBothCutAndLoggedButOnlyTheAnswerIsTaken)
 {
     request("IN,R,", LinkStatus::ReadWait);
     arrive(replyFrame("IN,R,SERIAL-1") + replyFrame("XZ,R,USER-1"));
     EXPECT_EQ(rec.SerialNo(), QStringLiteral("SERIAL-1"));
-    EXPECT_EQ(rec.UserID(), QStringLiteral("USER-1"));
+    EXPECT_EQ(rec.UserID(), QStringLiteral("----------------")) << "no request waited for the second";
     EXPECT_EQ(s.link.Status(), LinkStatus::Done);
     const QStringList lines = s.logLines().filter(QStringLiteral(" R : "));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("IN,R,SERIAL-1")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("XZ,R,USER-1")));
+    EXPECT_EQ(s.logCount(QStringLiteral("<<< Discarded: no request waits for it >>>")), 1);
     EXPECT_TRUE(s.link.ReplyReceived());
+    EXPECT_TRUE(s.link.LineOutOfStep());
 }
 
 TEST_F(Reception, AFrameInPiecesIsCutWhenItsEndArrives)
@@ -97,13 +99,15 @@ TEST_F(Reception, ABadFrameMakesARequestGoAgainUntilTheRetriesAreUsed)
 
 TEST_F(Reception, CommandsThatStartAnOperationAreNeverResent)
 {
-    for (const QByteArray command : {"XC,W,", "UX,W,", "SZ,W,1111", "S1,W,1111"}) {
+    // (The logger erase, also never resent, goes out only inside a clear: see the link's clear tests.)
+    for (const QByteArray command : {"UX,W,", "SZ,W,1111", "S1,W,1111"}) {
         SCOPED_TRACE(command.constData());
         request(command, LinkStatus::WriteWait);
+        const QByteArray tooShort = replyFrame(command.left(5)); // 14 characters: bad
         for (int i = 0; i < 3; ++i)
-            arrive(replyFrame("ZZ,W,1"));
+            arrive(tooShort);
         EXPECT_EQ(s.link.Status(), LinkStatus::WriteWait);
-        arrive(replyFrame("ZZ,W,1"));
+        arrive(tooShort);
         EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
         EXPECT_TRUE(s.line->writes().isEmpty());
     }
@@ -350,6 +354,7 @@ TEST_F(InfraredReception, FramesAreKeptAsTheLastInfraredReplyAndIdleIsReported)
     int idles = 0;
     QObject::connect(&s.link, &uclTnif::StsIdle, [&] { ++idles; });
     s.link.setStatus(LinkStatus::ReadWait);
+    s.link.DataSend(replyFrame("IN,R,"), true);
     const QByteArray frame = replyFrame("IN,R,IR-1");
     irLine->deliver(frame);
     SimLink::settle();

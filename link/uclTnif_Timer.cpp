@@ -46,6 +46,8 @@ void uclTnif::TickConnecting()
 {
     if (m_status == LinkStatus::ReadWait) {
         if (m_tickCounter > kProbeLostAfterTicks) {
+            // A lost probe may still be answered, after the next one went out.
+            MarkOutOfStep();
             m_status = LinkStatus::Idle;
             m_tickCounter = 0;
         }
@@ -102,6 +104,9 @@ void uclTnif::TickConnected()
         return;
     }
     ++m_retryCounter;
+    // A request not answered in time may still be answered, after its resend or the next request.
+    if (AwaitingReply() || m_status == LinkStatus::BlockWait)
+        MarkOutOfStep();
     switch (m_status) {
     case LinkStatus::MultiFrame:
         if (m_lastFrame.endsWith(EOT))

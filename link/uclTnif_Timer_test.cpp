@@ -166,7 +166,7 @@ TEST_F(ReplyTimeout, AReadIsResentEveryThirtyOneTicksThenFails)
 
 TEST_F(ReplyTimeout, WritesThatStartAnOperationFailWithoutResend)
 {
-    send("XC,W,", LinkStatus::WriteWait);
+    send("UX,W,", LinkStatus::WriteWait);
     QList<int> resends;
     // Nothing is sent, so the countdown stays out and each further tick uses one more retry.
     EXPECT_EQ(failedAt(LinkStatus::WriteWait, 130, &resends), 34);
@@ -225,9 +225,10 @@ TEST_F(ProtocolTimer, KeepAliveGoesToTheInfraredControlEverySixthTick)
 TEST_F(ProtocolTimer, DataThatNoReadyReadAnnouncedIsFetchedAfterATick)
 {
     s.link.setStatus(LinkStatus::ReadWait);
+    s.link.DataSend(uclTnif::BuildFrame("UX,C,", uclTnif::EOT), true);
     // The port holds a reply, but readyRead is blocked (as inside a running handler of it).
     s.line->blockSignals(true);
-    s.line->deliver(uclTnif::BuildFrame(QByteArray("XC,C,") + uclTnif::ACK, uclTnif::EOT));
+    s.line->deliver(uclTnif::BuildFrame(QByteArray("UX,C,") + uclTnif::ACK, uclTnif::EOT));
     SimLink::settle();
     s.line->blockSignals(false);
     EXPECT_EQ(s.link.Status(), LinkStatus::ReadWait);

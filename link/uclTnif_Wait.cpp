@@ -14,6 +14,8 @@ void uclTnif::WaitWhile(const std::function<bool()> &condition)
 
 qint32 uclTnif::SendAndWait(const QByteArray &commandText, qint32 waitStatus)
 {
+    if (!BeginRequest())
+        return m_status;
     m_status = waitStatus;
     DataSend(BuildFrame(commandText, EOT), true);
     WaitWhile([this, waitStatus] { return m_status == waitStatus; });

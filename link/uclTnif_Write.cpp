@@ -32,9 +32,9 @@ bool uclTnif::SetInstrument(clsInstrument *iObj)
     bool WriteContinue = iObj != nullptr;
     bool AnyWritten = false;
     const DateValue started = DateValue::now();
+    const RecordLoan loan(*this, iObj ? iObj : m_instrument);
     if (iObj) {
         m_cancel = false;
-        m_instrument = iObj;
         LogWithDate(UploadStarted);
 
         QString refusal;

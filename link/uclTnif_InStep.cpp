@@ -1,0 +1,167 @@
+// Every answer belongs to its request. A slow instrument answers after the reply time-out, the
+// request goes out again and both answers come; a memory block has no frame to tell whose it is. So
+// a text reply ends only the wait of its own command, one that comes when nothing waits is logged
+// and dropped, and after anything that may leave an answer on its way (a time-out, a resend, bytes
+// nobody asked for) the next request waits until the line has gone quiet. A block asked on such a
+// line is kept only when nothing follows it.
+
+#include "link/uclTnif.h"
+
+#include "core/TextCodec.h"
+#include "link/MemoryDump.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace
+{
+// How long an instrument takes to start answering a request, at most.
+constexpr double InstrumentReplyMilliseconds = 300.0;
+// The longest answer the line may carry at once: a block and a stray one before it.
+constexpr double LongestAnswerBytes = 2.0 * MemoryDump::BlockSize;
+constexpr double DefaultBitsPerSecond = 9600.0;
+
+// Bits one byte takes on the line of settings such as "921600,n,8,1", and the line's speed.
+std::pair<double, double> LineTiming(const QString &settings)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    bool ok = false;
+    double speed = parts.value(0).trimmed().toDouble(&ok);
+    if (!ok || speed <= 0)
+        speed = DefaultBitsPerSecond;
+    const int dataBits = parts.value(2).trimmed().toInt(&ok);
+    const double stopBits = parts.value(3).trimmed().toDouble();
+    const bool parity = parts.value(1).trimmed().compare(QStringLiteral("n"), Qt::CaseInsensitive) != 0;
+    const double bits = 1.0 + (ok && dataBits > 0 ? dataBits : 8) + (stopBits > 0 ? stopBits : 1.0) +
+                        (parity ? 1.0 : 0.0);
+    return {bits, speed};
+}
+
+bool IsEraseCommand(const QByteArray &text)
+{
+    for (const char *command : {"XC,W", "XC,C", "XY,W", "XY,C"})
+        if (text.startsWith(command))
+            return true;
+    return false;
+}
+} // namespace
+
+qint32 uclTnif::QuietTicks()
+{
+    const auto [bitsPerByte, speed] = LineTiming(PortControlInUse().Settings());
+    const double lineMs = LongestAnswerBytes * bitsPerByte * 1000.0 / speed;
+    // One tick more: the first tick may come at once.
+    return qint32(std::ceil((InstrumentReplyMilliseconds + lineMs) / ProtocolTickMilliseconds)) + 1;
+}
+
+bool uclTnif::AwaitingReply() const
+{
+    return m_status == LinkStatus::ReadWait || m_status == LinkStatus::WriteWait ||
+           m_status == LinkStatus::MultiFrame;
+}
+
+// The reply echoes the command it answers; a station read answers with the station it was asked.
+// A frame too short to hold an echo is left to the parser, which calls it bad.
+bool uclTnif::AnswersRequest(const QByteArray &frame) const
+{
+    if (frame.size() < MinimumReplyLength || frame.at(0) != STX)
+        return true;
+    if (frame.mid(5, 4) != m_lastRequest.left(4))
+        return false;
+    const QByteArray asked = m_lastRequest.mid(5);
+    if (m_lastRequest.at(3) != 'R' || asked.isEmpty())
+        return true;
+    const QByteArray data = frame.mid(10);
+    if (!data.startsWith(asked) || data.size() == asked.size())
+        return false;
+    const char after = data.at(asked.size());
+    return after == ',' || after == CR || after == ETX;
+}
+
+void uclTnif::DiscardFrame(const QString &why)
+{
+    WriteSerialLog(QStringLiteral("<<< Discarded: %1 >>>").arg(why));
+    MarkOutOfStep();
+}
+
+void uclTnif::MarkOutOfStep()
+{
+    m_outOfStep = true;
+}
+
+bool uclTnif::BeginRequest()
+{
+    // Whatever an earlier request waited for is no longer waited for.
+    if (AwaitingReply() || m_status == LinkStatus::BlockWait)
+        m_status = LinkStatus::ConnectedIdle;
+    PumpReception();
+    if (!m_outOfStep)
+        return true;
+    WriteSerialLog(QStringLiteral("<<< Line out of step: waiting for it to go quiet >>>"));
+    const qint32 limit = qMax(QuietTicks() * 4, qint32(m_timeoutTicks) * (m_retry + 1));
+    if (!WaitForQuiet(limit)) {
+        if (m_cancel) {
+            m_status = LinkStatus::Cancelled;
+            return false;
+        }
+        WriteSerialLog(QStringLiteral("<<< The line did not go quiet >>>"));
+        m_status = LinkStatus::Failed;
+        return false;
+    }
+    m_outOfStep = false;
+    m_receiveBuffer.clear();
+    return true;
+}
+
+bool uclTnif::WaitForQuiet(qint32 limitTicks)
+{
+    if (!m_protocolTimer->isActive()) {
+        PumpReception();
+        return true;
+    }
+    const qint32 quiet = QuietTicks();
+    qint32 silent = 0;
+    qint32 total = 0;
+    qint64 heard = m_bytesHeard;
+    const auto counting = connect(m_protocolTimer, &TickSource::tick, this, [&] {
+        ++total;
+        if (m_bytesHeard != heard) {
+            heard = m_bytesHeard;
+            silent = 0;
+        } else {
+            ++silent;
+        }
+    });
+    WaitWhile([&] { return silent < quiet && total < limitTicks && !m_cancel; });
+    disconnect(counting);
+    PumpReception();
+    return silent >= quiet && m_bytesHeard == heard;
+}
+
+bool uclTnif::StaysQuietAfterBlock()
+{
+    const qint64 heard = m_bytesHeard;
+    return WaitForQuiet(QuietTicks()) && m_bytesHeard == heard;
+}
+
+// A block that was not had in step leaves nothing of it in the image: erased, as if never read.
+void uclTnif::BlankBlock(qint16 block)
+{
+    if (!ImageReady(m_binDumpPath) ||
+        !m_image.WriteAt(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF')))
+        ImageNotWritten(m_binDumpPath, m_image.Reason());
+}
+
+QByteArray uclTnif::RequestText(const QByteArray &frame)
+{
+    const qsizetype end = frame.indexOf(ETX);
+    if (!frame.startsWith(STX) || !frame.endsWith(EOT) || end <= 5)
+        return {};
+    return frame.mid(5, end - 5);
+}
+
+bool uclTnif::EraseAllowed(const QByteArray &frame) const
+{
+    return m_clearPassInUse || !IsEraseCommand(RequestText(frame));
+}
