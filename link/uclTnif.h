@@ -360,8 +360,9 @@ class uclTnif : public QObject
     bool BeginRequest();
     // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
     bool WaitForQuiet(qint32 limitTicks);
-    // After a block asked on a line that was out of step: false when more bytes follow it.
-    bool StaysQuietAfterBlock();
+    // After a block asked on a line that was out of step: false when more bytes come than the
+    // count heard with the block.
+    bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
     void BlankBlock(qint16 block);
     bool EraseAllowed(const QByteArray &frame) const;
     void HandleBadFrame();

@@ -66,13 +66,16 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     // The wait state is set before the request goes out, so a request the port refuses ends the
     // range at once instead of waiting for the block time-out.
     m_status = LinkStatus::BlockWait;
+    const qint64 heardWithTheBlock = m_bytesHeard + m_blockSize;
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
         DropBlockInFlight();
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
-    if (m_blockOverrun || (outOfStep && !StaysQuietAfterBlock()))
+    // Bytes past the block, in its last piece or after it, mean something stood before it.
+    const bool extra = m_blockOverrun || m_bytesHeard > heardWithTheBlock;
+    if (extra || (outOfStep && !StaysQuietAfterBlock(heardWithTheBlock)))
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }

@@ -139,10 +139,9 @@ bool uclTnif::WaitForQuiet(qint32 limitTicks)
     return silent >= quiet && m_bytesHeard == heard;
 }
 
-bool uclTnif::StaysQuietAfterBlock()
+bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
 {
-    const qint64 heard = m_bytesHeard;
-    return WaitForQuiet(QuietTicks()) && m_bytesHeard == heard;
+    return WaitForQuiet(QuietTicks()) && m_bytesHeard == heardWithTheBlock;
 }
 
 // A block that was not had in step leaves nothing of it in the image: erased, as if never read.

@@ -69,9 +69,9 @@ void SimInstrument::powerOff()
         m_host->setModemLines(false, false);
 }
 
-void SimInstrument::injectFault(Fault fault, const QByteArray &command, int count, int param)
+void SimInstrument::injectFault(Fault fault, const QByteArray &command, int count, int param, int skip)
 {
-    m_faults.append({fault, command, count, param});
+    m_faults.append({fault, command, count, param, skip});
 }
 
 std::optional<SimInstrument::PendingFault> SimInstrument::takeFault(const QByteArray &text)
@@ -80,6 +80,10 @@ std::optional<SimInstrument::PendingFault> SimInstrument::takeFault(const QByteA
         PendingFault &f = m_faults[i];
         if (!text.startsWith(f.command))
             continue;
+        if (f.skip > 0) {
+            --f.skip;
+            continue;
+        }
         const PendingFault taken = f;
         if (--f.count <= 0)
             m_faults.removeAt(i);
@@ -195,13 +199,16 @@ void SimInstrument::handleRequest(const QByteArray &text)
         case Fault::LateBytes:
             m_late += deliveries;
             deliveries.clear();
+            m_powerOffAfterLate = std::exchange(m_powerOffAfterReply, false);
             break;
         default:
             break;
         }
     }
-    if (!deliveries.isEmpty() && !m_late.isEmpty() && !(fault && fault->fault == Fault::LateBytes))
+    if (!deliveries.isEmpty() && !m_late.isEmpty() && !(fault && fault->fault == Fault::LateBytes)) {
         deliveries = std::exchange(m_late, {}) + deliveries;
+        m_powerOffAfterReply = m_powerOffAfterReply || std::exchange(m_powerOffAfterLate, false);
+    }
     send(deliveries);
     if (m_powerOffAfterReply) {
         m_powerOffAfterReply = false;

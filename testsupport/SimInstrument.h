@@ -46,7 +46,10 @@ class SimInstrument : public QObject
         TwoFrames,     // the reply frame twice in one arrival
         BlockInPieces, // a memory block in pieces of param bytes (default 300)
         WithheldBlock, // a memory block is not sent
-        LateBytes,     // the reply is held back and arrives just before the next reply
+        LateBytes,     // the reply is held back and arrives just before the next reply (a slow
+                       // instrument answering after the program's time-out: the answer to the
+                       // resend, or to the next request, follows it); a power off it acknowledges
+                       // waits for that acknowledgement to go out
         LineError,     // the line reports error `param` and the request is lost
     };
 
@@ -64,8 +67,8 @@ class SimInstrument : public QObject
     bool powered() const { return m_powered; }
 
     // Faults apply to the next `count` requests whose command text starts with `command` (any
-    // request when empty), in the order they were injected.
-    void injectFault(Fault fault, const QByteArray &command = {}, int count = 1, int param = 0);
+    // request when empty), in the order they were injected, after `skip` such requests went without.
+    void injectFault(Fault fault, const QByteArray &command = {}, int count = 1, int param = 0, int skip = 0);
     void clearFaults() { m_faults.clear(); }
 
     // ---- State ----
@@ -116,6 +119,7 @@ class SimInstrument : public QObject
         QByteArray command;
         int count;
         int param;
+        int skip;
     };
     struct Outgoing {
         QList<QByteArray> deliveries;
@@ -151,4 +155,6 @@ class SimInstrument : public QObject
     QMap<QByteArray, int> m_pollsLeft;
     int m_listingCurrent = -1;
     bool m_powerOffAfterReply = false;
+    // A power off acknowledged late: the instrument goes off once the held acknowledgement is out.
+    bool m_powerOffAfterLate = false;
 };

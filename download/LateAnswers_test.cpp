@@ -1,0 +1,112 @@
+// A slow instrument answers one request after the program's reply time-out: the request is sent again
+// and both answers come, the first one late. Whatever exchange is slow, every answer is taken for its
+// own request only: the memory image is the instrument's memory byte for byte, the logs are stored as
+// they are, and the run goes on as it does with no slow answer wherever the resend was answered.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "download/DownloadPage.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+
+enum class Road {
+    Automatic,       // the automatic mode, clear after download on
+    LogData,         // Instrument Information, then Download Logger Data, then Clear Logger Data
+    CompleteDownload // Complete Download (settings, latest calibration, memory), then Clear Logger Data
+};
+
+struct LateCase {
+    const char *name;
+    Road road;
+    QByteArray request; // the request answered late (command text it starts with)
+    int skip;           // requests of its kind answered in time before it
+    bool cleared;       // the run ends as with no slow answer: the logger cleared
+    const char *said;   // what the serial log says of the answer that was not taken
+};
+
+void PrintTo(const LateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LateAnswer : public ::testing::TestWithParam<LateCase>
+{
+};
+
+constexpr char Discarded[] = "<<< Discarded: no request waits for it >>>";
+constexpr char BlockAskedAgain[] = "not had in step: asked again >>>";
+
+void Click(Rig &r, int button)
+{
+    r.w->downloadPage()->cmdDown[size_t(button)]->click();
+}
+
+} // namespace
+
+TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
+{
+    const LateCase &c = GetParam();
+    Rig r(c.road == Road::Automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::LateBytes, c.request, 1, 0, c.skip);
+    ASSERT_TRUE(r.Connect());
+    if (c.road != Road::Automatic) {
+        r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok << QMessageBox::Ok;
+        if (c.road == Road::LogData) {
+            Click(r, 1);
+            Click(r, 2);
+        } else {
+            Click(r, 0);
+        }
+        Click(r, 3);
+    }
+
+    EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
+    ExpectSampleStored(r);
+    EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said << r.SerialLines().join("\n").toStdString();
+    if (c.cleared)
+        EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    if (c.road == Road::Automatic) {
+        EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
+        EXPECT_EQ(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")), c.cleared);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryExchange, LateAnswer,
+    ::testing::Values(
+        LateCase{"AutomaticInstrumentInformationClock", Road::Automatic, "HC,R,", 0, true, Discarded},
+        LateCase{"AutomaticInstrumentInformationStation", Road::Automatic, "XS,R,0005", 0, true, Discarded},
+        LateCase{"AutomaticLatestCalibration", Road::Automatic, "SO,R,", 0, true, Discarded},
+        LateCase{"AutomaticRomNumberBeforeTheMemory", Road::Automatic, "VP,R,", 1, true, Discarded},
+        LateCase{"AutomaticUserBeforeTheMemory", Road::Automatic, "XZ,R,", 1, true, Discarded},
+        LateCase{"AutomaticStationBeforeTheMemory", Road::Automatic, "XS,R,****", 1, true, Discarded},
+        LateCase{"AutomaticSerialNumberBeforeTheMemory", Road::Automatic, "IN,R,", 1, true, Discarded},
+        LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
+        LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
+        LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},
+        LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, true, Discarded},
+        // The erase is never sent twice: unanswered in time it counts as failed, and its late
+        // acknowledgement is not taken for the power off's.
+        LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
+                 "<<< Discarded: not the answer to RO,W, >>>"},
+        LateCase{"AutomaticClearPoll", Road::Automatic, "XC,C,", 0, true, Discarded},
+        LateCase{"AutomaticPowerOff", Road::Automatic, "RO,W,", 0, true, Discarded},
+        LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
+        LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
+        LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
+        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, true, Discarded},
+        LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
+        LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
+        LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
+                 Discarded}),
+    [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
