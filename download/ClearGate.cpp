@@ -3,7 +3,7 @@
 #include "download/ClearGate.h"
 
 #include "core/Messages.h"
-#include "core/clsInstrument.h"
+#include "download/InstrumentOnLine.h"
 #include "link/uclTnif.h"
 
 namespace
@@ -32,10 +32,10 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
 {
     if (QString refusal = Refusal(follows, known); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
-    clsInstrument answering;
-    if (!link.GetInstPart(QByteArrayLiteral("IN,R,"), &answering))
+    const std::optional<QString> onLine = InstrumentOnLine(link);
+    if (!onLine)
         return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
-    if (answering.SerialNo() != *known.readSerialNo)
-        return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, answering.SerialNo(), *known.readSerialNo)};
+    if (*onLine != *known.readSerialNo)
+        return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
     return {link.BodyDataClear(LoggerClearPass()) ? Outcome::Cleared : Outcome::Failed, {}};
 }

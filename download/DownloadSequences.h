@@ -91,20 +91,27 @@ class DownloadSequences : public QObject
     void ConnectionChanged()
     {
         m_readSerialNo.reset();
+        m_settingsReadOf.reset();
         ++m_connection;
     }
 
-    // ---- The Option page's Update (UnstoredOutcome.cpp) --------------------------------------------
+    // ---- The Option page's Update (UpdateIdentityChecks.cpp) ---------------------------------------
     // Whether the instrument connected was read since it connected: Update writes only to it, the clear's
     // gate lets only it be cleared, and the download commands are all offered after a read only then.
     bool InstrumentReadOnThisConnection() const { return m_readSerialNo.has_value(); }
-    // A new serial number `written` is about to be sent. The instrument is asked its serial number first:
-    // one that does not answer as the one read on this connection is not written to (false, said in red).
-    // Its logger still holds what it held: the marks of downloads not stored go under the new number too
-    // before anything is sent, so a write cut off at any point leaves the logger warned of under either.
-    bool SerialNoToBeWritten(const QString &written);
-    // The write ended (`acknowledged` when the instrument acknowledged it). The old number's marks go
-    // only when the instrument, asked again, answers with the new one; the clear then knows it by it.
+    // Whether the connected record's settings were read from that instrument (Instrument Information) on
+    // this connection: false, said in red, when another instrument's identity was taken right before a
+    // memory read and its settings were not read since, so the record holds those of the first.
+    bool SettingsReadOnThisConnection();
+    // Update is about to send the record's settings, with the serial number `newSerialNo` when it is among
+    // them. The instrument is asked its serial number first: one that does not answer as the one read on
+    // this connection is sent nothing (false, said in red). Before a new number is sent, the old number's
+    // marks of downloads not stored go under it too, so a write cut off anywhere leaves either warned of.
+    bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo);
+    // The write of a new serial number ended (`acknowledged` when the instrument acknowledged it). No mark
+    // ends: the old number's stay beside the new one's. The instrument is asked again only to know what it
+    // answers to now: the new number becomes the one read on this connection; no answer or a third number
+    // forgets the read (said in red), so nothing is updated or cleared before the next read.
     void SerialNoWritten(const QString &written, bool acknowledged);
 
     // ---- The program's end -------------------------------------------------------------------------
@@ -186,6 +193,9 @@ class DownloadSequences : public QObject
     void RefuseClear(const QString &refusal);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
 
+    // An Update refused: said in red on the page and in the serial log.
+    void RefuseUpdate(const QString &said);
+
     // A download not stored whole (UnstoredOutcome.cpp).
     // The instrument marked in the record of downloads not stored before its memory is read.
     void MarkDownloadStart(const QString &serialNo);
@@ -214,6 +224,9 @@ class DownloadSequences : public QObject
     // The connected instrument's serial number as read from it since it connected (never the record
     // the Option page edits): the marks of downloads not stored and the clear's gate go by it.
     std::optional<QString> m_readSerialNo;
+    // The serial number of the instrument whose settings Instrument Information read into the connected
+    // record on this connection: Update sends them only to it.
+    std::optional<QString> m_settingsReadOf;
     // Counts the connections, so that a download's mark knows which one it was made on.
     quint64 m_connection = 0;
     // The running log data download's mark in the record of downloads not stored.

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
+#include "download/InstrumentOnLine.h"
 #include "widgets/WaitCursor.h"
 #include "download/DownloadHost.h"
 #include "widgets/InfoLogColour.h"
@@ -56,6 +57,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
     if (link.GetInstrument(&instrument)) {
         instrument.setCommFlags(-1);
         m_readSerialNo = instrument.SerialNo();
+        m_settingsReadOf = m_readSerialNo;
         RefreshInstrumentViews();
         QString notStored; // the latest calibration's line and reason, when its store failed
         if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {
@@ -83,7 +85,11 @@ bool DownloadSequences::DownloadInstrumentInfo()
     }
 
     if (link.Cancel()) {
-        link.GetInstPart(QByteArrayLiteral("IN,R,"), &instrument);
+        // The record names the instrument answering now, whatever the cancelled read left in it.
+        if (const std::optional<QString> onLine = InstrumentOnLine(link)) {
+            instrument.setSerialNo(*onLine);
+            instrument.setChange_SerialNo(0);
+        }
         Info(Cancelled, InfoLogColour::Failure);
         DatedLine(SerialCancelled);
         return false;

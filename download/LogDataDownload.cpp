@@ -3,6 +3,7 @@
 
 #include "download/DownloadSequences.h"
 #include "download/ImportTexts.h"
+#include "download/InstrumentOnLine.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -124,18 +125,17 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
 DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString &before, quint64 connection,
                                                                   bool downloaded)
 {
-    clsInstrument answering;
-    const bool answered = m_connection == connection && Link().Connected() &&
-                          Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering);
-    if (!answered) {
+    const std::optional<QString> onLine =
+        m_connection == connection && Link().Connected() ? InstrumentOnLine(Link()) : std::nullopt;
+    if (!onLine) {
         // A download that failed has said so already.
         if (downloaded)
             NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterRead, before));
         return AfterRead::Unanswered;
     }
-    if (answering.SerialNo() == before)
+    if (*onLine == before)
         return AfterRead::Same;
-    const QString after = answering.SerialNo();
+    const QString after = *onLine;
     NotStoredLine(modMain::LoadMessage(AnotherAnsweredAfterRead, before, after));
     WriteSerial(QStringLiteral("<<< Not stored: serial number %1 before the memory was read, %2 after it >>>")
                     .arg(before, after));

@@ -174,8 +174,9 @@ TEST_F(UnstoredMarks, ALetterTypedInTheSerialNoBoxBeforeADownloadNotStoredMarksT
     ExpectWarned();
 }
 
-// A serial number written with Update: the logger still holds what it held, under its new number.
-TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMark)
+// A serial number written with Update: the logger still holds what it held, under its new number, and
+// the old number stays marked, since nothing tells this instrument from another one that took the number.
+TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMarkAndEndsNone)
 {
     Click(1);
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
@@ -198,10 +199,9 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMark)
     const QByteArray both = MarkedListed + "serial NEW-0007\n";
     EXPECT_EQ(besideAtTheWrite, both);
     EXPECT_EQ(usersAtTheWrite, both);
-    // The instrument answers with the new number: the old one's marks go.
-    const QByteArray moved = MarkedHeading + "serial NEW-0007\n";
-    EXPECT_EQ(RecordBytes(BesideTheStore()), moved);
-    EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), moved);
+    // The instrument answers with the new number: the old one's marks stay all the same.
+    EXPECT_EQ(RecordBytes(BesideTheStore()), both);
+    EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), both);
     ExpectWarned();
     ASSERT_NO_FATAL_FAILURE(Restarted());
     ExpectWarned();
@@ -225,8 +225,9 @@ TEST_F(UnstoredMarks, AnUpdateToAnotherInstrumentAnsweringWritesNothing)
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
     EXPECT_TRUE(r.InfoTexts().contains(
-        "The serial number NEW-0007 was not written: the instrument connected does not answer as VQ35-0001234, "
-        "the one read on this connection. Read it with Instrument Information first, then try again."))
+        "The settings were not updated: the instrument connected answers with the serial number OTHER-0002, not "
+        "VQ35-0001234 as read on this connection, so nothing was sent to it. Read it with Instrument Information "
+        "first, then try again."))
         << Dump(r.InfoLines()).toStdString();
     EXPECT_FALSE(r.w->sequences().InstrumentReadOnThisConnection());
 }
@@ -256,7 +257,7 @@ TEST_F(UnstoredMarks, UpdateWaitsForAReadAfterTheInstrumentWasSwitchedOffAndOn)
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     page->cmdOption[0]->click();
     ASSERT_EQ(r.sim.serialNo, "NEW-0007");
-    EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedHeading + "serial NEW-0007\n");
+    EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed + "serial NEW-0007\n");
 }
 
 const QString NeitherRecordKeepsTheMark =

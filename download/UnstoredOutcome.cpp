@@ -4,8 +4,6 @@
 #include "download/DownloadSequences.h"
 
 #include "core/Messages.h"
-#include "core/clsInstrument.h"
-#include "link/uclTnif.h"
 #include "download/DownloadHost.h"
 #include "widgets/InfoLogColour.h"
 
@@ -20,7 +18,6 @@ constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
 constexpr int UnstoredOnlyInMemory = 9955;
 constexpr int UnstoredOnlyInMemoryAtEnd = 9965;
-constexpr int SerialNoNotWritten = 9969;
 } // namespace
 
 // Under the serial number the instrument answered right before its memory: the Option page's box may
@@ -42,48 +39,6 @@ void DownloadSequences::MarkAnotherAfterRead(const QString &serialNo)
 void DownloadSequences::KeepDownloadOutcome(bool stored)
 {
     TellUnstoredChanges(m_unstored.DownloadEnded(m_downloadMark, stored));
-}
-
-bool DownloadSequences::SerialNoToBeWritten(const QString &written)
-{
-    if (!m_readSerialNo)
-        return false;
-    clsInstrument answering;
-    const bool answered = Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering);
-    if (!answered || answering.SerialNo() != *m_readSerialNo) {
-        const QString said = modMain::LoadMessage(SerialNoNotWritten, written, *m_readSerialNo);
-        m.AddInfoLog(said, InfoLogColour::Failure);
-        WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
-        // Another instrument, or none that answers: nothing tells which logger is connected now.
-        if (answered)
-            m_readSerialNo.reset();
-        return false;
-    }
-    if (*m_readSerialNo != written)
-        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, false));
-    return true;
-}
-
-void DownloadSequences::SerialNoWritten(const QString &written, bool acknowledged)
-{
-    if (!m_readSerialNo || *m_readSerialNo == written)
-        return;
-    // Asked whatever the acknowledgement: a write whose answer was lost may have been taken.
-    clsInstrument answering;
-    if (!Link().GetInstPart(QByteArrayLiteral("IN,R,"), &answering)) {
-        WriteSerial(QStringLiteral("<<< Serial number %1 written (%2), not confirmed: the marks stay under %3 "
-                                   "and %1 >>>")
-                        .arg(written, acknowledged ? QStringLiteral("acknowledged") : QStringLiteral("no answer"),
-                             *m_readSerialNo));
-        return;
-    }
-    if (answering.SerialNo() == written) {
-        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, written, true));
-        m_readSerialNo = written;
-    } else if (answering.SerialNo() != *m_readSerialNo) {
-        // Neither number: not the instrument that was read.
-        m_readSerialNo.reset();
-    }
 }
 
 // Said on the Download page and in the serial log; not among the lines of logs not stored, as a record

@@ -18,9 +18,14 @@ bool PageWiring::InstrumentReadOnThisConnection() const
     return m.sequences().InstrumentReadOnThisConnection();
 }
 
-bool PageWiring::SerialNoToBeWritten(const QString &written)
+bool PageWiring::SettingsReadOnThisConnection()
 {
-    return m.sequences().SerialNoToBeWritten(written);
+    return m.sequences().SettingsReadOnThisConnection();
+}
+
+bool PageWiring::InstrumentToBeWritten(const std::optional<QString> &newSerialNo)
+{
+    return m.sequences().InstrumentToBeWritten(newSerialNo);
 }
 
 void PageWiring::SerialNoWritten(const QString &written, bool acknowledged)

@@ -13,7 +13,8 @@ class PageWiring : public OptionPageHost
     void AddInfoLog(const QString &text, const QColor &colour) override;
     bool SequenceRunning() const override;
     bool InstrumentReadOnThisConnection() const override;
-    bool SerialNoToBeWritten(const QString &written) override;
+    bool SettingsReadOnThisConnection() override;
+    bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo) override;
     void SerialNoWritten(const QString &written, bool acknowledged) override;
 
   private:

@@ -108,6 +108,10 @@ OptionPage::OptionPage(QWidget *parent) : PageFrame(5, parent)
     cmbStation = Make<QComboBox>(fraOptionCenter1, QStringLiteral("cmbStation"), {2280, 360, 3495, 345});
     txtOption[2] = Make<QLineEdit>(fraOptionCenter1, N("txtOption", 2), {2280, 720, 3495, 330});
     cmbStation->raise();
+    // The placeholder holds the station the instrument answered when the list lacks it: drawn as a value.
+    QPalette stationPalette = cmbStation->palette();
+    stationPalette.setColor(QPalette::PlaceholderText, stationPalette.color(QPalette::ButtonText));
+    cmbStation->setPalette(stationPalette);
     setTabOrder(txtOption[0], txtOption[1]);
     setTabOrder(txtOption[1], txtOption[2]);
 
@@ -234,15 +238,17 @@ void OptionPage::StoreIdentity(int index, const QString &text)
     RefreshUpdate();
 }
 
-// The entry of the record's station ID: the last entry whose trimmed name equals it, else the first.
+// The entry of the record's station ID: the last entry whose trimmed name equals it. A station the list
+// lacks is shown as the instrument answered it, with no entry chosen, never as another entry's name.
 void OptionPage::SelectCurrentStation()
 {
-    int sel = 0;
+    int sel = -1;
     const QString station = m_instrument->StationID().trimmed();
     for (int i = 0; i < Stations; ++i) {
         if (m_instrument->StationList(i).trimmed() == station)
             sel = i;
     }
+    cmbStation->setPlaceholderText(station);
     cmbStation->setCurrentIndex(sel);
 }
 
@@ -448,16 +454,16 @@ void OptionPage::cmdOption_Click(int index)
     };
     switch (index) {
     case 0:
-        if (!ReadOnThisConnection())
+        if (!ReadOnThisConnection() || (m_host && !m_host->SettingsReadOnThisConnection()))
             return;
         Upload([&] {
             startLines();
             // The flag goes down only when the instrument took the number.
             const bool serialNoSent = m_instrument->Change_SerialNo();
             const QString serialNo = m_instrument->SerialNo();
-            // Nothing is written to an instrument that does not answer as the one read: its logger's marks
-            // could not go with the number.
-            if (serialNoSent && m_host && !m_host->SerialNoToBeWritten(serialNo))
+            // Nothing is written to an instrument that does not answer as the one read: the settings are
+            // another's, and its logger's marks could not go with a new number.
+            if (m_host && !m_host->InstrumentToBeWritten(serialNoSent ? std::optional(serialNo) : std::nullopt))
                 return false;
             const bool ok = m_link->SetInstrument(m_instrument);
             if (serialNoSent && m_host)

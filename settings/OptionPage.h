@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -34,9 +35,14 @@ class OptionPageHost
     // Whether the instrument connected was read since it connected: Update writes only to the
     // instrument whose settings the record holds (another one may have been switched on meanwhile).
     virtual bool InstrumentReadOnThisConnection() const = 0;
-    // Update is about to send the serial number `written` to the instrument; false (said by the host)
-    // when it must not be sent: the instrument answering now is not the one read.
-    virtual bool SerialNoToBeWritten(const QString &written) = 0;
+    // Whether the record holds the settings Instrument Information read from the instrument read on this
+    // connection; false (said by the host) when another instrument's identity was taken since without
+    // its settings: Update sends nothing until it is read.
+    virtual bool SettingsReadOnThisConnection() = 0;
+    // Update is about to send the record's settings, with the serial number `newSerialNo` when it is among
+    // them; false (said by the host) when nothing may be sent: the instrument answering now is not the one
+    // read, or none answers.
+    virtual bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo) = 0;
     // Update sent the serial number `written`; `acknowledged` when the instrument acknowledged it.
     virtual void SerialNoWritten(const QString &written, bool acknowledged) = 0;
 };

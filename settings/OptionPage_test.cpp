@@ -34,21 +34,26 @@ class RecordingHost : public OptionPageHost
     void AddInfoLog(const QString &text, const QColor &colour) override { lines.append({text, colour}); }
     bool SequenceRunning() const override { return running; }
     bool InstrumentReadOnThisConnection() const override { return readHere; }
-    bool SerialNoToBeWritten(const QString &written) override
+    bool SettingsReadOnThisConnection() override { return settingsReadHere; }
+    bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo) override
     {
-        serialNosWritten << QStringLiteral("%1 to be written after %2 writes").arg(written).arg(writesSent());
-        return serialNoMayBeWritten;
+        if (newSerialNo)
+            asked << QStringLiteral("%1 to be written after %2 writes").arg(*newSerialNo).arg(writesSent());
+        else
+            asked << QStringLiteral("settings to be written after %1 writes").arg(writesSent());
+        return instrumentMayBeWritten;
     }
     void SerialNoWritten(const QString &written, bool acknowledged) override
     {
-        serialNosWritten << QStringLiteral("%1 %2").arg(written, acknowledged ? "taken" : "in doubt");
+        asked << QStringLiteral("%1 %2").arg(written, acknowledged ? "taken" : "in doubt");
     }
     QList<InfoLine> lines;
-    QStringList serialNosWritten;
+    QStringList asked;
     std::function<qsizetype()> writesSent = [] { return qsizetype(0); };
     bool running = false;
     bool readHere = true;
-    bool serialNoMayBeWritten = true;
+    bool settingsReadHere = true;
+    bool instrumentMayBeWritten = true;
 };
 
 const QColor Green{0, 192, 0};
@@ -113,7 +118,8 @@ TEST_F(OptionPageTest, FillShowsTheRecordAndChangesNothingInIt)
     EXPECT_EQ(page.txtOption[2]->text(), "OPERATOR-1");
     ASSERT_EQ(page.cmbStation->count(), 128);
     EXPECT_EQ(page.cmbStation->itemText(127), "STATION 127     ") << "as the record holds it";
-    EXPECT_EQ(page.cmbStation->currentIndex(), 0) << "no equal name: the first entry";
+    EXPECT_EQ(page.cmbStation->currentIndex(), -1) << "no equal name: no entry chosen";
+    EXPECT_EQ(page.cmbStation->placeholderText(), "STATION-MAIN") << "what the instrument answered is shown";
     EXPECT_FALSE(page.cmdOption[0]->isEnabled()) << "nothing to send";
     EXPECT_TRUE(page.cmdOption[1]->isEnabled());
     EXPECT_TRUE(Flags().isEmpty()) << Flags().join(' ').toStdString();
@@ -133,7 +139,8 @@ TEST_F(OptionPageTest, AnUpdateSendsExactlyTheChangedUserId)
     EXPECT_EQ(sim.sim.userId, "AB-1");
     EXPECT_EQ(sim.sim.stationId, "STATION-MAIN");
     EXPECT_TRUE(Flags().isEmpty());
-    EXPECT_TRUE(host.serialNosWritten.isEmpty()) << "the serial number was not sent";
+    EXPECT_EQ(host.asked, QStringList{"settings to be written after 0 writes"})
+        << "the window is asked before anything is written, with no serial number to carry marks to";
 
     ASSERT_EQ(prompts.boxes.size(), 2);
     EXPECT_EQ(prompts.boxes[0].text, "Update Ready?");
@@ -170,7 +177,7 @@ TEST_F(OptionPageTest, AFailedUpdateIsShownInRedWithoutTheCompletionBox)
     EXPECT_EQ(host.lines[1].colour, Red);
     EXPECT_EQ(prompts.boxes.size(), 1) << "the question only";
     EXPECT_EQ(Flags(), QStringList{"SerialNo"}) << "the next Update sends it again";
-    EXPECT_EQ(host.serialNosWritten, (QStringList{"VQ35-0001234SN9 to be written after 0 writes",
+    EXPECT_EQ(host.asked, (QStringList{"VQ35-0001234SN9 to be written after 0 writes",
                                                   "VQ35-0001234SN9 in doubt"}));
 }
 
@@ -183,24 +190,53 @@ TEST_F(OptionPageTest, AnUpdateThatWritesTheSerialNumberTellsTheWindowBeforeAndA
     QTest::keyClicks(page.txtOption[0], "NEW-7");
     page.cmdOption_Click(0);
     EXPECT_EQ(sim.sim.serialNo, "NEW-7");
-    EXPECT_EQ(host.serialNosWritten, (QStringList{"NEW-7 to be written after 0 writes", "NEW-7 taken"}));
+    EXPECT_EQ(host.asked, (QStringList{"NEW-7 to be written after 0 writes", "NEW-7 taken"}));
 }
 
 // The window refuses the serial number (another instrument answers): nothing of the Update is sent.
 TEST_F(OptionPageTest, ASerialNumberTheWindowRefusesSendsNothing)
 {
-    host.serialNoMayBeWritten = false;
+    host.instrumentMayBeWritten = false;
     page.txtOption[0]->selectAll();
     QTest::keyClicks(page.txtOption[0], "NEW-7");
     QTest::keyClicks(page.txtOption[2], "X");
     page.cmdOption_Click(0);
     EXPECT_TRUE(Writes().isEmpty());
     EXPECT_EQ(sim.sim.serialNo, "VQ35-0001234");
-    EXPECT_EQ(host.serialNosWritten, QStringList{"NEW-7 to be written after 0 writes"});
+    EXPECT_EQ(host.asked, QStringList{"NEW-7 to be written after 0 writes"});
     ASSERT_FALSE(host.lines.isEmpty());
     EXPECT_EQ(host.lines.last().text, "VQ-3500 Upload Failed.\r\n");
     EXPECT_EQ(host.lines.last().colour, Red);
     EXPECT_EQ(Flags(), (QStringList{"UserID", "SerialNo"})) << "the next Update sends them again";
+}
+
+// The window refuses any Update (another instrument, or none, answers): a user ID alone is not sent either.
+TEST_F(OptionPageTest, ASettingTheWindowRefusesSendsNothing)
+{
+    host.instrumentMayBeWritten = false;
+    QTest::keyClicks(page.txtOption[2], "X");
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_EQ(sim.sim.userId, "OPERATOR-1");
+    EXPECT_EQ(host.asked, QStringList{"settings to be written after 0 writes"});
+    EXPECT_EQ(Flags(), QStringList{"UserID"}) << "the next Update sends it again";
+}
+
+// The record holds the first instrument's settings beside another's identity: Update is refused before
+// its question, and goes ahead once the window has them read.
+TEST_F(OptionPageTest, SettingsNotReadFromTheInstrumentAreNotSent)
+{
+    host.settingsReadHere = false;
+    QTest::keyClicks(page.txtOption[2], "X");
+    EXPECT_TRUE(page.cmdOption[0]->isEnabled()) << "offered, so that the refusal says why";
+    page.cmdOption_Click(0);
+    EXPECT_TRUE(Writes().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << "not even asked";
+    EXPECT_TRUE(host.asked.isEmpty());
+
+    host.settingsReadHere = true;
+    page.cmdOption_Click(0);
+    EXPECT_EQ(Writes(), (QList<QByteArray>{"XZ,W,OPERATOR-1X     ", "DW,W,"}));
 }
 
 // The calibration and dump commands of the factory frame: a command the instrument does not answer
@@ -285,7 +321,7 @@ TEST_F(OptionPageTest, UpdateWaitsForAReadOnANewConnection)
     page.cmdOption_Click(0);
     EXPECT_TRUE(Writes().isEmpty());
     EXPECT_TRUE(prompts.boxes.isEmpty()) << "not even asked";
-    EXPECT_TRUE(host.serialNosWritten.isEmpty());
+    EXPECT_TRUE(host.asked.isEmpty());
 
     host.readHere = true;
     page.RefreshUpdate();
@@ -345,7 +381,8 @@ TEST_F(OptionPageTest, TheStationChoiceSetsTheStationIdAndRefusesANameTheInstrum
     EXPECT_EQ(record.StationID(), "STATION-MAIN");
     EXPECT_TRUE(Flags().isEmpty());
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(page.cmbStation->currentIndex(), 0);
+    EXPECT_EQ(page.cmbStation->currentIndex(), -1);
+    EXPECT_EQ(page.cmbStation->placeholderText(), "STATION-MAIN") << "back to the station the instrument answered";
 
     page.cmbStation->setCurrentIndex(2);
     emit page.cmbStation->activated(2);
