@@ -116,6 +116,11 @@ struct RefusedUpdateCase {
     QString said;
 };
 
+void PrintTo(const RefusedUpdateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const QString AnotherAnswersSaid = QStringLiteral(
     "The settings were not updated: the instrument connected answers with the serial number OTHER-0002, not "
     "VQ35-0001234 as read on this connection, so nothing was sent to it. Read it with Instrument Information "
@@ -164,6 +169,11 @@ struct MarkKeptCase {
     std::function<void(SimInstrument &)> afterTheWrite;
     const char *answersAfterTheWrite;
 };
+
+void PrintTo(const MarkKeptCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class UpdateEndsNoMark : public UpdateIdentity, public ::testing::WithParamInterface<MarkKeptCase>
 {
