@@ -120,6 +120,9 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
     Click(3);
     EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
     EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(QStringLiteral(
+        "The logger was not cleared: the instrument answered with two serial numbers around its last memory "
+        "read, so nobody can tell which instrument is connected. Read it with Instrument Information first.")));
     Click(1);
     EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
     r.sim.serialNo = QStringLiteral("VQ35-0001234");
@@ -140,9 +143,10 @@ TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresTheLogsAndKeepsTheMark)
     EXPECT_EQ(PowerEventHeads(), QStringList{"VQ35-0001234 STATION-MAIN OPERATOR-1"});
     EXPECT_EQ(JournalBesideTheStore(), JournalHeading + "serial VQ35-0001234\n");
     const QString said = QStringLiteral(
-        "The instrument did not answer with its serial number after its memory was read, so the download "
-        "cannot be counted as that of VQ35-0001234: its logger stays marked as holding logs not stored and is "
-        "not cleared. Download it again.");
+        "The instrument did not answer with its serial number after its memory was read: its logs are stored "
+        "under VQ35-0001234, the serial number it answered before the read, but the download cannot be counted "
+        "as that instrument's, so its logger stays marked as holding logs not stored and is not cleared. "
+        "Download it again.");
     ASSERT_NO_FATAL_FAILURE(ExpectRedLine(said));
     EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
 }

@@ -25,6 +25,7 @@ constexpr int AutoComplete = 5410;
 constexpr int AutoFailed = 5411;
 constexpr int SerialAutoComplete = 5510;
 constexpr int SerialAutoFailed = 5511;
+constexpr int NotEndedWhileHeldInMemory = 9982;
 
 // Ticks of the main timer before the logger clear and before the power off.
 constexpr int PauseTicks = 20;
@@ -80,8 +81,11 @@ void DownloadSequences::RunAutomaticMode()
         // The program does not end itself while a logger's only copy is remembered by it alone.
         if (endProgram) {
             const QStringList kept = MarksOnlyInMemory();
-            for (const QString &text : kept)
+            for (const QString &serialNo : kept) {
+                const QString text = modMain::LoadMessage(NotEndedWhileHeldInMemory, serialNo);
                 m.AddInfoLog(text, InfoLogColour::Failure);
+                WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
+            }
             endProgram = kept.isEmpty();
         }
     }

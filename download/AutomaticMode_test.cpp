@@ -28,6 +28,19 @@
 
 using namespace SequenceTest;
 
+// The automatic mode's steps up to its clear, run whatever the download's outcome: the gate alone then
+// stands between a download not stored whole and the clear command.
+struct AutomaticClearAccess {
+    static bool ClearAfterDownload(DownloadSequences &s)
+    {
+        const SequenceScope scope = s.BeginSequence();
+        EXPECT_TRUE(scope.Entered());
+        EXPECT_TRUE(s.DownloadInstrumentInfo());
+        EXPECT_FALSE(s.DownloadLogData());
+        return s.AutomaticClear();
+    }
+};
+
 namespace
 {
 
@@ -88,11 +101,43 @@ TEST(AutomaticMode, ARunDoesNotEndTheProgramWhileAMarkIsHeldInMemoryOnly)
     const QList<InfoLine> lines = r.InfoLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last().text,
-              "No record of downloads not stored could keep the mark of VQ35-0001234: its logger holds the only "
-              "copy of logs not stored. Do not clear it before a download of it is stored. The program will not "
-              "remember this after it ends.")
+              "The program does not end by itself: no record of downloads not stored could keep the mark of "
+              "VQ35-0001234, and after it ends it would not remember that this logger holds the only copy of "
+              "logs not stored. Do not clear it before a download of it is stored.")
         << Dump(lines).toStdString();
     EXPECT_EQ(lines.last().colour, Red);
+}
+
+// Neither record takes the mark of a run whose logs were not stored: after the power off, which empties
+// the page, the page still says so beside what was not stored.
+TEST(AutomaticMode, ThePageStillSaysThatNoRecordKeptTheMarkAfterThePowerOff)
+{
+    Rig r({true, true, true});
+    ASSERT_TRUE(r.started);
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
+    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
+                                                          QCoreApplication::applicationName() +
+                                                          QStringLiteral("/VQ3500.unstored"))));
+    r.OnRequest("EP,R,", 1, [store] { QFile::rename(store, store + ".away"); });
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_FALSE(r.sim.powered());
+    EXPECT_EQ(r.programEnds, 0);
+    EXPECT_EQ(r.InfoTexts(),
+              QStringList({"3 of the 3 logs read were not stored: " + store + ": the file does not exist",
+                           "1 of the 1 logs read were not stored: " + store + ": the file does not exist",
+                           "The logger was therefore not cleared: it holds the only copy of these logs.",
+                           "Neither record of downloads not stored could keep the mark of VQ35-0001234. Until a "
+                           "download of this instrument is stored whole, its logger holds the only copy of its "
+                           "logs: do not clear it before then. The program tries the records again at every "
+                           "change and when it ends; if none can take the mark by then, it will not remember "
+                           "this after it ends.",
+                           "VQ-3500 Automatic Download Failed."}))
+        << Dump(r.InfoLines()).toStdString();
+    for (const InfoLine &line : r.InfoLines())
+        EXPECT_EQ(line.colour, Red) << line.text.toStdString();
 }
 
 TEST(AutomaticMode, ARunDownloadsStoresClearsSwitchesOffAndEndsTheProgram)
@@ -279,6 +324,28 @@ INSTANTIATE_TEST_SUITE_P(
              "The logger holds the only copy of these logs: clear it only after they are stored.",
              "VQ-3500 Automatic Download Failed."}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A download not stored whole (the store gone from its first memory block on) is not cleared, even were the
+// run to go on to its clear: the sequences tell the gate that download was not stored whole.
+TEST(AutomaticMode, TheClearAfterADownloadNotStoredWholeIsRefused)
+{
+    Rig r({false, true, false}); // clear on; the run's steps are taken by the test
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    const QByteArray memory = r.sim.memory();
+    const QString store = Globals::DatabasePath;
+    r.OnRequest("EP,R,", 1, [store] { QFile::rename(store, store + ".away"); });
+
+    EXPECT_FALSE(AutomaticClearAccess::ClearAfterDownload(r.w->sequences()));
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
+    const QList<InfoLine> lines = r.InfoLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().text, "The logger was not cleared: the download of VQ35-0001234 was not stored whole, "
+                                 "and its logger holds the only copy of its logs.")
+        << Dump(lines).toStdString();
+    EXPECT_EQ(lines.last().colour, Red);
+}
 
 // The latest calibration refused by the store while every log is stored and the logger cleared: the
 // page says so after the power off, and the run is not complete, so the program does not end.

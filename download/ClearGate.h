@@ -27,6 +27,8 @@ class ClearGate
         std::optional<QString> readSerialNo; // as read on this connection
         quint64 connection = 0;
         std::optional<Download> download; // of the running sequence
+        // No instrument is known as read because two serial numbers answered around its memory read.
+        bool twoAnsweredTheRead = false;
     };
 
     // Why the logger connected may not be cleared now ("" when it may).

@@ -92,6 +92,7 @@ class DownloadSequences : public QObject
     {
         m_readSerialNo.reset();
         m_settingsReadOf.reset();
+        m_twoAnsweredTheRead = false;
         ++m_connection;
     }
 
@@ -114,11 +115,16 @@ class DownloadSequences : public QObject
     // forgets the read (said in red), so nothing is updated or cleared before the next read.
     void SerialNoWritten(const QString &written, bool acknowledged);
 
-    // ---- The program's end -------------------------------------------------------------------------
-    // The marks of downloads not stored that no record could take, tried once more: what is still held
-    // only in memory is said (a text for each instrument, also into the serial log), since nothing will
-    // remember it after the program ends.
+    // ---- The program's end (ProgramEnd.cpp) --------------------------------------------------------
+    // Whether a mark of a download not stored is held only in memory (no record could take it yet).
+    bool HoldsMarksOnlyInMemory() const { return m_unstored.AnyKeptOnlyInMemory(); }
+    // The records tried once more for those marks (each lock may take two seconds): the serial numbers
+    // still held only in memory, which nothing will remember after the program ends.
     QStringList MarksOnlyInMemory();
+    // The user's answer whether to end with those marks, into the serial log.
+    void EndAnsweredWithMarksInMemory(const QStringList &serialNos, bool ends);
+    // A test's seam: one pause of the wait for a record's lock.
+    void setPauseForLock(std::function<void(int)> pause) { m_unstored.PauseForLock = std::move(pause); }
 
   private:
     uclTnif &Link();
@@ -164,6 +170,7 @@ class DownloadSequences : public QObject
     // program runs them. The three of trends and calibration history move the serial log aside
     // (ArchiveSerialLog) when a record reported Error.
     friend struct UncalledImportsAccess; // their tests
+    friend struct AutomaticClearAccess;  // the automatic clear's test after a download not stored
     bool ImportTroubleEvents();
     bool ImportAlarmEvents();
     bool ImportIntervalTrend();
@@ -189,7 +196,10 @@ class DownloadSequences : public QObject
     // the clear command goes out; its refusal is said in red on the page and in the serial log (the
     // automatic mode says it again after the power off), and a logger cleared ends its marks of downloads
     // not stored.
-    ClearGate::Known GateKnows() const { return {m_readSerialNo, m_connection, m_sequenceDownload}; }
+    ClearGate::Known GateKnows() const
+    {
+        return {m_readSerialNo, m_connection, m_sequenceDownload, !m_readSerialNo && m_twoAnsweredTheRead};
+    }
     void RefuseClear(const QString &refusal);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
 
@@ -227,6 +237,8 @@ class DownloadSequences : public QObject
     // The serial number of the instrument whose settings Instrument Information read into the connected
     // record on this connection: Update sends them only to it.
     std::optional<QString> m_settingsReadOf;
+    // The read on this connection was forgotten because two serial numbers answered around a memory read.
+    bool m_twoAnsweredTheRead = false;
     // Counts the connections, so that a download's mark knows which one it was made on.
     quint64 m_connection = 0;
     // The running log data download's mark in the record of downloads not stored.

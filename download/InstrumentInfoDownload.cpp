@@ -58,6 +58,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
         instrument.setCommFlags(-1);
         m_readSerialNo = instrument.SerialNo();
         m_settingsReadOf = m_readSerialNo;
+        m_twoAnsweredTheRead = false;
         RefreshInstrumentViews();
         QString notStored; // the latest calibration's line and reason, when its store failed
         if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {

@@ -115,6 +115,7 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
     if (m_readSerialNo != answering.SerialNo()) {
         TakeAnsweredIdentity(m.ConnectedInstrument(), answering);
         m_readSerialNo = answering.SerialNo();
+        m_twoAnsweredTheRead = false;
     }
     return answering;
 }
@@ -140,6 +141,7 @@ DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString 
     WriteSerial(QStringLiteral("<<< Not stored: serial number %1 before the memory was read, %2 after it >>>")
                     .arg(before, after));
     m_readSerialNo.reset();
+    m_twoAnsweredTheRead = true;
     MarkAnotherAfterRead(after);
     return AfterRead::Another;
 }

@@ -95,6 +95,8 @@ class UnstoredDownloads
     // The serial numbers whose marks no record could take, after one more try at the records: the
     // program's end says them, as nothing will remember them afterwards.
     QStringList KeptOnlyInMemory();
+    // Whether any mark is held only in memory, without trying the records.
+    bool AnyKeptOnlyInMemory() const { return !m_keptHere.isEmpty(); }
 
   private:
     // Marks held only in memory, tried again at every change and every clear's question.

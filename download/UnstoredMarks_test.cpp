@@ -265,10 +265,12 @@ const QString NeitherRecordKeepsTheMark =
                    "of this instrument is stored whole, its logger holds the only copy of its logs: do not clear "
                    "it before then. The program tries the records again at every change and when it ends; if "
                    "none can take the mark by then, it will not remember this after it ends.");
-const QString SaidAtTheEnd =
-    QStringLiteral("No record of downloads not stored could keep the mark of VQ35-0001234: its logger holds the "
-                   "only copy of logs not stored. Do not clear it before a download of it is stored. The program "
-                   "will not remember this after it ends.");
+const QString AskedAtTheEnd =
+    QStringLiteral("No record of downloads not stored could keep the mark of VQ35-0001234: until a download of "
+                   "each is stored whole, its logger holds the only copy of its logs, and the program will not "
+                   "remember this after it ends. While the program runs, the mark is written at the next chance "
+                   "once a record can take it again (space made on the disk, the program holding its lock "
+                   "closed).\r\nEnd the program anyway?");
 
 // Neither record can keep the mark: the page says once, in red, which instrument, what the user must not
 // do and what the program does about it.
@@ -297,24 +299,25 @@ TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
     ASSERT_TRUE(QDir(BesideTheStore()).removeRecursively());
     ASSERT_TRUE(QDir(UsersRecord(r.dir.path())).removeRecursively());
     ASSERT_NO_FATAL_FAILURE(Restarted());
-    EXPECT_FALSE(r.prompts.BoxTexts().contains(SaidAtTheEnd)) << "nothing left to say at the exit";
+    EXPECT_FALSE(r.prompts.BoxTexts().contains(AskedAtTheEnd)) << "nothing left to ask at the exit";
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
     ExpectWarned();
 }
 
-// Still no record takes it at the exit: the program says which logger holds the only copy before it ends.
-TEST_F(UnstoredMarks, AMarkNoRecordTakesIsSaidBeforeTheProgramEnds)
+// Still no record takes it at the exit: the program asks before it forgets which logger holds the only
+// copy, and the serial log of the run that ended says so (the main window's tests answer No).
+TEST_F(UnstoredMarks, AMarkNoRecordTakesIsAskedAboutBeforeTheProgramEnds)
 {
     ASSERT_NO_FATAL_FAILURE(DownloadNotStoredNorMarked());
-    r.prompts.boxAnswers << QMessageBox::Ok;
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Yes;
     const qsizetype before = r.prompts.boxes.size();
-    ASSERT_TRUE(r.Restart());
-    ASSERT_GE(r.prompts.boxes.size(), before + 2);
-    const UserPrompts::Box box = r.prompts.boxes[before + 1]; // after the question whether to end
-    EXPECT_EQ(box.text, SaidAtTheEnd);
-    EXPECT_EQ(box.icon, QMessageBox::Warning);
-    EXPECT_EQ(r.SerialCount("<<< " + SaidAtTheEnd + " >>>"), 0) << "the serial log of the new run";
+    ASSERT_TRUE(r.w->close());
+    ASSERT_EQ(r.prompts.boxes.size(), before + 2);
+    EXPECT_EQ(r.prompts.boxes[before + 1].text, AskedAtTheEnd); // after the question whether to end
+    EXPECT_EQ(r.SerialCount("<<< The program ends: no record of downloads not stored could keep the mark of "
+                            "VQ35-0001234 >>>"),
+              1);
 }
 
 // A mark speaks of the logger, not of a store: another work folder of the same account (or the store

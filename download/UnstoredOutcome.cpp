@@ -17,7 +17,6 @@ constexpr int OnlyCopyInLogger = 9893;
 constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
 constexpr int UnstoredOnlyInMemory = 9955;
-constexpr int UnstoredOnlyInMemoryAtEnd = 9965;
 } // namespace
 
 // Under the serial number the instrument answered right before its memory: the Option page's box may
@@ -57,19 +56,13 @@ void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &ch
                                         QDir::toNativeSeparators(change.keptIn));
         else
             text = modMain::LoadMessage(UnstoredNotWritten, path, change.problem);
-        m.AddInfoLog(text, InfoLogColour::Failure);
+        // That no record keeps the mark is said again after the automatic mode's power off.
+        if (change.onlyInMemory)
+            RunLine(text);
+        else
+            m.AddInfoLog(text, InfoLogColour::Failure);
         WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
     }
-}
-
-QStringList DownloadSequences::MarksOnlyInMemory()
-{
-    QStringList said;
-    for (const QString &serialNo : m_unstored.KeptOnlyInMemory()) {
-        said << modMain::LoadMessage(UnstoredOnlyInMemoryAtEnd, serialNo);
-        WriteSerial(QStringLiteral("<<< %1 >>>").arg(said.last()));
-    }
-    return said;
 }
 
 void DownloadSequences::NotStoredLine(const QString &text)

@@ -204,6 +204,11 @@ class frmMain : public QWidget
     void ApplySettingsWindowValues();
     void StoreSettingsWindowValues();
     void PlaceWindowAtStart();
+    // After "End ?": a mark of a download not stored that no record takes even now is asked about
+    // (No by default keeps the program running); true when the program may end.
+    bool MayEndWithMarksInMemory();
+    // The records of downloads not stored tried once more under a notice; the marks still held in memory.
+    QStringList TryMarksInMemoryOnceMore();
     void tmrInter_Timer();
     // Pixels the widest of a row of shown buttons needs for its caption, as the style sizes it.
     static int ButtonCaptionWidth(const std::array<QPushButton *, 5> &buttons);

@@ -11,6 +11,7 @@
 #include "download/DownloadSequences.h"
 #include "navigator/DataPage.h"
 #include "download/DownloadPage.h"
+#include "link/frmUpload.h"
 #include "widgets/UserPrompts.h"
 #include "settings/OptionPage.h"
 
@@ -25,8 +26,40 @@ bool frmMain::FormQueryUnload()
         return false;
     if (!m_prompts->AskYesNo(this, UserPrompts::AppTitle(), modMain::LoadMessage(5373)))
         return false;
+    if (!MayEndWithMarksInMemory())
+        return false;
     m_tmrInter.stop();
     return true;
+}
+
+// A logger whose only copy of its logs no record could keep is forgotten at the end: the user may stay,
+// free a record (disk space, a lock another program holds) and let the mark be written at the next chance.
+bool frmMain::MayEndWithMarksInMemory()
+{
+    if (!sequences().HoldsMarksOnlyInMemory())
+        return true;
+    const QStringList kept = TryMarksInMemoryOnceMore();
+    if (kept.isEmpty())
+        return true;
+    const UserPrompts::Box question{UserPrompts::AppTitle(),
+                                    modMain::LoadMessage(9965, kept.join(QStringLiteral(", "))),
+                                    QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    const bool ends = m_prompts->ShowBox(this, question) == QMessageBox::Yes;
+    sequences().EndAnsweredWithMarksInMemory(kept, ends);
+    return ends;
+}
+
+// Each record's lock may hold this up to two seconds, the window's events running: a notice says why
+// nothing else happens, and Exit is locked meanwhile.
+QStringList frmMain::TryMarksInMemoryOnceMore()
+{
+    ProgressScope notice(*m_prompts, this);
+    progressWindow().setLabelText(modMain::LoadMessage(9980));
+    QToolButton *exit = cmdInst(5);
+    exit->setEnabled(false);
+    const QStringList kept = sequences().MarksOnlyInMemory();
+    exit->setEnabled(true);
+    return kept;
 }
 
 void frmMain::FormUnload()
@@ -37,10 +70,6 @@ void frmMain::FormUnload()
     if (!SaveSettings(&error))
         m_prompts->Tell(this, UserPrompts::AppTitle(),
                         FileSave::FailureText(SettingsFile::Path(Globals::WorkFolder), error), QMessageBox::Warning);
-    // A logger whose only copy of its logs no record could keep is named before the program forgets it.
-    if (const QStringList kept = sequences().MarksOnlyInMemory(); !kept.isEmpty())
-        m_prompts->Tell(this, UserPrompts::AppTitle(), kept.join(QStringLiteral("\r\n\r\n")),
-                        QMessageBox::Warning);
     m_lock.Release();
     m_unloaded = true;
 }
