@@ -394,7 +394,7 @@ TEST(AutomaticMode, NoAnswerToTheProbeStartsNothing)
     ASSERT_TRUE(r.started);
     r.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", 100);
     r.sim.powerOn();
-    const QString noResponse = Rig::Text(5405);
+    const QString noResponse = QStringLiteral("VQ-3500 No Response. Check Port,Cable And Power.");
     ASSERT_TRUE(Rig::RunUntil([&] { return r.InfoTexts().contains(noResponse); }));
     Rig::RunUntil([] { return false; }, 200);
 
