@@ -6,8 +6,12 @@
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "download/DownloadPage.h"
+#include "settings/OptionPage.h"
+#include "testsupport/EditionScope.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -71,7 +75,7 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
 
     EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
     ExpectSampleStored(r);
-    EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said << r.SerialLines().join("\n").toStdString();
+    EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said;
     if (c.cleared)
         EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
     if (c.road == Road::Automatic) {
@@ -110,3 +114,63 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
                  Discarded}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
+
+// Update after Instrument Information, one of its exchanges answered late: the setting reaches the
+// instrument once, and the serial number asked before and after the write is the answer to that very
+// question.
+namespace
+{
+struct LateUpdateCase {
+    const char *name;
+    int box; // 0 serial number, 1 station ID
+    const char *typed;
+    QByteArray request;
+    int skip;
+};
+
+void PrintTo(const LateUpdateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LateUpdateAnswer : public ::testing::TestWithParam<LateUpdateCase>
+{
+};
+} // namespace
+
+TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
+{
+    const LateUpdateCase &c = GetParam();
+    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    Click(r, 1);
+    OptionPage *page = r.w->optionPage();
+    page->ShowOptionPage();
+    page->txtOption[size_t(c.box)]->selectAll();
+    QTest::keyClicks(page->txtOption[size_t(c.box)], c.typed);
+    r.sim.injectFault(SimInstrument::Fault::LateBytes, c.request, 1, 0, c.skip);
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
+    ASSERT_TRUE(page->cmdOption[0]->isEnabled());
+    page->cmdOption[0]->click();
+
+    EXPECT_EQ(c.box == 0 ? r.sim.serialNo : r.sim.stationId, QString::fromLatin1(c.typed));
+    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
+    ExpectNoLineIn(r, Red);
+    EXPECT_GE(r.SerialCount(QStringLiteral("<<< Discarded: no request waits for it >>>")), 1);
+    // The instrument is the one read, under the number it now answers: its logger can be cleared.
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
+    Click(r, 3);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryExchange, LateUpdateAnswer,
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1}),
+    [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });
