@@ -1,5 +1,6 @@
 // A slow instrument answers one request after the program's reply time-out: the request is sent again
-// and both answers come, the first one late. Whatever exchange is slow, every answer is taken for its
+// and both answers come, the first one late, the second in the instrument's usual time after the next
+// frame. Whatever exchange is slow, every answer is taken for its
 // own request only: the memory image is the instrument's memory byte for byte, the logs are stored as
 // they are, and the run goes on as it does with no slow answer wherever the resend was answered.
 
@@ -32,7 +33,7 @@ struct LateCase {
     QByteArray request; // the request answered late (command text it starts with)
     int skip;           // requests of its kind answered in time before it
     bool cleared;       // the run ends as with no slow answer: the logger cleared
-    const char *said;   // what the serial log says of the answer that was not taken
+    const char *said;   // what the serial log says of the answer that was not taken, if it came
 };
 
 void PrintTo(const LateCase &c, std::ostream *os)
@@ -60,7 +61,7 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     Rig r(c.road == Road::Automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
-    r.sim.injectFault(SimInstrument::Fault::LateBytes, c.request, 1, 0, c.skip);
+    r.sim.injectFault(SimInstrument::Fault::SlowOnce, c.request, 1, 0, c.skip);
     ASSERT_TRUE(r.Connect());
     if (c.road != Road::Automatic) {
         r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok << QMessageBox::Ok;
@@ -75,7 +76,8 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
 
     EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
     ExpectSampleStored(r);
-    EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said;
+    if (c.said)
+        EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said;
     if (c.cleared)
         EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
     if (c.road == Road::Automatic) {
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
                  "<<< Discarded: not the answer to RO,W, >>>"},
         LateCase{"AutomaticClearPoll", Road::Automatic, "XC,C,", 0, true, Discarded},
-        LateCase{"AutomaticPowerOff", Road::Automatic, "RO,W,", 0, true, Discarded},
+        // The port closes once the power off is acknowledged: the second acknowledgement is never read.
+        LateCase{"AutomaticPowerOff", Road::Automatic, "RO,W,", 0, true, nullptr},
         LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
         LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
@@ -150,7 +153,7 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     page->ShowOptionPage();
     page->txtOption[size_t(c.box)]->selectAll();
     QTest::keyClicks(page->txtOption[size_t(c.box)], c.typed);
-    r.sim.injectFault(SimInstrument::Fault::LateBytes, c.request, 1, 0, c.skip);
+    r.sim.injectFault(SimInstrument::Fault::SlowOnce, c.request, 1, 0, c.skip);
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     ASSERT_TRUE(page->cmdOption[0]->isEnabled());
     page->cmdOption[0]->click();
@@ -158,11 +161,11 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     EXPECT_EQ(c.box == 0 ? r.sim.serialNo : r.sim.stationId, QString::fromLatin1(c.typed));
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
-    EXPECT_GE(r.SerialCount(QStringLiteral("<<< Discarded: no request waits for it >>>")), 1);
     // The instrument is the one read, under the number it now answers: its logger can be cleared.
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     Click(r, 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_GE(r.SerialCount(QStringLiteral("<<< Discarded: no request waits for it >>>")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -517,29 +517,22 @@ UnstoredDownloads::Changes UnstoredDownloads::Forget(const QStringList &serialNo
     return changes;
 }
 
-UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &before, const QString &after,
-                                                              bool certain)
+UnstoredDownloads::Changes UnstoredDownloads::SerialNoWritten(const QString &before, const QString &after)
 {
     if (before == after)
         return {};
     WriteKeptMarks();
     const bool inMemory = m_keptHere.contains(before);
-    if (inMemory) {
+    if (inMemory)
         m_keptHere.insert(after);
-        if (certain)
-            m_keptHere.remove(before);
-    }
     UnstoredTally tally;
     for (const QString &path : Places()) {
         if (path.isEmpty() || !ReadUnstored(path).serials.contains(before))
             continue;
         tally.Take(path, ChangeUnstored(path, LockPause(), [&](UnstoredFile &file) {
-                       if (!file.serials.contains(before))
+                       if (!file.serials.contains(before) || file.serials.contains(after))
                            return false;
-                       if (!file.serials.contains(after))
-                           file.serials << after;
-                       if (certain)
-                           file.serials.removeAll(before);
+                       file.serials << after;
                        return true;
                    }));
     }

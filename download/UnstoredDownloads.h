@@ -88,9 +88,10 @@ class UnstoredDownloads
     Changes DownloadEnded(const Mark &mark, bool stored);
     // The logger of `serialNo` was cleared: it holds nothing the store lacks.
     Changes LoggerCleared(const QString &serialNo);
-    // A new serial number was written to the instrument: its logger still holds what it held, so its
-    // marks go with it. `certain` false (the write's answer was not had): they are kept under both.
-    Changes SerialNoWritten(const QString &before, const QString &after, bool certain);
+    // A new serial number is about to be written to the instrument: its logger still holds what it
+    // held, so its marks are kept under both numbers. None ends here: nothing the program can ask
+    // tells this logger under its new number from another instrument that took that number.
+    Changes SerialNoWritten(const QString &before, const QString &after);
 
     // The serial numbers whose marks no record could take, after one more try at the records: the
     // program's end says them, as nothing will remember them afterwards.

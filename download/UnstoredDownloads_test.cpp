@@ -807,7 +807,6 @@ TEST_F(UnstoredMemory, AnUnidentifiedLineOfAnEarlierVersionWarnsEveryClearAndIsK
 struct SerialWriteCase {
     const char *name;
     QString before;
-    bool certain;
     QByteArray file;          // beside the store, after the heading
     QByteArray second;        // the user's record, after the heading
     QByteArray fileAfter;     // "" for unchanged
@@ -835,7 +834,7 @@ TEST_P(UnstoredSerialWrite, MovesTheMarksWithTheLogger)
     ASSERT_EQ(::stat(QFile::encodeName(File()).constData(), &fileBefore), 0);
     ASSERT_EQ(::stat(QFile::encodeName(Second()).constData(), &secondBefore), 0);
     UnstoredDownloads memory = Start();
-    EXPECT_TRUE(memory.SerialNoWritten(c.before, QStringLiteral("NEW"), c.certain).isEmpty());
+    EXPECT_TRUE(memory.SerialNoWritten(c.before, QStringLiteral("NEW")).isEmpty());
     EXPECT_EQ(Content(), Heading + (c.fileAfter.isEmpty() ? c.file : c.fileAfter));
     EXPECT_EQ(ContentOf(Second()), Heading + (c.secondAfter.isEmpty() ? c.second : c.secondAfter));
     // A record without the change is not written at all (a save gives the file a new identity).
@@ -852,19 +851,16 @@ TEST_P(UnstoredSerialWrite, MovesTheMarksWithTheLogger)
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, UnstoredSerialWrite,
-    ::testing::Values(SerialWriteCase{"Certain", "OLD", true, "serial OLD\nserial KEEP\n", "serial OLD\n",
-                                      "serial KEEP\nserial NEW\n", "serial NEW\n", "NothingKept",
-                                      "NotStored"},
-                      SerialWriteCase{"NotCertain", "OLD", false, "serial OLD\nserial KEEP\n", "serial OLD\n",
+    ::testing::Values(SerialWriteCase{"ListedInBoth", "OLD", "serial OLD\nserial KEEP\n", "serial OLD\n",
                                       "serial OLD\nserial KEEP\nserial NEW\n", "serial OLD\nserial NEW\n",
                                       "NotStored", "NotStored"},
-                      SerialWriteCase{"ListedInTheUsersRecordOnly", "OLD", true, "serial KEEP\n",
-                                      "serial OLD\n", "", "serial NEW\n", "NothingKept", "NotStored"},
-                      SerialWriteCase{"NewListedAlready", "OLD", true, "serial OLD\nserial NEW\n", "",
-                                      "serial NEW\n", "", "NothingKept", "NotStored"},
-                      SerialWriteCase{"BeforeNotListed", "OTHER", true, "serial KEEP\n", "serial KEEP\n", "",
-                                      "", "NothingKept", "NothingKept"},
-                      SerialWriteCase{"SameNumber", "NEW", true, "serial NEW\n", "serial NEW\n", "", "",
+                      SerialWriteCase{"ListedInTheUsersRecordOnly", "OLD", "serial KEEP\n", "serial OLD\n", "",
+                                      "serial OLD\nserial NEW\n", "NotStored", "NotStored"},
+                      SerialWriteCase{"NewListedAlready", "OLD", "serial OLD\nserial NEW\n", "", "", "",
+                                      "NotStored", "NotStored"},
+                      SerialWriteCase{"BeforeNotListed", "OTHER", "serial KEEP\n", "serial KEEP\n", "", "",
+                                      "NothingKept", "NothingKept"},
+                      SerialWriteCase{"SameNumber", "NEW", "serial NEW\n", "serial NEW\n", "", "",
                                       "NotStored", "NotStored"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -876,13 +872,15 @@ TEST_F(UnstoredMemory, AMarkInMemoryOnlyMovesWithTheLogger)
         FailingFileCalls full(FailingFileCalls::Call::Write, ENOSPC);
         Changes changes;
         ASSERT_FALSE(memory.DownloadStarts(QStringLiteral("OLD"), &changes).recorded);
-        EXPECT_TRUE(memory.SerialNoWritten(QStringLiteral("OLD"), QStringLiteral("NEW"), true).isEmpty());
-        EXPECT_STREQ(KindOf(memory, QStringLiteral("OLD")), "NothingKept");
+        EXPECT_TRUE(memory.SerialNoWritten(QStringLiteral("OLD"), QStringLiteral("NEW")).isEmpty());
+        EXPECT_STREQ(KindOf(memory, QStringLiteral("OLD")), "NotStored");
         EXPECT_STREQ(KindOf(memory, QStringLiteral("NEW")), "NotStored");
     }
     EXPECT_EQ(Content(), "<none>");
     EXPECT_TRUE(memory.KeptOnlyInMemory().isEmpty()) << "written once the disk takes it";
-    EXPECT_EQ(Content(), Heading + "serial NEW\n");
+    const QByteArray written = Content();
+    EXPECT_TRUE(written == Heading + "serial NEW\nserial OLD\n" || written == Heading + "serial OLD\nserial NEW\n")
+        << written.toStdString();
 }
 
 // The lock of a record held by another copy of the program (here another open file of this process):

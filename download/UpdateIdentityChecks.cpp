@@ -52,7 +52,7 @@ bool DownloadSequences::InstrumentToBeWritten(const std::optional<QString> &newS
     }
     // The logger keeps what it held whatever becomes of the write: warned of under either number.
     if (newSerialNo && *newSerialNo != *m_readSerialNo)
-        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, *newSerialNo, false));
+        TellUnstoredChanges(m_unstored.SerialNoWritten(*m_readSerialNo, *newSerialNo));
     return true;
 }
 

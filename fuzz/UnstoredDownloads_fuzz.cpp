@@ -290,18 +290,15 @@ class UnstoredModel
                 record.rewritten = true;
         }
     }
-    void Move(const QByteArray &before, const QByteArray &after, bool certain)
+    // A serial number written: the marks of the old one are kept under both.
+    void Move(const QByteArray &before, const QByteArray &after)
     {
         if (before == after)
             return;
         TryMemory();
         const bool inMemory = memory.contains(before);
-        if (inMemory) {
-            if (!memory.contains(after))
-                memory << after;
-            if (certain)
-                memory.removeAll(before);
-        }
+        if (inMemory && !memory.contains(after))
+            memory << after;
         bool listedWritable = false;
         bool listedRefusing = false;
         for (ModelRecord &record : records) {
@@ -312,9 +309,9 @@ class UnstoredModel
                 continue;
             }
             listedWritable = true;
+            if (record.Lists(after))
+                continue;
             record.Add(after, 0);
-            if (certain)
-                record.Remove(before);
             record.rewritten = true;
         }
         // A record that lists the old number but cannot be written: the new one is warned of in memory.
@@ -499,7 +496,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype split = rest.indexOf('\0');
     const LockPlace lockPlaces[2] = {LockPlace((layout >> 2) & 3), LockPlace((layout >> 4) & 3)};
     const bool userLockHeld = (layout & 64) && lockPlaces[1] == LockPlace::Nothing;
-    const bool answersNewNumber = layout & 128;
 
     const FuzzSerial notStored{QStringLiteral("3500-0001"), "3500-0001"};
     const FuzzSerial cutOff{QStringLiteral("A\nserial B"), "A%0Aserial%20B"};
@@ -682,25 +678,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     expectMarked(readBefore);
     expectMarked(readAfter);
 
-    // Update: both numbers marked before the write, the old one unmarked only once the instrument answers
-    // with the new; one of a number the run never marked moves nothing the records do not list.
+    // Update: both numbers marked before the write, and neither unmarked by it; one of a number the run
+    // never marked moves nothing the records do not list.
     mark = start(movedFrom);
     endedNotStored(mark);
     writableFrom(12);
-    records.SerialNoWritten(movedFrom.serialNo, movedTo.serialNo, false);
-    model.Move(movedFrom.encoded, movedTo.encoded, false);
+    records.SerialNoWritten(movedFrom.serialNo, movedTo.serialNo);
+    model.Move(movedFrom.encoded, movedTo.encoded);
     writableFrom(13);
     expectMarked(movedFrom);
     expectMarked(movedTo);
-    if (answersNewNumber) {
-        records.SerialNoWritten(movedFrom.serialNo, movedTo.serialNo, true);
-        model.Move(movedFrom.encoded, movedTo.encoded, true);
-    }
+    // Written again (a second Update): nothing ends, whatever the instrument answers afterwards.
+    records.SerialNoWritten(movedFrom.serialNo, movedTo.serialNo);
+    model.Move(movedFrom.encoded, movedTo.encoded);
+    expectMarked(movedFrom);
     expectMarked(movedTo);
-    records.SerialNoWritten(unlisted.serialNo, unlistedTo.serialNo, false);
-    model.Move(unlisted.encoded, unlistedTo.encoded, false);
-    records.SerialNoWritten(unlisted.serialNo, unlistedTo.serialNo, true);
-    model.Move(unlisted.encoded, unlistedTo.encoded, true);
+    records.SerialNoWritten(unlisted.serialNo, unlistedTo.serialNo);
+    model.Move(unlisted.encoded, unlistedTo.encoded);
     writableFrom(14);
     check(false);
 

@@ -3,8 +3,14 @@
 #include "core/TextCodec.h"
 #include "link/uclTnif.h"
 
+#include <QTimer>
+
 namespace
 {
+// Turns of the event loop the instrument takes to answer after a slow answer: less than the time the
+// program lets the line go quiet.
+constexpr int UsualAnswerPasses = 2;
+
 QString padded(const QString &text, int width)
 {
     return text.leftJustified(width, QLatin1Char(' '), true);
@@ -197,15 +203,24 @@ void SimInstrument::handleRequest(const QByteArray &text)
                 deliveries.clear();
             break;
         case Fault::LateBytes:
+        case Fault::SlowOnce:
             m_late += deliveries;
             deliveries.clear();
             m_powerOffAfterLate = std::exchange(m_powerOffAfterReply, false);
+            m_answerNextInUsualTime = fault->fault == Fault::SlowOnce;
             break;
         default:
             break;
         }
     }
-    if (!deliveries.isEmpty() && !m_late.isEmpty() && !(fault && fault->fault == Fault::LateBytes)) {
+    const bool held = fault && (fault->fault == Fault::LateBytes || fault->fault == Fault::SlowOnce);
+    if (!deliveries.isEmpty() && !m_late.isEmpty() && !held) {
+        if (std::exchange(m_answerNextInUsualTime, false)) {
+            send(std::exchange(m_late, {}));
+            const bool off = std::exchange(m_powerOffAfterReply, false) || std::exchange(m_powerOffAfterLate, false);
+            sendLater(deliveries, off, UsualAnswerPasses);
+            return;
+        }
         deliveries = std::exchange(m_late, {}) + deliveries;
         m_powerOffAfterReply = m_powerOffAfterReply || std::exchange(m_powerOffAfterLate, false);
     }
@@ -220,6 +235,19 @@ void SimInstrument::send(const QList<QByteArray> &deliveries)
 {
     if (m_host && !deliveries.isEmpty())
         m_host->deliver(deliveries);
+}
+
+void SimInstrument::sendLater(const QList<QByteArray> &deliveries, bool powerOffAfter, int passes)
+{
+    if (passes > 0) {
+        QTimer::singleShot(0, this, [=] { sendLater(deliveries, powerOffAfter, passes - 1); });
+        return;
+    }
+    if (!m_powered)
+        return;
+    send(deliveries);
+    if (powerOffAfter)
+        powerOff();
 }
 
 QByteArray SimInstrument::reply(const QByteArray &echo, const QString &data) const

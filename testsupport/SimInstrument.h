@@ -50,6 +50,10 @@ class SimInstrument : public QObject
                        // instrument answering after the program's time-out: the answer to the
                        // resend, or to the next request, follows it); a power off it acknowledges
                        // waits for that acknowledgement to go out
+        SlowOnce,      // the instrument is slow on this request once: its answer comes out only
+                       // when the program's next frame (the resend, or the next request) arrives,
+                       // and its answer to that frame follows in its usual time, two protocol ticks
+                       // later; a power off it acknowledges waits for the last acknowledgement
         LineError,     // the line reports error `param` and the request is lost
     };
 
@@ -139,6 +143,8 @@ class SimInstrument : public QObject
     QByteArray ackReply(const QByteArray &echo, bool finished) const;
     std::optional<PendingFault> takeFault(const QByteArray &text);
     void send(const QList<QByteArray> &deliveries);
+    // Sends after `passes` turns of the event loop (a protocol tick each in the tests' rigs).
+    void sendLater(const QList<QByteArray> &deliveries, bool powerOffAfter, int passes);
     void finishOperation(const QByteArray &code);
     void resetSettings();
 
@@ -157,4 +163,6 @@ class SimInstrument : public QObject
     bool m_powerOffAfterReply = false;
     // A power off acknowledged late: the instrument goes off once the held acknowledgement is out.
     bool m_powerOffAfterLate = false;
+    // The answer to the frame after a slow one comes in the instrument's usual time, not at once.
+    bool m_answerNextInUsualTime = false;
 };
