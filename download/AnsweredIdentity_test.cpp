@@ -13,6 +13,7 @@
 #include "testsupport/EditionScope.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +87,9 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringBeforeTheReadIsDownloadedAsIt
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
     EXPECT_EQ(JournalBesideTheStore(), JournalHeading + "serial VQ35-0001234\n") << "the first instrument keeps its mark";
     EXPECT_EQ(r.w->ConnectedInstrument().SerialNo(), "OTHER-0002");
+    const DownloadPage *page = r.w->downloadPage();
+    EXPECT_EQ(page->lblStatus[5]->text(), "OTHER-0002") << "the Download page shows whose logs were stored";
+    EXPECT_EQ(page->lblStatus[6]->text(), "STATION-EAST");
 
     // The first one back, and read: its clear warns, No by default.
     r.sim.serialNo = QStringLiteral("VQ35-0001234");

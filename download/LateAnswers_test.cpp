@@ -4,6 +4,7 @@
 // own request only: the memory image is the instrument's memory byte for byte, the logs are stored as
 // they are, and the run goes on as it does with no slow answer wherever the resend was answered.
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "download/DownloadPage.h"
@@ -74,6 +75,7 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
         Click(r, 3);
     }
 
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("late-answer-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
     ExpectSampleStored(r);
     if (c.said)

@@ -116,6 +116,8 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
         TakeAnsweredIdentity(m.ConnectedInstrument(), answering);
         m_readSerialNo = answering.SerialNo();
         m_twoAnsweredTheRead = false;
+        // The pages show the identity the logs are stored under, not the one read before.
+        m.InstrumentRead();
     }
     return answering;
 }

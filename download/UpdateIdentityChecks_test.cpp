@@ -3,6 +3,7 @@
 // no mark of a download not stored, since nothing tells the instrument with its new number from another
 // one that took it.
 
+#include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
@@ -245,6 +246,7 @@ TEST_F(UpdateIdentity, AnotherInstrumentsIdentityTakenBeforeTheReadIsNotUpdatedB
     EXPECT_TRUE(Writes().isEmpty());
     EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before the question";
     EXPECT_EQ(r.sim.userId, "OPERATOR-1");
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("update-refused-identity-taken-before-the-read"));
     ASSERT_NO_FATAL_FAILURE(ExpectRedLine(QStringLiteral(
         "The settings were not updated: the instrument connected answered with the serial number OTHER-0002 right "
         "before its memory was read, and its settings have not been read, so those on this page may be another "
