@@ -63,8 +63,9 @@ qint64 StoredCount(Db &db, const QString &sql, const QVariantList &values = {})
 }
 
 // The whole automatic run over a pseudo-terminal; the instrument leaves the first `lostProbes` connect
-// probes unanswered, as one the machine's load keeps from answering in time.
-void RunAutomaticModeOverPty(int lostProbes)
+// probes unanswered, as one the machine's load keeps from answering in time, and is slow once on the
+// `slowBlock`-th memory block (from 1; 0 none): the program's block time-out passes before it comes.
+void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
 {
     const QString program = ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
@@ -78,6 +79,8 @@ void RunAutomaticModeOverPty(int lostProbes)
     sim.powerOn();
     if (lostProbes > 0)
         sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
+    if (slowBlock > 0)
+        sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, slowBlock - 1);
 
     QTemporaryDir folder;
     // Automatic download, clear and termination; a short pause between the clear's polls.
@@ -122,12 +125,10 @@ void RunAutomaticModeOverPty(int lostProbes)
     const QDir dir(folder.path());
     const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
     ASSERT_EQ(image.size(), memory.size());
-    for (const ImageArea::Range area : {ImageArea::PowerEvents, ImageArea::SnapShots}) {
-        const qint64 n = area.last - area.first + 1;
-        EXPECT_TRUE(image.mid(area.first, n) == memory.mid(area.first, n)) << area.first;
-    }
-    EXPECT_TRUE(ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
-                    .contains("---Automatic Mode Camplate Finished---"));
+    EXPECT_TRUE(image == memory) << "the image is the instrument's memory, byte for byte";
+    const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
+    EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
+    EXPECT_EQ(serialLog.count("= timeout ="), slowBlock > 0 ? 1 : 0);
 
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
@@ -149,6 +150,13 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWentUnanswered)
 {
     RunAutomaticModeOverPty(3);
+}
+
+// The first snap-shot block answered after the time-out: it comes while the repeated download waits for
+// block 0, and the answer to that request follows; neither is taken for the other.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesTheMemoryAsItIs)
+{
+    RunAutomaticModeOverPty(0, 17);
 }
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
