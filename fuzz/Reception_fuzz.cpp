@@ -22,8 +22,8 @@
 // The instrument is modelled as the link may assume: it answers each request at most once, an
 // answer comes whole (in pieces, ticks between, nothing else between), and once the line has carried
 // nothing for QuietTicks() ticks and the link then sends a new request (not a resend on a tick),
-// nothing earlier is answered any more. Bytes nobody asked for never come while a block request is
-// unanswered: no count can tell them from the block.
+// nothing earlier is answered any more. Bytes nobody asked for come while a block request is
+// unanswered only when its answer follows them: alone, no count could tell them from the block.
 //
 // Input: operations, each an operation byte, an argument byte, a step count and the steps; a step's
 // first byte k chooses (k & 7):
@@ -412,13 +412,23 @@ class Rig
                 open.push_back(i);
         return open;
     }
-    // A block request waits for its bytes: nothing unasked may come, or it would be taken as block.
-    bool BlockUnanswered() const
+    // The block request still waiting for its bytes, -1 when none.
+    int OpenBlock() const
     {
-        for (const int i : Open())
-            if (m_requests[i].text.startsWith("EP,R"))
-                return true;
-        return false;
+        const std::vector<int> open = Open();
+        for (auto i = open.rbegin(); i != open.rend(); ++i)
+            if (m_requests[*i].text.startsWith("EP,R"))
+                return *i;
+        return -1;
+    }
+    // Bytes nobody asked for. While a block is awaited they come only before its answer: alone they
+    // would be indistinguishable from it.
+    void ArriveUnasked(const QByteArray &bytes)
+    {
+        const int block = OpenBlock();
+        Arrive(bytes);
+        if (block >= 0 && !m_requests[block].answered)
+            Answer(block, 1, false, false);
     }
 
     void Step()
@@ -469,16 +479,16 @@ class Rig
         case 3: Unasked(Next()); break;
         case 4: {
             const uint8_t a = Next(), b = Next();
-            if (!BlockUnanswered() && m_blockSeq < 127)
-                Arrive(BlockBytes(a % Blocks, ++m_blockSeq, (a >> 3) + 4 * b));
+            if (m_blockSeq < 126)
+                ArriveUnasked(BlockBytes(a % Blocks, ++m_blockSeq, (a >> 3) + 4 * b));
             break;
         }
         case 5: {
             const int length = Next();
             const QByteArray bytes = FuzzSupport::Bytes(m_data + m_at, std::min<size_t>(length, m_size - m_at));
             m_at += bytes.size();
-            if (!BlockUnanswered() && !bytes.isEmpty())
-                Arrive(Noise(bytes));
+            if (!bytes.isEmpty())
+                ArriveUnasked(Noise(bytes));
             break;
         }
         case 6: {
@@ -531,8 +541,6 @@ class Rig
     void Unasked(uint8_t c)
     {
         static const QByteArray commands[] = {"IN,R,", "XZ,R,", "XS,R,", "SO,R,", "VP,R,", "DN,R,", "RC,R,"};
-        if (BlockUnanswered())
-            return;
         // Once the running operation has asked, a frame of its request would be its answer.
         const bool asked = m_operation >= 0 && !m_requests.empty() && m_requests.back().operation == m_operation;
         const QByteArray waited = asked ? m_operations.back().request : QByteArray();
@@ -542,7 +550,7 @@ class Rig
                 request += (c >> 3) % 5 == 4 ? QByteArray("****") : "000" + QByteArray::number((c >> 3) % 5);
             if (asked && request.left(4) == waited.left(4) && (!request.startsWith("XS") || request == waited))
                 continue;
-            Arrive(uclTnif::BuildFrame(MakeReply(request, ++m_seq).text, uclTnif::EOT));
+            ArriveUnasked(uclTnif::BuildFrame(MakeReply(request, ++m_seq).text, uclTnif::EOT));
             return;
         }
     }
