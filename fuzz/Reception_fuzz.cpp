@@ -388,8 +388,11 @@ class Rig
         m_requests.push_back({m_operation, uclTnif::RequestText(frame)});
     }
 
+    // Nothing that arrives empty breaks the line's silence.
     void Arrive(const QByteArray &bytes)
     {
+        if (bytes.isEmpty())
+            return;
         m_silentTicks = 0;
         m_line->arrive(bytes);
     }
