@@ -112,8 +112,9 @@ class DownloadSequences : public QObject
     // The write of a new serial number ended (`acknowledged` when the instrument acknowledged it). No mark
     // ends: the old number's stay beside the new one's. The instrument is asked again only to know what it
     // answers to now: the new number becomes the one read on this connection; no answer or a third number
-    // forgets the read (said in red), so nothing is updated or cleared before the next read.
-    void SerialNoWritten(const QString &written, bool acknowledged);
+    // forgets the read (said in red), so nothing is updated or cleared before the next read; the old number
+    // answered puts it back on the pages (said in red). True only when the instrument answers the new one.
+    bool SerialNoWritten(const QString &written, bool acknowledged);
 
     // ---- The program's end (ProgramEnd.cpp) --------------------------------------------------------
     // Whether a mark of a download not stored is held only in memory (no record could take it yet).

@@ -6,6 +6,7 @@
 #include "download/DownloadSequences.h"
 
 #include "core/Messages.h"
+#include "core/clsInstrument.h"
 #include "download/DownloadHost.h"
 #include "download/InstrumentOnLine.h"
 #include "widgets/InfoLogColour.h"
@@ -16,6 +17,7 @@ constexpr int UpdateAnotherAnswers = 9969;
 constexpr int UpdateUnanswered = 9975;
 constexpr int UpdateSettingsOfAnother = 9976;
 constexpr int WrittenSerialNoUnconfirmed = 9977;
+constexpr int WrittenSerialNoNotKept = 9978;
 } // namespace
 
 void DownloadSequences::RefuseUpdate(const QString &said)
@@ -56,10 +58,10 @@ bool DownloadSequences::InstrumentToBeWritten(const std::optional<QString> &newS
     return true;
 }
 
-void DownloadSequences::SerialNoWritten(const QString &written, bool acknowledged)
+bool DownloadSequences::SerialNoWritten(const QString &written, bool acknowledged)
 {
     if (!m_readSerialNo || *m_readSerialNo == written)
-        return;
+        return true;
     // Asked whatever the acknowledgement: a write whose answer was lost may have been taken. The answer
     // only tells the gate and Update which number the connection's instrument answers to now.
     const std::optional<QString> onLine = InstrumentOnLine(Link());
@@ -67,16 +69,23 @@ void DownloadSequences::SerialNoWritten(const QString &written, bool acknowledge
     if (onLine == written) {
         m_readSerialNo = written;
         m_settingsReadOf = written;
-        return;
+        return true;
     }
     if (onLine == m_readSerialNo) {
-        WriteSerial(QStringLiteral("<<< Serial number %1 written (%2), the instrument still answers %3 >>>")
-                        .arg(written, how, *m_readSerialNo));
-        return;
+        // The pages show what the instrument answers, not a number it did not keep.
+        clsInstrument &record = m.ConnectedInstrument();
+        record.setSerialNo(*m_readSerialNo);
+        record.setChange_SerialNo(0);
+        m.InstrumentRead();
+        const QString said = modMain::LoadMessage(WrittenSerialNoNotKept, written, *m_readSerialNo);
+        m.AddInfoLog(said, InfoLogColour::Failure);
+        WriteSerial(QStringLiteral("<<< %1 (%2) >>>").arg(said, how));
+        return false;
     }
     const QString said = modMain::LoadMessage(WrittenSerialNoUnconfirmed, written);
     m.AddInfoLog(said, InfoLogColour::Failure);
     WriteSerial(QStringLiteral("<<< %1 (%2, answered: %3) >>>")
                     .arg(said, how, onLine.value_or(QStringLiteral("nothing"))));
     m_readSerialNo.reset();
+    return false;
 }

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -260,3 +261,38 @@ TEST_F(UpdateIdentity, AnotherInstrumentsIdentityTakenBeforeTheReadIsNotUpdatedB
 }
 
 } // namespace
+
+// The instrument acknowledges the new number and then answers with its old one: the number did not
+// take. The pages show what it answers, and the Update is not reported complete.
+TEST(UpdateNotKept, AnAcknowledgedNumberTheInstrumentDoesNotAnswerIsPutBackAndSaid)
+{
+    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[1]->click();
+    OptionPage *page = r.w->optionPage();
+    page->ShowOptionPage();
+    page->txtOption[0]->selectAll();
+    QTest::keyClicks(page->txtOption[0], "NEW-0007");
+    r.OnRequest("IN,W", 1, [&r] { r.sim.serialNo = QStringLiteral("VQ35-0001234"); });
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
+    const qsizetype boxes = r.prompts.boxes.size();
+    page->cmdOption[0]->click();
+
+    const QString said = QStringLiteral(
+        "The instrument acknowledged the serial number NEW-0007 but answers with VQ35-0001234 when asked again: "
+        "its serial number was not changed. The pages show VQ35-0001234, the number it answers; both numbers "
+        "stay marked as holding logs not stored until a download of it is stored whole.");
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
+    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
+    EXPECT_EQ(line->colour, Red);
+    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete.")));
+    EXPECT_EQ(r.prompts.boxes.size(), boxes + 1) << "the question only, no completion box";
+    EXPECT_EQ(r.w->ConnectedInstrument().SerialNo(), "VQ35-0001234");
+    EXPECT_EQ(r.w->downloadPage()->lblStatus[5]->text(), "VQ35-0001234");
+    page->ShowOptionPage();
+    EXPECT_EQ(page->txtOption[0]->text(), "VQ35-0001234");
+    EXPECT_TRUE(r.w->sequences().InstrumentReadOnThisConnection()) << "still the instrument read";
+}

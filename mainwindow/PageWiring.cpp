@@ -28,7 +28,7 @@ bool PageWiring::InstrumentToBeWritten(const std::optional<QString> &newSerialNo
     return m.sequences().InstrumentToBeWritten(newSerialNo);
 }
 
-void PageWiring::SerialNoWritten(const QString &written, bool acknowledged)
+bool PageWiring::SerialNoWritten(const QString &written, bool acknowledged)
 {
-    m.sequences().SerialNoWritten(written, acknowledged);
+    return m.sequences().SerialNoWritten(written, acknowledged);
 }

@@ -15,7 +15,7 @@ class PageWiring : public OptionPageHost
     bool InstrumentReadOnThisConnection() const override;
     bool SettingsReadOnThisConnection() override;
     bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo) override;
-    void SerialNoWritten(const QString &written, bool acknowledged) override;
+    bool SerialNoWritten(const QString &written, bool acknowledged) override;
 
   private:
     frmMain &m;

@@ -465,9 +465,11 @@ void OptionPage::cmdOption_Click(int index)
             // another's, and its logger's marks could not go with a new number.
             if (m_host && !m_host->InstrumentToBeWritten(serialNoSent ? std::optional(serialNo) : std::nullopt))
                 return false;
-            const bool ok = m_link->SetInstrument(m_instrument);
+            bool ok = m_link->SetInstrument(m_instrument);
+            // The instrument is asked afterwards whatever the write's answer: an Update counts only when it
+            // answers with the number written.
             if (serialNoSent && m_host)
-                m_host->SerialNoWritten(serialNo, !m_instrument->Change_SerialNo());
+                ok = m_host->SerialNoWritten(serialNo, !m_instrument->Change_SerialNo()) && ok;
             return ok;
         });
         break;

@@ -43,8 +43,9 @@ class OptionPageHost
     // them; false (said by the host) when nothing may be sent: the instrument answering now is not the one
     // read, or none answers.
     virtual bool InstrumentToBeWritten(const std::optional<QString> &newSerialNo) = 0;
-    // Update sent the serial number `written`; `acknowledged` when the instrument acknowledged it.
-    virtual void SerialNoWritten(const QString &written, bool acknowledged) = 0;
+    // Update sent the serial number `written`; `acknowledged` when the instrument acknowledged it. False
+    // (said by the host) when the instrument does not answer with it afterwards: the Update did not take.
+    virtual bool SerialNoWritten(const QString &written, bool acknowledged) = 0;
 };
 
 // Page 5: the connected instrument's identity, station and clocks, the upload of the changed

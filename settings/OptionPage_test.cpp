@@ -43,9 +43,10 @@ class RecordingHost : public OptionPageHost
             asked << QStringLiteral("settings to be written after %1 writes").arg(writesSent());
         return instrumentMayBeWritten;
     }
-    void SerialNoWritten(const QString &written, bool acknowledged) override
+    bool SerialNoWritten(const QString &written, bool acknowledged) override
     {
         asked << QStringLiteral("%1 %2").arg(written, acknowledged ? "taken" : "in doubt");
+        return true;
     }
     QList<InfoLine> lines;
     QStringList asked;
