@@ -18,13 +18,15 @@
 set -euo pipefail
 export LC_ALL=C
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+# The code of a line, shared with the other checks that read the sources.
+strip_cpp="$(cat "$(dirname "${BASH_SOURCE[0]}")/lib/strip-cpp.awk")"
 cd "$root"
 
 mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.cc' -o -name '*.inc' \) \
     -not -path './build*' -not -path './.git/*' | sed 's|^\./||' | sort)
 [ "${#files[@]}" -gt 0 ] || { echo "check-clear-pass: no sources under $root" >&2; exit 1; }
 
-awk '
+awk "$strip_cpp"'
     BEGIN {
         pass = "LoggerClearPassForTests"; gate = "ClearGate"
         before = "(^|[^A-Za-z0-9_])"
@@ -88,39 +90,5 @@ awk '
     FNR == 1 { check(file, text); file = FILENAME; text = ""; comment = 0; raw = "" }
     END { check(file, text); exit bad }
     # The line without comments and with its strings and characters emptied.
-    {
-        line = $0; out = ""; n = length(line); i = 1
-        while (i <= n) {
-            c = substr(line, i, 1)
-            if (comment) {
-                if (c == "*" && substr(line, i + 1, 1) == "/") { comment = 0; i += 2 } else i++
-                continue
-            }
-            if (raw != "") {
-                p = index(substr(line, i), raw)
-                if (p == 0) { i = n + 1; continue }
-                i += p - 1 + length(raw); raw = ""; out = out "\"\""
-                continue
-            }
-            if (c == "/" && substr(line, i + 1, 1) == "/") break
-            if (c == "/" && substr(line, i + 1, 1) == "*") { comment = 1; i += 2; continue }
-            if (c == "\"") {
-                if (substr(line, i - 1, 1) == "R" && match(substr(line, i + 1), /^[^ ()\\]*\(/)) {
-                    raw = ")" substr(line, i + 1, RLENGTH - 1) "\""
-                    i += RLENGTH + 1
-                    continue
-                }
-                for (i++; i <= n && substr(line, i, 1) != "\""; i++) if (substr(line, i, 1) == "\\") i++
-                out = out "\"\""; i++
-                continue
-            }
-            if (c == "\x27" && substr(line, i - 1, 1) !~ /[0-9A-Fa-f]/) {
-                for (i++; i <= n && substr(line, i, 1) != "\x27"; i++) if (substr(line, i, 1) == "\\") i++
-                out = out "\x27\x27"; i++
-                continue
-            }
-            out = out c; i++
-        }
-        text = text out "\n"
-    }
+    { text = text strip_cpp($0) "\n" }
 ' "${files[@]}"

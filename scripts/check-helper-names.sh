@@ -59,6 +59,8 @@ set -euo pipefail
 # Names sort and match byte by byte, whatever the locale.
 export LC_ALL=C
 root="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+# The code of a line, shared with the other checks that read the sources.
+strip_cpp="$(cat "$(dirname "${BASH_SOURCE[0]}")/lib/strip-cpp.awk")"
 cd "$root"
 
 mapfile -t files < <(find . -name '*.cpp' -not -path './build*' -not -path './.git/*' -not -path './fuzz/*' \
@@ -74,7 +76,7 @@ namespaces="$(find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -n
     xargs -0 grep -ohE '(^|[^A-Za-z0-9_])namespace[[:space:]]+[A-Za-z_][A-Za-z0-9_]*' 2>/dev/null |
     sed -E 's/.*namespace[[:space:]]+//' | sort -u | tr '\n' ' ')"
 
-awk -v namespaces="$namespaces" '
+awk -v namespaces="$namespaces" "$strip_cpp"'
     BEGIN { n = split(namespaces, ns, " "); for (i = 1; i <= n; i++) isns[ns[i]] = 1 }
     # The statement without a leading template parameter list.
     function untemplated(stmt,    depth, i, c) {
@@ -403,7 +405,7 @@ awk -v namespaces="$namespaces" '
         }
     }
     {
-        line = $0; out = ""; n = length(line); i = 1
+        line = $0
         # A preprocessor line (and its continuations) says nothing here.
         if (!directive && !header && match(line, /^[ \t]*#[ \t]*(define|undef)[ \t]+[A-Za-z_][A-Za-z0-9_]*/)) {
             name = substr(line, RSTART, RLENGTH); sub(/^.*[ \t]/, "", name)
@@ -412,41 +414,12 @@ awk -v namespaces="$namespaces" '
         if (!directive && !header && !comment && match(line, /^[ \t]*#[ \t]*pragma[ \t]+pack[ \t]*\(/))
             pack(substr(line, RSTART + RLENGTH))
         if (directive || line ~ /^[ \t]*#/) { directive = line ~ /\\$/; next }
-        while (i <= n) {
-            c = substr(line, i, 1)
-            if (comment) {
-                if (c == "*" && substr(line, i + 1, 1) == "/") { comment = 0; i += 2 } else i++
-                continue
-            }
-            if (raw != "") {
-                p = index(substr(line, i), raw)
-                if (p == 0) { i = n + 1; continue }
-                i += p - 1 + length(raw); raw = ""; out = out "\"\""
-                continue
-            }
-            if (c == "/" && substr(line, i + 1, 1) == "/") break
-            if (c == "/" && substr(line, i + 1, 1) == "*") { comment = 1; i += 2; continue }
-            if (c == "\"") {
-                if (substr(line, i - 1, 1) == "R" && match(substr(line, i + 1), /^[^ ()\\]*\(/)) {
-                    raw = ")" substr(line, i + 1, RLENGTH - 1) "\""
-                    i += RLENGTH + 1
-                    continue
-                }
-                opening = i
-                for (i++; i <= n && substr(line, i, 1) != "\""; i++) if (substr(line, i, 1) == "\\") i++
-                # The operator form of a pragma, _Pragma("pack(...)"), its parts on one line or more.
-                if (!header && (before_string out) ~ /(^|[^A-Za-z0-9_])_Pragma[ \t\n]*\([ \t\n]*L?$/)
-                    operator_pragma(substr(line, opening + 1, i - opening - 1))
-                out = out "\"\""; i++
-                continue
-            }
-            if (c == "\x27" && substr(line, i - 1, 1) !~ /[0-9A-Fa-f]/) {
-                for (i++; i <= n && substr(line, i, 1) != "\x27"; i++) if (substr(line, i, 1) == "\\") i++
-                out = out "\x27\x27"; i++
-                continue
-            }
-            out = out c; i++
-        }
+        out = strip_cpp(line)
+        # The operator form of a pragma, _Pragma("pack(...)"), its parts on one line or more.
+        if (!header)
+            for (s = 1; s <= strings; s++)
+                if ((before_string string_before[s]) ~ /(^|[^A-Za-z0-9_])_Pragma[ \t\n]*\([ \t\n]*L?$/)
+                    operator_pragma(string_text[s])
         before_string = before_string out "\n"
         if (length(before_string) > 40) before_string = substr(before_string, length(before_string) - 39)
         for (i = 1; i <= length(out); i++) {
