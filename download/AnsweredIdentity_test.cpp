@@ -3,6 +3,7 @@
 // asked after it must be the same for the download to count as that instrument's, and its logs carry
 // the identity the instrument gave.
 
+#include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -10,7 +11,6 @@
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "settings/OptionPage.h"
-#include "testsupport/EditionScope.h"
 
 #include <QFile>
 #include <QLabel>
@@ -37,15 +37,10 @@ QByteArray JournalBesideTheStore()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
 }
 
-class AnsweredIdentity : public ::testing::Test
+class AnsweredIdentity : public ConnectedRig
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.Connect());
-    }
-    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+    AnsweredIdentity() : ConnectedRig(QLocale(QLocale::English, QLocale::UnitedStates)) {}
     // The power events' heads as stored: serial number, station, user.
     QStringList PowerEventHeads() const
     {
@@ -67,9 +62,6 @@ class AnsweredIdentity : public ::testing::Test
         ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
         EXPECT_EQ(line->colour, Red);
     }
-
-    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Rig r;
 };
 
 // A read, its download not stored, then another instrument on the same line without the link seeing a

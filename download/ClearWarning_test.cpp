@@ -2,6 +2,7 @@
 // keep the logs, and the warning stays with that instrument across a restart until a download of it is
 // stored or its logger cleared.
 
+#include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -35,21 +36,6 @@ const QString EnglishWarned =
     QStringLiteral("The last download was not stored: the logger holds the only copy of its "
                    "logs.\r\nVQ-3500 Data clear\r\nReady?");
 const QString EnglishOrdinary = QStringLiteral("VQ-3500 Data clear\r\nReady?");
-
-// The program started and the instrument connected, by an in-memory line or a pseudo-terminal.
-class ConnectedRig : public ::testing::Test
-{
-  protected:
-    explicit ConnectedRig(Rig::Line line) : r({false, false, false}, line) {}
-    void SetUp() override
-    {
-        ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.Connect());
-    }
-    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
-
-    Rig r;
-};
 
 class ClearWarning : public ConnectedRig
 {

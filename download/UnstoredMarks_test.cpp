@@ -2,6 +2,7 @@
 // instrument (never the Option page's box), before the memory is read, in the record beside the store and
 // in the user's own, and kept until the snap shots and the power events are stored whole.
 
+#include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -55,15 +56,10 @@ QString UsersRecord(const QString &workFolder)
         .filePath(QCoreApplication::applicationName() + QStringLiteral("/VQ3500.unstored"));
 }
 
-class UnstoredMarks : public ::testing::Test
+class UnstoredMarks : public ConnectedRig
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.Connect());
-    }
-    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+    UnstoredMarks() : ConnectedRig(QLocale(QLocale::English, QLocale::UnitedStates)) {}
     void DownloadNotStored() { ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r)); }
     // A folder in each record's place: the download's mark is kept in memory only.
     void DownloadNotStoredNorMarked()
@@ -96,9 +92,6 @@ class UnstoredMarks : public ::testing::Test
         ASSERT_TRUE(r.Connect());
         Click(1);
     }
-
-    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Rig r;
 };
 
 // Download Logger Data pressed first: the identity is read before the memory, and the mark is the

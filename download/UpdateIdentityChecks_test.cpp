@@ -3,14 +3,13 @@
 // no mark of a download not stored, since nothing tells the instrument with its new number from another
 // one that took it.
 
+#include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
-#include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "settings/OptionPage.h"
-#include "testsupport/EditionScope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,15 +47,10 @@ QList<QByteArray> UpdateJournals(const Rig &r)
     return journals;
 }
 
-class UpdateIdentity : public ::testing::Test
+class UpdateIdentity : public ConnectedRig
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.Connect());
-    }
-    void Click(int index) { r.w->downloadPage()->cmdDown[index]->click(); }
+    UpdateIdentity() : ConnectedRig(QLocale(QLocale::English, QLocale::UnitedStates)) {}
     OptionPage &Page()
     {
         OptionPage *page = r.w->optionPage();
@@ -103,9 +97,6 @@ class UpdateIdentity : public ::testing::Test
         EXPECT_EQ(box.defaultButton, QMessageBox::No);
         EXPECT_EQ(r.RequestCount("XC,"), 0);
     }
-
-    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Rig r;
 };
 
 // Another instrument answers on the line without a drop, or none answers, when Update is about to send:
