@@ -8,8 +8,10 @@
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
+#include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "settings/OptionPage.h"
+#include "testsupport/EditionScope.h"
 
 #include <QCoreApplication>
 #include <QDir>
