@@ -52,16 +52,6 @@ class AnsweredIdentity : public ConnectedRig
                                                    rows.TextField("UserID"));
         return heads;
     }
-
-    // The information log holds `said` as a line of its own, in red.
-    void ExpectRedLine(const QString &said) const
-    {
-        const QList<InfoLine> lines = r.InfoLines();
-        const auto line =
-            std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-        ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-        EXPECT_EQ(line->colour, Red);
-    }
 };
 
 // A read, its download not stored, then another instrument on the same line without the link seeing a
@@ -108,7 +98,7 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
         "after it: nobody can tell whose memory was read. None of its logs were stored, both instruments stay "
         "marked as holding logs not stored, and neither logger will be cleared. Download each instrument "
         "again on its own.");
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(said));
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, said));
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("another-answers-after-the-read"));
 
     // Neither is cleared without a read of its own, and once read, each is warned of.
@@ -116,7 +106,7 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
     Click(3);
     EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
     EXPECT_EQ(r.RequestCount("XC,"), 0);
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, QStringLiteral(
         "The logger was not cleared: the instrument answered with two serial numbers around its last memory "
         "read, so nobody can tell which instrument is connected. Read it with Instrument Information first.")));
     Click(1);
@@ -143,7 +133,7 @@ TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresTheLogsAndKeepsTheMark)
         "under VQ35-0001234, the serial number it answered before the read, but the download cannot be counted "
         "as that instrument's, so its logger stays marked as holding logs not stored and is not cleared. "
         "Download it again.");
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(said));
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, said));
     EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
 }
 

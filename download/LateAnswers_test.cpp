@@ -11,9 +11,7 @@
 #include "settings/OptionPage.h"
 #include "testsupport/EditionScope.h"
 
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,10 +149,8 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
     Click(r, 1);
+    TypeOnSetPage(r, c.box, QString::fromLatin1(c.typed));
     OptionPage *page = r.w->optionPage();
-    page->ShowOptionPage();
-    page->txtOption[size_t(c.box)]->selectAll();
-    QTest::keyClicks(page->txtOption[size_t(c.box)], c.typed);
     r.sim.injectFault(SimInstrument::Fault::SlowOnce, c.request, 1, 0, c.skip);
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     ASSERT_TRUE(page->cmdOption[0]->isEnabled());

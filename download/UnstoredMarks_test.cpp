@@ -173,10 +173,8 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMarkAndEndsNone)
 {
     Click(1);
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    TypeOnSetPage(r, 0, QStringLiteral("NEW-0007"));
     OptionPage *page = r.w->optionPage();
-    page->ShowOptionPage();
-    page->txtOption[0]->selectAll();
-    QTest::keyClicks(page->txtOption[0], "NEW-0007");
     // The journals as they are when the instrument takes the new number: a program ended there leaves
     // the logger warned of under either number.
     QByteArray besideAtTheWrite, usersAtTheWrite;
@@ -206,10 +204,8 @@ TEST_F(UnstoredMarks, AnUpdateToAnotherInstrumentAnsweringWritesNothing)
 {
     Click(1);
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
+    TypeOnSetPage(r, 0, QStringLiteral("NEW-0007"));
     OptionPage *page = r.w->optionPage();
-    page->ShowOptionPage();
-    page->txtOption[0]->selectAll();
-    QTest::keyClicks(page->txtOption[0], "NEW-0007");
     r.sim.serialNo = QStringLiteral("OTHER-0002");
     r.prompts.boxAnswers << QMessageBox::Yes;
     page->cmdOption[0]->click();
@@ -234,10 +230,8 @@ TEST_F(UnstoredMarks, UpdateWaitsForAReadAfterTheInstrumentWasSwitchedOffAndOn)
     r.sim.powerOff();
     ASSERT_TRUE(Rig::RunUntil([this] { return !r.w->uclTN5105().Connected(); }));
     ASSERT_TRUE(r.Connect());
+    TypeOnSetPage(r, 0, QStringLiteral("NEW-0007"));
     OptionPage *page = r.w->optionPage();
-    page->ShowOptionPage();
-    page->txtOption[0]->selectAll();
-    QTest::keyClicks(page->txtOption[0], "NEW-0007");
     EXPECT_FALSE(page->cmdOption[0]->isEnabled()) << "the instrument connected was not read";
     page->cmdOption_Click(0);
     EXPECT_EQ(r.sim.serialNo, "VQ35-0001234");

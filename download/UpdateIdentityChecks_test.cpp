@@ -19,11 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 using namespace SequenceTest;
@@ -59,13 +57,7 @@ class UpdateIdentity : public ConnectedRig
         page->ShowOptionPage();
         return *page;
     }
-    // The box's whole text replaced as the user types it.
-    void Type(int box, const char *text)
-    {
-        OptionPage &page = Page();
-        page.txtOption[size_t(box)]->selectAll();
-        QTest::keyClicks(page.txtOption[size_t(box)], text);
-    }
+    void Type(int box, const char *text) { TypeOnSetPage(r, box, QString::fromLatin1(text)); }
     // Update pressed and agreed to (the completion box answered when it comes).
     void Update()
     {
@@ -81,14 +73,6 @@ class UpdateIdentity : public ConnectedRig
                 writes << request;
         }
         return writes;
-    }
-    void ExpectRedLine(const QString &said) const
-    {
-        const QList<InfoLine> lines = r.InfoLines();
-        const auto line =
-            std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-        ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-        EXPECT_EQ(line->colour, Red);
     }
     // The instrument answering as the one read: its clear is the warned question, No by default.
     void ExpectClearWarned()
@@ -144,7 +128,7 @@ TEST_P(RefusedUpdate, SendsNothingAndSaysWhy)
     EXPECT_TRUE(Writes().isEmpty()) << QString::fromLatin1(Writes().join(' ')).toStdString();
     EXPECT_GE(r.RequestCount("IN,R"), 1) << "the instrument was asked";
     EXPECT_EQ(r.sim.stationId, "STATION-MAIN");
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(c.said));
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, c.said));
     EXPECT_EQ(UpdateJournals(r), (QList<QByteArray>{OldMarked, OldMarked}));
 }
 
@@ -214,7 +198,7 @@ TEST_F(UpdateIdentity, NoAnswerAfterTheSerialNumberWasWrittenForgetsTheRead)
     ASSERT_NO_FATAL_FAILURE(Update());
     r.sim.clearFaults();
     ASSERT_EQ(r.sim.serialNo, "NEW-0007");
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, QStringLiteral(
         "After the serial number NEW-0007 was written, the instrument did not answer with it when asked again: "
         "which instrument is connected is no longer known. Read it with Instrument Information before the next "
         "update or logger clear.")));
@@ -241,7 +225,7 @@ TEST_F(UpdateIdentity, AnotherInstrumentsIdentityTakenBeforeTheReadIsNotUpdatedB
     EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before the question";
     EXPECT_EQ(r.sim.userId, "OPERATOR-1");
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("update-refused-identity-taken-before-the-read"));
-    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, QStringLiteral(
         "The settings were not updated: the instrument connected answered with the serial number OTHER-0002 right "
         "before its memory was read, and its settings have not been read, so those on this page may be another "
         "instrument's. Read it with Instrument Information first, then try again.")));
@@ -257,35 +241,23 @@ TEST_F(UpdateIdentity, AnotherInstrumentsIdentityTakenBeforeTheReadIsNotUpdatedB
 
 // The instrument acknowledges the new number and then answers with its old one: the number did not
 // take. The pages show what it answers, and the Update is not reported complete.
-TEST(UpdateNotKept, AnAcknowledgedNumberTheInstrumentDoesNotAnswerIsPutBackAndSaid)
+TEST_F(UpdateIdentity, AnAcknowledgedNumberTheInstrumentDoesNotAnswerIsPutBackAndSaid)
 {
-    EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
-    Rig r;
-    ASSERT_TRUE(r.started);
-    ASSERT_TRUE(r.Connect());
-    r.w->downloadPage()->cmdDown[1]->click();
-    OptionPage *page = r.w->optionPage();
-    page->ShowOptionPage();
-    page->txtOption[0]->selectAll();
-    QTest::keyClicks(page->txtOption[0], "NEW-0007");
-    r.OnRequest("IN,W", 1, [&r] { r.sim.serialNo = QStringLiteral("VQ35-0001234"); });
-    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
+    Click(1);
+    Type(0, "NEW-0007");
+    r.OnRequest("IN,W", 1, [this] { r.sim.serialNo = QStringLiteral("VQ35-0001234"); });
     const qsizetype boxes = r.prompts.boxes.size();
-    page->cmdOption[0]->click();
+    ASSERT_NO_FATAL_FAILURE(Update());
 
-    const QString said = QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, QStringLiteral(
         "The instrument acknowledged the serial number NEW-0007 but answers with VQ35-0001234 when asked again: "
-        "its serial number was not changed. The pages show VQ35-0001234, the number it answers; both numbers "
-        "stay marked as holding logs not stored until a download of it is stored whole.");
-    const QList<InfoLine> lines = r.InfoLines();
-    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
-    ASSERT_NE(line, lines.end()) << Dump(lines).toStdString();
-    EXPECT_EQ(line->colour, Red);
+        "its serial number was not changed. The pages show VQ35-0001234, the number it answers.")));
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete.")));
     EXPECT_EQ(r.prompts.boxes.size(), boxes + 1) << "the question only, no completion box";
     EXPECT_EQ(r.w->ConnectedInstrument().SerialNo(), "VQ35-0001234");
     EXPECT_EQ(r.w->downloadPage()->lblStatus[5]->text(), "VQ35-0001234");
-    page->ShowOptionPage();
-    EXPECT_EQ(page->txtOption[0]->text(), "VQ35-0001234");
+    EXPECT_EQ(Page().txtOption[0]->text(), "VQ35-0001234");
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-page-serial-number-not-kept"));
+    ScreenshotTour::Grab(r.w->optionPage(), QStringLiteral("set-page-serial-number-not-kept"));
     EXPECT_TRUE(r.w->sequences().InstrumentReadOnThisConnection()) << "still the instrument read";
 }

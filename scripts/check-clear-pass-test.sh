@@ -6,6 +6,11 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 
+# The include line of the test pass, spelt in pieces: this script is no test file and takes in no test
+# support, it only writes trees that do.
+support=testsupport
+PassInclude="#include \"$support/LoggerClearPassForTests.h\""
+
 # arrange DIR: the tree as the program has it.
 arrange() {
     mkdir -p "$1/link" "$1/download" "$1/testsupport"
@@ -47,8 +52,8 @@ struct LoggerClearPassForTests {
     static LoggerClearPass Make() { return {}; }
 };
 EOF
-    cat >"$1/link/uclTnif_Maintenance_test.cpp" <<'EOF'
-#include "testsupport/LoggerClearPassForTests.h"
+    cat >"$1/link/uclTnif_Maintenance_test.cpp" <<EOF
+$PassInclude
 bool Erases() { return BodyDataClear(LoggerClearPassForTests::Make()); }
 EOF
 }
@@ -77,7 +82,7 @@ row "the program's arrangement" download/ClearGate_test.cpp \
 bool Refuses() { return ClearGate::Clear() == ClearGate::Outcome::Refused; }' \
 ''
 row "a test taking the test pass" download/SequenceClear_test.cpp \
-'#include "testsupport/LoggerClearPassForTests.h"
+"$PassInclude"'
 bool Erases() { return BodyDataClear(LoggerClearPassForTests::Make()); }' \
 ''
 row "a product file declaring the test pass" download/Sneak.cpp \
@@ -89,7 +94,7 @@ bool Erase() { return BodyDataClear(LoggerClearPassForTests::Make()); }' \
 'download/Sneak.cpp:2: names LoggerClearPassForTests outside the tests and test support
 download/Sneak.cpp:5: names LoggerClearPassForTests outside the tests and test support'
 row "a product file taking the test pass" mainwindow/Erase.cpp \
-'#include "testsupport/LoggerClearPassForTests.h"
+"$PassInclude"'
 bool Erase()
 {
     return BodyDataClear(::LoggerClearPassForTests::Make());

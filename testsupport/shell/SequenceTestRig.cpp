@@ -10,6 +10,7 @@
 #include "download/DownloadSequences.h"
 #include "mainwindow/DownloadLink.h"
 #include "records/ImageAreas.h"
+#include "settings/OptionPage.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
@@ -17,10 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -268,6 +273,22 @@ QString Dump(const QList<InfoLine> &lines)
 }
 
 // The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectRedLine(const Rig &r, const QString &said)
+{
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [&said](const InfoLine &l) { return l.text == said; });
+    ASSERT_NE(line, lines.end()) << "missing \"" << said.toStdString() << "\" in\n" << Dump(lines).toStdString();
+    EXPECT_EQ(line->colour, Red) << said.toStdString();
+}
+
+void TypeOnSetPage(Rig &r, int box, const QString &text)
+{
+    OptionPage *page = r.w->optionPage();
+    page->ShowOptionPage();
+    page->txtOption[size_t(box)]->selectAll();
+    QTest::keyClicks(page->txtOption[size_t(box)], text);
+}
+
 void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected)
 {
     const QList<InfoLine> lines = r.InfoLines();

@@ -116,6 +116,11 @@ QString Dump(const QList<InfoLine> &lines);
 // The information log holds these lines in this order, in these colours (others may stand between).
 void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expected);
 void ExpectNoLineIn(const Rig &r, const QColor &colour);
+// The information log holds `said` as a line of its own, in red.
+void ExpectRedLine(const Rig &r, const QString &said);
+// The Set page shown and the whole text of its box `box` (0 serial number, 1 station, 2 user) replaced
+// as the user types it.
+void TypeOnSetPage(Rig &r, int box, const QString &text);
 // The serial log holds lines containing these texts in this order.
 void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
 // Field N of a query such as "Select Count(*) As N ...".
