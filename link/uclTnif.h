@@ -197,6 +197,9 @@ class uclTnif : public QObject
     // The line may carry an answer to an earlier request (a request timed out or was sent again, or
     // bytes came that no request waited for): the next request waits for the line to go quiet.
     bool LineOutOfStep() const { return m_outOfStep; }
+    // How many times the line has been found out of step since the link was made: a read during which
+    // it moved may hold an answer in another request's place, and must be proven by a second read.
+    quint64 StepLapses() const { return m_stepLapses; }
     // Protocol ticks of silence after which the line counts as quiet: the instrument's reply time
     // and two blocks' time on the line at its speed.
     qint32 QuietTicks();
@@ -476,6 +479,7 @@ class uclTnif : public QObject
     // The command text of the last request sent ("IN,R,"): the one a reply must answer.
     QByteArray m_lastRequest;
     bool m_outOfStep = false;
+    quint64 m_stepLapses = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
     // The block being received got more bytes than it holds.

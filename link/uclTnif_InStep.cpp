@@ -88,6 +88,7 @@ void uclTnif::DiscardFrame(const QString &why)
 void uclTnif::MarkOutOfStep()
 {
     m_outOfStep = true;
+    ++m_stepLapses;
 }
 
 bool uclTnif::BeginRequest()
