@@ -6,6 +6,7 @@
 // program reads the hang-up (the request then fails on a device that is gone); the loss reads the same
 // as without it, never as a line error.
 
+#include "testsupport/LinkAccessForTests.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
@@ -48,10 +49,10 @@ class PortLoss : public ::testing::TestWithParam<Poll>
     void PullOut()
     {
         if (GetParam() == Poll::RightBefore)
-            Link().mscComm().pollModemLines();
+            LinkAccessForTests::Serial(Link()).pollModemLines();
         r.Unplug();
         if (GetParam() == Poll::BeforeTheHangUpIsRead)
-            Link().mscComm().pollModemLines();
+            LinkAccessForTests::Serial(Link()).pollModemLines();
     }
 
     // Runs until the program has looked for the port `n` more times: the loss is over and the

@@ -31,6 +31,7 @@
 //   3 a frame of another command (next byte)   4 raw block bytes (two bytes: block, length)
 //   5 noise (length byte, bytes)    6 a malformed answer to the latest request    7 a quiet spell
 // Answers go in 1 + (k >> 3 & 3) pieces, with a tick between pieces when k & 0x20.
+#include "testsupport/LinkAccessForTests.h"
 #include "core/clsInstrument.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/MemoryDump.h"
@@ -224,18 +225,18 @@ class Rig
         m_line = new ScriptLine;
         m_line->written = [this](const QByteArray &frame) { Sent(frame); };
         m_ticks = new ScriptTicks;
-        m_link.mscComm().setTransport(m_line);
+        m_link.setSerialTransport(m_line);
         m_link.setTickSources(m_ticks, new ScriptTicks);
         m_link.setRetry(3);
         m_link.setTimeout(1);
-        m_link.setInstrument(&m_base);
+        LinkAccessForTests::Lend(m_link, &m_base);
         Track(&m_base);
         m_link.setBinDumpPath(m_image);
         m_link.setCommPort(QStringLiteral("fuzz"));
         m_driver.setInterval(0);
         QObject::connect(&m_driver, &QTimer::timeout, [this] { Step(); });
     }
-    ~Rig() { m_link.setInstrument(nullptr); }
+    ~Rig() { LinkAccessForTests::Lend(m_link, nullptr); }
 
     // The port opens, the probe goes out and is answered.
     bool Connect()

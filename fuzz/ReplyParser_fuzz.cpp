@@ -1,5 +1,6 @@
 // One reply frame as the reception cuts it out, into the reply parser, with an instrument record
 // attached (the rows that store need one).
+#include "testsupport/LinkAccessForTests.h"
 #include "core/clsInstrument.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/uclTnif.h"
@@ -14,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     uclTnif link;
     clsInstrument record;
-    link.setInstrument(&record);
+    LinkAccessForTests::Lend(link, &record);
     // Every EOT ends a frame: several frames in one input carry the dump-list page over from one to
     // the next.
     for (QByteArray frame : FuzzSupport::Bytes(data, size).split('\x04')) {
         frame += '\x04';
         link.ParseReply(frame);
     }
-    link.setInstrument(nullptr);
+    LinkAccessForTests::Lend(link, nullptr);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The link with its real serial transport (QSerialPort) on a pseudo-terminal served by the simulated
 // instrument, with the real 100 ms protocol timer.
 
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/Globals.h"
@@ -30,7 +31,7 @@ class LinkOverPty : public ::testing::Test
         sim.setMemory(memory);
         sim.powerOn();
 
-        link.setInstrument(&rec);
+        LinkAccessForTests::Lend(link, &rec);
         link.setRetry(3);
         link.setTimeout(3);
         link.setCommPort(pty.slavePath());

@@ -2,6 +2,7 @@
 // writes, and every injected fault, with the protocol timer running by itself so that time-outs pass
 // without real time.
 
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -20,7 +21,7 @@ class LinkWithSim : public ::testing::Test
   protected:
     void SetUp() override
     {
-        s.link.setInstrument(&rec);
+        LinkAccessForTests::Lend(s.link, &rec);
         QObject::connect(&s.link, &uclTnif::InstrumentConnected, [this] { ++connects; });
         ASSERT_TRUE(s.connectInstrument());
         s.sim.clearLog();
@@ -317,7 +318,7 @@ TEST(LinkWithSimInfrared, ConnectsAndReceivesABlockOverTheInfraredControl)
 {
     SimLink s;
     auto *irLine = new MemoryTransport;
-    s.link.QvIrDA1().setTransport(irLine, true);
+    s.link.setInfraredTransport(irLine, true);
     s.link.setSerialComm(false);
     SimInstrument sim;
     sim.attach(irLine);
@@ -330,8 +331,8 @@ TEST(LinkWithSimInfrared, ConnectsAndReceivesABlockOverTheInfraredControl)
     ASSERT_TRUE(s.runUntil([&] { return s.link.Connected(); }, 30));
 
     const QString image = s.folder.filePath(QStringLiteral("ir.DAT"));
-    s.link.QvIrDA1().setImagePath(image);
-    ASSERT_TRUE(s.link.QvIrDA1().CreateImage(0x80000));
+    LinkAccessForTests::Infrared(s.link).setImagePath(image);
+    ASSERT_TRUE(LinkAccessForTests::Infrared(s.link).CreateImage(0x80000));
     s.link.PrepareBlock(2);
     s.link.setStatus(LinkStatus::BlockWait);
     s.link.DataSend(uclTnif::BuildFrame("EP,R,0002", uclTnif::EOT), true);

@@ -110,10 +110,13 @@ class uclTnif : public QObject
     // by default, the main window hands in its own.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
-    QVComm &mscComm() { return m_mscComm; }
-    QvIrDA11 &QvIrDA1() { return m_irda; }
-    // The infrared control when SerialComm is off and infrared is available, else the serial one.
-    PortControl &PortControlInUse();
+    // The port controls, to read their state. Bytes go out through the link only (DataSend), past its
+    // check of the logger's erase commands.
+    const QVComm &mscComm() const { return m_mscComm; }
+    const QvIrDA11 &QvIrDA1() const { return m_irda; }
+    // Plugs another transport into a control (ownership taken): a pseudo-terminal, an in-memory line.
+    void setSerialTransport(PortTransport *transport) { m_mscComm.setTransport(transport); }
+    void setInfraredTransport(PortTransport *transport, bool available) { m_irda.setTransport(transport, available); }
     bool InfraredInUse() const;
 
     // ---- Frames -----------------------------------------------------------------------------------
@@ -206,8 +209,8 @@ class uclTnif : public QObject
     void setConnected(bool) {}
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);
+    // The record the read or write running fills (none between exchanges).
     clsInstrument *Instrument() const { return m_instrument; }
-    void setInstrument(clsInstrument *record) { m_instrument = record; }
     QString BinDumpPath() const { return m_binDumpPath; }
     void setBinDumpPath(const QString &path);
     // Whether the live-reading timer runs. Switching it off waits for a reading in flight.
@@ -347,6 +350,11 @@ class uclTnif : public QObject
     void PropertyChanged(const QString &name);
 
   private:
+    friend struct LinkAccessForTests;
+    // The infrared control when SerialComm is off and infrared is available, else the serial one.
+    PortControl &PortControlInUse();
+    void setInstrument(clsInstrument *record) { m_instrument = record; }
+
     // Reception (uclTnif_Reception.cpp).
     void ReceiveSerialData();
     void ReceiveInfraredData();

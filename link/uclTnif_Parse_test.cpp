@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -19,7 +20,7 @@ class ReplyParser : public ::testing::Test
   protected:
     void SetUp() override
     {
-        s.link.setInstrument(&rec);
+        LinkAccessForTests::Lend(s.link, &rec);
         s.link.setPortOpen(true);
     }
 
@@ -63,7 +64,7 @@ TEST_F(ReplyParser, UnknownEchoIsBadWithoutALogLine)
 
 TEST_F(ReplyParser, RowsThatStoreNeedARecord)
 {
-    s.link.setInstrument(nullptr);
+    LinkAccessForTests::Lend(s.link, nullptr);
     EXPECT_FALSE(parse("IN,R,VQ35-1"));
     EXPECT_FALSE(parse("AP,R,1"));
     EXPECT_TRUE(parseAck("XC,W", ACK));

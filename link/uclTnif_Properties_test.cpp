@@ -11,7 +11,7 @@ namespace
 struct TwoPorts {
     explicit TwoPorts(bool infraredAvailable)
     {
-        s.link.QvIrDA1().setTransport(irLine, infraredAvailable);
+        s.link.setInfraredTransport(irLine, infraredAvailable);
         s.link.setSerialComm(false);
     }
     SimLink s;

@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -75,13 +76,13 @@ TEST_F(InstrumentRead, LatestCalibrationAndSingleReads)
     EXPECT_FLOAT_EQ(record.CalibAfter(0), 20.0f);
 
     // A single read puts the record the link served back afterwards.
-    c.link.setInstrument(&record);
+    LinkAccessForTests::Lend(c.link, &record);
     clsInstrument other;
     c.sim.serialNo = QStringLiteral("NEW-SERIAL");
     ASSERT_TRUE(c.link.GetInstPart("IN,R,", &other));
     EXPECT_EQ(other.SerialNo(), QStringLiteral("NEW-SERIAL"));
     EXPECT_EQ(c.link.Instrument(), &record);
-    c.link.setInstrument(nullptr);
+    LinkAccessForTests::Lend(c.link, nullptr);
 
     c.clearRequests();
     ASSERT_TRUE(c.link.GetRomNo(&record));

@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -22,7 +23,7 @@ class Reception : public ::testing::Test
   protected:
     void SetUp() override
     {
-        s.link.setInstrument(&rec);
+        LinkAccessForTests::Lend(s.link, &rec);
         s.link.setPortOpen(true);
         SimLink::settle();
     }
@@ -306,7 +307,7 @@ TEST(ReceptionWithInstrument, AWaitInsideTheConnectHandlerStillGetsItsReply)
     // further data; the wait must fetch its reply all the same.
     SimLink s;
     clsInstrument rec;
-    s.link.setInstrument(&rec);
+    LinkAccessForTests::Lend(s.link, &rec);
     s.clock->setRunning(true);
     qint32 readStatus = -1;
     QObject::connect(&s.link, &uclTnif::InstrumentConnected,
@@ -327,9 +328,9 @@ class InfraredReception : public ::testing::Test
   protected:
     void SetUp() override
     {
-        s.link.QvIrDA1().setTransport(irLine, true);
+        s.link.setInfraredTransport(irLine, true);
         s.link.setSerialComm(false);
-        s.link.setInstrument(&rec);
+        LinkAccessForTests::Lend(s.link, &rec);
         ASSERT_TRUE(s.link.InfraredInUse());
         irLine->setModemLinesUnknown(true);
         s.link.setPortOpen(true);
@@ -393,8 +394,8 @@ TEST_F(InfraredReception, ErrorsFailAndTheSocketErrorIsReported)
 TEST_F(InfraredReception, TheControlStoresEachWholeBlock)
 {
     const QString image = s.folder.filePath(QStringLiteral("ir.DAT"));
-    s.link.QvIrDA1().setImagePath(image);
-    ASSERT_TRUE(s.link.QvIrDA1().CreateImage(0x80000));
+    LinkAccessForTests::Infrared(s.link).setImagePath(image);
+    ASSERT_TRUE(LinkAccessForTests::Infrared(s.link).CreateImage(0x80000));
     s.link.setBinDumpPath(image);
     s.link.PrepareBlock(2);
     s.link.setStatus(LinkStatus::BlockWait);

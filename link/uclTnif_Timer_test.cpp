@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -263,7 +264,7 @@ TEST(LiveReadings, RunDenstyStartsTheReadingTimerOnceAndRaisesTheReadings)
 {
     SimLink s;
     clsInstrument rec;
-    s.link.setInstrument(&rec);
+    LinkAccessForTests::Lend(s.link, &rec);
     ASSERT_TRUE(s.connectInstrument());
     int readings = 0;
     QObject::connect(&s.link, &uclTnif::GasReadings, [&](float &v1, float &, float &, float &, float &) {

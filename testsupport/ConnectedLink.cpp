@@ -14,7 +14,7 @@ ConnectedLink::ConnectedLink() : m_savedWorkFolder(Globals::WorkFolder)
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);
     line = new MemoryTransport;
-    link.mscComm().setTransport(line);
+    link.setSerialTransport(line);
     link.setSerialComm(true);
     link.setRetry(3);
     link.setTimeout(3);

@@ -10,7 +10,7 @@ SimLink::SimLink()
       m_savedWorkFolder(Globals::WorkFolder)
 {
     Globals::WorkFolder = folder.path();
-    link.mscComm().setTransport(line);
+    link.setSerialTransport(line);
     link.setTickSources(clock, reading);
     link.setRetry(3);
     link.setTimeout(3);

@@ -84,7 +84,7 @@ void Rig::Start()
     if (!pty) {
         // The line goes with the window: a new start has one of its own.
         line = new MemoryTransport;
-        link.mscComm().setTransport(line);
+        link.setSerialTransport(line);
         sim.attach(line);
     }
     w->sequences().EndProgram = [this] { ++programEnds; };
