@@ -104,12 +104,13 @@ TEST_F(LateAnswer, AResendsOwedAnswerIsNotTakenByTheNextReadOfTheSameCommand)
     s.onRequest = [&](const QByteArray &command, int earlier) {
         if (command != "IN,R,")
             return;
+        // Every answer comes 33 ticks after its request: the time-out resends at 31.
         if (earlier == 0)
             s.arriveAfter(33, ScriptedLine::reply("IN,R,FIRST"));
         else if (earlier == 1)
             s.arriveAfter(33, ScriptedLine::reply("IN,R,OWED-TO-THE-RESEND"));
         else
-            s.arriveAfter(1, ScriptedLine::reply("IN,R,SECOND-READ"));
+            s.arriveAfter(33, ScriptedLine::reply("IN,R,SECOND-READ"));
     };
     clsInstrument first;
     clsInstrument second;
@@ -183,28 +184,36 @@ TEST_F(LateAnswer, AnAnswerWithinTheQuietWaitAfterATimeOutIsNotTaken)
     }
 }
 
-// The record is the link's only while its read runs: an answer after the read returned, even one that
-// comes inside the next read, never reaches it.
+// The record is the link's only while its read runs: an answer after the read returned, one that comes
+// inside the next read, or the live reading that waits with no read running, never reaches it.
 TEST_F(LateAnswer, TheRecordLentToAReadIsNotReachedAfterItReturned)
 {
     s.onRequest = [&](const QByteArray &command, int) {
         if (command == "IN,R,") {
             s.arriveAfter(1, ScriptedLine::reply("IN,R,REAL"));
             s.arriveAfter(4, ScriptedLine::reply("IN,R,TWICE"));
-        } else {
+        } else if (command == "XZ,R,") {
             s.arriveAfter(1, ScriptedLine::reply("IN,R,TWICE-AGAIN"));
             s.arriveAfter(2, ScriptedLine::reply("XZ,R,USER"));
+        } else if (command == "DN,R,") {
+            s.arriveAfter(1, ScriptedLine::reply("DN,R,  1.5,  2.5,  3.5,  4.5,  5.5"));
         }
     };
     clsInstrument lent;
     clsInstrument other;
     markUntouched(lent);
     markUntouched(other);
+    lent.setLimitValue(0, 9.0f);
+    other.setLimitValue(0, 9.0f);
     ASSERT_TRUE(s.link.GetInstPart("IN,R,", &lent));
     ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &other));
+    s.link.PollReading();
+    const qint64 until = s.now() + 40;
+    s.link.WaitWhile([&] { return s.now() < until; });
     EXPECT_EQ(lent.SerialNo(), QStringLiteral("REAL"));
     EXPECT_EQ(lent.UserID(), QStringLiteral("KEPT-USER"));
+    EXPECT_EQ(lent.LimitValue(0), 9.0f);
     EXPECT_EQ(other.SerialNo(), QStringLiteral("KEPT-SERIAL"));
     EXPECT_EQ(other.UserID(), QStringLiteral("USER"));
-    EXPECT_EQ(s.link.Instrument(), nullptr);
+    EXPECT_EQ(other.LimitValue(0), 9.0f);
 }
