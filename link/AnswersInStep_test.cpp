@@ -5,6 +5,7 @@
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
+#include "testsupport/ManualTickSource.h"
 #include "testsupport/ScriptedLine.h"
 
 #include <gtest/gtest.h>
@@ -216,4 +217,34 @@ TEST_F(LateAnswer, TheRecordLentToAReadIsNotReachedAfterItReturned)
     EXPECT_EQ(other.SerialNo(), QStringLiteral("KEPT-SERIAL"));
     EXPECT_EQ(other.UserID(), QStringLiteral("USER"));
     EXPECT_EQ(other.LimitValue(0), 9.0f);
+}
+
+// Cancel ends the wait for an owed answer within a tick: the next read fails at once and takes nothing.
+TEST_F(LateAnswer, CancelEndsTheWaitForAnOwedAnswerWithinATick)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (earlier == 0)
+            s.arriveAfter(32, ScriptedLine::reply(command + "FIRST"));
+        else if (earlier >= 2)
+            s.arriveAfter(1, ScriptedLine::reply(command + "NOT-ASKED"));
+    };
+    clsInstrument record;
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &record));
+    ASSERT_EQ(s.requests.size(), 2);
+    qint64 cancelledAt = -1;
+    const qint64 cancelAt = s.now() + 3;
+    const auto cancelling = QObject::connect(s.clock, &TickSource::tick, [&] {
+        if (s.now() >= cancelAt && cancelledAt < 0) {
+            cancelledAt = s.now();
+            s.link.setCancel(true);
+        }
+    });
+    clsInstrument next;
+    markUntouched(next);
+    EXPECT_FALSE(s.link.GetInstPart("IN,R,", &next));
+    QObject::disconnect(cancelling);
+    ASSERT_GE(cancelledAt, 0);
+    EXPECT_LE(s.now() - cancelledAt, 1);
+    EXPECT_EQ(s.requests.size(), 2) << "the cancelled read sent nothing";
+    EXPECT_EQ(next.SerialNo(), QStringLiteral("KEPT-SERIAL"));
 }
