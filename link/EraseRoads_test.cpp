@@ -23,6 +23,7 @@ concept TakesACallersRecord = requires(Link link, clsInstrument *record) { link.
 
 using SerialPortSeen = decltype(std::declval<uclTnif &>().mscComm());
 using InfraredPortSeen = decltype(std::declval<uclTnif &>().QvIrDA1());
+static_assert(PutsBytesOnTheLine<QVComm &>, "the check sees a port that can send");
 static_assert(!PutsBytesOnTheLine<SerialPortSeen>, "the serial port sends only through DataSend");
 static_assert(!PutsBytesOnTheLine<InfraredPortSeen>, "the infrared port sends only through DataSend");
 static_assert(!HandsOutItsLine<SerialPortSeen> && !HandsOutItsLine<InfraredPortSeen>,
