@@ -176,9 +176,10 @@ bool DownloadSequences::DownloadImage()
             return ok;
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
-            // A request that failed while the line was out of step, without a block time-out, waited for
-            // the line to go quiet and it never did: something kept sending.
-            if (link.Status() == LinkStatus::Failed && link.LineOutOfStep() && !link.BinaryRetry())
+            // A read that ends with the line still out of step, neither a block time-out nor a block asked
+            // too often out of step (those raise BinaryRetry) nor a lost instrument or image, ended in a wait
+            // for the line to go quiet that it never did: something kept sending.
+            if (link.LineOutOfStep() && !link.BinaryRetry() && link.Connected() && !link.ImageWriteFailed())
                 RunLine(modMain::LoadMessage(LineNeverQuiet));
             return false;
         }
