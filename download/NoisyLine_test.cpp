@@ -11,6 +11,7 @@
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QPushButton>
 
@@ -120,6 +121,7 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
                  {"Power Events Update Database.", Green},
                  {"VQ-3500 Power Events Download Complete.", Green}});
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << "a cancel is no failure";
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-cancelled-on-a-noisy-line"));
 }
 
 // Without a cancel the read fails once the quiet wait has run out, and the page says why in red, not
@@ -140,6 +142,7 @@ TEST_F(NoisyLineDownload, ALineThatNeverGoesQuietIsSaidOnThePage)
                   "again.",
                   Red}});
     EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-line-never-quiet"));
 }
 
 } // namespace
