@@ -124,6 +124,40 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-cancelled-on-a-noisy-line"));
 }
 
+// On a healthy line the instrument stops answering right after a cancel: the serial number asked after the
+// read, sent again on its time-outs, is given up within ten ticks of the cancel, not after its four tries
+// of three seconds.
+TEST_F(NoisyLineDownload, ACancelAlsoEndsTheUnansweredSerialNumberCheckWithinASecond)
+{
+    frmUpload &window = r.w->progressWindow();
+    bool clicked = false;
+    int cancelledAt = -1; // the first tick after the click
+    int closedAt = -1;
+    r.OnRequest("EP,R,", 2, [&] {
+        // From the serial number asked after the read on (the one before it was answered), no answer.
+        r.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R,", 10);
+        window.cmdUpload->click();
+        clicked = true;
+    });
+    const auto watching = QObject::connect(r.ticks, &TickSource::tick, r.ticks, [&] {
+        if (clicked && cancelledAt < 0)
+            cancelledAt = r.ticks->ticks();
+        if (cancelledAt >= 0 && closedAt < 0 && !window.IsLoaded())
+            closedAt = r.ticks->ticks();
+    });
+    r.w->downloadPage()->cmdDown[2]->click();
+    QObject::disconnect(watching);
+    if (closedAt < 0)
+        closedAt = r.ticks->ticks();
+
+    ASSERT_GE(cancelledAt, 0);
+    EXPECT_LE(closedAt - cancelledAt, 10) << "ticks from the cancel to the end of the check";
+    EXPECT_EQ(r.RequestCount("IN,R,"), 2) << "asked before the read and once after it";
+    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("The log data download was cancelled: the logger memory may "
+                                                      "not have been read whole. Download it again before clearing "
+                                                      "the logger.")));
+}
+
 // Without a cancel the read fails once the quiet wait has run out, and the page says why in red, not
 // only the serial log.
 TEST_F(NoisyLineDownload, ALineThatNeverGoesQuietIsSaidOnThePage)
