@@ -416,6 +416,12 @@ DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QSt
 {
     if (!IsEmptyPlainFile(path))
         return EmptyFileOutcome::NotEmpty;
+    // A file made read-only is left so, as every save of the program leaves it.
+    errno = 0;
+    if (FileSystemCalls::Current().mayWrite(QFile::encodeName(path).constData()) != 0) {
+        SetError(error, FileSave::SystemReason(errno));
+        return EmptyFileOutcome::Failed;
+    }
     if (HeldByAnotherConnection(path))
         return EmptyFileOutcome::HeldByOther;
     EmptyFileOutcome outcome = EmptyFileOutcome::Made;

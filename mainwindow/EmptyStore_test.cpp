@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/RefusedAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace SequenceTest;
 
@@ -110,6 +113,57 @@ INSTANTIATE_TEST_SUITE_P(Holders, HeldEmptyStore,
                          ::testing::Values(HeldEmptyCase{"Reader", "BEGIN;"},
                                            HeldEmptyCase{"Writer", "BEGIN EXCLUSIVE;"}),
                          [](const ::testing::TestParamInfo<HeldEmptyCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// An empty store file this account may not write, or in a folder it may not change, is not replaced: the
+// start names the file and the system's reason, and the file stays as it was.
+struct RefusedEmptyCase {
+    const char *name;
+    RefusedAccess::Kind kind;
+    bool folder;        // the refusal is the folder's, not the file's
+    const char *reason; // how the reason ends: the system's, or the store's of the file built beside it
+};
+
+void PrintTo(const RefusedEmptyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedEmptyStore : public ::testing::TestWithParam<RefusedEmptyCase>
+{
+};
+
+TEST_P(RefusedEmptyStore, IsLeftAsItIsAndTheReasonSaid)
+{
+    const RefusedEmptyCase &c = GetParam();
+    std::unique_ptr<RefusedAccess> refusal;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Data")));
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        refusal = std::make_unique<RefusedAccess>(c.kind, c.folder ? folder : StoreIn(folder));
+        ASSERT_TRUE(refusal->Active());
+    });
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_GT(refusal->Refusals(), 0);
+    const QString box = r.prompts.BoxTexts().value(0);
+    EXPECT_TRUE(box.startsWith("The database cannot be opened: " + store +
+                               "\r\nthe file is empty, and a database could not be made in its place: "))
+        << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QString::fromLatin1(c.reason) +
+                             "\r\nDownloaded data cannot be stored until it can be opened."))
+        << box.toStdString();
+    refusal.reset();
+    EXPECT_EQ(QFileInfo(store).size(), 0);
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusedEmptyStore,
+                         ::testing::Values(RefusedEmptyCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, false,
+                                                            "in its place: Permission denied"},
+                                           RefusedEmptyCase{"UnchangedFolder", RefusedAccess::Kind::Unchanged, true,
+                                                            ".tmp: attempt to write a readonly database"}),
+                         [](const ::testing::TestParamInfo<RefusedEmptyCase> &info) {
                              return std::string(info.param.name);
                          });
 
