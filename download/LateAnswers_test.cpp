@@ -118,9 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Discarded}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
-// Update after Instrument Information, one of its exchanges answered late: the setting reaches the
-// instrument once, and the serial number asked before and after the write is the answer to that very
-// question.
+// Update after Instrument Information, one of its exchanges answered late: the instrument takes the
+// setting, and the serial number asked before and after the write is the answer to that very question.
+// A write answered late goes out twice (the link sends an unanswered request again once its reply
+// time-out has passed); a write answered in time goes out once.
 namespace
 {
 struct LateUpdateCase {
@@ -129,6 +130,7 @@ struct LateUpdateCase {
     const char *typed;
     QByteArray request;
     int skip;
+    int writesSent; // of the setting's write command (XS,W or IN,W)
 };
 
 void PrintTo(const LateUpdateCase &c, std::ostream *os)
@@ -141,7 +143,7 @@ class LateUpdateAnswer : public ::testing::TestWithParam<LateUpdateCase>
 };
 } // namespace
 
-TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
+TEST_P(LateUpdateAnswer, TheInstrumentTakesTheSettingAndTheUpdateGoesOn)
 {
     const LateUpdateCase &c = GetParam();
     EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -157,6 +159,7 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     page->cmdOption[0]->click();
 
     EXPECT_EQ(c.box == 0 ? r.sim.serialNo : r.sim.stationId, QString::fromLatin1(c.typed));
+    EXPECT_EQ(r.RequestCount(c.box == 0 ? "IN,W," : "XS,W,"), c.writesSent);
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
     // The instrument is the one read, under the number it now answers: its logger can be cleared.
@@ -168,10 +171,10 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryExchange, LateUpdateAnswer,
-    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0},
-                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0},
-                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0},
-                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0},
-                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0},
-                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1}),
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1}),
     [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // power events into the database.
 
 #include "download/DownloadSequences.h"
+#include "download/CancelDeadline.h"
 #include "download/ImportTexts.h"
 #include "download/InstrumentOnLine.h"
 
@@ -36,6 +37,8 @@ constexpr int ImageNotWrittenMessage = 9850;
 constexpr int NotIdentifiedNotRead = 9959;
 constexpr int AnotherAnsweredAfterRead = 9963;
 constexpr int SerialNoUnansweredAfterRead = 9964;
+constexpr int DownloadCancelled = 9993;
+constexpr int LineNeverQuiet = 9994;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -74,22 +77,33 @@ bool DownloadSequences::DownloadLogData()
     MarkDownloadStart(serialNo);
     m.SetBusyState(1);
     OpenProgressWindow();
-    const bool downloaded = DownloadImage();
+    AfterRead after = AfterRead::Unanswered;
+    bool downloaded = false;
+    {
+        // The serial number after the read is asked with the progress window and its Cancel still up,
+        // and a cancel, made then or during the read, ends its waits too.
+        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+        downloaded = DownloadImage();
+        // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
+        if (Link().ImageWriteFailed()) {
+            NotStoredLine(modMain::LoadMessage(
+                ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
+        }
+        after = SerialNoAfterRead(serialNo, connection, downloaded);
+    }
+    const bool cancelled = m.ProgressCancelled();
     m.CloseProgress();
     m.SetBusyState(0);
-    // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
-    if (Link().ImageWriteFailed()) {
-        NotStoredLine(modMain::LoadMessage(
-            ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
-    }
+    if (cancelled)
+        RunLine(modMain::LoadMessage(DownloadCancelled));
 
-    const AfterRead after = SerialNoAfterRead(serialNo, connection, downloaded);
     // Both importers run whatever the download did: they store what the image holds so far. An image the
     // download could not blank and write still holds an earlier download, perhaps of another instrument,
     // and one read while two instruments answered is nobody's known: the importers report failure
-    // without decoding it.
+    // without decoding it. After a cancel, an image without logs tells nothing of the logger.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
+                         : cancelled                   ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
@@ -116,6 +130,7 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
         TakeAnsweredIdentity(m.ConnectedInstrument(), answering);
         m_readSerialNo = answering.SerialNo();
         m_twoAnsweredTheRead = false;
+        m_writtenSerialNoUnconfirmed = false;
         // The pages show the identity the logs are stored under, not the one read before.
         m.InstrumentRead();
     }
@@ -161,6 +176,11 @@ bool DownloadSequences::DownloadImage()
             return ok;
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
+            // A read that ends with the line still out of step, neither a block time-out nor a block asked
+            // too often out of step (those raise BinaryRetry) nor a lost instrument or image, ended in a wait
+            // for the line to go quiet that it never did: something kept sending.
+            if (link.LineOutOfStep() && !link.BinaryRetry() && link.Connected() && !link.ImageWriteFailed())
+                RunLine(modMain::LoadMessage(LineNeverQuiet));
             return false;
         }
         m.ShowProgressText(QStringLiteral("One more time !"));
@@ -213,7 +233,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use != ImageUse::Decode) {
+    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown) {
         WriteSerial(use == ImageUse::Unwritten
                         ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
                                          "earlier download >>>")
@@ -278,7 +298,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         info(texts.failed, InfoLogColour::Failure);
     else if (collection.Count() > 0)
         info(texts.complete, InfoLogColour::Progress);
-    else
+    else if (use != ImageUse::Cancelled)
         info(texts.noData, InfoLogColour::NoData);
     if (texts.serialFinished)
         texts.serialFinished(started);
