@@ -176,10 +176,8 @@ bool DownloadSequences::DownloadImage()
             return ok;
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
-            // A read that ends with the line still out of step, neither a block time-out nor a block asked
-            // too often out of step (those raise BinaryRetry) nor a lost instrument or image, ended in a wait
-            // for the line to go quiet that it never did: something kept sending.
-            if (link.LineOutOfStep() && !link.BinaryRetry() && link.Connected() && !link.ImageWriteFailed())
+            // Something kept sending: the read ended in a wait for the line to go quiet that it never did.
+            if (link.LineNeverWentQuiet())
                 RunLine(modMain::LoadMessage(LineNeverQuiet));
             return false;
         }

@@ -248,3 +248,32 @@ TEST_F(LateAnswer, CancelEndsTheWaitForAnOwedAnswerWithinATick)
     EXPECT_EQ(s.requests.size(), 2) << "the cancelled read sent nothing";
     EXPECT_EQ(next.SerialNo(), QStringLiteral("KEPT-SERIAL"));
 }
+
+// A read on a line that keeps sending after a time-out is not sent: the link says the line never went
+// quiet (the page says so); once the line is quiet, the next read goes out, is answered and clears it.
+TEST_F(LateAnswer, ALineThatNeverGoesQuietFailsTheNextReadAndIsSaid)
+{
+    s.link.setRetry(0);
+    s.onRequest = [&](const QByteArray &, int earlier) {
+        if (earlier > 0)
+            s.arriveAfter(1, ScriptedLine::reply("IN,R,ANSWER"));
+    };
+    // One stray byte every tick from the time-out on, for 100 ticks.
+    for (int tick = 31; tick < 131; ++tick)
+        s.arriveAfter(tick, QByteArray(1, '\x5A'));
+    clsInstrument record;
+    markUntouched(record);
+    EXPECT_FALSE(s.link.GetInstPart("IN,R,", &record));
+    EXPECT_FALSE(s.link.GetInstPart("IN,R,", &record));
+    EXPECT_TRUE(s.link.LineNeverWentQuiet());
+    EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,"}));
+    int refused = 0;
+    while (!s.link.GetInstPart("IN,R,", &record) && refused < 10) {
+        EXPECT_TRUE(s.link.LineNeverWentQuiet());
+        ++refused;
+    }
+    EXPECT_GE(s.now(), 131);
+    EXPECT_FALSE(s.link.LineNeverWentQuiet());
+    EXPECT_EQ(record.SerialNo(), QStringLiteral("ANSWER"));
+    EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,", "IN,R,"}));
+}

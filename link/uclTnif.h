@@ -200,6 +200,8 @@ class uclTnif : public QObject
     // The line may carry an answer to an earlier request (a request timed out or was sent again, or
     // bytes came that no request waited for): the next request waits for the line to go quiet.
     bool LineOutOfStep() const { return m_outOfStep; }
+    // The last request was not sent: the line it waited on never went quiet within its bound.
+    bool LineNeverWentQuiet() const { return m_neverQuiet; }
     // How many times the line has been found out of step since the link was made: a read during which
     // it moved may hold an answer in another request's place, and must be proven by a second read.
     quint64 StepLapses() const { return m_stepLapses; }
@@ -495,6 +497,7 @@ class uclTnif : public QObject
     // The command text of the last request sent ("IN,R,"): the one a reply must answer.
     QByteArray m_lastRequest;
     bool m_outOfStep = false;
+    bool m_neverQuiet = false;
     quint64 m_stepLapses = 0;
     // Frames sent since the request went out (itself, its resends, continuations), frames cut from the
     // line since then, whether one was a resend, and protocol ticks since the last frame went out.

@@ -102,6 +102,7 @@ bool uclTnif::BeginRequest()
     // Whatever an earlier request waited for is no longer waited for.
     if (AwaitingReply() || m_status == LinkStatus::BlockWait)
         m_status = LinkStatus::ConnectedIdle;
+    m_neverQuiet = false;
     PumpReception();
     WaitForOwedAnswer();
     if (!m_outOfStep)
@@ -114,6 +115,7 @@ bool uclTnif::BeginRequest()
             return false;
         }
         WriteSerialLog(QStringLiteral("<<< The line did not go quiet >>>"));
+        m_neverQuiet = true;
         m_status = LinkStatus::Failed;
         return false;
     }
