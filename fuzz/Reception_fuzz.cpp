@@ -587,6 +587,7 @@ class Rig
     void ArriveUnasked(const QByteArray &bytes)
     {
         const int block = OpenBlock();
+        Trace("t%d %d bytes nobody asked for (latest #%d)\n", m_tickCount, int(bytes.size()), Latest());
         Arrive(bytes);
         if (block >= 0 && Open(block))
             Answer(block, 1, false, false);
