@@ -499,8 +499,12 @@ class Rig
             // A read that failed on a line that was only ever out of step in ways it can tell keeps
             // nothing of a block not had in step.
             for (qsizetype i = at; i < at + BlockBytes; ++i)
-                if (after[i] != m_memory[i] && after[i] != '\xFF' && after[i] != m_beforeRead[i])
+                if (after[i] != m_memory[i] && after[i] != '\xFF' && after[i] != m_beforeRead[i]) {
+                    std::fprintf(stderr, "image byte %lld: %02x (memory %02x, before the read %02x)\n",
+                                 static_cast<long long>(i), unsigned(uint8_t(after[i])), unsigned(uint8_t(m_memory[i])),
+                                 unsigned(uint8_t(m_beforeRead[i])));
                     Fail("a failed read left bytes in a block that are not the memory's");
+                }
         }
     }
 
