@@ -316,7 +316,7 @@ class Rig
         for (int b = 0; b < Blocks; ++b)
             m_memory += MemoryBlock(b, m_pattern);
         m_image = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.DAT"));
-        QFile::remove(m_image);
+        BlankImage();
         m_line = new ScriptLine;
         m_line->written = [this](const QByteArray &frame) { Sent(frame); };
         m_ticks = new ScriptTicks;
@@ -472,6 +472,16 @@ class Rig
         CheckImage(before, Image(), ok);
         if (ok && !op.serialAnswers.contains(op.record->SerialNo()))
             Fail("a memory read succeeded without a serial number its own request was answered with");
+    }
+
+    // Every input starts from a blank image of the whole memory, which a read of some blocks opens as
+    // it is (a read that blanks the image itself would spend the run's time there).
+    void BlankImage() const
+    {
+        static const QByteArray blank(MemoryDump::ImageSize, '\xFF');
+        QFile file(m_image);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(blank) != blank.size())
+            Fail("the blank image cannot be written");
     }
 
     QByteArray Image() const
