@@ -475,7 +475,7 @@ class Rig
     }
 
     // Every input starts from a blank image of the whole memory, which a read of some blocks opens as
-    // it is (a read that blanks the image itself would spend the run's time there).
+    // it is: the link's own blanking of a missing image took about 40 % of an input's time.
     void BlankImage() const
     {
         static const QByteArray blank(MemoryDump::ImageSize, '\xFF');
