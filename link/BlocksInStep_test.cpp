@@ -31,7 +31,7 @@ QByteArray strayBytes()
 
 // What a disturbed read left, as each row says: the image is the memory (and the read succeeded), or the
 // image is not the memory and only the lapses counted since tell the caller to prove the read.
-enum class Outcome { ImageIsTheMemory, OnlyTheLapsesTell };
+enum class ReadOutcome { ImageIsTheMemory, OnlyTheLapsesTell };
 
 class BlocksInStep : public ::testing::Test
 {
@@ -61,11 +61,11 @@ class BlocksInStep : public ::testing::Test
         EXPECT_TRUE(s.link.GetInstPart("IN,R,", &record));
     }
     // The read `ok` and the lapses since `lapsesBefore`, with the serial number asked after it.
-    void expectOutcome(Outcome outcome, bool ok, quint64 lapsesBefore)
+    void expectOutcome(ReadOutcome outcome, bool ok, quint64 lapsesBefore)
     {
         askSerialNumber();
         EXPECT_GT(s.link.StepLapses(), lapsesBefore);
-        if (outcome == Outcome::ImageIsTheMemory) {
+        if (outcome == ReadOutcome::ImageIsTheMemory) {
             EXPECT_TRUE(ok);
             EXPECT_EQ(imageRead(), memoryRead());
         } else {
@@ -152,7 +152,7 @@ struct TwiceCase {
     const char *name;
     int block;
     int copyAfter; // ticks after the first copy; 0: in the same arrival
-    Outcome outcome;
+    ReadOutcome outcome;
 };
 class BlockAnsweredTwice : public BlocksInStep, public ::testing::WithParamInterface<TwiceCase>
 {
@@ -183,13 +183,13 @@ TEST_P(BlockAnsweredTwice, IsCaughtByTheImageOrByTheLapses)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockAnsweredTwice,
-    ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, Outcome::ImageIsTheMemory},
-                      TwiceCase{"FirstNextTick", 0, 1, Outcome::OnlyTheLapsesTell},
-                      TwiceCase{"FirstTwoTicksLater", 0, 2, Outcome::ImageIsTheMemory},
-                      TwiceCase{"FirstAfterTheReadEnded", 0, 4, Outcome::ImageIsTheMemory},
-                      TwiceCase{"MiddleInOneArrival", 1, 0, Outcome::ImageIsTheMemory},
-                      TwiceCase{"MiddleNextTick", 1, 1, Outcome::OnlyTheLapsesTell},
-                      TwiceCase{"LastNextTick", 3, 1, Outcome::ImageIsTheMemory}),
+    ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory},
+                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyTheLapsesTell},
+                      TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory},
+                      TwiceCase{"FirstAfterTheReadEnded", 0, 4, ReadOutcome::ImageIsTheMemory},
+                      TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory},
+                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyTheLapsesTell},
+                      TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
 
 // A block that timed out comes after all, `lateBy` ticks into a block request of the repeated read.
@@ -200,7 +200,7 @@ namespace
 struct LateBlockCase {
     const char *name;
     int lateBy;
-    Outcome outcome;
+    ReadOutcome outcome;
 };
 class TimedOutBlock : public BlocksInStep, public ::testing::WithParamInterface<LateBlockCase>
 {
@@ -234,10 +234,10 @@ TEST_P(TimedOutBlock, ComingIntoTheRepeatIsNeverTakenUnnoticed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
-                         ::testing::Values(LateBlockCase{"BeforeTheAnswer", 0, Outcome::ImageIsTheMemory},
-                                           LateBlockCase{"RightAfterTheAnswer", 2, Outcome::ImageIsTheMemory},
-                                           LateBlockCase{"AFewTicksIn", 4, Outcome::ImageIsTheMemory},
-                                           LateBlockCase{"LaterThanTheQuietWait", 9, Outcome::OnlyTheLapsesTell}),
+                         ::testing::Values(LateBlockCase{"BeforeTheAnswer", 0, ReadOutcome::ImageIsTheMemory},
+                                           LateBlockCase{"RightAfterTheAnswer", 2, ReadOutcome::ImageIsTheMemory},
+                                           LateBlockCase{"AFewTicksIn", 4, ReadOutcome::ImageIsTheMemory},
+                                           LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::OnlyTheLapsesTell}),
                          [](const ::testing::TestParamInfo<LateBlockCase> &info) {
                              return std::string(info.param.name);
                          });

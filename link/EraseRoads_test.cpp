@@ -23,6 +23,7 @@ concept TakesACallersRecord = requires(Link link, clsInstrument *record) { link.
 
 using SerialPortSeen = decltype(std::declval<uclTnif &>().mscComm());
 using InfraredPortSeen = decltype(std::declval<uclTnif &>().QvIrDA1());
+static_assert(PutsBytesOnTheLine<QVComm &>, "the check sees a port that can send");
 static_assert(!PutsBytesOnTheLine<SerialPortSeen>, "the serial port sends only through DataSend");
 static_assert(!PutsBytesOnTheLine<InfraredPortSeen>, "the infrared port sends only through DataSend");
 static_assert(!HandsOutItsLine<SerialPortSeen> && !HandsOutItsLine<InfraredPortSeen>,
@@ -30,7 +31,7 @@ static_assert(!HandsOutItsLine<SerialPortSeen> && !HandsOutItsLine<InfraredPortS
 static_assert(!HandsOutItsLine<QVComm &> && !HandsOutItsLine<QvIrDA11 &>, "nor does a port control");
 static_assert(!TakesACallersRecord<uclTnif &>, "a record is put in only by the link's own operations");
 
-QByteArray frame(const QByteArray &text)
+QByteArray eraseRoadFrame(const QByteArray &text)
 {
     return uclTnif::BuildFrame(text, uclTnif::EOT);
 }
@@ -78,13 +79,13 @@ TEST_P(EraseAmongFrames, IsRefusedWholeAndTheLoggerKeepsItsMemory)
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, EraseAmongFrames,
-    ::testing::Values(ManyFramesCase{"ReadThenLoggerErase", frame("VP,R,") + frame("XC,W,")},
-                      ManyFramesCase{"ReadThenPowerEventsErase", frame("VP,R,") + frame("XY,W,")},
-                      ManyFramesCase{"TwoReadsThenLoggerPoll", frame("VP,R,") + frame("IN,R,") + frame("XC,C,")},
-                      ManyFramesCase{"ReadThenPowerEventsPoll", frame("IN,R,") + frame("XY,C,")},
-                      ManyFramesCase{"LineNoiseThenLoggerErase", QByteArray("\x15\x06noise") + frame("XC,W,")},
+    ::testing::Values(ManyFramesCase{"ReadThenLoggerErase", eraseRoadFrame("VP,R,") + eraseRoadFrame("XC,W,")},
+                      ManyFramesCase{"ReadThenPowerEventsErase", eraseRoadFrame("VP,R,") + eraseRoadFrame("XY,W,")},
+                      ManyFramesCase{"TwoReadsThenLoggerPoll", eraseRoadFrame("VP,R,") + eraseRoadFrame("IN,R,") + eraseRoadFrame("XC,C,")},
+                      ManyFramesCase{"ReadThenPowerEventsPoll", eraseRoadFrame("IN,R,") + eraseRoadFrame("XY,C,")},
+                      ManyFramesCase{"LineNoiseThenLoggerErase", QByteArray("\x15\x06noise") + eraseRoadFrame("XC,W,")},
                       ManyFramesCase{"EraseWithoutStationAddress",
-                                     frame("VP,R,") + QByteArray("\x02XC,W,\x03" "00\x04", 10)}),
+                                     eraseRoadFrame("VP,R,") + QByteArray("\x02XC,W,\x03" "00\x04", 10)}),
     [](const ::testing::TestParamInfo<ManyFramesCase> &info) { return std::string(info.param.name); });
 
 // A read whose data happens to spell an erase command is no erase: only a frame's command counts.
@@ -93,7 +94,7 @@ TEST(EraseRoads, ADataFieldThatSpellsAnEraseIsSent)
     SimLink s;
     ASSERT_TRUE(s.connectInstrument());
     s.sim.clearLog();
-    EXPECT_TRUE(s.link.DataSend(frame("XS,R,XC,W,"), true));
+    EXPECT_TRUE(s.link.DataSend(eraseRoadFrame("XS,R,XC,W,"), true));
     SimLink::settle();
     EXPECT_EQ(s.sim.requests(), QList<QByteArray>({"XS,R,XC,W,"}));
 }

@@ -2,6 +2,8 @@
 
 #include "core/Messages.h"
 
+#include <limits>
+
 namespace
 {
 constexpr qint32 kProbeLostAfterTicks = 10;
@@ -15,7 +17,8 @@ void uclTnif::ProtocolTick()
 {
     ScheduleDeferredPump();
     ++m_tickCounter;
-    ++m_ticksSinceSend;
+    if (m_ticksSinceSend < std::numeric_limits<qint32>::max())
+        ++m_ticksSinceSend;
     if (m_portLost) {
         TickPortLost();
         return;
