@@ -55,50 +55,6 @@ void ReplySeeds()
     Seed(QStringLiteral("fuzz_reply_parser"), QStringLiteral("all"), all);
 }
 
-// The reception's scripts (fuzz/Reception_fuzz.cpp): operations, each its kind, its argument and
-// its steps.
-namespace Script
-{
-enum : char { Tick = 0, Answer = 1, Late = 2, Unasked = 3, Raw = 4, Noise = 5, Malformed = 6, Quiet = 7 };
-enum : char { Identity = 0, Station = 1, Calibration = 2, User = 3, SendAndWait = 4, Block = 5 };
-QByteArray Operation(char kind, char argument, const QByteArray &steps)
-{
-    return QByteArray(1, kind) + argument + char(steps.size()) + steps;
-}
-// n ticks in one step (1..32).
-QByteArray Ticks(int n)
-{
-    return QByteArray(1, char(Tick | (n - 1) << 3));
-}
-} // namespace Script
-
-void ReceptionSeeds()
-{
-    using namespace Script;
-    const QString t = QStringLiteral("fuzz_reception");
-    const QByteArray answer(1, Answer);
-    // Every operation answered at once.
-    Seed(t, QStringLiteral("answered"),
-         Operation(Identity, 0, answer) + Operation(Station, 1, answer) + Operation(Calibration, 0, answer) +
-             Operation(User, 0, answer) + Operation(SendAndWait, 0, answer) + Operation(Block, 2, answer));
-    // The slow instrument: the identity answered after its resend, both answers arriving; then the
-    // memory block waits while the second answer comes.
-    Seed(t, QStringLiteral("late-identity"),
-         Operation(Identity, 0, Ticks(12) + answer + QByteArray(1, Late) + '\0') +
-             Operation(Block, 0, QByteArray(1, Late) + '\0' + Ticks(20) + answer));
-    // A block answered in three pieces with ticks between, a late block of another request, noise.
-    Seed(t, QStringLiteral("blocks"),
-         Operation(Block, 1, Ticks(12) + QByteArray(1, char(Answer | 0x30))) +
-             Operation(Block, 3, QByteArray(1, Late) + '\1' + answer) +
-             Operation(Block, 1, QByteArray(1, Noise) + '\4' + "abcd" + answer + QByteArray(1, Raw) + "\x0b\x02"));
-    // Frames of other commands and stations, a malformed answer and its resend, a station asked by number.
-    Seed(t, QStringLiteral("unasked"),
-         Operation(Station, 2, QByteArray(1, Unasked) + '\x12' + QByteArray(1, Unasked) + '\0' +
-                                   QByteArray(1, Malformed) + answer) +
-             Operation(SendAndWait, 2, QByteArray(1, Unasked) + '\3' + Ticks(32) + answer) +
-             Operation(Calibration, 0, QByteArray(1, Quiet) + answer));
-}
-
 void SettingsSeeds()
 {
     SettingsRecord settings;
@@ -314,7 +270,6 @@ int main(int argc, char **argv)
     Folder = QString::fromLocal8Bit(argv[1]);
     DeletionPasswordHash::SetNewPasswordIterations(1);
     ReplySeeds();
-    ReceptionSeeds();
     SettingsSeeds();
     StationSeeds();
     TrendSeeds();

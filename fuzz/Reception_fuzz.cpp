@@ -1,34 +1,52 @@
-// The link's reception against an instrument that answers late, twice, out of order or not at all,
-// on a line that also carries frames nobody asked for, stray block bytes and noise.
+// The link's reception against an instrument that answers late, twice, after a later request, out of
+// order or not at all, on a line that also carries frames nobody asked for, stray memory bytes and
+// noise, with control bytes inside the memory it serves.
 //
-// The input is a list of operations the program makes (identity reads into records of their own, the
-// latest calibration, a read through SendAndWait into the link's own record, one memory block), each
-// with the script of what happens on the line while it waits: protocol ticks, the answer to the
-// latest request, a late answer to an earlier one, a frame of another command or station, raw block
-// bytes of any length, noise. When a script runs out only ticks come, so every wait ends by the
-// link's own time-outs.
+// The input is the instrument's memory pattern and a list of operations the program makes (identity
+// reads into records of their own, the latest calibration, a read through SendAndWait into the link's
+// own record, a memory read of several blocks), each with the script of what happens on the line while
+// it waits: protocol ticks, the answer to the latest request, another answer to an earlier one (a late
+// one, or a copy of one already given), a frame of another command or station, raw memory bytes of any
+// length, noise. When a script runs out the instrument answers every request at once, or (when the
+// operation asks so) falls silent and only ticks come, so every wait ends by the link's own time-outs.
 //
-// The oracle is the line's view, kept apart from the link: which requests went out, which operation
-// sent each, which answer (each with a value or bytes of its own) was sent for which request. It
+// A memory read is made as the download makes it: the link's step lapses noted, the blocks read, the
+// serial number asked; when the count moved, the read is proven by reading again (ProvenRead::Prove).
+//
+// The oracle is the line's view, kept apart from the link: the instrument's memory, which requests went
+// out, which operation sent each, which answer (each with a value of its own) was sent for which
+// request. Frames are built and read here by the protocol's rules, with none of the link's helpers. It
 // stops the run when
+//  - a memory read succeeds and its blocks in the image are not the memory, byte for byte; or any
+//    block outside its range changed; or a read that failed, undisturbed, left in a block a byte that
+//    is neither the memory's, blank, nor what was there before that read;
 //  - a record holds a value that no answer to a request of the operation lending it was sent with
 //    (checked after every operation, for every record, so a late reply into a record that is no
 //    longer lent is caught too);
-//  - a read reports success while no well-formed answer to its own request came during it, or
-//    without the value of such an answer;
-//  - a block read reports success and the block in the image is not, byte for byte, one answer sent
-//    to that block's request during that read; or any other block changed.
+//  - a read reports success while no well-formed answer to its own request came during it, or without
+//    the value of such an answer (the serial number after a memory read included).
 //
-// The instrument is modelled as the link may assume: it answers each request at most once, an
-// answer comes whole (in pieces, ticks between, nothing else between), and once the line has carried
-// nothing for QuietTicks() ticks and the link then sends a new request (not a resend on a tick),
-// nothing earlier is answered any more. Bytes nobody asked for come while a block request is
-// unanswered only when its answer follows them: alone, no count could tell them from the block.
+// The instrument is modelled as the link may assume it behaves, apart from the disturbances a memory
+// read is proven against:
+//  - It answers a request at most once, and an answer comes whole (in pieces, ticks between, nothing
+//    else between). A copy of an answer comes only while no later request went out.
+//  - A request is no longer answered once the line has carried nothing for QuietSpellTicks and the link
+//    then sends a new request (not a resend on a tick), provided a reply time-out has passed since the
+//    request (or its resend) went out: an answer still owed after a resend holds the line that long.
+//  - Bytes nobody asked for come while a block request is unanswered only when its answer follows
+//    them: alone, no count could tell them from the block.
+//  - Disturbances: a block answered again after a later request went out, or a block request answered
+//    after it was no longer answered. Such an answer takes the place of the block asked then, whose own
+//    answer still comes after it (the instrument answers every block, one request late). They come
+//    during one read of a memory read's proof only: a line disturbed alike in two reads would pass any
+//    comparison.
 //
-// Input: operations, each an operation byte, an argument byte, a step count and the steps; a step's
-// first byte k chooses (k & 7):
-//   0 ticks (1 + k >> 3)        1 the answer to the latest request    2 a late answer (next byte: which)
-//   3 a frame of another command (next byte)   4 raw block bytes (two bytes: block, length)
+// Input: the memory pattern byte, then operations, each an operation byte (kind (b & 0x7F) % 6; b &
+// 0x80: silent after the script), an argument byte, a step count and the steps; a step's first byte k
+// chooses (k & 7):
+//   0 ticks (1 + k >> 3)        1 the answer to the latest request
+//   2 another answer (next byte: which): to an unanswered request, or with k & 0x40 a copy of one given
+//   3 a frame of another command (next byte)   4 raw memory bytes (two bytes: block, length)
 //   5 noise (length byte, bytes)    6 a malformed answer to the latest request    7 a quiet spell
 // Answers go in 1 + (k >> 3 & 3) pieces, with a tick between pieces when k & 0x20.
 #include "testsupport/LinkAccessForTests.h"
@@ -36,6 +54,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "link/MemoryDump.h"
 #include "link/PortTransport.h"
+#include "link/ProvenRead.h"
 #include "link/TickSource.h"
 #include "link/uclTnif.h"
 
@@ -44,6 +63,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -55,15 +75,95 @@
 namespace
 {
 constexpr int Blocks = 8;
+constexpr int BlockBytes = 512;
 constexpr int MaxOperations = 12;
-// Event-loop passes one operation may take after its script ran out: far more than every retry and
-// time-out of the link together.
-constexpr int PassBound = 20000;
+// Event-loop passes one operation may take after its script ran out: far more than every retry,
+// time-out and read again of the link together.
+constexpr int PassBound = 40000;
+// The line's reply time-out: one second of 100 ms ticks.
+constexpr int ReplyTimeoutSeconds = 1;
+constexpr int ReplyTimeoutTicks = 10;
+// At 115,200 baud, 8 data bits, no parity, one stop bit, the instrument starts an answer within
+// 300 ms and the longest answer (a block and a stray one before it) takes 89 ms on the line: four
+// ticks, and one more as the first tick may come at once.
+const QString LineSpeed = QStringLiteral("115200,n,8,1");
+constexpr int QuietSpellTicks = 5;
+
+constexpr char STX = 0x02;
+constexpr char ETX = 0x03;
+constexpr char EOT = 0x04;
+constexpr char ETB = 0x17;
+
+// VQ_RECEPTION_TRACE=1 in the environment shows the line's view of a replayed input on stderr.
+bool Tracing()
+{
+    static const bool on = qEnvironmentVariableIntValue("VQ_RECEPTION_TRACE") != 0;
+    return on;
+}
+template <typename... Args> void Trace(const char *format, Args... args)
+{
+    if (Tracing())
+        std::fprintf(stderr, format, args...);
+}
 
 [[noreturn]] void Fail(const char *what)
 {
     std::fprintf(stderr, "reception oracle: %s\n", what);
+    std::fflush(stderr);
     __builtin_trap();
+}
+
+// ---- Frames, by the protocol's rules ----
+
+// STX "0001" text ETX, two upper-case hex digits of the two's complement of the byte sum of all
+// before them, the terminator.
+QByteArray Frame(const QByteArray &text, char terminator)
+{
+    const QByteArray body = STX + QByteArray("0001") + text + ETX;
+    unsigned sum = 0;
+    for (const char c : body)
+        sum += static_cast<unsigned char>(c);
+    static const char hex[] = "0123456789ABCDEF";
+    const unsigned check = (256u - sum % 256u) % 256u;
+    return body + hex[check >> 4] + hex[check & 15] + terminator;
+}
+
+// The command text of a request frame the link wrote; empty for anything else (a frame of a
+// multi-frame exchange, a frame whose sum is wrong, which an instrument ignores).
+QByteArray RequestOf(const QByteArray &frame)
+{
+    const qsizetype end = frame.indexOf(ETX);
+    if (frame.size() < 9 || frame.at(0) != STX || frame.mid(1, 4) != "0001" || !frame.endsWith(EOT) ||
+        end != frame.size() - 4)
+        return {};
+    const QByteArray text = frame.mid(5, end - 5);
+    return Frame(text, EOT) == frame ? text : QByteArray();
+}
+
+// ---- The instrument's memory ----
+
+// Every block differs from every other in its first byte; control bytes of the frames lie scattered
+// inside, but never a frame's start ("STX 0001"): the byte after each is not a digit.
+QByteArray MemoryBlock(int block, uint8_t pattern)
+{
+    static const char controls[] = {STX, ETX, EOT, ETB, 0x0D, 0x0A, 0x05, 0x15, 0x06, 0x00};
+    QByteArray bytes(BlockBytes, '\0');
+    for (int i = 0; i < BlockBytes; ++i) {
+        if (i > 0 && (i * 7 + block * 3 + pattern) % 13 == 0)
+            bytes[i] = controls[(i / 13 + pattern + block) % 10];
+        else
+            bytes[i] = char(0x80 | ((block * 37 + i * (pattern | 1)) & 0x7F));
+    }
+    return bytes;
+}
+
+// Bytes no frame can start in.
+QByteArray Noise(QByteArray bytes)
+{
+    for (char &c : bytes)
+        if (c == STX)
+            c = char(c | 0x20);
+    return bytes;
 }
 
 // A line whose other end is the script: what arrives is handed out by readAll, what the link
@@ -176,38 +276,30 @@ Reply MakeReply(const QByteArray &request, int seq)
     return {"RC,R,C" + n, {}};
 }
 
-// Every byte pair of an answer holds its block and its sequence number; no control character of
-// the frames appears in it.
-QByteArray BlockBytes(int block, int seq, int length = MemoryDump::BlockSize)
+bool IsBlockRequest(const QByteArray &text)
 {
-    QByteArray bytes(length, '\0');
-    for (int i = 0; i < length; ++i)
-        bytes[i] = char(i % 2 == 0 ? 0x80 | block : 0x80 | seq);
-    return bytes;
-}
-
-QByteArray Noise(QByteArray bytes)
-{
-    for (char &c : bytes)
-        if (c == uclTnif::STX || c == uclTnif::EOT || c == uclTnif::ETB)
-            c = char(c | 0x20);
-    return bytes;
+    return text.startsWith("EP,R,");
 }
 
 struct Request {
     int operation;
     QByteArray text;
+    int family;   // a request and its resends
+    int sentTick; // of this sending
     bool answered = false;
     bool dead = false;
+    QByteArray answer; // the bytes of its answer, once given
 };
 
 struct Operation {
-    QByteArray request; // the command text it asks
+    QByteArray request; // the command text a text read asks
     clsInstrument *record = nullptr;
-    int block = -1;
+    bool memory = false;
+    int firstBlock = 0;
+    int lastBlock = 0;
     int goodAnswers = 0;
-    QSet<QString> answerValues; // of the field its command reads
-    QSet<int> blockAnswers;
+    QSet<QString> answerValues;  // of the field its command reads
+    QSet<QString> serialAnswers; // the serial numbers answered to its identity requests
 };
 
 struct Tracked {
@@ -220,15 +312,19 @@ class Rig
   public:
     Rig(const uint8_t *data, size_t size) : m_data(data), m_size(size)
     {
+        m_pattern = Next();
+        for (int b = 0; b < Blocks; ++b)
+            m_memory += MemoryBlock(b, m_pattern);
         m_image = FuzzSupport::ScratchPath(QStringLiteral("VQ3500.DAT"));
-        QFile::remove(m_image);
+        BlankImage();
         m_line = new ScriptLine;
         m_line->written = [this](const QByteArray &frame) { Sent(frame); };
         m_ticks = new ScriptTicks;
         m_link.setSerialTransport(m_line);
         m_link.setTickSources(m_ticks, new ScriptTicks);
+        m_link.setSettings(LineSpeed);
         m_link.setRetry(3);
-        m_link.setTimeout(1);
+        m_link.setTimeout(ReplyTimeoutSeconds);
         LinkAccessForTests::Lend(m_link, &m_base);
         Track(&m_base);
         m_link.setBinDumpPath(m_image);
@@ -243,13 +339,12 @@ class Rig
     {
         m_link.setPortOpen(true);
         QCoreApplication::processEvents();
-        m_quietTicks = m_link.QuietTicks();
         m_operation = -1;
         Tick(1);
         if (m_requests.empty())
             return false;
         m_requests.back().answered = true;
-        Arrive(uclTnif::BuildFrame("RC,R,VQ-3500", uclTnif::EOT));
+        Arrive(Frame("RC,R,VQ-3500", EOT));
         return m_link.Connected();
     }
 
@@ -258,7 +353,8 @@ class Rig
         for (int n = 0; n < MaxOperations && m_at + 3 <= m_size; ++n) {
             const uint8_t kind = Next(), argument = Next();
             m_stepsLeft = Next();
-            RunOperation(kind % 6, argument);
+            m_answering = !(kind & 0x80);
+            RunOperation((kind & 0x7F) % 6, argument);
             while (m_stepsLeft > 0 && m_at < m_size) { // steps the operation did not need
                 --m_stepsLeft;
                 SkipStep(Next());
@@ -298,6 +394,8 @@ class Rig
         Operation &op = m_operations.back();
         m_operation = int(m_operations.size()) - 1;
         m_passes = 0;
+        m_read = 0;
+        m_disturbedRead = -1;
         static const QByteArray viaSendAndWait[] = {"IN,R,", "VP,R,", "SO,R,", "XZ,R,"};
         QByteArray station = QByteArrayLiteral("XS,R,****");
         if (argument % 4 != 3)
@@ -309,59 +407,115 @@ class Rig
         case 3: op.request = "XZ,R,"; break;
         case 4: op.request = viaSendAndWait[argument % 4]; break;
         default:
-            op.block = argument % Blocks;
-            op.request = "EP,R," + QByteArray::number(op.block).rightJustified(4, '0');
+            op.memory = true;
+            op.firstBlock = argument % Blocks;
+            op.lastBlock = std::min(Blocks - 1, op.firstBlock + (argument >> 3) % Blocks);
         }
-        op.record = kind == 4 ? &m_base : kind == 5 ? nullptr : NewRecord();
-        const QByteArray before = op.block >= 0 ? Image() : QByteArray();
+        op.record = kind == 4 ? &m_base : NewRecord();
 
         m_driver.start();
-        bool ok = false;
-        switch (kind) {
-        case 0: case 1: case 3: ok = m_link.GetInstPart(op.request, op.record); break;
-        case 2: ok = m_link.GetLatestHistory(op.record); break;
-        case 4: ok = m_link.SendAndWait(op.request, LinkStatus::ReadWait) == LinkStatus::Done; break;
-        default: ok = m_link.GetBinDump(m_image, qint16(op.block), qint16(op.block));
+        if (op.memory) {
+            ReadMemory();
+        } else {
+            bool ok = false;
+            switch (kind) {
+            case 0: case 1: case 3: ok = m_link.GetInstPart(op.request, op.record); break;
+            case 2: ok = m_link.GetLatestHistory(op.record); break;
+            default: ok = m_link.SendAndWait(op.request, LinkStatus::ReadWait) == LinkStatus::Done;
+            }
+            CheckTextRead(ok);
         }
         m_driver.stop();
         // The operation is over: whatever comes now answers nothing it waits for.
+        DeliverOwed();
         m_operation = -2;
+    }
 
-        const Operation &done = m_operations.back();
-        if (done.block >= 0) {
-            CheckImage(done, before, Image(), ok);
-            return;
-        }
+    void CheckTextRead(bool ok) const
+    {
+        const Operation &op = m_operations.back();
+        Trace("read %s: %s\n", op.request.constData(), ok ? "good" : "failed");
         if (!ok)
             return;
-        if (done.goodAnswers == 0)
+        if (op.goodAnswers == 0)
             Fail("a read succeeded with no answer to its own request");
-        const Field field = MakeReply(done.request, 1).writes.front().first;
-        if (!done.answerValues.contains(Read(*done.record)[field]))
+        const Field field = MakeReply(op.request, 1).writes.front().first;
+        if (!op.answerValues.contains(Read(*op.record)[field]))
             Fail("a read succeeded without the value of an answer to its own request");
+    }
+
+    // As the download does it: the blocks, then the serial number; read again until two reads agree
+    // when the line was found out of step in between.
+    void ReadMemory()
+    {
+        const Operation &op = m_operations.back();
+        const QByteArray before = Image();
+        m_beforeRead = before;
+        const auto readOnce = [this, &op] {
+            return m_link.GetBinDump(m_image, qint16(op.firstBlock), qint16(op.lastBlock)) &&
+                   m_link.GetRomNo(op.record);
+        };
+        const quint64 lapses = m_link.StepLapses();
+        bool ok = readOnce();
+        if (ok && m_link.StepLapses() != lapses) {
+            const auto readAgain = [this, &readOnce] {
+                DeliverOwed();
+                ++m_read;
+                m_beforeRead = Image();
+                return readOnce();
+            };
+            ok = ProvenRead::Prove(m_image, readAgain) == ProvenRead::Outcome::Proven;
+        }
+        Trace("memory read %d..%d: %s after %d reads, lapses %llu -> %llu, disturbed read %d\n", op.firstBlock,
+              op.lastBlock, ok ? "good" : "failed", m_read + 1, static_cast<unsigned long long>(lapses),
+              static_cast<unsigned long long>(m_link.StepLapses()), m_disturbedRead);
+        CheckImage(before, Image(), ok);
+        if (ok && !op.serialAnswers.contains(op.record->SerialNo()))
+            Fail("a memory read succeeded without a serial number its own request was answered with");
+    }
+
+    // Every input starts from a blank image of the whole memory, which a read of some blocks opens as
+    // it is: the link's own blanking of a missing image took about 40 % of an input's time.
+    void BlankImage() const
+    {
+        static const QByteArray blank(MemoryDump::ImageSize, '\xFF');
+        QFile file(m_image);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(blank) != blank.size())
+            Fail("the blank image cannot be written");
     }
 
     QByteArray Image() const
     {
         QFile file(m_image);
         if (!file.open(QIODevice::ReadOnly))
-            return QByteArray(Blocks * MemoryDump::BlockSize, '\xFF');
-        return file.read(Blocks * MemoryDump::BlockSize);
+            return QByteArray(Blocks * BlockBytes, '\xFF');
+        return file.read(Blocks * BlockBytes);
     }
 
-    static void CheckImage(const Operation &op, const QByteArray &before, const QByteArray &after, bool ok)
+    void CheckImage(const QByteArray &before, const QByteArray &after, bool ok) const
     {
-        const int size = MemoryDump::BlockSize;
-        for (int b = 0; b < Blocks; ++b)
-            if (b != op.block && before.mid(b * size, size) != after.mid(b * size, size))
-                Fail("a block read changed another block");
-        if (!ok)
-            return;
-        const QByteArray block = after.mid(op.block * size, size);
-        for (const int seq : op.blockAnswers)
-            if (block == BlockBytes(op.block, seq))
-                return;
-        Fail("a block read succeeded with bytes that are not one answer to its own request");
+        const Operation &op = m_operations.back();
+        if (after.size() != Blocks * BlockBytes)
+            Fail("the image lost its size");
+        for (int b = 0; b < Blocks; ++b) {
+            const qsizetype at = qsizetype(b) * BlockBytes;
+            const bool inRange = b >= op.firstBlock && b <= op.lastBlock;
+            if (!inRange && before.mid(at, BlockBytes) != after.mid(at, BlockBytes))
+                Fail("a memory read changed a block outside its range");
+            if (inRange && ok && after.mid(at, BlockBytes) != m_memory.mid(at, BlockBytes))
+                Fail("a memory read succeeded and its image is not the memory");
+            if (!inRange || ok || m_disturbedRead == m_read)
+                continue;
+            // A read that failed on a line that was only ever out of step in ways it can tell keeps
+            // nothing of a block not had in step.
+            for (qsizetype i = at; i < at + BlockBytes; ++i)
+                if (after[i] != m_memory[i] && after[i] != '\xFF' && after[i] != m_beforeRead[i]) {
+                    std::fprintf(stderr, "image byte %lld: %02x (memory %02x, before the read %02x)\n",
+                                 static_cast<long long>(i), unsigned(uint8_t(after[i])), unsigned(uint8_t(m_memory[i])),
+                                 unsigned(uint8_t(m_beforeRead[i])));
+                    Fail("a failed read left bytes in a block that are not the memory's");
+                }
+        }
     }
 
     void CheckRecords() const
@@ -380,13 +534,24 @@ class Rig
 
     void Sent(const QByteArray &frame)
     {
-        if (!frame.endsWith(uclTnif::EOT))
-            return; // the answer to a frame of a multi-frame reply: no request
-        // A new request after a quiet spell: nothing asked before it is answered any more.
-        if (!m_inTick && m_silentTicks >= m_quietTicks)
+        const QByteArray text = RequestOf(frame);
+        if (text.isEmpty())
+            return; // the answer to a frame of a multi-frame reply, or a frame no instrument takes
+        const bool resend = m_inTick && !m_requests.empty() && m_requests.back().text == text &&
+                            m_requests.back().operation == m_operation;
+        int family = resend ? m_requests.back().family : m_nextFamily++;
+        if (resend)
             for (Request &r : m_requests)
-                r.dead = true;
-        m_requests.push_back({m_operation, uclTnif::RequestText(frame)});
+                if (r.family == family)
+                    r.sentTick = m_tickCount;
+        // A new request after a quiet spell: nothing asked before it is answered any more, once a
+        // reply time-out has passed since it last went out.
+        if (!m_inTick && m_silentTicks >= QuietSpellTicks)
+            for (Request &r : m_requests)
+                if (m_tickCount - r.sentTick >= ReplyTimeoutTicks)
+                    r.dead = true;
+        m_requests.push_back({m_operation, text, family, m_tickCount, false, false, {}});
+        Trace("t%d sent #%d %s%s\n", m_tickCount, Latest(), text.constData(), resend ? " (resend)" : "");
     }
 
     // Nothing that arrives empty breaks the line's silence.
@@ -405,33 +570,40 @@ class Rig
             m_ticks->fire();
             m_inTick = false;
             ++m_silentTicks;
+            ++m_tickCount;
         }
     }
 
-    std::vector<int> Open() const
+    int Latest() const { return m_requests.empty() ? -1 : int(m_requests.size()) - 1; }
+    bool Open(int i) const { return !m_requests[i].answered && !m_requests[i].dead; }
+    // The latest request when it waits for its answer, -1 otherwise.
+    int LatestOpen() const
     {
-        std::vector<int> open;
-        for (int i = 0; i < int(m_requests.size()); ++i)
-            if (!m_requests[i].answered && !m_requests[i].dead)
-                open.push_back(i);
-        return open;
+        const int i = Latest();
+        return i >= 0 && Open(i) ? i : -1;
     }
     // The block request still waiting for its bytes, -1 when none.
     int OpenBlock() const
     {
-        const std::vector<int> open = Open();
-        for (auto i = open.rbegin(); i != open.rend(); ++i)
-            if (m_requests[*i].text.startsWith("EP,R"))
-                return *i;
+        for (int i = Latest(); i >= 0; --i)
+            if (Open(i) && IsBlockRequest(m_requests[i].text))
+                return i;
         return -1;
     }
+    // A memory read may meet a disturbance, in one of its reads only.
+    bool MayDisturb() const
+    {
+        return m_operation >= 0 && m_operations.back().memory && (m_disturbedRead < 0 || m_disturbedRead == m_read);
+    }
+
     // Bytes nobody asked for. While a block is awaited they come only before its answer: alone they
     // would be indistinguishable from it.
     void ArriveUnasked(const QByteArray &bytes)
     {
         const int block = OpenBlock();
+        Trace("t%d %d bytes nobody asked for (latest #%d)\n", m_tickCount, int(bytes.size()), Latest());
         Arrive(bytes);
-        if (block >= 0 && !m_requests[block].answered)
+        if (block >= 0 && Open(block))
             Answer(block, 1, false, false);
     }
 
@@ -440,13 +612,19 @@ class Rig
         if (m_inStep)
             return;
         m_inStep = true;
-        if (m_stepsLeft > 0 && m_at < m_size) {
+        if (!m_owed.empty()) {
+            DeliverFirstOwed();
+        } else if (m_stepsLeft > 0 && m_at < m_size) {
             --m_stepsLeft;
             RunStep(Next());
         } else {
-            Tick(1);
             if (++m_passes > PassBound)
                 Fail("a wait never ends while ticks keep coming");
+            const int latest = LatestOpen();
+            if (m_answering && latest >= 0)
+                Answer(latest, 1, false, false);
+            else
+                Tick(1);
         }
         m_inStep = false;
     }
@@ -467,24 +645,16 @@ class Rig
         const bool tickBetween = k & 0x20;
         switch (k & 7) {
         case 0: Tick(1 + (k >> 3)); break;
-        case 1: {
-            const std::vector<int> open = Open();
-            if (!open.empty())
-                Answer(open.back(), pieces, tickBetween, false);
+        case 1:
+            if (const int latest = LatestOpen(); latest >= 0)
+                Answer(latest, pieces, tickBetween, false);
             break;
-        }
-        case 2: {
-            const uint8_t which = Next();
-            const std::vector<int> open = Open();
-            if (!open.empty())
-                Answer(open[which % open.size()], pieces, tickBetween, false);
-            break;
-        }
+        case 2: AnotherAnswer(Next(), k & 0x40, k & 0x80, pieces, tickBetween); break;
         case 3: Unasked(Next()); break;
         case 4: {
             const uint8_t a = Next(), b = Next();
-            if (m_blockSeq < 126)
-                ArriveUnasked(BlockBytes(a % Blocks, ++m_blockSeq, (a >> 3) + 4 * b));
+            const int length = (a >> 3) + 4 * b;
+            ArriveUnasked(MemoryBlock(a % Blocks, m_pattern).left(length));
             break;
         }
         case 5: {
@@ -495,43 +665,95 @@ class Rig
                 ArriveUnasked(Noise(bytes));
             break;
         }
-        case 6: {
-            const std::vector<int> open = Open();
-            if (!open.empty() && !m_requests[open.back()].text.startsWith("EP,R"))
-                Answer(open.back(), 1, false, true);
+        case 6:
+            if (const int latest = LatestOpen(); latest >= 0 && !IsBlockRequest(m_requests[latest].text))
+                Answer(latest, 1, false, true);
             break;
-        }
-        default: Tick(m_quietTicks * (1 + (k >> 3 & 3))); break;
+        default: Tick(QuietSpellTicks * (1 + (k >> 3 & 3))); break;
         }
     }
 
-    // The instrument's one answer to request i; a malformed one is too short to hold any value.
+    // An answer to a request other than the latest one waiting, or a copy of one given. Within the
+    // model: one to a request still answered, a copy while no later request went out. A disturbance
+    // otherwise, of blocks only: the block asked then is answered right after it (`atOnce`) or at the
+    // next step, when the link may have asked the next block.
+    void AnotherAnswer(uint8_t which, bool copy, bool atOnce, int pieces, bool tickBetween)
+    {
+        std::vector<int> candidates;
+        for (int i = 0; i < int(m_requests.size()); ++i) {
+            const Request &r = m_requests[i];
+            if (copy ? r.answer.isEmpty() : r.answered)
+                continue;
+            const bool timely = !r.dead && (!copy || i == Latest());
+            if (timely || (IsBlockRequest(r.text) && MayDisturb()))
+                candidates.push_back(i);
+        }
+        if (candidates.empty())
+            return;
+        const int i = candidates[which % candidates.size()];
+        const Request &r = m_requests[i];
+        const bool timely = !r.dead && (!copy || i == Latest());
+        if (timely) {
+            if (copy)
+                Deliver(i, pieces, tickBetween);
+            else
+                Answer(i, pieces, tickBetween, false);
+            return;
+        }
+        // It takes the place of the block asked now, whose answer comes next.
+        m_disturbedRead = m_read;
+        const int displaced = OpenBlock();
+        if (copy)
+            Deliver(i, pieces, tickBetween);
+        else
+            Answer(i, pieces, tickBetween, false);
+        if (displaced >= 0 && displaced != i && Open(displaced)) {
+            Answer(displaced, atOnce ? 1 : 0, false, false);
+            if (!atOnce)
+                m_owed.push_back(displaced);
+        }
+    }
+
+    // The instrument's one answer to request i, made now and sent (pieces 0: made, sent later by
+    // Deliver); a malformed one is too short to hold any value.
     void Answer(int i, int pieces, bool tickBetween, bool malformed)
     {
         Request &request = m_requests[i];
         request.answered = true;
         Operation *op = request.operation == m_operation ? &m_operations.back() : nullptr;
-        QByteArray bytes;
-        if (request.text.startsWith("EP,R")) {
-            if (m_blockSeq >= 127)
-                return;
-            bytes = BlockBytes(request.text.mid(5).toInt(), ++m_blockSeq);
-            if (op)
-                op->blockAnswers.insert(m_blockSeq);
+        if (IsBlockRequest(request.text)) {
+            bool valid = false;
+            const int block = request.text.mid(5).toInt(&valid, 16);
+            if (!valid || block < 0 || block >= Blocks)
+                return; // a block this memory does not hold: never answered
+            request.answer = MemoryBlock(block, m_pattern);
         } else if (malformed) {
-            bytes = uclTnif::BuildFrame(request.text.left(4), uclTnif::EOT);
+            request.answer = Frame(request.text.left(4), EOT);
         } else {
             const Reply reply = MakeReply(request.text, ++m_seq);
-            bytes = uclTnif::BuildFrame(reply.text, uclTnif::EOT);
+            request.answer = Frame(reply.text, EOT);
             if (op) {
                 ++op->goodAnswers;
                 Tracked &t = TrackedOf(op->record);
                 for (const auto &[field, value] : reply.writes) {
                     t.allowed[field].insert(value);
                     op->answerValues.insert(value);
+                    if (field == Serial)
+                        op->serialAnswers.insert(value);
                 }
             }
         }
+        if (pieces > 0)
+            Deliver(i, pieces, tickBetween);
+    }
+
+    // Sends the answer made for request i (again, for a copy).
+    void Deliver(int i, int pieces, bool tickBetween)
+    {
+        const QByteArray bytes = m_requests[i].answer;
+        if (bytes.isEmpty())
+            return;
+        Trace("t%d answer to #%d %s (latest #%d)\n", m_tickCount, i, m_requests[i].text.constData(), Latest());
         const qsizetype piece = (bytes.size() + pieces - 1) / pieces;
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
             if (at > 0 && tickBetween)
@@ -540,21 +762,41 @@ class Rig
         }
     }
 
+    // The block answers still owed go out before anything else happens on the line; one that arrives
+    // while another block waits takes its place in turn.
+    void DeliverFirstOwed()
+    {
+        const int i = m_owed.front();
+        m_owed.pop_front();
+        const int displaced = OpenBlock();
+        Deliver(i, 1, false);
+        if (displaced >= 0 && displaced != i && Open(displaced)) {
+            Answer(displaced, 0, false, false);
+            m_owed.push_back(displaced);
+        }
+    }
+    void DeliverOwed()
+    {
+        while (!m_owed.empty())
+            DeliverFirstOwed();
+    }
+
     // A frame nobody asked for; never of the request the running operation waits for, which no
     // line could tell from its answer.
     void Unasked(uint8_t c)
     {
         static const QByteArray commands[] = {"IN,R,", "XZ,R,", "XS,R,", "SO,R,", "VP,R,", "DN,R,", "RC,R,"};
         // Once the running operation has asked, a frame of its request would be its answer.
-        const bool asked = m_operation >= 0 && !m_requests.empty() && m_requests.back().operation == m_operation;
-        const QByteArray waited = asked ? m_operations.back().request : QByteArray();
+        const int latest = Latest();
+        const bool asked = m_operation >= 0 && latest >= 0 && m_requests[latest].operation == m_operation;
+        const QByteArray waited = asked ? m_requests[latest].text : QByteArray();
         for (int tries = 0; tries < 7; ++tries, ++c) {
             QByteArray request = commands[c % 7];
             if (request == "XS,R,")
                 request += (c >> 3) % 5 == 4 ? QByteArray("****") : "000" + QByteArray::number((c >> 3) % 5);
             if (asked && request.left(4) == waited.left(4) && (!request.startsWith("XS") || request == waited))
                 continue;
-            ArriveUnasked(uclTnif::BuildFrame(MakeReply(request, ++m_seq).text, uclTnif::EOT));
+            ArriveUnasked(Frame(MakeReply(request, ++m_seq).text, EOT));
             return;
         }
     }
@@ -562,6 +804,8 @@ class Rig
     const uint8_t *m_data;
     size_t m_size;
     size_t m_at = 0;
+    uint8_t m_pattern = 0;
+    QByteArray m_memory;
     QString m_image;
     clsInstrument m_base;
     uclTnif m_link;
@@ -572,13 +816,18 @@ class Rig
     std::vector<Tracked> m_tracked;
     std::vector<Request> m_requests;
     std::vector<Operation> m_operations;
+    std::deque<int> m_owed; // block answers the instrument still sends, in order
+    QByteArray m_beforeRead; // the image before the latest read of a memory read
     int m_operation = -1;
+    int m_read = 0;           // which read of a memory read's proof runs
+    int m_disturbedRead = -1; // the read that met a disturbance
     int m_stepsLeft = 0;
     int m_passes = 0;
     int m_seq = 0;
-    int m_blockSeq = 0;
+    int m_nextFamily = 0;
     int m_silentTicks = 0;
-    int m_quietTicks = 0;
+    int m_tickCount = 0;
+    bool m_answering = true;
     bool m_inTick = false;
     bool m_inStep = false;
 };

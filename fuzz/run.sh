@@ -35,7 +35,8 @@ declare -A max_len
 while read -r name length; do max_len[$name]=$length; done < "$build/fuzz-targets.txt"
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(cut -d' ' -f1 "$build/fuzz-targets.txt"); fi
 
-# Seeds: a few well-formed inputs of each kind, so the runs start past the first checks.
+# Seeds: a few well-formed inputs of each kind, so the runs start past the first checks; a target with
+# kept inputs in fuzz/corpus/ starts from those too.
 seeds="$build/seeds"
 rm -rf "$seeds"
 "$build/fuzz/vq_fuzz_seeds" "$seeds"
@@ -51,6 +52,9 @@ run_target() {
   local t="$1" corpus="$build/corpus/$1" findings="$build/findings/$1"
   mkdir -p "$corpus" "$findings"
   [ -d "$seeds/$t" ] && cp -n "$seeds/$t"/* "$corpus"/ 2>/dev/null || true
+  # The kept inputs in the repository (fuzz/corpus/<target without fuzz_>/), which ./test replays.
+  local kept="$root/fuzz/corpus/${t#fuzz_}"
+  [ -d "$kept" ] && cp -n "$kept"/* "$corpus"/ 2>/dev/null || true
   local result=0 dict=()
   [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
   "$build/fuzz/$t" "${dict[@]}" -max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-${max_len[$t]:-8192}}" -timeout=10 \
