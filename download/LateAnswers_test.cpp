@@ -46,6 +46,9 @@ class LateAnswer : public ::testing::TestWithParam<LateCase>
 
 constexpr char Discarded[] = "<<< Discarded: no request waits for it >>>";
 constexpr char BlockAskedAgain[] = "not had in step: asked again >>>";
+constexpr char LeftOverRefusal[] = "<<< The logger was not cleared: bytes nobody asked for came from the instrument "
+                                   "right before the clear, so what was read from it cannot be trusted, and "
+                                   "nothing was sent to it. Download it again, then clear it. >>>";
 
 void Click(Rig &r, int button)
 {
@@ -76,10 +79,14 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("late-answer-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
     ExpectSampleStored(r);
-    if (c.said)
+    if (c.said) {
         EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said;
-    if (c.cleared)
+    }
+    if (c.cleared) {
         EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    } else {
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    }
     if (c.road == Road::Automatic) {
         EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
         EXPECT_EQ(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")), c.cleared);
@@ -100,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
-        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, true, Discarded},
+        // Answered late, the gate's own question leaves the line out of step: the clear is not sent.
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, false, LeftOverRefusal},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
         // acknowledgement is not taken for the power off's.
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
@@ -111,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
         LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
-        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, true, Discarded},
+        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, false, LeftOverRefusal},
         LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
         LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
@@ -129,6 +137,9 @@ struct LateUpdateCase {
     const char *typed;
     QByteArray request;
     int skip;
+    // The late answer came after the Update's last exchange: the line is out of step when the clear
+    // begins, so that clear is refused until the instrument is read again.
+    bool leftAtTheClear;
 };
 
 void PrintTo(const LateUpdateCase &c, std::ostream *os)
@@ -159,7 +170,15 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     EXPECT_EQ(c.box == 0 ? r.sim.serialNo : r.sim.stationId, QString::fromLatin1(c.typed));
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
-    // The instrument is the one read, under the number it now answers: its logger can be cleared.
+    // The instrument is the one read, under the number it now answers: its logger can be cleared, once
+    // nothing is left over on the line.
+    if (c.leftAtTheClear) {
+        r.prompts.boxAnswers << QMessageBox::Yes;
+        Click(r, 3);
+        EXPECT_EQ(r.RequestCount("XC,W,"), 0);
+        EXPECT_EQ(r.SerialCount(QString::fromLatin1(LeftOverRefusal)), 1);
+        Click(r, 1);
+    }
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     Click(r, 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
@@ -168,10 +187,10 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryExchange, LateUpdateAnswer,
-    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0},
-                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0},
-                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0},
-                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0},
-                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0},
-                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1}),
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, false},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, false},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, true},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, false},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, false},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, true}),
     [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });
