@@ -33,6 +33,13 @@ struct LateCase {
     int skip;           // requests of its kind answered in time before it
     bool cleared;       // the run ends as with no slow answer: the logger cleared
     const char *said;   // what the serial log says of the answer that was not taken, if it came
+    // Slow once (the answer comes with the program's next frame), or answered late after a time of its
+    // own: `ticks` protocol ticks after the request, whatever the program sent meanwhile.
+    SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
+    int ticks = 0;
+    // Reads of the memory begun (requests of its first block), when the row counts them: a late block
+    // let go by in the quiet wait costs the repeat and one read to prove it, no more.
+    int reads = 0;
 };
 
 void PrintTo(const LateCase &c, std::ostream *os)
@@ -63,7 +70,7 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     Rig r(c.road == Road::Automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
-    r.sim.injectFault(SimInstrument::Fault::SlowOnce, c.request, 1, 0, c.skip);
+    r.sim.injectFault(c.fault, c.request, 1, c.ticks, c.skip);
     ASSERT_TRUE(r.Connect());
     if (c.road != Road::Automatic) {
         r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok << QMessageBox::Ok;
@@ -87,6 +94,10 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     } else {
         EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     }
+    if (c.reads > 0) {
+        EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the late answer came";
+        EXPECT_EQ(r.RequestCount("EP,R,0000"), c.reads) << "reads of the memory";
+    }
     if (c.road == Road::Automatic) {
         EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
         EXPECT_EQ(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")), c.cleared);
@@ -106,7 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},
+        // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
+        // late block is dropped, and the repeat is proven by one read more.
+        LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
+        LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
+        // The serial number after the read answered after its resend was: the line was out of step before
+        // that question ended, so the read is proven by one more, and the line is quiet again at the gate.
+        LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 2},
         // Answered late, the gate's own question leaves the line out of step: the clear is not sent.
         LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, false, LeftOverRefusal},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
@@ -123,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
         LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
-                 Discarded}),
+                 Discarded},
+        LateCase{"CompleteDownloadSerialNumberAfterTheMemoryAfterItsTimeOut", Road::CompleteDownload, "IN,R,", 2,
+                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 2}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
 // Update after Instrument Information, one of its exchanges answered late: the setting reaches the
