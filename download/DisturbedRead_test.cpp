@@ -155,3 +155,18 @@ TEST(DisturbedRead, ThreeReadsThatAllDifferFailTheDownloadAndKeepTheLogger)
     EXPECT_GE(blockRequests, 3 * SampleReadBlocks) << "three reads";
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: no two of 3 reads agree >>>")), 1);
 }
+
+// A healthy line pays nothing for the proof: the memory is read once.
+TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+    EXPECT_EQ(r.RequestCount("EP,R,"), SampleReadBlocks);
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 1);
+    EXPECT_TRUE(r.Image() == memory);
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+}
