@@ -1,12 +1,15 @@
 #include "core/DatabaseSchema.h"
 
 #include "core/Db.h"
+#include "core/FileSave.h"
+#include "core/FileSystemCalls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <initializer_list>
 #include <vector>
 
@@ -215,6 +218,43 @@ class BuildFile
     bool m_kept = false;
 };
 
+// The statements run in a new file beside path; `place` then puts it at path. False with *error when it
+// could not be made or placed (the new file is removed then).
+bool BuildBeside(const QString &path, const QStringList &statements, QString *error,
+                 const std::function<bool(const QString &built)> &place)
+{
+    BuildFile temp;
+    if (!temp.Create(QFileInfo(path), error))
+        return false;
+    if (!RunStatements(temp.Path(), statements, error))
+        return false; // the build file is removed with `temp`
+    if (!place(temp.Path()))
+        return false;
+    temp.Keep();
+    return true;
+}
+
+// A plain file of 0 bytes at path itself (a link is not followed).
+bool IsEmptyPlainFile(const QString &path)
+{
+    struct stat status {};
+    return FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) == 0 &&
+           S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
+// Whether another connection holds the file at path: a hold of it whole is refused at once (not waited
+// for) while any other reads or writes it. False, with nothing changed, when the hold was had.
+bool HeldByAnotherConnection(const QString &path)
+{
+    Db db;
+    if (!db.Open(path, 0))
+        return db.Busy();
+    if (!db.BeginExclusiveTrans())
+        return db.Busy();
+    db.Rollback();
+    return false;
+}
+
 struct StoreIndex {
     const char *name;
     const char *on; // the table and columns
@@ -354,19 +394,60 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
 {
     if (QFileInfo::exists(path))
         return true;
-    BuildFile temp;
-    if (!temp.Create(QFileInfo(path), error))
-        return false;
-    if (!RunStatements(temp.Path(), statements, error))
-        return false; // the build file is removed with `temp`
-    if (!QFile::rename(temp.Path(), path)) {
-        // Another copy may have made the file in the meantime; that one is used as it is.
-        if (QFileInfo::exists(path))
+    bool madeElsewhere = false;
+    const bool built = BuildBeside(path, statements, error, [&](const QString &temp) {
+        if (QFile::rename(temp, path))
             return true;
-        return SetError(error, QStringLiteral("cannot rename %1 to %2").arg(temp.Path(), path));
+        // Another copy may have made the file in the meantime; that one is used as it is.
+        madeElsewhere = QFileInfo::exists(path);
+        return madeElsewhere || SetError(error, QStringLiteral("cannot rename %1 to %2").arg(temp, path));
+    });
+    return built || madeElsewhere;
+}
+
+DatabaseSchema::EmptyFileOutcome modMain::CreateDatabaseInEmptyFile(const QString &path, QString *error)
+{
+    return DatabaseSchema::FillEmptyDatabaseFile(
+        path, DatabaseSchema::CreateStatements() + DatabaseSchema::IndexStatements(), error);
+}
+
+DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QString &path,
+                                                                       const QStringList &statements, QString *error)
+{
+    if (!IsEmptyPlainFile(path))
+        return EmptyFileOutcome::NotEmpty;
+    // A file made read-only is left so, as every save of the program leaves it.
+    errno = 0;
+    if (FileSystemCalls::Current().mayWrite(QFile::encodeName(path).constData()) != 0) {
+        SetError(error, FileSave::SystemReason(errno));
+        return EmptyFileOutcome::Failed;
     }
-    temp.Keep();
-    return true;
+    if (HeldByAnotherConnection(path))
+        return EmptyFileOutcome::HeldByOther;
+    EmptyFileOutcome outcome = EmptyFileOutcome::Made;
+    const bool built = BuildBeside(path, statements, error, [&](const QString &temp) {
+        // Asked again right before the rename: another program may have opened it or written to it
+        // while the store was built.
+        if (!IsEmptyPlainFile(path)) {
+            outcome = EmptyFileOutcome::NotEmpty;
+            return false;
+        }
+        if (HeldByAnotherConnection(path)) {
+            outcome = EmptyFileOutcome::HeldByOther;
+            return false;
+        }
+        // Over the empty file: a rename replaces it in one step, so no reader meets a half-made store.
+        if (FileSystemCalls::Current().rename(QFile::encodeName(temp).constData(),
+                                              QFile::encodeName(path).constData()) != 0) {
+            outcome = EmptyFileOutcome::Failed;
+            return SetError(error, FileSave::SystemReason(errno));
+        }
+        return true;
+    });
+    // A build that failed before its rename was asked for has said why in *error.
+    if (!built && outcome == EmptyFileOutcome::Made)
+        outcome = EmptyFileOutcome::Failed;
+    return outcome;
 }
 
 bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason, bool *heldByOther)

@@ -57,6 +57,13 @@ bool MayOnlyRead(const QString &path);
 // existing file at path is left as it is (true).
 bool BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
+// A store file of 0 bytes holds nothing (a copy cut short, a file a tool touched): the store is made there
+// as where none exists, built beside it and renamed over it. Another program that holds it (a connection
+// of its own on it, a reader among them) keeps it as it is. Anything else at path (a store, a file that
+// holds bytes of any kind, a link, a folder) is never touched on a guess. *error tells why on Failed.
+enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Failed };
+EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
+
 // True when the file at path opens as a database and every table of TableNames() can be read;
 // otherwise false with the reason (not a database, unreadable, a table missing). Not waited for inside
 // SQLite: a store another program holds whole (a writer writing the file) fails at once with
@@ -73,5 +80,7 @@ namespace modMain
 // failure never leaves a half-made database under the real name. True when the file exists on
 // return; false (with nothing left behind) when it could not be made.
 bool CreateDatabaseFile(const QString &path, QString *error = nullptr);
+// The same store at path when the file there is empty (DatabaseSchema::FillEmptyDatabaseFile).
+DatabaseSchema::EmptyFileOutcome CreateDatabaseInEmptyFile(const QString &path, QString *error = nullptr);
 
 } // namespace modMain

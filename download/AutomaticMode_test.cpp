@@ -140,6 +140,71 @@ TEST(AutomaticMode, ThePageStillSaysThatNoRecordKeptTheMarkAfterThePowerOff)
         EXPECT_EQ(line.colour, Red) << line.text.toStdString();
 }
 
+// That no record could keep a mark is said again after the power off only while it is still so. Both
+// records refuse every change (a folder in each place); the run's instrument is stored whole and its
+// logger cleared, which ends its mark: its line is not repeated. Before it, another instrument whose
+// download was not stored keeps its mark in memory, which the page names as the reason the program
+// does not end itself.
+struct MarkInMemoryCase {
+    const char *name;
+    bool anotherNotStoredBefore;
+    QStringList expected; // the page after the run's power off
+    int programEnds;
+};
+
+void PrintTo(const MarkInMemoryCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AutomaticModeMarkInMemory : public ::testing::TestWithParam<MarkInMemoryCase>
+{
+};
+
+TEST_P(AutomaticModeMarkInMemory, ThePageAfterThePowerOffRepeatsOnlyMarksStillHeldInMemory)
+{
+    const MarkInMemoryCase &c = GetParam();
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.w->downloadPage()->chkAutoLoad[2]->setEnabled(true);
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
+    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
+                                                          QCoreApplication::applicationName() +
+                                                          QStringLiteral("/VQ3500.unstored"))));
+    if (c.anotherNotStoredBefore) {
+        r.sim.serialNo = QStringLiteral("VQ35-0000001");
+        ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".away")));
+        ASSERT_TRUE(r.Connect());
+        ASSERT_TRUE(QFile::rename(store + QStringLiteral(".away"), store));
+        ASSERT_EQ(r.RequestCount("XC,W,"), 0);
+        ASSERT_TRUE(r.InfoTexts().join(u'\n').contains("could keep the mark of VQ35-0000001"))
+            << Dump(r.InfoLines()).toStdString();
+    }
+    r.sim.serialNo = QStringLiteral("OTHER-82");
+    ASSERT_TRUE(r.Connect());
+
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1) << "OTHER-82's logger was cleared";
+    EXPECT_FALSE(r.sim.powered());
+    EXPECT_EQ(r.InfoTexts(), c.expected) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.programEnds, c.programEnds);
+    EXPECT_EQ(r.SerialCount("could keep the mark of OTHER-82"), 1) << "said once, during the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, AutomaticModeMarkInMemory,
+    ::testing::Values(
+        MarkInMemoryCase{"OneInstrument", false, {"VQ-3500 Automatic Download Complete."}, 1},
+        MarkInMemoryCase{"AfterAnotherNotStored",
+                         true,
+                         {"VQ-3500 Automatic Download Complete.",
+                          "The program does not end by itself: no record of downloads not stored could keep the "
+                          "mark of VQ35-0000001, and after it ends it would not remember that this logger holds "
+                          "the only copy of logs not stored. Do not clear it before a download of it is stored."},
+                         0}),
+    [](const ::testing::TestParamInfo<MarkInMemoryCase> &info) { return std::string(info.param.name); });
+
 TEST(AutomaticMode, ARunDownloadsStoresClearsSwitchesOffAndEndsTheProgram)
 {
     Rig r(ClearAndEnd);

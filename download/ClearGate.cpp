@@ -14,13 +14,16 @@ constexpr int ClearDownloadNotStoredWhole = 9957;
 constexpr int ClearAnotherAnswers = 9960;
 constexpr int ClearSerialNoUnanswered = 9966;
 constexpr int ClearTwoAnsweredTheRead = 9981;
-constexpr int ClearBytesLeftOver = 9993;
+constexpr int ClearWrittenSerialNoUnconfirmed = 9996;
+constexpr int ClearBytesLeftOver = 9999;
 } // namespace
 
 QString ClearGate::Refusal(Follows follows, const Known &known)
 {
     if (!known.readSerialNo && known.twoAnsweredTheRead)
         return modMain::LoadMessage(ClearTwoAnsweredTheRead);
+    if (!known.readSerialNo && known.writtenSerialNoUnconfirmed)
+        return modMain::LoadMessage(ClearWrittenSerialNoUnconfirmed);
     if (!known.readSerialNo)
         return modMain::LoadMessage(follows == Follows::Nothing ? ClearNotReadOnThisConnection
                                                                 : ClearNotTheOneDownloaded);

@@ -29,6 +29,8 @@ class ClearGate
         std::optional<Download> download; // of the running sequence
         // No instrument is known as read because two serial numbers answered around its memory read.
         bool twoAnsweredTheRead = false;
+        // No instrument is known as read because it did not answer with the serial number written to it.
+        bool writtenSerialNoUnconfirmed = false;
     };
 
     // Why the logger connected may not be cleared now ("" when it may).

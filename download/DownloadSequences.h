@@ -59,8 +59,10 @@ class DownloadSequences : public QObject
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
     // An image the download could not write, one read while two instruments answered, or one read on a
-    // line out of step that no second read agreed with, is not decoded: the import fails at once.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Unproven };
+    // line out of step that no second read agreed with, is not decoded: the import fails at once. One
+    // whose read was cancelled is decoded, but finding no logs in it is not said: the logger was not read
+    // whole.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven };
     bool ImportSnapShots(ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
@@ -93,6 +95,7 @@ class DownloadSequences : public QObject
         m_readSerialNo.reset();
         m_settingsReadOf.reset();
         m_twoAnsweredTheRead = false;
+        m_writtenSerialNoUnconfirmed = false;
         ++m_connection;
     }
 
@@ -205,7 +208,8 @@ class DownloadSequences : public QObject
     // not stored.
     ClearGate::Known GateKnows() const
     {
-        return {m_readSerialNo, m_connection, m_sequenceDownload, !m_readSerialNo && m_twoAnsweredTheRead};
+        return {m_readSerialNo, m_connection, m_sequenceDownload, !m_readSerialNo && m_twoAnsweredTheRead,
+                !m_readSerialNo && m_writtenSerialNoUnconfirmed};
     }
     void RefuseClear(const QString &refusal);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
@@ -225,8 +229,9 @@ class DownloadSequences : public QObject
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
-    // A red line the automatic mode says again after the power off.
-    void RunLine(const QString &text);
+    // A red line the automatic mode says again after the power off; one saying that no record could keep
+    // the mark of `onlyInMemoryOf` is said again only while that is still so.
+    void RunLine(const QString &text, const QString &onlyInMemoryOf = {});
     // Both kinds of line again, those of logs not stored followed by what became of the logger.
     void RepeatLinesAfterPowerOff(bool clearWanted);
 
@@ -246,6 +251,9 @@ class DownloadSequences : public QObject
     std::optional<QString> m_settingsReadOf;
     // The read on this connection was forgotten because two serial numbers answered around a memory read.
     bool m_twoAnsweredTheRead = false;
+    // The read on this connection was forgotten because the instrument did not answer with the serial
+    // number just written to it.
+    bool m_writtenSerialNoUnconfirmed = false;
     // Counts the connections, so that a download's mark knows which one it was made on.
     quint64 m_connection = 0;
     // The running log data download's mark in the record of downloads not stored.
@@ -258,7 +266,11 @@ class DownloadSequences : public QObject
     UnstoredDownloads m_unstored;
     // The running sequence's lines of logs not stored, and its other lines said again after a power off.
     QStringList m_notStoredLines;
-    QStringList m_runLines;
+    struct RepeatedLine {
+        QString text;
+        QString onlyInMemoryOf; // the instrument whose mark no record could keep, when the line says so
+    };
+    QList<RepeatedLine> m_runLines;
     // The running sequence's latest calibration was read but not stored: an automatic run is not complete.
     bool m_calibrationNotStored = false;
 };

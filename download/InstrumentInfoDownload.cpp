@@ -59,6 +59,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
         m_readSerialNo = instrument.SerialNo();
         m_settingsReadOf = m_readSerialNo;
         m_twoAnsweredTheRead = false;
+        m_writtenSerialNoUnconfirmed = false;
         RefreshInstrumentViews();
         QString notStored; // the latest calibration's line and reason, when its store failed
         if (link.GetLatestHistory(&instrument) && clsInstrument::StoreFileThere()) {

@@ -149,9 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                  true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 2}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
-// Update after Instrument Information, one of its exchanges answered late: the setting reaches the
-// instrument once, and the serial number asked before and after the write is the answer to that very
-// question.
+// Update after Instrument Information, one of its exchanges answered late: the instrument takes the
+// setting, and the serial number asked before and after the write is the answer to that very question.
+// A write answered late goes out twice (the link sends an unanswered request again once its reply
+// time-out has passed); a write answered in time goes out once.
 namespace
 {
 struct LateUpdateCase {
@@ -160,6 +161,7 @@ struct LateUpdateCase {
     const char *typed;
     QByteArray request;
     int skip;
+    int writesSent; // of the setting's write command (XS,W or IN,W)
     // The late answer came after the Update's last exchange: the line is out of step when the clear
     // begins, so that clear is refused until the instrument is read again.
     bool leftAtTheClear;
@@ -175,7 +177,7 @@ class LateUpdateAnswer : public ::testing::TestWithParam<LateUpdateCase>
 };
 } // namespace
 
-TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
+TEST_P(LateUpdateAnswer, TheInstrumentTakesTheSettingAndTheUpdateGoesOn)
 {
     const LateUpdateCase &c = GetParam();
     EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -191,6 +193,7 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
     page->cmdOption[0]->click();
 
     EXPECT_EQ(c.box == 0 ? r.sim.serialNo : r.sim.stationId, QString::fromLatin1(c.typed));
+    EXPECT_EQ(r.RequestCount(c.box == 0 ? "IN,W," : "XS,W,"), c.writesSent);
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
     // The instrument is the one read, under the number it now answers: its logger can be cleared, once
@@ -210,10 +213,10 @@ TEST_P(LateUpdateAnswer, WritesTheSettingOnceAndGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryExchange, LateUpdateAnswer,
-    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, false},
-                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, false},
-                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, true},
-                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, false},
-                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, false},
-                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, true}),
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1, false},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2, false},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1, true},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1, false},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2, false},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1, true}),
     [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // power events into the database.
 
 #include "download/DownloadSequences.h"
+#include "download/CancelDeadline.h"
 #include "download/ImportTexts.h"
 #include "download/InstrumentOnLine.h"
 
@@ -37,8 +38,10 @@ constexpr int ImageNotWrittenMessage = 9850;
 constexpr int NotIdentifiedNotRead = 9959;
 constexpr int AnotherAnsweredAfterRead = 9963;
 constexpr int SerialNoUnansweredAfterRead = 9964;
-constexpr int ReadsDisagree = 9991;
-constexpr int ReadAgainFailed = 9992;
+constexpr int DownloadCancelled = 9993;
+constexpr int LineNeverQuiet = 9994;
+constexpr int ReadsDisagree = 9997;
+constexpr int ReadAgainFailed = 9998;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -81,26 +84,38 @@ bool DownloadSequences::DownloadLogData()
     const quint64 lapsesBefore = Link().StepLapses();
     m.SetBusyState(1);
     OpenProgressWindow();
-    const bool downloaded = DownloadImage();
+    AfterRead after = AfterRead::Unanswered;
+    bool downloaded = false;
+    {
+        // The serial number after the read is asked with the progress window and its Cancel still up,
+        // and a cancel, made then or during the read, ends its waits too.
+        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+        downloaded = DownloadImage();
+        SayImageNotWritten();
+        after = SerialNoAfterRead(serialNo, connection, downloaded);
+    }
+    const bool cancelled = m.ProgressCancelled();
     m.CloseProgress();
     m.SetBusyState(0);
-    SayImageNotWritten();
-
-    AfterRead after = SerialNoAfterRead(serialNo, connection, downloaded);
+    if (cancelled)
+        RunLine(modMain::LoadMessage(DownloadCancelled));
     // A healthy line pays nothing: no lapse, no second read.
     bool proven = true;
-    if (downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
+    if (!cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
         Link().StepLapses() != lapsesBefore) {
         proven = ProveImage(serialNo, connection, &after);
         SayImageNotWritten();
     }
+
     // Both importers run whatever the download did: they store what the image holds so far. An image the
     // download could not blank and write still holds an earlier download, perhaps of another instrument,
     // one read while two instruments answered is nobody's known, and one no second read agreed with is
-    // not known to be the memory: the importers report failure without decoding it.
+    // not known to be the memory: the importers report failure without decoding it. After a cancel, an
+    // image without logs tells nothing of the logger.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
                          : !proven                     ? ImageUse::Unproven
+                         : cancelled                   ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
@@ -127,6 +142,7 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
         TakeAnsweredIdentity(m.ConnectedInstrument(), answering);
         m_readSerialNo = answering.SerialNo();
         m_twoAnsweredTheRead = false;
+        m_writtenSerialNoUnconfirmed = false;
         // The pages show the identity the logs are stored under, not the one read before.
         m.InstrumentRead();
     }
@@ -177,13 +193,20 @@ bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, 
     const auto readAgain = [&] {
         m.SetBusyState(1);
         OpenProgressWindow();
-        const bool again = DownloadImage();
+        bool again = false;
+        {
+            const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+            again = DownloadImage();
+            // Each read is that instrument's only when it answers the same serial number after it; one
+            // that does not answer is said below, with nothing of the image stored.
+            *after = SerialNoAfterRead(serialNo, connection, false);
+        }
+        const bool cancelled = m.ProgressCancelled();
         m.CloseProgress();
         m.SetBusyState(0);
-        // Each read is that instrument's only when it answers the same serial number after it; one that
-        // does not answer is said below, with nothing of the image stored.
-        *after = SerialNoAfterRead(serialNo, connection, false);
-        return again && *after == AfterRead::Same && !Link().ImageWriteFailed();
+        if (cancelled)
+            RunLine(modMain::LoadMessage(DownloadCancelled));
+        return again && !cancelled && *after == AfterRead::Same && !Link().ImageWriteFailed();
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
@@ -214,6 +237,11 @@ bool DownloadSequences::DownloadImage()
             return ok;
         if (!link.BinaryRetry() || retried) {
             Info(DownloadFailed, InfoLogColour::Failure);
+            // A read that ends with the line still out of step, neither a block time-out nor a block asked
+            // too often out of step (those raise BinaryRetry) nor a lost instrument or image, ended in a wait
+            // for the line to go quiet that it never did: something kept sending.
+            if (link.LineOutOfStep() && !link.BinaryRetry() && link.Connected() && !link.ImageWriteFailed())
+                RunLine(modMain::LoadMessage(LineNeverQuiet));
             return false;
         }
         m.ShowProgressText(QStringLiteral("One more time !"));
@@ -266,7 +294,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use != ImageUse::Decode) {
+    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown || use == ImageUse::Unproven) {
         WriteSerial(use == ImageUse::Unwritten
                         ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
                                          "earlier download >>>")
@@ -333,7 +361,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         info(texts.failed, InfoLogColour::Failure);
     else if (collection.Count() > 0)
         info(texts.complete, InfoLogColour::Progress);
-    else
+    else if (use != ImageUse::Cancelled)
         info(texts.noData, InfoLogColour::NoData);
     if (texts.serialFinished)
         texts.serialFinished(started);

@@ -98,6 +98,8 @@ class UnstoredDownloads
     QStringList KeptOnlyInMemory();
     // Whether any mark is held only in memory, without trying the records.
     bool AnyKeptOnlyInMemory() const { return !m_keptHere.isEmpty(); }
+    // Whether the mark of `serialNo` is held only in memory, without trying the records.
+    bool HeldOnlyInMemory(const QString &serialNo) const { return m_keptHere.contains(serialNo); }
 
   private:
     // Marks held only in memory, tried again at every change and every clear's question.

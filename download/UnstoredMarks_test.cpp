@@ -254,7 +254,7 @@ const QString NeitherRecordKeepsTheMark =
                    "none can take the mark by then, it will not remember this after it ends.");
 const QString AskedAtTheEnd =
     QStringLiteral("No record of downloads not stored could keep the mark of VQ35-0001234: until a download of "
-                   "each is stored whole, its logger holds the only copy of its logs, and the program will not "
+                   "this instrument is stored whole, its logger holds the only copy of its logs, and the program will not "
                    "remember this after it ends. While the program runs, the mark is written at the next chance "
                    "once a record can take it again (space made on the disk, the program holding its lock "
                    "closed).\r\nEnd the program anyway?");

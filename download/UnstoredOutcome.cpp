@@ -58,7 +58,7 @@ void DownloadSequences::TellUnstoredChanges(const UnstoredDownloads::Changes &ch
             text = modMain::LoadMessage(UnstoredNotWritten, path, change.problem);
         // That no record keeps the mark is said again after the automatic mode's power off.
         if (change.onlyInMemory)
-            RunLine(text);
+            RunLine(text, change.serialNo);
         else
             m.AddInfoLog(text, InfoLogColour::Failure);
         WriteSerial(QStringLiteral("<<< %1 >>>").arg(text));
@@ -71,10 +71,10 @@ void DownloadSequences::NotStoredLine(const QString &text)
     m_notStoredLines << text;
 }
 
-void DownloadSequences::RunLine(const QString &text)
+void DownloadSequences::RunLine(const QString &text, const QString &onlyInMemoryOf)
 {
     m.AddInfoLog(text, InfoLogColour::Failure);
-    m_runLines << text;
+    m_runLines << RepeatedLine{text, onlyInMemoryOf};
 }
 
 void DownloadSequences::RepeatLinesAfterPowerOff(bool clearWanted)
@@ -84,6 +84,10 @@ void DownloadSequences::RepeatLinesAfterPowerOff(bool clearWanted)
     if (!m_notStoredLines.isEmpty())
         m.AddInfoLog(modMain::LoadMessage(clearWanted ? NotClearedTherefore : OnlyCopyInLogger),
                      InfoLogColour::Failure);
-    for (const QString &text : std::as_const(m_runLines))
-        m.AddInfoLog(text, InfoLogColour::Failure);
+    // A mark that a download stored whole or a clear ended since, or that a record took at a later
+    // chance, no longer rests on this program alone.
+    for (const RepeatedLine &line : std::as_const(m_runLines)) {
+        if (line.onlyInMemoryOf.isEmpty() || m_unstored.HeldOnlyInMemory(line.onlyInMemoryOf))
+            m.AddInfoLog(line.text, InfoLogColour::Failure);
+    }
 }

@@ -50,6 +50,7 @@ bool DownloadSequences::InstrumentToBeWritten(const std::optional<QString> &newS
         RefuseUpdate(modMain::LoadMessage(UpdateAnotherAnswers, *onLine, *m_readSerialNo));
         // Another instrument: nothing tells which logger is connected now.
         m_readSerialNo.reset();
+        m_writtenSerialNoUnconfirmed = false;
         return false;
     }
     // The logger keeps what it held whatever becomes of the write: warned of under either number.
@@ -87,5 +88,6 @@ bool DownloadSequences::SerialNoWritten(const QString &written, bool acknowledge
     WriteSerial(QStringLiteral("<<< %1 (%2, answered: %3) >>>")
                     .arg(said, how, onLine.value_or(QStringLiteral("nothing"))));
     m_readSerialNo.reset();
+    m_writtenSerialNoUnconfirmed = true;
     return false;
 }

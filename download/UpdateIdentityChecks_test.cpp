@@ -206,6 +206,17 @@ TEST_F(UpdateIdentity, NoAnswerAfterTheSerialNumberWasWrittenForgetsTheRead)
     Type(2, "OPERATOR-2");
     EXPECT_FALSE(Page().cmdOption[0]->isEnabled());
     EXPECT_EQ(UpdateJournals(r), (QList<QByteArray>{OldAndNewMarked, OldAndNewMarked}));
+
+    // A clear asked now is refused before its question, for the reason that holds: not a power cycle.
+    const qsizetype asked = r.prompts.boxes.size();
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.prompts.boxes.size(), asked);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: the instrument did not answer with the serial number just written to "
+              "it, so which instrument is connected is not known. Read it with Instrument Information first.");
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
 }
 
 // Another instrument answered right before a memory read: its identity stands on the Set page beside the

@@ -24,7 +24,6 @@ class PortControl : public QObject
 
     // Takes ownership; the old transport is closed and deleted.
     void setTransport(PortTransport *transport);
-    PortTransport *transport() const { return m_transport; }
 
     QString CommPort() const { return m_portName; }
     void setCommPort(const QString &devicePath);
@@ -58,6 +57,8 @@ class PortControl : public QObject
     void OnComm(int code);
 
   protected:
+    // The line itself, for the controls only: bytes go out through Output.
+    PortTransport *transport() const { return m_transport; }
     void raise(int code);
     virtual void onTransportData();
     virtual void onModemLinesChanged() {}

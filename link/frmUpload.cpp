@@ -87,6 +87,7 @@ void frmUpload::Load()
     applyBusyStateTexts();
     m_canceled = false;
     cmdUpload->setEnabled(true);
+    fitLabel();
     sizeAndCentre();
     amnUpload->setRange(0, 0); // busy: the bar runs until the window is unloaded
     applyCommonFont();
@@ -119,6 +120,8 @@ void frmUpload::setLabelText(const QString &text)
 {
     Load();
     lblUpload->setText(text);
+    if (fitLabel())
+        sizeAndCentre();
     lblUpload->repaint();
 }
 
@@ -194,12 +197,25 @@ void frmUpload::applyBusyStateTexts()
         cmdUpload->setText(modMain::LoadMessage(6005));
 }
 
+// The label takes as many lines as its text wraps into, never fewer than it was drawn with. True when
+// its height changed.
+bool frmUpload::fitLabel()
+{
+    const int innerWidth = WidthPx + twipsX(WidthExtraTw) - 2 * twipsX(MarginTw);
+    const int height = qMax(twipsY(LabelHeightTw), lblUpload->heightForWidth(innerWidth));
+    if (height == lblUpload->height())
+        return false;
+    lblUpload->resize(innerWidth, height);
+    return true;
+}
+
 void frmUpload::sizeAndCentre()
 {
-    const int labelHeight = lblUpload->height();
+    // The window as drawn for a label of its drawn height, taller by what a longer text needs.
+    const int drawnLabel = twipsY(LabelHeightTw);
     const int width = WidthPx + twipsX(WidthExtraTw);
     const double factor = cmdUpload->isVisibleTo(this) ? 2.6 : 2.0;
-    const int height = BusyBarHeightPx + qRound(factor * labelHeight);
+    const int height = BusyBarHeightPx + qRound(factor * drawnLabel) + (lblUpload->height() - drawnLabel);
     setFixedSize(width, height);
     if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -61,6 +61,7 @@ class frmUpload : public QDialog
   private:
     void applyCommonFont();
     void applyBusyStateTexts();
+    bool fitLabel();
     void sizeAndCentre();
     void layoutControls();
     int twipsX(int twips) const;

@@ -273,6 +273,7 @@ bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
     m_lastFrame = Datas;
     if (Datas.endsWith(EOT))
         m_lastRequest = RequestText(Datas);
+    CountFrameSent(Datas.endsWith(EOT) && InitFlag);
     m_replyCountdown = m_timeoutTicks;
     if (InitFlag)
         m_retryCounter = 0;

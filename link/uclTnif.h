@@ -369,6 +369,14 @@ class uclTnif : public QObject
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
     // it go quiet. False when it did not within its bound (Status 7).
     bool BeginRequest();
+    // Counts a frame sent (a new request starts the count afresh) for the answers still owed.
+    void CountFrameSent(bool newRequest);
+    // Sends a frame again (a resend after a time-out or a bad frame): the first one may still be answered.
+    void SendAgain(const QByteArray &frame);
+    // A frame was sent again and fewer frames came than were sent.
+    bool AnswerOwed() const;
+    // Waits until the owed answer came, one reply time-out after the last send passed, or Cancel.
+    void WaitForOwedAnswer();
     // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
     bool WaitForQuiet(qint32 limitTicks);
     // After a block asked on a line that was out of step: false when more bytes come than the
@@ -488,6 +496,12 @@ class uclTnif : public QObject
     QByteArray m_lastRequest;
     bool m_outOfStep = false;
     quint64 m_stepLapses = 0;
+    // Frames sent since the request went out (itself, its resends, continuations), frames cut from the
+    // line since then, whether one was a resend, and protocol ticks since the last frame went out.
+    qint32 m_framesSent = 0;
+    qint32 m_framesHeard = 0;
+    bool m_resentRequest = false;
+    qint32 m_ticksSinceSend = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
     // The block being received got more bytes than it holds.

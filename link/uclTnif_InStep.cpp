@@ -2,12 +2,14 @@
 // request goes out again and both answers come; a memory block has no frame to tell whose it is. So
 // a text reply ends only the wait of its own command, one that comes when nothing waits is logged
 // and dropped, and after anything that may leave an answer on its way (a time-out, a resend, bytes
-// nobody asked for) the next request waits until the line has gone quiet. A block asked on such a
-// line is kept only when nothing follows it.
+// nobody asked for) the next request waits until the line has gone quiet; after a resend it first waits
+// for the answer the resend replaced, at most a reply time-out. A block asked on such a line is kept
+// only when nothing follows it.
 
 #include "link/uclTnif.h"
 
 #include "core/TextCodec.h"
+#include "link/CommandRules.h"
 #include "link/MemoryDump.h"
 
 #include <QStringList>
@@ -38,11 +40,15 @@ std::pair<double, double> LineTiming(const QString &settings)
     return {bits, speed};
 }
 
-bool IsEraseCommand(const QByteArray &text)
+// Every frame of what goes out counts, not only the first: an erase may follow any frame start, with
+// its station address or without one.
+bool CarriesErase(const QByteArray &bytes)
 {
-    for (const char *command : {"XC,W", "XC,C", "XY,W", "XY,C"})
-        if (text.startsWith(command))
+    for (qsizetype at = bytes.indexOf(uclTnif::STX); at >= 0; at = bytes.indexOf(uclTnif::STX, at + 1)) {
+        const QByteArray afterStart = bytes.mid(at + 1);
+        if (CommandRules::IsErase(afterStart.mid(4)) || CommandRules::IsErase(afterStart))
             return true;
+    }
     return false;
 }
 } // namespace
@@ -97,6 +103,7 @@ bool uclTnif::BeginRequest()
     if (AwaitingReply() || m_status == LinkStatus::BlockWait)
         m_status = LinkStatus::ConnectedIdle;
     PumpReception();
+    WaitForOwedAnswer();
     if (!m_outOfStep)
         return true;
     WriteSerialLog(QStringLiteral("<<< Line out of step: waiting for it to go quiet >>>"));
@@ -113,6 +120,43 @@ bool uclTnif::BeginRequest()
     m_outOfStep = false;
     m_receiveBuffer.clear();
     return true;
+}
+
+// A new request starts the count of the frames that may answer it; a continuation or a resend adds one.
+void uclTnif::CountFrameSent(bool newRequest)
+{
+    m_ticksSinceSend = 0;
+    if (!newRequest) {
+        ++m_framesSent;
+        return;
+    }
+    m_framesSent = 1;
+    m_framesHeard = 0;
+    m_resentRequest = false;
+}
+
+void uclTnif::SendAgain(const QByteArray &frame)
+{
+    if (DataSend(frame, false))
+        m_resentRequest = true;
+}
+
+bool uclTnif::AnswerOwed() const
+{
+    return m_resentRequest && m_framesHeard < m_framesSent;
+}
+
+// The answer a resend replaced is on its way until a reply time-out after the resend: a request sent
+// before would take it for its own, a block request would store it as the block.
+void uclTnif::WaitForOwedAnswer()
+{
+    if (!AnswerOwed())
+        return;
+    WriteSerialLog(QStringLiteral("<<< An answer is still owed: waiting for it >>>"));
+    if (m_protocolTimer->isActive())
+        WaitWhile([this] { return AnswerOwed() && m_ticksSinceSend < m_timeoutTicks && !m_cancel; });
+    PumpReception();
+    m_resentRequest = false;
 }
 
 bool uclTnif::WaitForQuiet(qint32 limitTicks)
@@ -163,5 +207,5 @@ QByteArray uclTnif::RequestText(const QByteArray &frame)
 
 bool uclTnif::EraseAllowed(const QByteArray &frame) const
 {
-    return m_clearPassInUse || !IsEraseCommand(RequestText(frame));
+    return m_clearPassInUse || !CarriesErase(frame);
 }

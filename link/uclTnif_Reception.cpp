@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/TextCodec.h"
+#include "link/CommandRules.h"
 #include "link/LogClock.h"
 #include "link/MemoryDump.h"
 
@@ -243,6 +244,7 @@ void uclTnif::CutFrames(bool infrared)
         if (end == 0)
             return;
         QByteArray frame = m_receiveBuffer.left(end);
+        ++m_framesHeard;
         WriteSerialLog(modMain::LoadMessage(5549, TextCodec::decode(RenderControlChars(frame))));
         m_receiveBuffer.remove(0, end);
         // Bytes before the frame's start are what is left of something else (an answer cut short,
@@ -289,17 +291,13 @@ void uclTnif::HandleBadFrame()
     MarkOutOfStep();
     if (m_status == LinkStatus::ReadWait || m_status == LinkStatus::WriteWait) {
         if (!NeverResent(m_lastFrame))
-            DataSend(m_lastFrame, false);
+            SendAgain(m_lastFrame);
         return;
     }
-    DataSend(ContinuationFrame(m_lastFrame, NAK, true), false);
+    SendAgain(ContinuationFrame(m_lastFrame, NAK, true));
 }
 
-// Writes that start an operation on the instrument are never repeated.
 bool uclTnif::NeverResent(const QByteArray &frame) const
 {
-    for (const char *command : {"UX,W", "XC,W", "SZ,W", "S1,W"})
-        if (frame.contains(command))
-            return true;
-    return false;
+    return CommandRules::IsNeverResent(RequestText(frame));
 }

@@ -2,6 +2,8 @@
 
 #include "core/Messages.h"
 
+#include <limits>
+
 namespace
 {
 constexpr qint32 kProbeLostAfterTicks = 10;
@@ -15,6 +17,8 @@ void uclTnif::ProtocolTick()
 {
     ScheduleDeferredPump();
     ++m_tickCounter;
+    if (m_ticksSinceSend < std::numeric_limits<qint32>::max())
+        ++m_ticksSinceSend;
     if (m_portLost) {
         TickPortLost();
         return;
@@ -94,6 +98,10 @@ void uclTnif::TickConnected()
         --m_replyCountdown;
         return;
     }
+    // A request not answered in time may still be answered, after its resend or the next request,
+    // whether or not it is sent again.
+    if (AwaitingReply() || m_status == LinkStatus::BlockWait)
+        MarkOutOfStep();
     if (m_retryCounter >= m_retry) {
         if (m_status == LinkStatus::Cancelled) {
             m_status = LinkStatus::ConnectedIdle;
@@ -104,20 +112,17 @@ void uclTnif::TickConnected()
         return;
     }
     ++m_retryCounter;
-    // A request not answered in time may still be answered, after its resend or the next request.
-    if (AwaitingReply() || m_status == LinkStatus::BlockWait)
-        MarkOutOfStep();
     switch (m_status) {
     case LinkStatus::MultiFrame:
         if (m_lastFrame.endsWith(EOT))
-            DataSend(m_lastFrame, false);
+            SendAgain(m_lastFrame);
         else
-            DataSend(ContinuationFrame(m_lastFrame, NAK, false), false);
+            SendAgain(ContinuationFrame(m_lastFrame, NAK, false));
         break;
     case LinkStatus::ReadWait:
     case LinkStatus::WriteWait:
         if (!NeverResent(m_lastFrame))
-            DataSend(m_lastFrame, false);
+            SendAgain(m_lastFrame);
         break;
     case LinkStatus::BlockWait:
         WriteSerialLog(QStringLiteral("= timeout ="));

@@ -9,11 +9,14 @@
 #include "download/DownloadSequences.h"
 #include "link/frmUpload.h"
 #include "testsupport/EditionScope.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -30,7 +33,7 @@ namespace
 
 const QString EndAnyway =
     QStringLiteral("No record of downloads not stored could keep the mark of VQ35-0001234: until a download of "
-                   "each is stored whole, its logger holds the only copy of its logs, and the program will not "
+                   "this instrument is stored whole, its logger holds the only copy of its logs, and the program will not "
                    "remember this after it ends. While the program runs, the mark is written at the next chance "
                    "once a record can take it again (space made on the disk, the program holding its lock "
                    "closed).\r\nEnd the program anyway?");
@@ -171,5 +174,70 @@ TEST_F(ExitWithMarksInMemory, WhileTheRecordsAreTriedANoticeSaysSo)
     EXPECT_EQ(progressAtQuestion, 0);
     EXPECT_TRUE(r.w->cmdInst(5)->isEnabled());
 }
+
+// Two loggers whose marks no record could keep: the question names both, each on its own.
+TEST_F(ExitWithMarksInMemory, TwoInstrumentsAreNamedEachOnItsOwn)
+{
+    r.sim.serialNo = QStringLiteral("OTHER-82");
+    r.w->downloadPage()->cmdDown[1]->click();
+    ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r));
+    bool closed = true;
+    EXPECT_EQ(ExitAnswering(QMessageBox::No, &closed).text,
+              "No record of downloads not stored could keep the mark of OTHER-82, VQ35-0001234: until a download "
+              "of each is stored whole, its logger holds the only copy of its logs, and the program will not "
+              "remember this after it ends. While the program runs, the mark is written at the next chance once a "
+              "record can take it again (space made on the disk, the program holding its lock closed).\r\nEnd "
+              "the program anyway?");
+    EXPECT_FALSE(closed);
+}
+
+// The notice said while the records are tried fits its window in either edition: the text wraps inside
+// the label, which stands below the busy bar and above the window's bottom. Saved for a look when
+// VQ3500_SCREENSHOTS is set.
+class ExitNotice : public ExitWithMarksInMemory, public ::testing::WithParamInterface<QLocale::Language>
+{
+};
+
+TEST_P(ExitNotice, FitsItsWindow)
+{
+    const EditionScope notice{QLocale(GetParam())};
+    ASSERT_TRUE(QDir(BesideTheStore()).removeRecursively());
+    const int holder = ::open(QFile::encodeName(BesideTheStore() + ".lock").constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    frmUpload &window = r.w->progressWindow();
+    QString text;
+    QRect bar;
+    QRect label;
+    int needed = -1;
+    QSize size;
+    r.w->sequences().setPauseForLock([&](int) {
+        if (needed >= 0)
+            return;
+        text = window.labelText();
+        bar = window.amnUpload->geometry();
+        label = window.lblUpload->geometry();
+        needed = window.lblUpload->heightForWidth(label.width());
+        size = window.size();
+        ScreenshotTour::Grab(&window, QStringLiteral("exit-notice-%1").arg(QLocale(GetParam()).bcp47Name()));
+    });
+    r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::No; // "End ?", then stay
+    EXPECT_FALSE(r.w->close());
+    ::close(holder);
+    ASSERT_GE(needed, 0) << "the lock was waited for";
+    EXPECT_EQ(text, GetParam() == QLocale::Japanese
+                        ? QStringLiteral("プログラムの終了前に、未保存ダウンロードの記録への書き込みをもう一度試しています "
+                                         "(ロックごとに最大 2 秒待ちます)...")
+                        : Trying);
+    EXPECT_GT(label.top(), bar.bottom()) << "below the busy bar";
+    EXPECT_GE(label.height(), needed) << "every line of the text inside the label";
+    EXPECT_LE(label.bottom(), size.height() - 1) << "the label inside the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ExitNotice, ::testing::Values(QLocale::English, QLocale::Japanese),
+                         [](const ::testing::TestParamInfo<QLocale::Language> &info) {
+                             return info.param == QLocale::Japanese ? std::string("Japanese") : std::string("English");
+                         });
 
 } // namespace

@@ -41,8 +41,9 @@ bool frmMain::MayEndWithMarksInMemory()
     const QStringList kept = TryMarksInMemoryOnceMore();
     if (kept.isEmpty())
         return true;
-    const UserPrompts::Box question{UserPrompts::AppTitle(),
-                                    modMain::LoadMessage(9965, kept.join(QStringLiteral(", "))),
+    // One instrument is spoken of as one, several each on its own.
+    const int text = kept.size() == 1 ? 9995 : 9965;
+    const UserPrompts::Box question{UserPrompts::AppTitle(), modMain::LoadMessage(text, kept.join(QStringLiteral(", "))),
                                     QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
     const bool ends = m_prompts->ShowBox(this, question) == QMessageBox::Yes;
     sequences().EndAnsweredWithMarksInMemory(kept, ends);

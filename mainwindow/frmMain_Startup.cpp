@@ -49,6 +49,10 @@
 namespace
 {
 
+// The reasons a store file of 0 bytes was not made a store (inside the start's database error).
+constexpr int EmptyStoreHeld = 9991;
+constexpr int EmptyStoreNotMade = 9992;
+
 // The system's error when it looks up what the path names (ENOENT: nothing there), 0 when it is there.
 int LookUpError(const QString &path, struct stat *status)
 {
@@ -166,9 +170,23 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     QString reason;
     // A store the look-up is refused (a folder on the way this account may not enter) is not new:
     // opening it tells why.
-    const bool storeIsNew = LookUpError(Globals::DatabasePath) == ENOENT;
+    bool storeIsNew = LookUpError(Globals::DatabasePath) == ENOENT;
     if (storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
+    // A file of 0 bytes holds nothing: the store is made there too, unless another program holds it.
+    if (!storeIsNew) {
+        switch (modMain::CreateDatabaseInEmptyFile(Globals::DatabasePath, &reason)) {
+        case DatabaseSchema::EmptyFileOutcome::NotEmpty:
+            break;
+        case DatabaseSchema::EmptyFileOutcome::Made:
+            storeIsNew = true;
+            break;
+        case DatabaseSchema::EmptyFileOutcome::HeldByOther:
+            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreHeld));
+        case DatabaseSchema::EmptyFileOutcome::Failed:
+            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotMade, reason));
+        }
+    }
     // A store another program holds whole is not waited for: it is said to be in use, and checked and
     // given its indexes at the next start.
     bool heldByOther = false;

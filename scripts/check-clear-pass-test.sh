@@ -10,6 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 # support, it only writes trees that do.
 support=testsupport
 PassInclude="#include \"$support/LoggerClearPassForTests.h\""
+AccessInclude="#include \"$support/LinkAccessForTests.h\""
 
 # arrange DIR: the tree as the program has it.
 arrange() {
@@ -23,6 +24,11 @@ class LoggerClearPass
     LoggerClearPass() = default;
 };
 bool BodyDataClear(const LoggerClearPass &pass);
+class uclTnif
+{
+    friend struct LinkAccessForTests;
+    int m_port = 0;
+};
 EOF
     cat >"$1/download/ClearGate.h" <<'EOF'
 #pragma once
@@ -55,6 +61,18 @@ EOF
     cat >"$1/link/uclTnif_Maintenance_test.cpp" <<EOF
 $PassInclude
 bool Erases() { return BodyDataClear(LoggerClearPassForTests::Make()); }
+EOF
+    cat >"$1/testsupport/LinkAccessForTests.h" <<'EOF'
+#pragma once
+#include "link/uclTnif.h"
+struct LinkAccessForTests {
+    static int &Port(uclTnif &link) { return link.m_port; }
+};
+EOF
+    mkdir -p "$1/fuzz"
+    cat >"$1/fuzz/Reception_fuzz.cpp" <<EOF
+$AccessInclude
+int Poke(uclTnif &link) { return LinkAccessForTests::Port(link) = 1; }
 EOF
 }
 
@@ -155,4 +173,46 @@ struct LoggerClearPassForTests {
     static LoggerClearPass Make() { return {}; }
 };' \
 'link/uclTnif.h:8: names LoggerClearPassForTests outside the tests and test support'
+row "a test taking the link's controls" link/uclTnif_Reception_test.cpp \
+"$AccessInclude"'
+int Poke(uclTnif &link) { return LinkAccessForTests::Port(link); }' \
+''
+row "test support taking the link's controls" testsupport/Rig.cpp \
+"$AccessInclude"'
+int Poke(uclTnif &link) { return LinkAccessForTests::Port(link); }' \
+''
+row "a product file taking the link's controls" download/Sneak.cpp \
+"$AccessInclude"'
+int Poke(uclTnif &link)
+{
+    return ::LinkAccessForTests::Port(link);
+}' \
+'download/Sneak.cpp:4: names LinkAccessForTests outside the tests and test support'
+row "a product file named like a fuzz target" download/Reception_fuzz.cpp \
+"$AccessInclude"'
+int Poke(uclTnif &link) { return LinkAccessForTests::Port(link); }' \
+'download/Reception_fuzz.cpp:2: names LinkAccessForTests outside the tests and test support'
+row "a fuzz target declaring controls of its own" fuzz/Other_fuzz.cpp \
+'#include "link/uclTnif.h"
+struct LinkAccessForTests {
+    static int &Port(uclTnif &link) { return link.m_port; }
+};
+using LinkAccessForTests = int;' \
+'fuzz/Other_fuzz.cpp:2: declares LinkAccessForTests, which only testsupport/LinkAccessForTests.h may declare
+fuzz/Other_fuzz.cpp:5: declares LinkAccessForTests, which only testsupport/LinkAccessForTests.h may declare'
+row "the link's header naming its controls beyond their friend" link/uclTnif.h \
+'#pragma once
+class LoggerClearPass
+{
+    friend class ClearGate;
+    friend struct LoggerClearPassForTests;
+    LoggerClearPass() = default;
+};
+class uclTnif
+{
+    friend struct LinkAccessForTests;
+    int m_port = 0;
+    LinkAccessForTests *m_lent = nullptr;
+};' \
+'link/uclTnif.h:12: names LinkAccessForTests outside the tests and test support'
 exit "$failed"

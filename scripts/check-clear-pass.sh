@@ -11,8 +11,12 @@
 #    or union of its name (a forward declaration, or a definition of a member class, too), an alias, a
 #    typedef, a using-declaration bringing one of another namespace, a macro of its name or spelling it;
 #  - link/uclTnif.h names each only in its friend declaration.
-# Left: a name made by pasting tokens in a macro. Run by ./test before the build. Exit status 1 when
-# such a file exists, each named with its line.
+# The link's controls for tests (LinkAccessForTests, a friend of uclTnif that hands out its ports and
+# puts a record in) are held the same way: declared only in testsupport/LinkAccessForTests.h, named
+# only there, in test support, tests and fuzz/, and in link/uclTnif.h only by its friend declaration.
+# Left: a name made by pasting tokens in a macro (Link##AccessForTests), and a friend reached without
+# its name, through a type deduced from an expression (auto, decltype). Run by ./test before the build.
+# Exit status 1 when such a file exists, each named with its line.
 #
 #   scripts/check-clear-pass.sh [SOURCE_DIR]        (default: this tree)
 set -euo pipefail
@@ -28,7 +32,7 @@ mapfile -t files < <(find . -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.
 
 awk "$strip_cpp"'
     BEGIN {
-        pass = "LoggerClearPassForTests"; gate = "ClearGate"
+        pass = "LoggerClearPassForTests"; gate = "ClearGate"; access = "LinkAccessForTests"
         before = "(^|[^A-Za-z0-9_])"
         # Attributes and alignment a class head may carry before its name.
         attributes = "((\\[\\[[^]]*\\]\\]|alignas[ \t\n]*\\([^)]*\\))[ \t\n]*)*"
@@ -75,15 +79,20 @@ awk "$strip_cpp"'
         n = split(lines, l, " ")
         for (k = 1; k <= n; k++) { print file ":" l[k] ": " what; bad = 1 }
     }
+    # A friend for tests: declared only in its own header, named only by tests and test support
+    # (and by whoever else `testing` takes in).
+    function held(file, text, name, testing) {
+        if (file == "testsupport/" name ".h") return
+        if (testing) say(file, places(text, declaring(name), name), "declares " name ", which only testsupport/" name ".h may declare")
+        else say(file, places(text, naming(name), name), "names " name " outside the tests and test support")
+    }
     function check(file, text,    testing) {
         if (file == "") return
         if (file == "link/uclTnif.h")
-            text = blank(text, "friend[ \t\n]+(class|struct)[ \t\n]+(" pass "|" gate ")[ \t\n]*;")
+            text = blank(text, "friend[ \t\n]+(class|struct)[ \t\n]+(" pass "|" gate "|" access ")[ \t\n]*;")
         testing = file ~ /^testsupport\// || file ~ /_test\.(h|cpp)$/
-        if (file != "testsupport/" pass ".h") {
-            if (testing) say(file, places(text, declaring(pass), pass), "declares " pass ", which only testsupport/" pass ".h may declare")
-            else say(file, places(text, naming(pass), pass), "names " pass " outside the tests and test support")
-        }
+        held(file, text, pass, testing)
+        held(file, text, access, testing || file ~ /^fuzz\//)
         if (file != "download/" gate ".h" && file != "download/" gate ".cpp")
             say(file, places(text, declaring(gate), gate), "declares " gate ", which only download/" gate ".h and .cpp may declare")
     }
