@@ -448,7 +448,9 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2);
+    // Repeated, and read once more: after a time-out the line was out of step, so the repeat is proven
+    // by a read that agrees with it.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3);
     ExpectLogAreasCopied(r, memory);
     ExpectSampleStored(r);
 }

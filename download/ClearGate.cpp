@@ -15,6 +15,7 @@ constexpr int ClearAnotherAnswers = 9960;
 constexpr int ClearSerialNoUnanswered = 9966;
 constexpr int ClearTwoAnsweredTheRead = 9981;
 constexpr int ClearWrittenSerialNoUnconfirmed = 9996;
+constexpr int ClearBytesLeftOver = 9999;
 } // namespace
 
 QString ClearGate::Refusal(Follows follows, const Known &known)
@@ -38,9 +39,16 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
 {
     if (QString refusal = Refusal(follows, known); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
+    // Bytes left over from a read show only now: an answer that came too late, or twice, may have stood
+    // in another's place in what was read, and may stand in the serial number's place here.
+    if (link.LineOutOfStep())
+        return {Outcome::Refused, modMain::LoadMessage(ClearBytesLeftOver)};
+    const quint64 lapses = link.StepLapses();
     const std::optional<QString> onLine = InstrumentOnLine(link);
     if (!onLine)
         return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
+    if (link.StepLapses() != lapses)
+        return {Outcome::Refused, modMain::LoadMessage(ClearBytesLeftOver)};
     if (*onLine != *known.readSerialNo)
         return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
     return {link.BodyDataClear(LoggerClearPass()) ? Outcome::Cleared : Outcome::Failed, {}};

@@ -48,5 +48,7 @@ class ClearGate
     };
     // The refusal asked again, then the instrument's serial number asked once more right before the
     // clear command: a change the link did not see (no line dropped between two instruments) is caught.
+    // A line out of step as the gate begins, or found so during that question, refuses the clear: bytes
+    // left over from a read show only then.
     static Result Clear(uclTnif &link, Follows follows, const Known &known);
 };

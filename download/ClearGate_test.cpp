@@ -200,3 +200,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Bytes left over from a read that show only at the gate: an answer sent twice or late whose copy came
+// after the read's own checks. The clear is not sent, the page says why in red, and the logger keeps its
+// memory; the logs read, proven or had in step, stay stored.
+struct LeftOverCase {
+    const char *name;
+    bool automatic;
+    QByteArray request; // the request answered twice or late
+    int skip;           // requests of its kind before it
+    SimInstrument::Fault fault;
+    int ticks;
+    bool ofTheGate = false; // the gate's own question; else a request before the clear
+};
+
+void PrintTo(const LeftOverCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateLeftOver : public ::testing::TestWithParam<LeftOverCase>
+{
+};
+
+const QString LeftOverSaid = QStringLiteral(
+    "The logger was not cleared: bytes nobody asked for came from the instrument right before the clear, so "
+    "what was read from it cannot be trusted, and nothing was sent to it. Download it again, then clear it.");
+
+TEST_P(ClearGateLeftOver, RefusesTheClear)
+{
+    const LeftOverCase &c = GetParam();
+    Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(c.fault, c.request, 1, c.ticks, c.skip);
+    ASSERT_TRUE(r.Connect());
+    if (!c.automatic) {
+        r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+        // A moment before the user clears: an answer held for a read before comes meanwhile.
+        if (!c.ofTheGate)
+            ASSERT_TRUE(Rig::RunUntil([&r] { return r.sim.heldAnswersSent() == 1; }));
+        r.prompts.boxAnswers = {QMessageBox::Yes};
+        r.w->sequences().cmdDown_Click(3);
+    }
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_TRUE(Rig::RunUntil([&r] { return r.sim.heldAnswersSent() == 1; })) << "the answer came twice or late";
+    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, LeftOverSaid);
+    EXPECT_EQ(r.SerialCount("<<< " + LeftOverSaid + " >>>"), 1);
+    EXPECT_TRUE(r.Image() == memory);
+    ExpectSampleStored(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateLeftOver,
+    ::testing::Values(
+        // The last block's copy comes after the serial number was asked: the line is out of step as the
+        // gate begins.
+        LeftOverCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
+        // The answer after the read comes twice, the copy during the pause before the clear.
+        LeftOverCase{"AutomaticSerialNumberAfterTheReadTwice", true, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
+                     5},
+        // The gate's own question answered after its time-out: its resend's answer was taken, and the line
+        // was out of step during the question.
+        LeftOverCase{"AutomaticGateQuestionLate", true, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true},
+        LeftOverCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
+        LeftOverCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
+                     5},
+        LeftOverCase{"ManualGateQuestionLate", false, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -191,7 +191,9 @@ TEST_F(DownloadCommands, ABlockThatTimesOutOnceIsDownloadedAgain)
     r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1);
     Click(2);
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2) << "the whole download is repeated";
+    // The whole download repeated, then read once more to prove it: the line was out of step after the
+    // time-out.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "the whole download is repeated and proven";
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5466)));
     ExpectNoLineIn(r, Red);
     ExpectSampleStored(r);

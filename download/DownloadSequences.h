@@ -58,10 +58,11 @@ class DownloadSequences : public QObject
     // its snap shots and power events. True when the download and the storing both succeeded.
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
-    // An image the download could not write, or one read while two instruments answered, is not
-    // decoded: the import fails at once. One whose read was cancelled is decoded, but finding no logs
-    // in it is not said: the logger was not read whole.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled };
+    // An image the download could not write, one read while two instruments answered, or one read on a
+    // line out of step that no second read agreed with, is not decoded: the import fails at once. One
+    // whose read was cancelled is decoded, but finding no logs in it is not said: the logger was not read
+    // whole.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven };
     bool ImportSnapShots(ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
@@ -154,6 +155,12 @@ class DownloadSequences : public QObject
     std::optional<clsInstrument> IdentifyBeforeDownload();
     enum class AfterRead { Same, Another, Unanswered };
     AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool downloaded);
+    // The image file said on the page when the download could not write it.
+    void SayImageNotWritten();
+    // A memory read during which the line was out of step, read again until two reads agree (at most
+    // two reads more), the serial number asked after each; `after` gets the last answer. True when two
+    // reads agreed and every answer was the same number; otherwise the page says why.
+    bool ProveImage(const QString &serialNo, quint64 connection, AfterRead *after);
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when

@@ -33,6 +33,13 @@ struct LateCase {
     int skip;           // requests of its kind answered in time before it
     bool cleared;       // the run ends as with no slow answer: the logger cleared
     const char *said;   // what the serial log says of the answer that was not taken, if it came
+    // Slow once (the answer comes with the program's next frame), or answered late after a time of its
+    // own: `ticks` protocol ticks after the request, whatever the program sent meanwhile.
+    SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
+    int ticks = 0;
+    // Reads of the memory begun (requests of its first block), when the row counts them: a late block
+    // let go by in the quiet wait costs the repeat and one read to prove it, no more.
+    int reads = 0;
 };
 
 void PrintTo(const LateCase &c, std::ostream *os)
@@ -46,6 +53,9 @@ class LateAnswer : public ::testing::TestWithParam<LateCase>
 
 constexpr char Discarded[] = "<<< Discarded: no request waits for it >>>";
 constexpr char BlockAskedAgain[] = "not had in step: asked again >>>";
+constexpr char LeftOverRefusal[] = "<<< The logger was not cleared: bytes nobody asked for came from the instrument "
+                                   "right before the clear, so what was read from it cannot be trusted, and "
+                                   "nothing was sent to it. Download it again, then clear it. >>>";
 
 void Click(Rig &r, int button)
 {
@@ -60,7 +70,7 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     Rig r(c.road == Road::Automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
-    r.sim.injectFault(SimInstrument::Fault::SlowOnce, c.request, 1, 0, c.skip);
+    r.sim.injectFault(c.fault, c.request, 1, c.ticks, c.skip);
     ASSERT_TRUE(r.Connect());
     if (c.road != Road::Automatic) {
         r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok << QMessageBox::Ok;
@@ -76,10 +86,18 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("late-answer-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(r.Image() == memory) << "the image is the instrument's memory, byte for byte";
     ExpectSampleStored(r);
-    if (c.said)
+    if (c.said) {
         EXPECT_GE(r.SerialCount(QString::fromLatin1(c.said)), 1) << c.said;
-    if (c.cleared)
+    }
+    if (c.cleared) {
         EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    } else {
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    }
+    if (c.reads > 0) {
+        EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the late answer came";
+        EXPECT_EQ(r.RequestCount("EP,R,0000"), c.reads) << "reads of the memory";
+    }
     if (c.road == Road::Automatic) {
         EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
         EXPECT_EQ(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")), c.cleared);
@@ -99,8 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},
+        // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
+        // late block is dropped, and the repeat is proven by one read more.
+        LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
+        LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
-        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, true, Discarded},
+        // The serial number after the read answered after its resend was: the line was out of step before
+        // that question ended, so the read is proven by one more, and the line is quiet again at the gate.
+        LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 2},
+        // Answered late, the gate's own question leaves the line out of step: the clear is not sent.
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, false, LeftOverRefusal},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
         // acknowledgement is not taken for the power off's.
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
@@ -111,11 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
         LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
-        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, true, Discarded},
+        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, false, LeftOverRefusal},
         LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
         LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
-                 Discarded}),
+                 Discarded},
+        LateCase{"CompleteDownloadSerialNumberAfterTheMemoryAfterItsTimeOut", Road::CompleteDownload, "IN,R,", 2,
+                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 2}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
 // Update after Instrument Information, one of its exchanges answered late: the instrument takes the
@@ -131,6 +162,9 @@ struct LateUpdateCase {
     QByteArray request;
     int skip;
     int writesSent; // of the setting's write command (XS,W or IN,W)
+    // The late answer came after the Update's last exchange: the line is out of step when the clear
+    // begins, so that clear is refused until the instrument is read again.
+    bool leftAtTheClear;
 };
 
 void PrintTo(const LateUpdateCase &c, std::ostream *os)
@@ -162,7 +196,15 @@ TEST_P(LateUpdateAnswer, TheInstrumentTakesTheSettingAndTheUpdateGoesOn)
     EXPECT_EQ(r.RequestCount(c.box == 0 ? "IN,W," : "XS,W,"), c.writesSent);
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
-    // The instrument is the one read, under the number it now answers: its logger can be cleared.
+    // The instrument is the one read, under the number it now answers: its logger can be cleared, once
+    // nothing is left over on the line.
+    if (c.leftAtTheClear) {
+        r.prompts.boxAnswers << QMessageBox::Yes;
+        Click(r, 3);
+        EXPECT_EQ(r.RequestCount("XC,W,"), 0);
+        EXPECT_EQ(r.SerialCount(QString::fromLatin1(LeftOverRefusal)), 1);
+        Click(r, 1);
+    }
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     Click(r, 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
@@ -171,10 +213,10 @@ TEST_P(LateUpdateAnswer, TheInstrumentTakesTheSettingAndTheUpdateGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryExchange, LateUpdateAnswer,
-    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1},
-                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2},
-                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1},
-                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1},
-                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2},
-                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1}),
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1, false},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2, false},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1, true},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1, false},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2, false},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1, true}),
     [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });

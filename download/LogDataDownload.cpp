@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "link/ProvenRead.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
 #include "widgets/WaitCursor.h"
@@ -39,6 +40,8 @@ constexpr int AnotherAnsweredAfterRead = 9963;
 constexpr int SerialNoUnansweredAfterRead = 9964;
 constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
+constexpr int ReadsDisagree = 9997;
+constexpr int ReadAgainFailed = 9998;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -75,6 +78,10 @@ bool DownloadSequences::DownloadLogData()
     const QString serialNo = m_imageOwner->SerialNo();
     const quint64 connection = m_connection;
     MarkDownloadStart(serialNo);
+    // From right before the first block request (its repeat after a block time-out included) until the
+    // serial number after the read has answered: a lapse anywhere here may have put an answer in another
+    // block's place.
+    const quint64 lapsesBefore = Link().StepLapses();
     m.SetBusyState(1);
     OpenProgressWindow();
     AfterRead after = AfterRead::Unanswered;
@@ -84,11 +91,7 @@ bool DownloadSequences::DownloadLogData()
         // and a cancel, made then or during the read, ends its waits too.
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
         downloaded = DownloadImage();
-        // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
-        if (Link().ImageWriteFailed()) {
-            NotStoredLine(modMain::LoadMessage(
-                ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
-        }
+        SayImageNotWritten();
         after = SerialNoAfterRead(serialNo, connection, downloaded);
     }
     const bool cancelled = m.ProgressCancelled();
@@ -96,20 +99,29 @@ bool DownloadSequences::DownloadLogData()
     m.SetBusyState(0);
     if (cancelled)
         RunLine(modMain::LoadMessage(DownloadCancelled));
+    // A healthy line pays nothing: no lapse, no second read.
+    bool proven = true;
+    if (!cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
+        Link().StepLapses() != lapsesBefore) {
+        proven = ProveImage(serialNo, connection, &after);
+        SayImageNotWritten();
+    }
 
     // Both importers run whatever the download did: they store what the image holds so far. An image the
     // download could not blank and write still holds an earlier download, perhaps of another instrument,
-    // and one read while two instruments answered is nobody's known: the importers report failure
-    // without decoding it. After a cancel, an image without logs tells nothing of the logger.
+    // one read while two instruments answered is nobody's known, and one no second read agreed with is
+    // not known to be the memory: the importers report failure without decoding it. After a cancel, an
+    // image without logs tells nothing of the logger.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
+                         : !proven                     ? ImageUse::Unproven
                          : cancelled                   ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
     // Only a download whose instrument answered the same serial number before and after the read counts
     // as that instrument's, and only one stored whole ends its mark.
-    const bool ok = downloaded && after == AfterRead::Same && snapShotsStored && powerEventsStored;
+    const bool ok = downloaded && after == AfterRead::Same && proven && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
     m_sequenceDownload = ClearGate::Download{serialNo, connection, ok};
     return ok;
@@ -161,6 +173,55 @@ DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString 
     m_twoAnsweredTheRead = true;
     MarkAnotherAfterRead(after);
     return AfterRead::Another;
+}
+
+void DownloadSequences::SayImageNotWritten()
+{
+    // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
+    if (Link().ImageWriteFailed()) {
+        NotStoredLine(modMain::LoadMessage(
+            ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
+    }
+}
+
+bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, AfterRead *after)
+{
+    WriteSerial(QStringLiteral("<<< The line was out of step while the memory was read: it is read again >>>"));
+    // The whole read again, in the same mode. The used-area read picks the blocks it reads from the
+    // image's own bytes, so a read that was shifted may have picked other blocks; only a whole read
+    // again compares like with like.
+    const auto readAgain = [&] {
+        m.SetBusyState(1);
+        OpenProgressWindow();
+        bool again = false;
+        {
+            const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+            again = DownloadImage();
+            // Each read is that instrument's only when it answers the same serial number after it; one
+            // that does not answer is said below, with nothing of the image stored.
+            *after = SerialNoAfterRead(serialNo, connection, false);
+        }
+        const bool cancelled = m.ProgressCancelled();
+        m.CloseProgress();
+        m.SetBusyState(0);
+        if (cancelled)
+            RunLine(modMain::LoadMessage(DownloadCancelled));
+        return again && !cancelled && *after == AfterRead::Same && !Link().ImageWriteFailed();
+    };
+    int reads = 0;
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
+    if (outcome == ProvenRead::Outcome::Proven) {
+        WriteSerial(QStringLiteral("<<< Memory read proven: two of %1 reads agree >>>").arg(reads));
+        return true;
+    }
+    WriteSerial(outcome == ProvenRead::Outcome::Disagree
+                    ? QStringLiteral("<<< Memory read not proven: no two of %1 reads agree >>>").arg(reads)
+                    : QStringLiteral("<<< Memory read not proven: read %1 failed >>>").arg(reads));
+    // Another serial number answering has said so itself, as has an image that could not be written.
+    if (*after != AfterRead::Another && !Link().ImageWriteFailed())
+        NotStoredLine(modMain::LoadMessage(outcome == ProvenRead::Outcome::Disagree ? ReadsDisagree : ReadAgainFailed,
+                                           serialNo));
+    return false;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -231,11 +292,13 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown) {
+    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown || use == ImageUse::Unproven) {
         WriteSerial(use == ImageUse::Unwritten
                         ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
                                          "earlier download >>>")
-                        : QStringLiteral("<<< Not read: whose memory the image holds is not known >>>"));
+                    : use == ImageUse::OwnerUnknown
+                        ? QStringLiteral("<<< Not read: whose memory the image holds is not known >>>")
+                        : QStringLiteral("<<< Not read: no second read of the memory agreed with it >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);

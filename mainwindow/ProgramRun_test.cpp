@@ -159,6 +159,117 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesThe
     RunAutomaticModeOverPty(0, 17);
 }
 
+// A memory block answered twice, or later than the quiet wait after its time-out, by the instrument on a
+// pseudo-terminal, in real milliseconds: the whole program, automatic mode with the clear on, either copies
+// the memory byte for byte, stores its logs and clears the logger, or fails, says so, and keeps the logger.
+struct DisturbedPtyCase {
+    const char *name;
+    SimInstrument::Fault fault;
+    int block; // the block request it falls on, from 0 (the sample is read in 36)
+    int ms;    // after the request (late) or after the first copy (twice)
+};
+
+void PrintTo(const DisturbedPtyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DisturbedOverPty : public ::testing::TestWithParam<DisturbedPtyCase>
+{
+};
+
+TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
+{
+    const DisturbedPtyCase &c = GetParam();
+    const QString program = ProgramPath();
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
+    PtyPort pty;
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+    SimInstrument sim;
+    const QByteArray memory = SequenceTest::SampleImage();
+    sim.setMemory(memory);
+    sim.attach(&pty);
+    sim.powerOn();
+    sim.injectFault(c.fault, "EP,R,", 1, c.ms, c.block);
+
+    QTemporaryDir folder;
+    // Automatic download and clear, without the program's end, so a failed run is seen ending too.
+    MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse", "DELAY\t5"});
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
+    env.insert(QStringLiteral("TMPDIR"), folder.path());
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(folder.path());
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
+
+    // The run ends with its result line in the serial log, after the instrument was switched off.
+    const QDir dir(folder.path());
+    const QString serialLogPath = dir.filePath(QStringLiteral("SerialLog.log"));
+    const auto ended = [&] {
+        const QByteArray log = ReadWholeFile(serialLogPath);
+        return log.contains("---Automatic Mode Camplate Finished---") ||
+               log.contains("---Automatic Mode Failed Finished---");
+    };
+    const QDeadlineTimer deadline(60000);
+    QTimer wake;
+    wake.start(20);
+    while (!ended() && run.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const bool runEnded = ended();
+    run.kill();
+    run.waitForFinished(5000);
+    ASSERT_TRUE(runEnded) << "the automatic run did not end; the program wrote:\n" << run.readAll().toStdString();
+
+    EXPECT_EQ(sim.heldAnswersSent(), 1) << "the block came twice or late";
+    EXPECT_FALSE(sim.powered()) << "switched off at the end";
+    const QByteArray serialLog = ReadWholeFile(serialLogPath);
+    const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
+    Db db;
+    ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
+    const qint64 shots = StoredCount(db, "Select Count(*) As N From SnapShot");
+    const qint64 powerEvents = StoredCount(db, "Select Count(*) As N From Power_Event");
+    if (sim.requests().contains("XC,W,")) {
+        EXPECT_TRUE(image == memory) << "cleared on an image that is not the memory";
+        EXPECT_EQ(sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+        EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
+        EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
+        EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
+        return;
+    }
+    EXPECT_TRUE(sim.memory() == memory) << "the logger keeps its memory";
+    EXPECT_TRUE(serialLog.contains("---Automatic Mode Failed Finished---"));
+    if (shots > 0) {
+        // Proven and stored; the clear refused for bytes left over.
+        EXPECT_TRUE(image == memory) << "stored from an image that is not the memory";
+        EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
+        EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
+        EXPECT_TRUE(serialLog.contains("<<< The logger was not cleared: bytes nobody asked for came"));
+    } else {
+        EXPECT_EQ(powerEvents, 0);
+        EXPECT_TRUE(serialLog.contains("<<< Memory read not proven:"));
+    }
+}
+
+// The program's block time-out (3 s) and its quiet wait (0.5 s at the adapter's speed) both passed.
+constexpr int LaterThanTheQuietWaitMs = 3900;
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramRun, DisturbedOverPty,
+    ::testing::Values(
+        DisturbedPtyCase{"FirstBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 0, 50},
+        DisturbedPtyCase{"FirstBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 0, 400},
+        DisturbedPtyCase{"MiddleBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 16, 50},
+        DisturbedPtyCase{"MiddleBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 16, 400},
+        DisturbedPtyCase{"LastBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 35, 50},
+        DisturbedPtyCase{"LastBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 35, 400},
+        DisturbedPtyCase{"MiddleBlockLaterThanTheQuietWait", SimInstrument::Fault::SlowAnswer, 16,
+                         LaterThanTheQuietWaitMs}),
+    [](const ::testing::TestParamInfo<DisturbedPtyCase> &info) { return std::string(info.param.name); });
+
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
 // empty when there is none.
 QStringList LogPageTexts(const QDir &shots, int kind)

@@ -1,6 +1,7 @@
 #include "testsupport/SimInstrument.h"
 
 #include "core/TextCodec.h"
+#include "link/TickSource.h"
 #include "link/uclTnif.h"
 
 #include <QTimer>
@@ -71,6 +72,7 @@ void SimInstrument::powerOff()
 {
     m_powered = false;
     m_listingCurrent = -1;
+    m_held.clear();
     if (m_host)
         m_host->setModemLines(false, false);
 }
@@ -209,6 +211,13 @@ void SimInstrument::handleRequest(const QByteArray &text)
             m_powerOffAfterLate = std::exchange(m_powerOffAfterReply, false);
             m_answerNextInUsualTime = fault->fault == Fault::SlowOnce;
             break;
+        case Fault::SlowAnswer:
+            sendAfter(deliveries, fault->param);
+            deliveries.clear();
+            break;
+        case Fault::AnsweredTwice:
+            sendAfter(deliveries, fault->param);
+            break;
         default:
             break;
         }
@@ -248,6 +257,48 @@ void SimInstrument::sendLater(const QList<QByteArray> &deliveries, bool powerOff
     send(deliveries);
     if (powerOffAfter)
         powerOff();
+}
+
+void SimInstrument::setClock(TickSource *clock)
+{
+    if (m_clock)
+        disconnect(m_clock, nullptr, this, nullptr);
+    m_clock = clock;
+    if (!clock)
+        return;
+    connect(clock, &TickSource::tick, this, [this] {
+        // Taken out before sending: a delivery may run the event loop no further, but a test's handler of
+        // it might inject or hold more.
+        QList<QList<QByteArray>> due;
+        for (int i = 0; i < m_held.size();) {
+            if (--m_held[i].ticksLeft <= 0) {
+                due << m_held.takeAt(i).deliveries;
+                continue;
+            }
+            ++i;
+        }
+        for (const QList<QByteArray> &deliveries : std::as_const(due))
+            releaseHeld(deliveries);
+    });
+}
+
+void SimInstrument::sendAfter(const QList<QByteArray> &deliveries, int units)
+{
+    if (deliveries.isEmpty())
+        return;
+    if (m_clock && units > 0) {
+        m_held.append({units, deliveries});
+        return;
+    }
+    QTimer::singleShot(qMax(units, 0), this, [this, deliveries] { releaseHeld(deliveries); });
+}
+
+void SimInstrument::releaseHeld(const QList<QByteArray> &deliveries)
+{
+    if (!m_powered)
+        return;
+    ++m_heldAnswersSent;
+    send(deliveries);
 }
 
 QByteArray SimInstrument::reply(const QByteArray &echo, const QString &data) const

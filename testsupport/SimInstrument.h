@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -12,6 +13,7 @@
 
 class MemoryTransport;
 class PtyPort;
+class TickSource;
 
 // The instrument's side of the line, as the simulated instrument sees it.
 class SimHost
@@ -55,6 +57,11 @@ class SimInstrument : public QObject
                        // and its answer to that frame follows in its usual time, two protocol ticks
                        // later; a power off it acknowledges waits for the last acknowledgement
         LineError,     // the line reports error `param` and the request is lost
+        SlowAnswer,    // the answer is held and goes out `param` units of the instrument's time (see
+                       // setClock) after the request, whatever the program sends meanwhile; what it
+                       // sends meanwhile is answered as usual
+        AnsweredTwice, // the answer goes out as usual and the same bytes once more, `param` units of
+                       // the instrument's time later (0: right after, before the next unit)
     };
 
     explicit SimInstrument(QObject *parent = nullptr);
@@ -74,6 +81,13 @@ class SimInstrument : public QObject
     // request when empty), in the order they were injected, after `skip` such requests went without.
     void injectFault(Fault fault, const QByteArray &command = {}, int count = 1, int param = 0, int skip = 0);
     void clearFaults() { m_faults.clear(); }
+
+    // The instrument's own time, by which SlowAnswer and AnsweredTwice release what they hold: ticks of
+    // `clock` (in the in-process rigs the program's protocol ticks, so no test waits real time); with
+    // none, real milliseconds (over a pseudo-terminal to the real program).
+    void setClock(TickSource *clock);
+    // Answers that SlowAnswer or AnsweredTwice sent late or again so far (a row shows its fault came).
+    int heldAnswersSent() const { return m_heldAnswersSent; }
 
     // ---- State ----
     QString serialNo = QStringLiteral("VQ35-0001234");
@@ -145,6 +159,9 @@ class SimInstrument : public QObject
     void send(const QList<QByteArray> &deliveries);
     // Sends after `passes` turns of the event loop (a protocol tick each in the tests' rigs).
     void sendLater(const QList<QByteArray> &deliveries, bool powerOffAfter, int passes);
+    // Sends after `units` of the instrument's time, when it is still on.
+    void sendAfter(const QList<QByteArray> &deliveries, int units);
+    void releaseHeld(const QList<QByteArray> &deliveries);
     void finishOperation(const QByteArray &code);
     void resetSettings();
 
@@ -165,4 +182,11 @@ class SimInstrument : public QObject
     bool m_powerOffAfterLate = false;
     // The answer to the frame after a slow one comes in the instrument's usual time, not at once.
     bool m_answerNextInUsualTime = false;
+    struct Held {
+        int ticksLeft;
+        QList<QByteArray> deliveries;
+    };
+    QPointer<TickSource> m_clock;
+    QList<Held> m_held; // answers waiting for ticks of m_clock
+    int m_heldAnswersSent = 0;
 };

@@ -16,6 +16,8 @@ SimLink::SimLink()
     link.setTimeout(3);
     link.setCommPort(QStringLiteral("memory"));
     sim.attach(line);
+    // Answers held for a time come after ticks of the protocol timer, not after real time.
+    sim.setClock(clock);
 }
 
 SimLink::~SimLink()

@@ -81,6 +81,9 @@ void Rig::Start()
     uclTnif &link = w->uclTN5105();
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);
+    // The instrument's time is the program's protocol ticks: an answer held for a few of them comes
+    // without a test waiting real time.
+    sim.setClock(ticks);
     if (!pty) {
         // The line goes with the window: a new start has one of its own.
         line = new MemoryTransport;
