@@ -59,6 +59,15 @@ int LastIndexOf(const QList<QByteArray> &requests, const QByteArray &prefix)
     return -1;
 }
 
+// Folders in the places of both records of downloads not stored: no mark can be written to either.
+bool BlockBothJournals(const Rig &r)
+{
+    return QDir().mkpath(Globals::DatabasePath.chopped(4) + QStringLiteral(".unstored")) &&
+           QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
+                                                     QCoreApplication::applicationName() +
+                                                     QStringLiteral("/VQ3500.unstored")));
+}
+
 void ExpectWindowReadyForTheNext(const Rig &r)
 {
     EXPECT_FALSE(r.w->sequences().Running());
@@ -84,10 +93,7 @@ TEST(AutomaticMode, ARunDoesNotEndTheProgramWhileAMarkIsHeldInMemoryOnly)
     ASSERT_TRUE(r.started);
     r.w->downloadPage()->chkAutoLoad[2]->setEnabled(true);
     const QString store = Globals::DatabasePath;
-    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
-    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
-                                                          QCoreApplication::applicationName() +
-                                                          QStringLiteral("/VQ3500.unstored"))));
+    ASSERT_TRUE(BlockBothJournals(r));
     ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".away")));
     ASSERT_TRUE(r.Connect()); // nothing of the first instrument stored, its mark in memory only
     ASSERT_TRUE(QFile::rename(store + QStringLiteral(".away"), store));
@@ -115,10 +121,7 @@ TEST(AutomaticMode, ThePageStillSaysThatNoRecordKeptTheMarkAfterThePowerOff)
     Rig r({true, true, true});
     ASSERT_TRUE(r.started);
     const QString store = Globals::DatabasePath;
-    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
-    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
-                                                          QCoreApplication::applicationName() +
-                                                          QStringLiteral("/VQ3500.unstored"))));
+    ASSERT_TRUE(BlockBothJournals(r));
     r.OnRequest("EP,R,", 1, [store] { QFile::rename(store, store + ".away"); });
     ASSERT_TRUE(r.Connect());
 
@@ -168,10 +171,7 @@ TEST_P(AutomaticModeMarkInMemory, ThePageAfterThePowerOffRepeatsOnlyMarksStillHe
     ASSERT_TRUE(r.started);
     r.w->downloadPage()->chkAutoLoad[2]->setEnabled(true);
     const QString store = Globals::DatabasePath;
-    ASSERT_TRUE(QDir().mkpath(store.chopped(4) + QStringLiteral(".unstored")));
-    ASSERT_TRUE(QDir().mkpath(QDir(r.dir.path()).filePath(QStringLiteral(".user-data/") +
-                                                          QCoreApplication::applicationName() +
-                                                          QStringLiteral("/VQ3500.unstored"))));
+    ASSERT_TRUE(BlockBothJournals(r));
     if (c.anotherNotStoredBefore) {
         r.sim.serialNo = QStringLiteral("VQ35-0000001");
         ASSERT_TRUE(QFile::rename(store, store + QStringLiteral(".away")));

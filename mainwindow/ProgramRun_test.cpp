@@ -62,6 +62,20 @@ qint64 StoredCount(Db &db, const QString &sql, const QVariantList &values = {})
     return db.OpenRecordset(sql, values).IntField(QStringLiteral("N"), -1);
 }
 
+// Starts the real program in `folder`, its only port the pseudo-terminal's other end.
+void StartProgramOverPty(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
+    // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
+    env.insert(QStringLiteral("TMPDIR"), folder);
+    run.setProcessEnvironment(env);
+    run.setWorkingDirectory(folder);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(program, {});
+}
+
 // The whole automatic run over a pseudo-terminal; the instrument leaves the first `lostProbes` connect
 // probes unanswered, as one the machine's load keeps from answering in time, and is slow once on the
 // `slowBlock`-th memory block (from 1; 0 none): the program's block time-out passes before it comes.
@@ -87,15 +101,7 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t5"});
 
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
-    // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
-    env.insert(QStringLiteral("TMPDIR"), folder.path());
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(folder.path());
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, {});
+    StartProgramOverPty(run, program, folder.path(), pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends.
@@ -196,14 +202,7 @@ TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
     // Automatic download and clear, without the program's end, so a failed run is seen ending too.
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse", "DELAY\t5"});
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
-    env.insert(QStringLiteral("TMPDIR"), folder.path());
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(folder.path());
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, {});
+    StartProgramOverPty(run, program, folder.path(), pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The run ends with its result line in the serial log, after the instrument was switched off.
