@@ -170,3 +170,29 @@ TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
     ExpectSampleStored(r);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
 }
+
+// A read the line disturbed that then failed (Download Logger Data, the 35th block request of the read and
+// of its repeat withheld) cannot be read again to prove it: nothing of its image is stored, not even the
+// areas read before the failure, and the page says why.
+TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImage)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    const QByteArray memory = r.sim.memory();
+    // The 35th block request of the read and of its repeat (each fault counts the requests it lets pass,
+    // the other's taken one aside).
+    r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1, 0, 34);
+    r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1, 0, 68);
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0) << "read before the failure, not stored";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0) << "read before the failure, not stored";
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory of VQ35-0001234 was read while the line to it was out of step, and it could "
+                         "not be read again to prove that read: none of its logs were stored, its logger stays "
+                         "marked as holding logs not stored and is not cleared. Check the cable and the adapter, "
+                         "then download it again."));
+    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("Data Download Failed.")));
+}

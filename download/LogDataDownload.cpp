@@ -86,13 +86,15 @@ bool DownloadSequences::DownloadLogData()
     OpenProgressWindow();
     AfterRead after = AfterRead::Unanswered;
     bool downloaded = false;
+    bool readDisturbed = false;
     {
         // The serial number after the read is asked with the progress window and its Cancel still up,
         // and a cancel, made then or during the read, ends its waits too.
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
         downloaded = DownloadImage();
+        readDisturbed = Link().StepLapses() != lapsesBefore;
         SayImageNotWritten();
-        after = SerialNoAfterRead(serialNo, connection, downloaded);
+        after = SerialNoAfterRead(serialNo, connection, downloaded && !readDisturbed);
     }
     const bool cancelled = m.ProgressCancelled();
     m.CloseProgress();
@@ -105,6 +107,14 @@ bool DownloadSequences::DownloadLogData()
         Link().StepLapses() != lapsesBefore) {
         proven = ProveImage(serialNo, connection, &after);
         SayImageNotWritten();
+    } else if (readDisturbed && after != AfterRead::Another && !Link().ImageWriteFailed()) {
+        // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
+        // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
+        proven = false;
+        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read "
+                                   "and it was not read again >>>"));
+        if (!cancelled)
+            NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
     }
 
     // Both importers run whatever the download did: they store what the image holds so far. An image the

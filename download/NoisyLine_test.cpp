@@ -115,11 +115,13 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
                  {"The log data download was cancelled: the logger memory may not have been read whole. Download "
                   "it again before clearing the logger.",
                   Red},
+                 // The line was out of step during the read and the read was not made again: nothing of
+                 // the image is the proven memory, so nothing of it is stored.
                  {"VQ-3500 Snap Shot Data Download.", Green},
-                 // The power events' area was read before the line went astray: what was read is stored.
+                 {"VQ-3500 Snap Shot Data Download Failed.", Red},
                  {"VQ-3500 Power Events Download.", Green},
-                 {"Power Events Update Database.", Green},
-                 {"VQ-3500 Power Events Download Complete.", Green}});
+                 {"VQ-3500 Power Events Download Failed.", Red}});
+    EXPECT_GE(r.SerialIndex("<<< Memory read not proven: the line was out of step"), 0);
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << "a cancel is no failure";
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-cancelled-on-a-noisy-line"));
 }
