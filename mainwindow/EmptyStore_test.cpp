@@ -207,4 +207,22 @@ INSTANTIATE_TEST_SUITE_P(Contents, DamagedStore,
                              return std::string(info.param.name);
                          });
 
+// A store name that is a symbolic link to an empty file is not a file of the program's own: the link and
+// the file it leads to stay as they are, and nothing is built beside either.
+TEST(EmptyStore, ALinkToAnEmptyFileIsLeftAsItIs)
+{
+    QString target;
+    Rig r({false, false, false}, Rig::Line::Memory, [&target](const QString &folder) {
+        target = QDir(folder).filePath(QStringLiteral("elsewhere.db"));
+        ASSERT_TRUE(WriteFileBytes(target, {}));
+        ASSERT_TRUE(QFile::link(target, StoreIn(folder)));
+    });
+    ASSERT_TRUE(r.started);
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_TRUE(QFileInfo(store).isSymLink());
+    EXPECT_EQ(QFileInfo(store).symLinkTarget(), target);
+    EXPECT_EQ(FileBytes(target), QByteArray());
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
+}
+
 } // namespace
