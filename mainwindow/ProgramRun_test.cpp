@@ -62,6 +62,23 @@ qint64 StoredCount(Db &db, const QString &sql, const QVariantList &values = {})
     return db.OpenRecordset(sql, values).IntField(QStringLiteral("N"), -1);
 }
 
+// The simulated instrument switched on behind a pseudo-terminal, serving the sample memory.
+struct SampleOnPty {
+    PtyPort pty;
+    SimInstrument sim;
+    const QByteArray memory = SequenceTest::SampleImage();
+    // False when the pseudo-terminal could not be opened (pty.errorString() says why).
+    bool start()
+    {
+        if (!pty.open())
+            return false;
+        sim.setMemory(memory);
+        sim.attach(&pty);
+        sim.powerOn();
+        return true;
+    }
+};
+
 // Starts the real program in `folder`, its only port the pseudo-terminal's other end.
 void StartProgramOverPty(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
 {
@@ -84,13 +101,11 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
     const QString program = ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
 
-    PtyPort pty;
-    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
-    SimInstrument sim;
-    const QByteArray memory = SequenceTest::SampleImage();
-    sim.setMemory(memory);
-    sim.attach(&pty);
-    sim.powerOn();
+    SampleOnPty line;
+    ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
+    PtyPort &pty = line.pty;
+    SimInstrument &sim = line.sim;
+    const QByteArray &memory = line.memory;
     if (lostProbes > 0)
         sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
     if (slowBlock > 0)
@@ -189,13 +204,11 @@ TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
     const DisturbedPtyCase &c = GetParam();
     const QString program = ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
-    PtyPort pty;
-    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
-    SimInstrument sim;
-    const QByteArray memory = SequenceTest::SampleImage();
-    sim.setMemory(memory);
-    sim.attach(&pty);
-    sim.powerOn();
+    SampleOnPty line;
+    ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
+    PtyPort &pty = line.pty;
+    SimInstrument &sim = line.sim;
+    const QByteArray &memory = line.memory;
     sim.injectFault(c.fault, "EP,R,", 1, c.ms, c.block);
 
     QTemporaryDir folder;
