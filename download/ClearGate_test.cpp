@@ -238,8 +238,9 @@ TEST_P(ClearGateLeftOver, RefusesTheClear)
     if (!c.automatic) {
         r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
         // A moment before the user clears: an answer held for a read before comes meanwhile.
-        if (!c.ofTheGate)
+        if (!c.ofTheGate) {
             ASSERT_TRUE(Rig::RunUntil([&r] { return r.sim.heldAnswersSent() == 1; }));
+        }
         r.prompts.boxAnswers = {QMessageBox::Yes};
         r.w->sequences().cmdDown_Click(3);
     }

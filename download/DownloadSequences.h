@@ -154,7 +154,16 @@ class DownloadSequences : public QObject
     // could not be read): the download's mark and its logs go under it, never under the Set page's boxes.
     std::optional<clsInstrument> IdentifyBeforeDownload();
     enum class AfterRead { Same, Another, Unanswered };
-    AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool downloaded);
+    // `sayIfUnanswered`: a serial number not answered is said on the page (after a read that went well).
+    AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool sayIfUnanswered);
+    struct MemoryRead {
+        bool read = false;                 // every block arrived, nothing cancelled
+        bool cancelled = false;            // the user cancelled the read or the question after it
+        bool lapsedInRead = false;         // the line was found out of step during the read
+        bool lapsedUntilAnswered = false;  // ... or until the serial number after it answered
+        AfterRead after = AfterRead::Unanswered;
+    };
+    MemoryRead ReadMemory(const QString &serialNo, quint64 connection, bool firstRead);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
     // A memory read during which the line was out of step, read again until two reads agree (at most

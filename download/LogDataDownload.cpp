@@ -78,42 +78,21 @@ bool DownloadSequences::DownloadLogData()
     const QString serialNo = m_imageOwner->SerialNo();
     const quint64 connection = m_connection;
     MarkDownloadStart(serialNo);
-    // From right before the first block request (its repeat after a block time-out included) until the
-    // serial number after the read has answered: a lapse anywhere here may have put an answer in another
-    // block's place.
-    const quint64 lapsesBefore = Link().StepLapses();
-    m.SetBusyState(1);
-    OpenProgressWindow();
-    AfterRead after = AfterRead::Unanswered;
-    bool downloaded = false;
-    bool readDisturbed = false;
-    {
-        // The serial number after the read is asked with the progress window and its Cancel still up,
-        // and a cancel, made then or during the read, ends its waits too.
-        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
-        downloaded = DownloadImage();
-        readDisturbed = Link().StepLapses() != lapsesBefore;
-        SayImageNotWritten();
-        after = SerialNoAfterRead(serialNo, connection, downloaded && !readDisturbed);
-    }
-    const bool cancelled = m.ProgressCancelled();
-    m.CloseProgress();
-    m.SetBusyState(0);
-    if (cancelled)
-        RunLine(modMain::LoadMessage(DownloadCancelled));
+    const MemoryRead first = ReadMemory(serialNo, connection, true);
+    AfterRead after = first.after;
+    const bool downloaded = first.read;
     // A healthy line pays nothing: no lapse, no second read.
     bool proven = true;
-    if (!cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
-        Link().StepLapses() != lapsesBefore) {
+    if (!first.cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
+        first.lapsedUntilAnswered) {
         proven = ProveImage(serialNo, connection, &after);
-        SayImageNotWritten();
-    } else if (readDisturbed && after != AfterRead::Another && !Link().ImageWriteFailed()) {
+    } else if (first.lapsedInRead && after != AfterRead::Another && !Link().ImageWriteFailed()) {
         // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
         // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
         proven = false;
         WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read "
                                    "and it was not read again >>>"));
-        if (!cancelled)
+        if (!first.cancelled)
             NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
     }
 
@@ -125,7 +104,7 @@ bool DownloadSequences::DownloadLogData()
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
                          : !proven                     ? ImageUse::Unproven
-                         : cancelled                   ? ImageUse::Cancelled
+                         : first.cancelled             ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
@@ -163,13 +142,13 @@ std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
 // cancelled), on the same connection only. Another number means nobody can tell whose memory was read:
 // both are marked, neither is known to the clear's gate any more, and the page says what to do.
 DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString &before, quint64 connection,
-                                                                  bool downloaded)
+                                                                  bool sayIfUnanswered)
 {
     const std::optional<QString> onLine =
         m_connection == connection && Link().Connected() ? InstrumentOnLine(Link()) : std::nullopt;
     if (!onLine) {
-        // A download that failed has said so already.
-        if (downloaded)
+        // A download that failed has said so already, as has a read that is not stored.
+        if (sayIfUnanswered)
             NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterRead, before));
         return AfterRead::Unanswered;
     }
@@ -183,6 +162,36 @@ DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString 
     m_twoAnsweredTheRead = true;
     MarkAnotherAfterRead(after);
     return AfterRead::Another;
+}
+
+// One read of the memory with the progress window up, and the serial number asked after it while its
+// Cancel still shows: a cancel, made then or during the read, ends their waits within a second. The
+// lapses are counted from right before the first block request (the repeat after a block time-out
+// included).
+DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &serialNo, quint64 connection,
+                                                            bool firstRead)
+{
+    MemoryRead result;
+    const quint64 lapsesBefore = Link().StepLapses();
+    m.SetBusyState(1);
+    OpenProgressWindow();
+    {
+        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+        result.read = DownloadImage();
+        result.lapsedInRead = Link().StepLapses() != lapsesBefore;
+        SayImageNotWritten();
+        // Only the first read says that the serial number went unanswered after a read that went well:
+        // a read again that fails is said with the proof, as is a disturbed read (its logs are not stored).
+        result.after =
+            SerialNoAfterRead(serialNo, connection, firstRead && result.read && !result.lapsedInRead);
+        result.lapsedUntilAnswered = Link().StepLapses() != lapsesBefore;
+    }
+    result.cancelled = m.ProgressCancelled();
+    m.CloseProgress();
+    m.SetBusyState(0);
+    if (result.cancelled)
+        RunLine(modMain::LoadMessage(DownloadCancelled));
+    return result;
 }
 
 void DownloadSequences::SayImageNotWritten()
@@ -201,22 +210,10 @@ bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, 
     // image's own bytes, so a read that was shifted may have picked other blocks; only a whole read
     // again compares like with like.
     const auto readAgain = [&] {
-        m.SetBusyState(1);
-        OpenProgressWindow();
-        bool again = false;
-        {
-            const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
-            again = DownloadImage();
-            // Each read is that instrument's only when it answers the same serial number after it; one
-            // that does not answer is said below, with nothing of the image stored.
-            *after = SerialNoAfterRead(serialNo, connection, false);
-        }
-        const bool cancelled = m.ProgressCancelled();
-        m.CloseProgress();
-        m.SetBusyState(0);
-        if (cancelled)
-            RunLine(modMain::LoadMessage(DownloadCancelled));
-        return again && !cancelled && *after == AfterRead::Same && !Link().ImageWriteFailed();
+        const MemoryRead again = ReadMemory(serialNo, connection, false);
+        // Each read is that instrument's only when it answers the same serial number after it.
+        *after = again.after;
+        return again.read && !again.cancelled && again.after == AfterRead::Same && !Link().ImageWriteFailed();
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
@@ -308,7 +305,8 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
                                          "earlier download >>>")
                     : use == ImageUse::OwnerUnknown
                         ? QStringLiteral("<<< Not read: whose memory the image holds is not known >>>")
-                        : QStringLiteral("<<< Not read: no second read of the memory agreed with it >>>"));
+                        : QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
+                                         "and no second read agreed with it >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);

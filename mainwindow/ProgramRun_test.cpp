@@ -103,20 +103,17 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
 
     SampleOnPty line;
     ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
-    PtyPort &pty = line.pty;
-    SimInstrument &sim = line.sim;
-    const QByteArray &memory = line.memory;
     if (lostProbes > 0)
-        sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
+        line.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
     if (slowBlock > 0)
-        sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, slowBlock - 1);
+        line.sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, slowBlock - 1);
 
     QTemporaryDir folder;
     // Automatic download, clear and termination; a short pause between the clear's polls.
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t5"});
 
     QProcess run;
-    StartProgramOverPty(run, program, folder.path(), pty);
+    StartProgramOverPty(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends.
@@ -136,17 +133,17 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
     EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
 
     // The instrument was read, downloaded, cleared and switched off.
-    ASSERT_FALSE(sim.requests().isEmpty()) << "the instrument heard nothing";
-    EXPECT_EQ(sim.requests().first(), "RC,R,");
-    EXPECT_TRUE(sim.requests().contains("XC,W,"));
-    EXPECT_EQ(sim.requests().last(), "RO,W,");
-    EXPECT_FALSE(sim.powered());
-    EXPECT_EQ(sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    ASSERT_FALSE(line.sim.requests().isEmpty()) << "the instrument heard nothing";
+    EXPECT_EQ(line.sim.requests().first(), "RC,R,");
+    EXPECT_TRUE(line.sim.requests().contains("XC,W,"));
+    EXPECT_EQ(line.sim.requests().last(), "RO,W,");
+    EXPECT_FALSE(line.sim.powered());
+    EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
     const QDir dir(folder.path());
     const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
-    ASSERT_EQ(image.size(), memory.size());
-    EXPECT_TRUE(image == memory) << "the image is the instrument's memory, byte for byte";
+    ASSERT_EQ(image.size(), line.memory.size());
+    EXPECT_TRUE(image == line.memory) << "the image is the instrument's memory, byte for byte";
     const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
     EXPECT_EQ(serialLog.count("= timeout ="), slowBlock > 0 ? 1 : 0);
@@ -156,9 +153,9 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From SnapShot"), SequenceTest::SampleSnapShots);
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Power_Event"), SequenceTest::SamplePowerEvents);
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?",
-                          {sim.serialNo}),
+                          {line.sim.serialNo}),
               1);
-    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {sim.serialNo}), 1);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From cLatestHist Where SerialNo = ?", {line.sim.serialNo}), 1);
 }
 
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
@@ -206,16 +203,13 @@ TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
     SampleOnPty line;
     ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
-    PtyPort &pty = line.pty;
-    SimInstrument &sim = line.sim;
-    const QByteArray &memory = line.memory;
-    sim.injectFault(c.fault, "EP,R,", 1, c.ms, c.block);
+    line.sim.injectFault(c.fault, "EP,R,", 1, c.ms, c.block);
 
     QTemporaryDir folder;
     // Automatic download and clear, without the program's end, so a failed run is seen ending too.
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse", "DELAY\t5"});
     QProcess run;
-    StartProgramOverPty(run, program, folder.path(), pty);
+    StartProgramOverPty(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The run ends with its result line in the serial log, after the instrument was switched off.
@@ -236,27 +230,27 @@ TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
     run.waitForFinished(5000);
     ASSERT_TRUE(runEnded) << "the automatic run did not end; the program wrote:\n" << run.readAll().toStdString();
 
-    EXPECT_EQ(sim.heldAnswersSent(), 1) << "the block came twice or late";
-    EXPECT_FALSE(sim.powered()) << "switched off at the end";
+    EXPECT_EQ(line.sim.heldAnswersSent(), 1) << "the block came twice or late";
+    EXPECT_FALSE(line.sim.powered()) << "switched off at the end";
     const QByteArray serialLog = ReadWholeFile(serialLogPath);
     const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
     const qint64 shots = StoredCount(db, "Select Count(*) As N From SnapShot");
     const qint64 powerEvents = StoredCount(db, "Select Count(*) As N From Power_Event");
-    if (sim.requests().contains("XC,W,")) {
-        EXPECT_TRUE(image == memory) << "cleared on an image that is not the memory";
-        EXPECT_EQ(sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    if (line.sim.requests().contains("XC,W,")) {
+        EXPECT_TRUE(image == line.memory) << "cleared on an image that is not the memory";
+        EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
         EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
         EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
         EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
         return;
     }
-    EXPECT_TRUE(sim.memory() == memory) << "the logger keeps its memory";
+    EXPECT_TRUE(line.sim.memory() == line.memory) << "the logger keeps its memory";
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Failed Finished---"));
     if (shots > 0) {
         // Proven and stored; the clear refused for bytes left over.
-        EXPECT_TRUE(image == memory) << "stored from an image that is not the memory";
+        EXPECT_TRUE(image == line.memory) << "stored from an image that is not the memory";
         EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
         EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
         EXPECT_TRUE(serialLog.contains("<<< The logger was not cleared: bytes nobody asked for came"));

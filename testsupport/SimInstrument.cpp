@@ -249,7 +249,7 @@ void SimInstrument::send(const QList<QByteArray> &deliveries)
 void SimInstrument::sendLater(const QList<QByteArray> &deliveries, bool powerOffAfter, int passes)
 {
     if (passes > 0) {
-        QTimer::singleShot(0, this, [=] { sendLater(deliveries, powerOffAfter, passes - 1); });
+        QTimer::singleShot(0, this, [this, deliveries, powerOffAfter, passes] { sendLater(deliveries, powerOffAfter, passes - 1); });
         return;
     }
     if (!m_powered)
