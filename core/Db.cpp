@@ -381,7 +381,12 @@ bool DbRecordSet::IsNull(const QString &name) const
 // 1e300 reads as the value of NULL.
 qint64 DbRecordSet::IntField(const QString &name, qint64 ifNull) const
 {
-    const QVariant v = Field(name);
+    return IntAt(ColumnIndex(name), ifNull);
+}
+
+qint64 DbRecordSet::IntAt(int column, qint64 ifNull) const
+{
+    const QVariant v = Field(column);
     if (v.isNull())
         return ifNull;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -401,7 +406,12 @@ double DbRecordSet::RealField(const QString &name, double ifNull) const
 
 QString DbRecordSet::TextField(const QString &name, const QString &ifNull) const
 {
-    const QVariant v = Field(name);
+    return TextAt(ColumnIndex(name), ifNull);
+}
+
+QString DbRecordSet::TextAt(int column, const QString &ifNull) const
+{
+    const QVariant v = Field(column);
     return v.isNull() ? ifNull : v.toString();
 }
 

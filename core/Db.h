@@ -135,6 +135,9 @@ class DbRecordSet
     QString TextField(const QString &name, const QString &ifNull = QString()) const;
     bool YesNoField(const QString &name, bool ifNull = false) const;
     DateValue DateField(const QString &name, const DateValue &ifNull = NoDate) const;
+    // The same by column number, for a reader of many rows whose columns it chose itself.
+    qint64 IntAt(int column, qint64 ifNull = 0) const;
+    QString TextAt(int column, const QString &ifNull = QString()) const;
 
   private:
     friend class Db;

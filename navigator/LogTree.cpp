@@ -60,8 +60,9 @@ bool LogTree::Build(Db &db, const Grouping &grouping, QString *error)
 {
     // The tree needs each distinct combination of its columns once, not every log: the store groups
     // them (far fewer rows to read), the columns of levels not shown left out. Values that differ only
-    // in case or outer blanks still come apart here and meet in the tree. Each combination comes in
-    // the order of its first log, so a folder shows the spelling of the first log as before.
+    // in case or outer blanks still come apart here and meet in the tree. Each combination is taken in
+    // the order of its first log, so a folder shows the spelling of the first log as before; that order
+    // is sorted here, as a second sort in the store would cost as much again as the grouping.
     QStringList grouped;
     QStringList selected;
     const std::pair<bool, QString> identity[] = {{grouping.serialNo, QStringLiteral("SerialNo")},
@@ -73,44 +74,65 @@ bool LogTree::Build(Db &db, const Grouping &grouping, QString *error)
             grouped << column;
     }
     grouped << QStringLiteral("FolderID") << QStringLiteral("Types");
-    selected << grouped.mid(grouped.size() - 2);
-    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select %1 From Log_Head Group By %2 Order By Min(rowid)")
+    selected << grouped.mid(grouped.size() - 2) << QStringLiteral("Min(rowid)");
+    DbRecordSet rs = db.OpenRecordset(QStringLiteral("Select %1 From Log_Head Group By %2")
                                           .arg(selected.join(QStringLiteral(", ")), grouped.join(QStringLiteral(", "))));
-    QVector<Row> rows;
-    if (rs.IsOpen()) {
-        rows.reserve(rs.RecordCount());
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            rows.append({rs.TextField(QStringLiteral("SerialNo")), rs.TextField(QStringLiteral("StationID")),
-                         rs.TextField(QStringLiteral("UserID")), rs.TextField(QStringLiteral("FolderID")),
-                         qint32(rs.IntField(QStringLiteral("Types"), -1))});
-        }
-    } else if (error) {
+    if (!rs.IsOpen() && error)
         *error = rs.Error();
+    // Columns in the order selected: serial number, station, user, month, kind, first log.
+    std::vector<std::pair<qint64, qsizetype>> firstLogs;
+    QVector<Row> read;
+    read.reserve(rs.RecordCount());
+    firstLogs.reserve(size_t(rs.RecordCount()));
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        firstLogs.emplace_back(rs.IntAt(5), read.size());
+        read.append({rs.TextAt(0), rs.TextAt(1), rs.TextAt(2), rs.TextAt(3), qint32(rs.IntAt(4, -1))});
     }
-    Build(rows, grouping);
+    std::sort(firstLogs.begin(), firstLogs.end());
+    QVector<Row> rows;
+    rows.reserve(read.size());
+    for (const auto &[first, at] : firstLogs)
+        rows.append(std::move(read[at]));
+    BuildFrom(std::move(rows), grouping);
     return rs.IsOpen();
 }
 
 void LogTree::Build(const QVector<Row> &rows, const Grouping &grouping)
 {
-    m_rows = rows;
+    BuildFrom(rows, grouping);
+}
+
+void LogTree::BuildFrom(QVector<Row> rows, const Grouping &grouping)
+{
+    m_rows = std::move(rows);
     m_grouping = grouping;
     m_nodes.clear();
     m_byKey.clear();
     m_levels.clear();
+    const auto addLevel = [this](QChar letter, qint16 kind) {
+        Level level;
+        level.letter = letter;
+        level.kind = kind;
+        NumberValues(level);
+        m_levels.append(std::move(level));
+    };
     if (grouping.serialNo)
-        m_levels.append({u'S', modMain::SerialNoKind});
+        addLevel(u'S', modMain::SerialNoKind);
     if (grouping.stationId)
-        m_levels.append({u'T', modMain::StationIDKind});
+        addLevel(u'T', modMain::StationIDKind);
     if (grouping.userId)
-        m_levels.append({u'U', modMain::UserIDKind});
-    m_levels.append({u'M', modMain::OtherIdentityKind});
+        addLevel(u'U', modMain::UserIDKind);
+    addLevel(u'M', modMain::OtherIdentityKind);
 
     // Each kind's caption once, not once per month folder.
     m_typeCaptions.clear();
     for (const LogKindRegistry::LogKind &kind : LogKindRegistry::All())
         m_typeCaptions << modMain::LoadMessage(kind.captionId);
 
+    // The folders number about as many as the combinations read (each adds a month's type folder, most
+    // share their other folders), so the arrays start at that size instead of growing one by one.
+    m_nodes.reserve(m_rows.size() + 1);
+    m_byKey.reserve(m_rows.size() + 1);
     AddNode(-1, QStringLiteral("0"), u'#', modMain::LoadMessage(5107), 0);
     QVector<int> all(m_rows.size());
     std::iota(all.begin(), all.end(), 0);
@@ -125,52 +147,67 @@ int LogTree::AddNode(int parent, const QString &id, QChar letter, const QString 
     QString key = id + u' ' + letter;
     for (int n = 2; m_byKey.contains(key); ++n)
         key = id + u'~' + QString::number(n) + u' ' + letter;
-    Node node;
-    node.key = key;
-    node.text = text;
-    node.letter = letter;
-    node.parent = parent;
-    node.type = type;
     const int index = m_nodes.size();
-    m_nodes.append(node);
     m_byKey.insert(key, index);
+    m_nodes.append(Node{std::move(key), text, letter, parent, {}, type});
     if (parent >= 0)
         m_nodes[parent].children.append(index);
     return index;
 }
 
+void LogTree::NumberValues(Level &level) const
+{
+    // Most rows repeat a spelling already seen: only a new spelling is filled and folded.
+    QHash<QString, int> bySpelling;
+    QHash<QString, int> byFolded;
+    level.valueOfRow.resize(m_rows.size());
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const QString &spelling = ValueOf(m_rows.at(r), level.letter);
+        auto found = bySpelling.constFind(spelling);
+        if (found == bySpelling.cend()) {
+            QString folded = modMain::BlankFiller(spelling, level.kind).toCaseFolded();
+            auto same = byFolded.constFind(folded);
+            if (same == byFolded.cend()) {
+                same = byFolded.insert(folded, int(level.folded.size()));
+                level.folded << std::move(folded);
+            }
+            found = bySpelling.insert(spelling, *same);
+        }
+        level.valueOfRow[r] = *found;
+    }
+    level.groupOfValue.fill(-1, level.folded.size());
+}
+
 void LogTree::AddChildren(int parent, const QString &id, const QVector<int> &rows, int level)
 {
-    const Level &lv = m_levels.at(level);
+    Level &lv = m_levels[level];
     // One folder per filled value; values that differ only in case or outer blanks share it, as the
     // database's comparison does, and it shows the first row's spelling.
     struct Group {
+        int value;
         QString shown;
         QVector<int> rows;
     };
     QVector<Group> groups;
-    QHash<QString, int> groupOf; // folded value -> index into groups
-    QStringList order;
     for (int r : rows) {
-        QString value = modMain::BlankFiller(ValueOf(m_rows.at(r), lv.letter), lv.kind);
-        QString folded = value.toCaseFolded();
-        const auto found = groupOf.constFind(folded);
-        if (found != groupOf.cend()) {
-            groups[*found].rows.append(r);
-            continue;
+        const int value = lv.valueOfRow.at(r);
+        int &group = lv.groupOfValue[value];
+        if (group < 0) {
+            group = int(groups.size());
+            groups.append({value, modMain::BlankFiller(ValueOf(m_rows.at(r), lv.letter), lv.kind), {}});
         }
-        groupOf.insert(folded, int(groups.size()));
-        order << std::move(folded);
-        groups.append({std::move(value), {r}});
+        groups[group].rows.append(r);
     }
-    const auto groupBy = [&](const QString &folded) -> const Group & { return groups.at(groupOf.value(folded)); };
-    std::sort(order.begin(), order.end());
+    for (const Group &group : std::as_const(groups))
+        lv.groupOfValue[group.value] = -1;
+    std::sort(groups.begin(), groups.end(),
+              [&lv](const Group &a, const Group &b) { return lv.folded.at(a.value) < lv.folded.at(b.value); });
     if (lv.letter == u'M')
-        std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
-            return MonthBefore(groupBy(a).shown, groupBy(b).shown);
-        });
-    for (const QString &folded : std::as_const(order)) {
-        const Group &group = groupBy(folded);
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group &a, const Group &b) { return MonthBefore(a.shown, b.shown); });
+    if (parent >= 0)
+        m_nodes[parent].children.reserve(groups.size());
+    for (const Group &group : std::as_const(groups)) {
         const int node = AddNode(parent, id + group.shown, lv.letter, group.shown, 0);
         const QString childId = LogKinds::IdOf(m_nodes.at(node).key);
         if (lv.letter == u'M')

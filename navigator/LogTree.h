@@ -64,7 +64,15 @@ class LogTree
     struct Level {
         QChar letter;
         qint16 kind; // BlankFiller kind
+        // Each row's value as a number, one per folded value (case and outer blanks aside), and each
+        // number's folded text: a folder's rows are gathered by number, not by hashing texts again at
+        // every folder.
+        QVector<int> valueOfRow;
+        QStringList folded;
+        QVector<int> groupOfValue; // scratch while a folder's children are gathered; -1 between
     };
+    void NumberValues(Level &level) const;
+    void BuildFrom(QVector<Row> rows, const Grouping &grouping);
     int AddNode(int parent, const QString &id, QChar letter, const QString &text, qint32 type);
     void AddChildren(int parent, const QString &id, const QVector<int> &rows, int level);
     void AddTypeFolders(int month, const QString &id, const QVector<int> &rows);
@@ -76,3 +84,7 @@ class LogTree
     QVector<Node> m_nodes;
     QHash<QString, int> m_byKey;
 };
+
+// Nodes and rows move as bytes when their arrays grow: every member is relocatable.
+Q_DECLARE_TYPEINFO(LogTree::Node, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(LogTree::Row, Q_RELOCATABLE_TYPE);

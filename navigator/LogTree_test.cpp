@@ -166,6 +166,16 @@ TEST_F(LogTreeTest, SpellingsOfOneValueShareAFolderNamedLikeTheFirstLog)
     EXPECT_EQ(Selected(tree, "AB S"), QList<qint64>{other});
 }
 
+TEST_F(LogTreeTest, AFolderIsNamedLikeItsFirstLogWhicheverKindComesFirst)
+{
+    // The alarm trend is stored first; grouped by kind, the interval trend's spelling would come first.
+    const qint32 first = Log(2, "xy", "ST", "U", "05/10");
+    const qint32 second = Log(1, "XY", "ST", "U", "05/10");
+    const LogTree tree = Build(true, false, false);
+    EXPECT_EQ(Keys(tree), (QStringList{"0 #", "xy S", "xy05/10 M", "xy05/10 I", "xy05/10 A"}));
+    EXPECT_EQ(Selected(tree, "xy S"), (QList<qint64>{first, second}));
+}
+
 TEST_F(LogTreeTest, ValuesWithQuotesAndBlanksAreBoundNotPasted)
 {
     const qint32 quoted = Log(1, "O'Brien", "ROOM 1", "U", "05/10");

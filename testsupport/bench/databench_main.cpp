@@ -5,7 +5,7 @@
 //
 // Without a store it makes one of 50,000 logs across 1,000 instruments in a temporary folder, or at
 // STORE.mdb when that does not exist yet (kept for the next run). The goal:
-// the tree grouped by serial number, station and user is built within twice the time of one GROUP BY
+// the tree grouped by serial number, station and user is built within 1.5 times the time of one GROUP BY
 // of those columns, the month and the kind (the best of five runs each).
 
 #include "core/DatabaseSchema.h"
@@ -35,7 +35,7 @@ namespace
 
 constexpr int Instruments = 1000;
 constexpr int LogsPerInstrument = 50;
-constexpr double Goal = 2.0;
+constexpr double Goal = 1.5;
 constexpr int Runs = 5;
 
 bool MakeLargeStore(const QString &path)
@@ -73,8 +73,8 @@ double Seconds(const QElapsedTimer &t)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The best of Runs timings of run().
-double Best(const std::function<void()> &run)
+// The best of Runs timings of run(); `first` (optional) gets the first of them.
+double Best(const std::function<void()> &run, double *first = nullptr)
 {
     double best = 1e9;
     for (int i = 0; i < Runs; ++i) {
@@ -82,6 +82,8 @@ double Best(const std::function<void()> &run)
         t.start();
         run();
         best = std::min(best, Seconds(t));
+        if (i == 0 && first)
+            *first = best;
     }
     return best;
 }
@@ -110,24 +112,28 @@ int main(int argc, char **argv)
 
     // The goal: the grouped tree against one GROUP BY of what it is made of, read the same way.
     int groups = 0;
+    double groupByFirst = 0;
+    double treeFirst = 0;
     const double groupBy = Best([&] {
         const DbRecordSet rs = db.OpenRecordset(
             QStringLiteral("Select SerialNo, StationID, UserID, FolderID, Types, Count(*) As N From Log_Head "
                            "Group By SerialNo, StationID, UserID, FolderID, Types"));
         groups = rs.RecordCount();
-    });
+    }, &groupByFirst);
     int folders = 0;
     const double treeTime = Best([&] {
         LogTree tree;
         tree.Build(db, LogTree::Grouping{true, true, true, true});
         folders = tree.Count();
-    });
+    }, &treeFirst);
     const double ratio = treeTime / groupBy;
     // Exit status 2 when the goal is not met.
     std::printf("tree grouped by serial/station/user: %.3f s (%d folders); one GROUP BY: %.3f s (%d rows); "
                 "ratio %.2f, goal <= %.1f: %s; load %s\n",
                 treeTime, folders, groupBy, groups, ratio, Goal, ratio <= Goal ? "met" : "NOT MET",
                 Bench::LoadAverage().constData());
+    std::printf("first runs of this process: tree %.3f s, GROUP BY %.3f s, ratio %.2f\n", treeFirst, groupByFirst,
+                treeFirst / groupByFirst);
 
     for (const LogTree::Grouping grouping : {LogTree::Grouping{}, LogTree::Grouping{true, true, true, true}}) {
         LogTree tree;
