@@ -140,18 +140,30 @@ void LogTree::BuildFrom(QVector<Row> rows, const Grouping &grouping)
     m_rows.clear();
 }
 
-int LogTree::AddNode(int parent, const QString &id, QChar letter, const QString &text, qint32 type)
+int LogTree::AddNode(int parent, const QString &id, QChar letter, const QString &text, qint32 type,
+                     QString *childId)
 {
     // Ids join the values of the path without a separator, so two paths can meet ("AB" + "CD" and
-    // "ABC" + "D"); a later node then gets a numbered id of its own.
-    QString key = id + u' ' + letter;
-    for (int n = 2; m_byKey.contains(key); ++n)
-        key = id + u'~' + QString::number(n) + u' ' + letter;
+    // "ABC" + "D"); a later node then gets a numbered id of its own, which its children's ids extend.
+    const auto keyOf = [letter](const QString &nodeId) {
+        QString key;
+        key.reserve(nodeId.size() + 2);
+        key.append(nodeId).append(u' ').append(letter);
+        return key;
+    };
+    QString key = keyOf(id);
+    QString ownId = id;
+    for (int n = 2; m_byKey.contains(key); ++n) {
+        ownId = id + u'~' + QString::number(n);
+        key = keyOf(ownId);
+    }
     const int index = m_nodes.size();
     m_byKey.insert(key, index);
     m_nodes.append(Node{std::move(key), text, letter, parent, {}, type});
     if (parent >= 0)
         m_nodes[parent].children.append(index);
+    if (childId)
+        *childId = std::move(ownId);
     return index;
 }
 
@@ -208,8 +220,8 @@ void LogTree::AddChildren(int parent, const QString &id, const QVector<int> &row
     if (parent >= 0)
         m_nodes[parent].children.reserve(groups.size());
     for (const Group &group : std::as_const(groups)) {
-        const int node = AddNode(parent, id + group.shown, lv.letter, group.shown, 0);
-        const QString childId = LogKinds::IdOf(m_nodes.at(node).key);
+        QString childId;
+        const int node = AddNode(parent, id + group.shown, lv.letter, group.shown, 0, &childId);
         if (lv.letter == u'M')
             AddTypeFolders(node, childId, group.rows);
         else

@@ -73,7 +73,9 @@ class LogTree
     };
     void NumberValues(Level &level) const;
     void BuildFrom(QVector<Row> rows, const Grouping &grouping);
-    int AddNode(int parent, const QString &id, QChar letter, const QString &text, qint32 type);
+    // `childId` (optional) gets the id its children's ids extend.
+    int AddNode(int parent, const QString &id, QChar letter, const QString &text, qint32 type,
+                QString *childId = nullptr);
     void AddChildren(int parent, const QString &id, const QVector<int> &rows, int level);
     void AddTypeFolders(int month, const QString &id, const QVector<int> &rows);
 
