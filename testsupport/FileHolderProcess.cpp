@@ -1,0 +1,161 @@
+#include "testsupport/FileHolderProcess.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr char HolderWrites = 'w';
+constexpr char HolderLetsGo = 'q';
+constexpr char HolderDone = '+';
+constexpr char HolderFailed = '-';
+constexpr size_t HolderLargestWrite = 1 << 16;
+
+bool ReadWhole(int fd, void *into, size_t count)
+{
+    auto *at = static_cast<char *>(into);
+    while (count > 0) {
+        const ssize_t n = ::read(fd, at, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+// Over the socket to the other side; a side that ended makes it fail, never raise SIGPIPE.
+bool WriteWhole(int fd, const void *from, size_t count)
+{
+    const auto *at = static_cast<const char *>(from);
+    while (count > 0) {
+        const ssize_t n = ::send(fd, at, count, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        count -= size_t(n);
+    }
+    return true;
+}
+
+int OpenAsHeld(const char *path, FileHolderProcess::Hold how)
+{
+    switch (how) {
+    case FileHolderProcess::Hold::Open:
+        return ::open(path, O_RDONLY | O_CLOEXEC);
+    case FileHolderProcess::Hold::Write:
+        return ::open(path, O_WRONLY | O_CLOEXEC);
+    case FileHolderProcess::Hold::Flock: {
+        const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    }
+    return -1;
+}
+
+// The child's whole life: system calls on its descriptors alone, as is safe after a fork of a process with
+// threads.
+[[noreturn]] void HoldInChild(const char *path, FileHolderProcess::Hold how, int parent)
+{
+    static char bytes[HolderLargestWrite];
+    const int fd = OpenAsHeld(path, how);
+    const char opened = fd >= 0 ? HolderDone : HolderFailed;
+    if (!WriteWhole(parent, &opened, 1) || fd < 0)
+        ::_exit(1);
+    for (;;) {
+        char command = HolderLetsGo;
+        if (!ReadWhole(parent, &command, 1) || command == HolderLetsGo)
+            break;
+        std::uint32_t size = 0;
+        bool written = ReadWhole(parent, &size, sizeof size) && size <= sizeof bytes &&
+                       ReadWhole(parent, bytes, size);
+        for (size_t done = 0; written && done < size;) {
+            const ssize_t n = ::write(fd, bytes + done, size - done);
+            written = n > 0 || (n < 0 && errno == EINTR);
+            done += n > 0 ? size_t(n) : 0;
+        }
+        const char answer = written ? HolderDone : HolderFailed;
+        if (!WriteWhole(parent, &answer, 1))
+            ::_exit(1);
+    }
+    ::close(fd);
+    ::_exit(0);
+}
+} // namespace
+
+FileHolderProcess::FileHolderProcess(const QString &path, Hold how)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return;
+    m_child = ::fork();
+    if (m_child == 0) {
+        ::close(ends[0]);
+        HoldInChild(native.constData(), how, ends[1]);
+    }
+    ::close(ends[1]);
+    m_toChild = ends[0];
+    char opened = HolderFailed;
+    m_holding = m_child > 0 && ReadWhole(m_toChild, &opened, 1) && opened == HolderDone;
+}
+
+FileHolderProcess::~FileHolderProcess()
+{
+    LetGo();
+    if (m_toChild >= 0)
+        ::close(m_toChild);
+}
+
+bool FileHolderProcess::Write(const QByteArray &bytes)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += qsizetype(HolderLargestWrite)) {
+        if (!Ask(HolderWrites, bytes.mid(at, qsizetype(HolderLargestWrite))))
+            return false;
+    }
+    return true;
+}
+
+bool FileHolderProcess::Ask(char command, const QByteArray &bytes)
+{
+    if (!m_holding)
+        return false;
+    const std::uint32_t size = std::uint32_t(bytes.size());
+    char answer = HolderFailed;
+    return WriteWhole(m_toChild, &command, 1) && WriteWhole(m_toChild, &size, sizeof size) &&
+           WriteWhole(m_toChild, bytes.constData(), size) && ReadWhole(m_toChild, &answer, 1) &&
+           answer == HolderDone;
+}
+
+bool FileHolderProcess::LetGo()
+{
+    if (m_child <= 0)
+        return false;
+    const char command = HolderLetsGo;
+    WriteWhole(m_toChild, &command, 1);
+    int status = 0;
+    pid_t ended;
+    do
+        ended = ::waitpid(m_child, &status, 0);
+    while (ended < 0 && errno == EINTR);
+    m_child = -1;
+    const bool held = m_holding;
+    m_holding = false;
+    return held && ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
