@@ -19,11 +19,12 @@ constexpr char HolderDone = '+';
 constexpr char HolderFailed = '-';
 constexpr size_t HolderLargestWrite = 1 << 16;
 
-bool ReadWhole(int fd, void *into, size_t count)
+// Moves `count` bytes through `step` (a read, a write or a send), again after a short or interrupted one.
+template <typename Byte, typename Step>
+bool MoveWhole(Byte *at, size_t count, Step step)
 {
-    auto *at = static_cast<char *>(into);
     while (count > 0) {
-        const ssize_t n = ::read(fd, at, count);
+        const ssize_t n = step(at, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -34,20 +35,16 @@ bool ReadWhole(int fd, void *into, size_t count)
     return true;
 }
 
-// Over the socket to the other side; a side that ended makes it fail, never raise SIGPIPE.
-bool WriteWhole(int fd, const void *from, size_t count)
+bool ReceiveFromOtherSide(int fd, void *into, size_t count)
 {
-    const auto *at = static_cast<const char *>(from);
-    while (count > 0) {
-        const ssize_t n = ::send(fd, at, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        count -= size_t(n);
-    }
-    return true;
+    return MoveWhole(static_cast<char *>(into), count, [fd](char *at, size_t n) { return ::read(fd, at, n); });
+}
+
+// Over the socket to the other side; a side that ended makes it fail, never raise SIGPIPE.
+bool SendToOtherSide(int fd, const void *from, size_t count)
+{
+    return MoveWhole(static_cast<const char *>(from), count,
+                     [fd](const char *at, size_t n) { return ::send(fd, at, n, MSG_NOSIGNAL); });
 }
 
 int OpenAsHeld(const char *path, FileHolderProcess::Hold how)
@@ -76,22 +73,19 @@ int OpenAsHeld(const char *path, FileHolderProcess::Hold how)
     static char bytes[HolderLargestWrite];
     const int fd = OpenAsHeld(path, how);
     const char opened = fd >= 0 ? HolderDone : HolderFailed;
-    if (!WriteWhole(parent, &opened, 1) || fd < 0)
+    if (!SendToOtherSide(parent, &opened, 1) || fd < 0)
         ::_exit(1);
     for (;;) {
         char command = HolderLetsGo;
-        if (!ReadWhole(parent, &command, 1) || command == HolderLetsGo)
+        if (!ReceiveFromOtherSide(parent, &command, 1) || command == HolderLetsGo)
             break;
         std::uint32_t size = 0;
-        bool written = ReadWhole(parent, &size, sizeof size) && size <= sizeof bytes &&
-                       ReadWhole(parent, bytes, size);
-        for (size_t done = 0; written && done < size;) {
-            const ssize_t n = ::write(fd, bytes + done, size - done);
-            written = n > 0 || (n < 0 && errno == EINTR);
-            done += n > 0 ? size_t(n) : 0;
-        }
+        bool written = ReceiveFromOtherSide(parent, &size, sizeof size) && size <= sizeof bytes &&
+                       ReceiveFromOtherSide(parent, bytes, size);
+        written = written &&
+                  MoveWhole(bytes, size, [fd](const char *at, size_t n) { return ::write(fd, at, n); });
         const char answer = written ? HolderDone : HolderFailed;
-        if (!WriteWhole(parent, &answer, 1))
+        if (!SendToOtherSide(parent, &answer, 1))
             ::_exit(1);
     }
     ::close(fd);
@@ -113,7 +107,7 @@ FileHolderProcess::FileHolderProcess(const QString &path, Hold how)
     ::close(ends[1]);
     m_toChild = ends[0];
     char opened = HolderFailed;
-    m_holding = m_child > 0 && ReadWhole(m_toChild, &opened, 1) && opened == HolderDone;
+    m_holding = m_child > 0 && ReceiveFromOtherSide(m_toChild, &opened, 1) && opened == HolderDone;
 }
 
 FileHolderProcess::~FileHolderProcess()
@@ -138,8 +132,8 @@ bool FileHolderProcess::Ask(char command, const QByteArray &bytes)
         return false;
     const std::uint32_t size = std::uint32_t(bytes.size());
     char answer = HolderFailed;
-    return WriteWhole(m_toChild, &command, 1) && WriteWhole(m_toChild, &size, sizeof size) &&
-           WriteWhole(m_toChild, bytes.constData(), size) && ReadWhole(m_toChild, &answer, 1) &&
+    return SendToOtherSide(m_toChild, &command, 1) && SendToOtherSide(m_toChild, &size, sizeof size) &&
+           SendToOtherSide(m_toChild, bytes.constData(), size) && ReceiveFromOtherSide(m_toChild, &answer, 1) &&
            answer == HolderDone;
 }
 
@@ -148,7 +142,7 @@ bool FileHolderProcess::LetGo()
     if (m_child <= 0)
         return false;
     const char command = HolderLetsGo;
-    WriteWhole(m_toChild, &command, 1);
+    SendToOtherSide(m_toChild, &command, 1);
     int status = 0;
     pid_t ended;
     do
