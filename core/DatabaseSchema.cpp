@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
+#include "core/UnsharedFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace
@@ -182,7 +184,8 @@ bool RunStatements(const QString &path, const QStringList &statements, QString *
 
 // The file a new database is built in before it takes its name: a new file of its own beside the
 // target, made like every other file the program writes, with the mode the user's umask gives (a
-// QTemporaryFile would be the owner's alone, and the database would keep that mode). Removed unless
+// QTemporaryFile would be the owner's alone, and the database would keep that mode), or with the mode,
+// group and owner of the file it is to replace, as far as this account may give them. Removed unless
 // kept.
 class BuildFile
 {
@@ -193,7 +196,7 @@ class BuildFile
             QFile::remove(m_path);
     }
 
-    bool Create(const QFileInfo &target, QString *error)
+    bool Create(const QFileInfo &target, const struct stat *like, QString *error)
     {
         constexpr int Attempts = 16;
         for (int i = 0; i < Attempts; ++i) {
@@ -203,7 +206,7 @@ class BuildFile
             QFile file(target.absoluteDir().filePath(name));
             if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 m_path = file.fileName();
-                return true;
+                return !like || TakeOwnerAndMode(file.handle(), *like, error);
             }
             if (!file.exists())
                 return SetError(error, file.errorString());
@@ -214,17 +217,39 @@ class BuildFile
     void Keep() { m_kept = true; }
 
   private:
+    // The owner and the group where this account may give them (the group alone where only that; the
+    // folder's where neither: a group this account is no member of cannot be given), then the mode, which
+    // a change of owner may have narrowed. A mode that cannot be given fails: the store would be open to
+    // others than the user chose, or closed to them.
+    static bool TakeOwnerAndMode(int fd, const struct stat &like, QString *error)
+    {
+        const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+        struct stat made {};
+        if (calls.fstat(fd, &made) != 0)
+            return SetError(error, FileSave::SystemReason(errno));
+        if (made.st_uid != like.st_uid || made.st_gid != like.st_gid) {
+            if (calls.fchown(fd, like.st_uid, like.st_gid) != 0 && made.st_gid != like.st_gid)
+                calls.fchown(fd, uid_t(-1), like.st_gid);
+            if (calls.fstat(fd, &made) != 0)
+                return SetError(error, FileSave::SystemReason(errno));
+        }
+        const mode_t mode = like.st_mode & 0777;
+        errno = 0;
+        return (made.st_mode & 0777) == mode || calls.fchmod(fd, mode) == 0 ||
+               SetError(error, FileSave::SystemReason(errno));
+    }
+
     QString m_path;
     bool m_kept = false;
 };
 
-// The statements run in a new file beside path; `place` then puts it at path. False with *error when it
-// could not be made or placed (the new file is removed then).
-bool BuildBeside(const QString &path, const QStringList &statements, QString *error,
+// The statements run in a new file beside path, made like `like` when given; `place` then puts it at
+// path. False with *error when it could not be made or placed (the new file is removed then).
+bool BuildBeside(const QString &path, const QStringList &statements, const struct stat *like, QString *error,
                  const std::function<bool(const QString &built)> &place)
 {
     BuildFile temp;
-    if (!temp.Create(QFileInfo(path), error))
+    if (!temp.Create(QFileInfo(path), like, error))
         return false;
     if (!RunStatements(temp.Path(), statements, error))
         return false; // the build file is removed with `temp`
@@ -234,25 +259,29 @@ bool BuildBeside(const QString &path, const QStringList &statements, QString *er
     return true;
 }
 
-// A plain file of 0 bytes at path itself (a link is not followed).
-bool IsEmptyPlainFile(const QString &path)
+// A plain file of 0 bytes at path itself (a link is not followed), with what the system says of it.
+bool IsEmptyPlainFile(const QString &path, struct stat *status)
 {
-    struct stat status {};
-    return FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) == 0 &&
-           S_ISREG(status.st_mode) && status.st_size == 0;
+    return FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), status) == 0 &&
+           S_ISREG(status->st_mode) && status->st_size == 0;
 }
 
-// Whether another connection holds the file at path: a hold of it whole is refused at once (not waited
-// for) while any other reads or writes it. False, with nothing changed, when the hold was had.
-bool HeldByAnotherConnection(const QString &path)
+// Why an empty file is left as it is when another program has it open, or when that cannot be asked;
+// nothing when this process alone has it (held so while `file` lives).
+std::optional<DatabaseSchema::EmptyFileOutcome> EmptyFileInUse(const UnsharedFile &file, QString *error)
 {
-    Db db;
-    if (!db.Open(path, 0))
-        return db.Busy();
-    if (!db.BeginExclusiveTrans())
-        return db.Busy();
-    db.Rollback();
-    return false;
+    switch (file.Now()) {
+    case UnsharedFile::State::Unshared:
+        return std::nullopt;
+    case UnsharedFile::State::Shared:
+        return DatabaseSchema::EmptyFileOutcome::HeldByOther;
+    case UnsharedFile::State::Unasked:
+        SetError(error, FileSave::SystemReason(file.Error()));
+        return DatabaseSchema::EmptyFileOutcome::Unasked;
+    case UnsharedFile::State::NotThere:
+        break;
+    }
+    return DatabaseSchema::EmptyFileOutcome::NotEmpty;
 }
 
 struct StoreIndex {
@@ -395,7 +424,7 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
     if (QFileInfo::exists(path))
         return true;
     bool madeElsewhere = false;
-    const bool built = BuildBeside(path, statements, error, [&](const QString &temp) {
+    const bool built = BuildBeside(path, statements, nullptr, error, [&](const QString &temp) {
         if (QFile::rename(temp, path))
             return true;
         // Another copy may have made the file in the meantime; that one is used as it is.
@@ -414,26 +443,28 @@ DatabaseSchema::EmptyFileOutcome modMain::CreateDatabaseInEmptyFile(const QStrin
 DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QString &path,
                                                                        const QStringList &statements, QString *error)
 {
-    if (!IsEmptyPlainFile(path))
+    struct stat empty {};
+    if (!IsEmptyPlainFile(path, &empty))
         return EmptyFileOutcome::NotEmpty;
     // A file made read-only is left so, as every save of the program leaves it.
     errno = 0;
     if (FileSystemCalls::Current().mayWrite(QFile::encodeName(path).constData()) != 0) {
         SetError(error, FileSave::SystemReason(errno));
-        return EmptyFileOutcome::Failed;
+        return EmptyFileOutcome::NotWritable;
     }
-    if (HeldByAnotherConnection(path))
-        return EmptyFileOutcome::HeldByOther;
+    if (const auto inUse = EmptyFileInUse(UnsharedFile(path), error))
+        return *inUse;
     EmptyFileOutcome outcome = EmptyFileOutcome::Made;
-    const bool built = BuildBeside(path, statements, error, [&](const QString &temp) {
-        // Asked again right before the rename: another program may have opened it or written to it
-        // while the store was built.
-        if (!IsEmptyPlainFile(path)) {
-            outcome = EmptyFileOutcome::NotEmpty;
+    const bool built = BuildBeside(path, statements, &empty, error, [&](const QString &temp) {
+        // Asked again right before the rename, and held so through it: another program may have opened
+        // the file or written to it while the store was built.
+        const UnsharedFile file(path);
+        if (const auto inUse = EmptyFileInUse(file, error)) {
+            outcome = *inUse;
             return false;
         }
-        if (HeldByAnotherConnection(path)) {
-            outcome = EmptyFileOutcome::HeldByOther;
+        if (!file.EmptyAtPath()) {
+            outcome = EmptyFileOutcome::NotEmpty;
             return false;
         }
         // Over the empty file: a rename replaces it in one step, so no reader meets a half-made store.

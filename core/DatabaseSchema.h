@@ -58,10 +58,14 @@ bool MayOnlyRead(const QString &path);
 bool BuildDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // A store file of 0 bytes holds nothing (a copy cut short, a file a tool touched): the store is made there
-// as where none exists, built beside it and renamed over it. Another program that holds it (a connection
-// of its own on it, a reader among them) keeps it as it is. Anything else at path (a store, a file that
-// holds bytes of any kind, a link, a folder) is never touched on a guess. *error tells why on Failed.
-enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Failed };
+// as where none exists, built beside it with its mode, group and owner (as far as this account may give
+// them) and renamed over it. It is kept as it is when another program has it open in any way (a copier
+// writing it, a store connection, an flock, a mere open), found so before the build or right before the
+// rename (HeldByOther); when that cannot be asked of the system (Unasked: another account's file, a file
+// system without leases); and when this account may not write it (NotWritable). Anything else at path (a
+// store, a file that holds bytes of any kind, a link, a folder) is never touched on a guess (NotEmpty).
+// *error tells why on Unasked, NotWritable and Failed.
+enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Unasked, NotWritable, Failed };
 EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // True when the file at path opens as a database and every table of TableNames() can be read;

@@ -11,6 +11,7 @@
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -108,6 +109,26 @@ QString DatabaseFileRefusal(const QString &path)
     return QString();
 }
 
+// SQLite's primary result code of a statement it could not run on the schema ("no such table").
+constexpr int SqliteError = 1;
+
+// A file of 0 bytes holds no database, but SQLite reads it as one without tables and says "no such
+// table: Log_Head", which tells nothing of the file or what to do; said as what it is, a link to it
+// naming what it leads to. Empty when the file (its links followed) holds anything or is not there.
+QString EmptyStoreFileReason(const QString &path)
+{
+    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status;
+    struct stat named;
+    if (path.isEmpty() || calls.stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size != 0 || calls.lstat(native.constData(), &named) != 0)
+        return QString();
+    if (S_ISLNK(named.st_mode))
+        return modMain::LoadMessage(9913, QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
+    return modMain::LoadMessage(9915);
+}
+
 } // namespace
 
 Db::Db() = default;
@@ -191,8 +212,9 @@ bool Db::Fail(const QString &reason)
 
 bool Db::Fail(const QSqlError &error)
 {
-    Fail(StoreReason(error));
     const int code = StoreResultCode(error);
+    const QString empty = code == SqliteError ? EmptyStoreFileReason(m_errorFile) : QString();
+    Fail(empty.isEmpty() ? StoreReason(error) : empty);
     m_busy = code == SqliteBusy || code == SqliteLocked;
     m_readOnly = code == SqliteReadOnly;
     return false;

@@ -1,6 +1,7 @@
 #include "core/FileSystemCalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -31,6 +32,15 @@ Table System()
     t.unlink = [](const char *path) { return ::unlink(path); };
     t.link = [](const char *from, const char *to) { return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW); };
     t.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+    t.fchown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
+    t.setLease = [](int fd, int type) {
+        // A broken lease signals its holder, SIGIO by default, which would end the program; SIGURG is
+        // ignored unless a handler is set, and none is.
+        if (type != F_UNLCK && ::fcntl(fd, F_SETSIG, SIGURG) != 0)
+            return -1;
+        return ::fcntl(fd, F_SETLEASE, type);
+    };
+    t.getLease = [](int fd) { return ::fcntl(fd, F_GETLEASE); };
     t.mayWrite = [](const char *path) { return ::access(path, W_OK); };
     t.mayRead = [](const char *path) { return ::access(path, R_OK); };
     t.lstat = [](const char *path, struct stat *status) { return ::lstat(path, status); };

@@ -6,8 +6,9 @@
 #include <functional>
 
 // The system calls by which a file is put whole on the disk (FileSave, the deletion journal), the
-// memory image is written in place (InPlaceFile), the lock file is opened (DatabaseLock) and the
-// database and the data folder are looked up before they are used (Db, the start). Each goes through
+// memory image is written in place (InPlaceFile), the lock file is opened (DatabaseLock), the
+// database and the data folder are looked up before they are used (Db, the start) and an empty store
+// file is asked whether another program has it open (UnsharedFile). Each goes through
 // the table in use, so a test can make any one of them fail, or a write stop short, or change the
 // file between two calls, or refuse a file as the system refuses another account's, and see what the
 // caller makes of it; the program itself always uses the system's own calls.
@@ -29,6 +30,14 @@ struct Table {
     // Gives an open file (an unnamed one too, through its /proc name) a name in its folder.
     std::function<int(const char *from, const char *to)> link;
     std::function<int(int fd, mode_t mode)> fchmod;
+    // Gives an open file another owner or group (-1 keeps that one).
+    std::function<int(int fd, uid_t owner, gid_t group)> fchown;
+    // Takes out (F_RDLCK, F_WRLCK) or gives up (F_UNLCK) a lease on an open file; a lease broken by another
+    // open sends no signal that could end the program.
+    std::function<int(int fd, int type)> setLease;
+    // The lease the descriptor holds now (F_UNLCK for none), or the one it is asked to give way to when
+    // another program opens the file meanwhile.
+    std::function<int(int fd)> getLease;
     // Whether this account may write the file (access with W_OK).
     std::function<int(const char *path)> mayWrite;
     // Whether this account may read the file (access with R_OK).

@@ -143,6 +143,16 @@ TEST(MessageCatalogue, LoaderRefusesASecondLineOfAnId)
     EXPECT_EQ(duplicates, (QList<int>{5418, 9600}));
 }
 
+// The Japanese edition spells the USB adapter one way, アダプター, as it spells every word.
+TEST(MessageCatalogue, JapaneseEditionSpellsTheAdapterOneWay)
+{
+    static const QRegularExpression shortSpelling(QString::fromUtf8("アダプタ(?!ー)"));
+    const auto &ja = MessageCatalogue::Edition("ja");
+    for (auto it = ja.cbegin(); it != ja.cend(); ++it)
+        EXPECT_FALSE(it.value().contains(shortSpelling)) << it.key();
+    EXPECT_TRUE(ja.value(9200).contains(QString::fromUtf8("アダプター")));
+}
+
 TEST(MessageCatalogue, JapaneseEditionLoads)
 {
     LocaleScope japanese(QLocale(QLocale::Japanese, QLocale::Japan));

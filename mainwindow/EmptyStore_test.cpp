@@ -1,13 +1,16 @@
-// A store file of 0 bytes holds nothing: the start makes the store there as where none exists, unless
-// another program holds the file, which is then left as it is and named. A file that holds anything is
-// never replaced on a guess.
+// A store file of 0 bytes holds nothing: the start makes the store there as where none exists, keeping
+// the file's mode and group, unless another program has the file open (or that cannot be asked), or this
+// account may not write it: it is then left as it is and named with what to do. A file that holds anything
+// is never replaced on a guess.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "core/FileSystemCalls.h"
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
+#include "testsupport/FileHolderProcess.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/RefusedAccess.h"
 
@@ -18,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SequenceTest;
 
@@ -67,11 +74,22 @@ TEST(EmptyStore, IsMadeAtTheStartAndTakesDownloads)
     ExpectSampleStored(r);
 }
 
-// Another program holds the empty file (a reader inside a transaction, or a writer holding it whole): it
-// is left as it is, 0 bytes, and the start says why and what to do. Once let go, the next start makes it.
+// The box the start shows for a store it cannot open, with its reason.
+QStringList StartBox(const QString &store, const QString &reason)
+{
+    return {"The database cannot be opened: " + store + "\r\n" + reason +
+            "\r\nDownloaded data cannot be stored until it can be opened."};
+}
+
+const QString HeldReason = QStringLiteral(
+    "the file is empty and another program holds it, so it was left as it is: close that program, then start "
+    "this one again to have the database made there");
+
+// Another program has the empty file open, however it holds it (a reader, a copier writing it, an flock):
+// it is left as it is, 0 bytes, and the start says why and what to do. Once let go, the next start makes it.
 struct HeldEmptyCase {
     const char *name;
-    const char *hold; // the other connection's statement
+    FileHolderProcess::Hold hold;
 };
 
 void PrintTo(const HeldEmptyCase &c, std::ostream *out)
@@ -85,24 +103,19 @@ class HeldEmptyStore : public ::testing::TestWithParam<HeldEmptyCase>
 
 TEST_P(HeldEmptyStore, IsLeftAsItIsAndNamed)
 {
-    Db other;
+    std::unique_ptr<FileHolderProcess> other;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
-        ASSERT_TRUE(other.Open(StoreIn(folder), 0));
-        ASSERT_TRUE(other.Execute(QString::fromLatin1(GetParam().hold))) << other.LastError().toStdString();
-        ASSERT_TRUE(other.OpenRecordset(QStringLiteral("Select count(*) From sqlite_master")).IsOpen());
+        other = std::make_unique<FileHolderProcess>(StoreIn(folder), GetParam().hold);
+        ASSERT_TRUE(other->Holding());
     });
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
-    EXPECT_EQ(r.prompts.BoxTexts(),
-              QStringList({"The database cannot be opened: " + store +
-                           "\r\nthe file is empty and another program holds it, so it was left as it is: close "
-                           "that program, then start this one again to have the database made there\r\n"
-                           "Downloaded data cannot be stored until it can be opened."}));
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, HeldReason));
     EXPECT_EQ(QFileInfo(store).size(), 0);
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
 
-    other.Close();
+    ASSERT_TRUE(other->LetGo());
     ASSERT_TRUE(r.Restart());
     QString reason;
     EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(store, &reason)) << reason.toStdString();
@@ -110,19 +123,228 @@ TEST_P(HeldEmptyStore, IsLeftAsItIsAndNamed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldEmptyStore,
-                         ::testing::Values(HeldEmptyCase{"Reader", "BEGIN;"},
-                                           HeldEmptyCase{"Writer", "BEGIN EXCLUSIVE;"}),
+                         ::testing::Values(HeldEmptyCase{"Reader", FileHolderProcess::Hold::Open},
+                                           HeldEmptyCase{"Copier", FileHolderProcess::Hold::Write},
+                                           HeldEmptyCase{"Flock", FileHolderProcess::Hold::Flock}),
                          [](const ::testing::TestParamInfo<HeldEmptyCase> &info) {
                              return std::string(info.param.name);
                          });
 
+// The program's file calls with `act` run once, as the store is being built beside the empty file: at the
+// first look-up of its build file, which the build opens to run the schema in.
+FileSystemCalls::Table ActingDuringTheBuild(std::function<void()> act)
+{
+    FileSystemCalls::Table t = FileSystemCalls::Current();
+    const auto lookUp = t.stat;
+    auto acted = std::make_shared<bool>(false);
+    t.stat = [lookUp, acted, act](const char *path, struct stat *status) {
+        const QByteArray name = QFileInfo(QFile::decodeName(path)).fileName().toUtf8();
+        if (!*acted && name.startsWith("VQ3500.mdb.") && name.endsWith(".tmp")) {
+            *acted = true;
+            act();
+        }
+        return lookUp(path, status);
+    };
+    return t;
+}
+
+// What a copier restoring the store writes into the empty file.
+const QByteArray CopiedStore = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a');
+
+// A copier that opens the empty file while the store is being built, and writes it only after the start
+// is over: the check right before the rename finds it open and leaves the file, so what it writes is the
+// file's, not a deleted one's.
+TEST(EmptyStore, OpenedByAnotherProgramDuringTheBuildKeepsWhatItWritesLater)
+{
+    std::unique_ptr<FileHolderProcess> copier;
+    std::unique_ptr<FileSystemCalls::Override> calls;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        calls = std::make_unique<FileSystemCalls::Override>(ActingDuringTheBuild([&copier, folder] {
+            copier = std::make_unique<FileHolderProcess>(StoreIn(folder), FileHolderProcess::Hold::Write);
+        }));
+    });
+    calls.reset();
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(copier && copier->Holding()) << "the copier came during the build";
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, HeldReason));
+
+    ASSERT_TRUE(copier->Write(CopiedStore));
+    ASSERT_TRUE(copier->LetGo());
+    EXPECT_EQ(FileBytes(store), CopiedStore);
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
+}
+
+// Another program writes the empty file and closes it while the store is being built: nobody holds it at
+// the rename, but it is no longer empty, and what it wrote stays, named with the store's reason.
+TEST(EmptyStore, WrittenByAnotherProgramDuringTheBuildKeepsItsBytes)
+{
+    const QByteArray written("a note written while the store was built\n");
+    std::unique_ptr<FileSystemCalls::Override> calls;
+    bool wrote = false;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        calls = std::make_unique<FileSystemCalls::Override>(ActingDuringTheBuild([&wrote, &written, folder] {
+            FileHolderProcess writer(StoreIn(folder), FileHolderProcess::Hold::Write);
+            wrote = writer.Write(written) && writer.LetGo();
+        }));
+    });
+    calls.reset();
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(wrote) << "the other program wrote during the build";
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_EQ(FileBytes(store), written);
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, QStringLiteral("file is not a database")));
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
+}
+
+// A program that opens the empty file while the start holds it for the rename makes the start give way:
+// the open is made to wait (or, not to block, refused), the start finds that it was asked for and leaves the
+// file. The start's hold is the second lease taken on the file (the first asks before the build).
+TEST(EmptyStore, OpenedAsItIsToBeReplacedIsLeftAsItIs)
+{
+    std::unique_ptr<FileSystemCalls::Override> calls;
+    int openError = 0;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        FileSystemCalls::Table t = FileSystemCalls::Current();
+        auto leases = std::make_shared<int>(0);
+        const QByteArray store = QFile::encodeName(StoreIn(folder));
+        t.setLease = [take = t.setLease, leases, store, &openError](int fd, int type) {
+            const int taken = take(fd, type);
+            if (taken == 0 && type == F_WRLCK && ++*leases == 2) {
+                const int opened = ::open(store.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                openError = opened < 0 ? errno : 0;
+                if (opened >= 0)
+                    ::close(opened);
+            }
+            return taken;
+        };
+        calls = std::make_unique<FileSystemCalls::Override>(t);
+    });
+    calls.reset();
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(openError, EWOULDBLOCK) << "the open met the start's hold";
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, HeldReason));
+    EXPECT_EQ(QFileInfo(store).size(), 0);
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
+}
+
+// Where the system will not say whether another program has the file open (another account's file: only
+// the owner may ask; a file system without leases), the file is left as it is and said so; a download
+// then says that the store file is empty, not that a table is missing.
+TEST(EmptyStore, WhetherItIsOpenElsewhereUnaskedLeavesItAndSaysSo)
+{
+    std::unique_ptr<FileSystemCalls::Override> calls;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        FileSystemCalls::Table t = FileSystemCalls::Current();
+        t.setLease = [](int, int) {
+            errno = EACCES;
+            return -1;
+        };
+        calls = std::make_unique<FileSystemCalls::Override>(t);
+    });
+    calls.reset();
+    ASSERT_TRUE(r.started);
+    const QString store = StoreIn(r.dir.path());
+    EXPECT_EQ(r.prompts.BoxTexts(),
+              StartBox(store, "the file is empty, but whether another program has it open could not be asked of the "
+                              "system (Permission denied), so it was left as it is: once no other program uses it, "
+                              "remove it, or start this program from the account that owns it, to have the "
+                              "database made there"));
+    EXPECT_EQ(QFileInfo(store).size(), 0);
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    ExpectRedLine(r, "3 of the 3 logs read were not stored: " + store +
+                         ": the file is empty and holds no database; the start leaves such a file as it is while "
+                         "another program has it open or this account may not write it: once that is mended, "
+                         "start this program again to have the database made there");
+}
+
+// The store made in an empty file's place keeps what the user gave the file: its mode (a shared 0660 stays
+// 0660, a private 0600 stays 0600 under a umask that gives 0644) and its group and owner where this account
+// may give them; where it may not, the mode alone. Giving a file another owner or group takes root.
+struct KeptModeCase {
+    const char *name;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    bool ownerRefused; // the system refuses every change of owner and group
+    mode_t madeMode;
+    uid_t madeOwner;
+    gid_t madeGroup;
+};
+
+void PrintTo(const KeptModeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EmptyStoreMode : public ::testing::TestWithParam<KeptModeCase>
+{
+  protected:
+    void SetUp() override { m_umask = ::umask(0022); }
+    void TearDown() override { ::umask(m_umask); }
+
+  private:
+    mode_t m_umask = 0;
+};
+
+TEST_P(EmptyStoreMode, IsKeptByTheStoreMadeInItsPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file another owner and group takes root";
+    const KeptModeCase &c = GetParam();
+    std::unique_ptr<FileSystemCalls::Override> calls;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        const QByteArray store = QFile::encodeName(StoreIn(folder));
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        ASSERT_EQ(::chown(store.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(store.constData(), c.mode), 0);
+        if (!c.ownerRefused)
+            return;
+        FileSystemCalls::Table t = FileSystemCalls::Current();
+        t.fchown = [](int, uid_t, gid_t) {
+            errno = EPERM;
+            return -1;
+        };
+        calls = std::make_unique<FileSystemCalls::Override>(t);
+    });
+    calls.reset();
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.prompts.BoxTexts(), QStringList());
+    const QString store = StoreIn(r.dir.path());
+    QString reason;
+    EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(store, &reason)) << reason.toStdString();
+    struct stat made {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, c.madeMode);
+    EXPECT_EQ(made.st_uid, c.madeOwner);
+    EXPECT_EQ(made.st_gid, c.madeGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EmptyStoreMode,
+                         ::testing::Values(KeptModeCase{"SharedWithAGroup", 0660, 0, 4242, false, 0660, 0, 4242},
+                                           KeptModeCase{"Private", 0600, 0, 0, false, 0600, 0, 0},
+                                           KeptModeCase{"AnotherAccounts", 0640, 4343, 4242, false, 0640, 4343, 4242},
+                                           KeptModeCase{"OwnerAndGroupRefused", 0660, 4343, 4242, true, 0660, 0, 0}),
+                         [](const ::testing::TestParamInfo<KeptModeCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // An empty store file this account may not write, or in a folder it may not change, is not replaced: the
-// start names the file and the system's reason, and the file stays as it was.
+// start names the file, the system's reason and what to do, and the file stays as it was.
 struct RefusedEmptyCase {
     const char *name;
     RefusedAccess::Kind kind;
-    bool folder;        // the refusal is the folder's, not the file's
-    const char *reason; // how the reason ends: the system's, or the store's of the file built beside it
+    bool folder;       // the refusal is the folder's, not the file's
+    const char *start; // how the reason starts
+    const char *end;   // and ends, past the name of the file built beside it
 };
 
 void PrintTo(const RefusedEmptyCase &c, std::ostream *out)
@@ -147,25 +369,28 @@ TEST_P(RefusedEmptyStore, IsLeftAsItIsAndTheReasonSaid)
     const QString store = StoreIn(r.dir.path());
     EXPECT_GT(refusal->Refusals(), 0);
     const QString box = r.prompts.BoxTexts().value(0);
-    EXPECT_TRUE(box.startsWith("The database cannot be opened: " + store +
-                               "\r\nthe file is empty, and a database could not be made in its place: "))
+    EXPECT_TRUE(box.startsWith("The database cannot be opened: " + store + "\r\n" + QString::fromUtf8(c.start)))
         << box.toStdString();
-    EXPECT_TRUE(box.endsWith(QString::fromLatin1(c.reason) +
-                             "\r\nDownloaded data cannot be stored until it can be opened."))
+    EXPECT_TRUE(box.endsWith(QString::fromUtf8(c.end) + "\r\nDownloaded data cannot be stored until it can be opened."))
         << box.toStdString();
     refusal.reset();
     EXPECT_EQ(QFileInfo(store).size(), 0);
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, RefusedEmptyStore,
-                         ::testing::Values(RefusedEmptyCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, false,
-                                                            "in its place: Permission denied"},
-                                           RefusedEmptyCase{"UnchangedFolder", RefusedAccess::Kind::Unchanged, true,
-                                                            ".tmp: attempt to write a readonly database"}),
-                         [](const ::testing::TestParamInfo<RefusedEmptyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedEmptyStore,
+    ::testing::Values(
+        RefusedEmptyCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, false,
+                         "the file is empty, and this account may not write it (Permission denied), so it was left "
+                         "as it is: let this account write it, or remove it, then start this program again to have "
+                         "the database made there",
+                         ""},
+        RefusedEmptyCase{"UnchangedFolder", RefusedAccess::Kind::Unchanged, true,
+                         "the file is empty, and a database could not be made in its place: ",
+                         ".tmp: attempt to write a readonly database; once that is mended (a folder this account may "
+                         "write, space on the disk), start this program again to have the database made there"}),
+    [](const ::testing::TestParamInfo<RefusedEmptyCase> &info) { return std::string(info.param.name); });
 
 // A file that holds anything but a store is not the program's to replace: it stays byte for byte, and
 // the start says it cannot be opened, with the store's own reason.
@@ -208,8 +433,9 @@ INSTANTIATE_TEST_SUITE_P(Contents, DamagedStore,
                          });
 
 // A store name that is a symbolic link to an empty file is not a file of the program's own: the link and
-// the file it leads to stay as they are, and nothing is built beside either.
-TEST(EmptyStore, ALinkToAnEmptyFileIsLeftAsItIs)
+// the file it leads to stay as they are, and nothing is built beside either. The start and a download say
+// so, naming the link, what it leads to and what to do.
+TEST(EmptyStore, ALinkToAnEmptyFileIsLeftAsItIsAndSaid)
 {
     QString target;
     Rig r({false, false, false}, Rig::Line::Memory, [&target](const QString &folder) {
@@ -223,6 +449,15 @@ TEST(EmptyStore, ALinkToAnEmptyFileIsLeftAsItIs)
     EXPECT_EQ(QFileInfo(store).symLinkTarget(), target);
     EXPECT_EQ(FileBytes(target), QByteArray());
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
+    const QString linkReason = "it is a symbolic link to " + target +
+                               ", an empty file that holds no database; no database is made through a link, so "
+                               "both were left as they are: remove the link to have the database made in its "
+                               "place at the next start, or point it at a database file";
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, linkReason));
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    ExpectRedLine(r, "3 of the 3 logs read were not stored: " + store + ": " + linkReason);
 }
 
 } // namespace

@@ -49,9 +49,12 @@
 namespace
 {
 
-// The reasons a store file of 0 bytes was not made a store (inside the start's database error).
+// The reasons a store file of 0 bytes was not made a store (inside the start's database error), each
+// with what to do.
 constexpr int EmptyStoreHeld = 9991;
 constexpr int EmptyStoreNotMade = 9992;
+constexpr int EmptyStoreUnasked = 9912;
+constexpr int EmptyStoreNotWritable = 9914;
 
 // The system's error when it looks up what the path names (ENOENT: nothing there), 0 when it is there.
 int LookUpError(const QString &path, struct stat *status)
@@ -183,6 +186,10 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
             break;
         case DatabaseSchema::EmptyFileOutcome::HeldByOther:
             return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreHeld));
+        case DatabaseSchema::EmptyFileOutcome::Unasked:
+            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreUnasked, reason));
+        case DatabaseSchema::EmptyFileOutcome::NotWritable:
+            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotWritable, reason));
         case DatabaseSchema::EmptyFileOutcome::Failed:
             return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotMade, reason));
         }
