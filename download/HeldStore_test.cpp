@@ -8,7 +8,6 @@
 #include "core/StoreReads.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
-#include "testsupport/LogImageBuilder.h"
 #include "testsupport/SqliteWaitMeter.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
@@ -33,19 +32,10 @@ namespace
 
 constexpr int HeldSnapShots = 16;
 
-// Sixteen snap shots and the sample's four power events.
+// Sixteen snap shots and four power events.
 QByteArray SixteenSnapShots()
 {
-    LogImageBuilder image;
-    for (int page = 0; page < HeldSnapShots; ++page) {
-        LogImageBuilder::SnapShot shot;
-        shot.logNo = quint16(page + 1);
-        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, page, 0);
-        image.PutSnapShot(page, shot);
-    }
-    for (int block = 0; block < SamplePowerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0), 1);
-    return image.Bytes();
+    return LoggerImage(HeldSnapShots, SamplePowerEvents);
 }
 
 // The longest stretch in which the window's events did not run, while it watches.

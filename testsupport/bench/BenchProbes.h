@@ -1,10 +1,12 @@
 #pragma once
-// What the benchmarks read besides their timings: the process's memory, the machine's load and
-// elapsed milliseconds.
+// What the benchmarks read besides their timings: the process's memory, the machine's load, elapsed
+// milliseconds and the thread's processor time.
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <ctime>
 
 namespace Bench
 {
@@ -25,6 +27,14 @@ inline QByteArray LoadAverage()
 {
     QFile load(QStringLiteral("/proc/loadavg"));
     return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("unknown");
+}
+
+// Processor time of the calling thread: the program's own work, whatever else runs on the machine.
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 inline double Ms(const QElapsedTimer &t)
