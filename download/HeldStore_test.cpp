@@ -322,6 +322,35 @@ TEST(HeldStore, AHoldLetGoAtTheThirdTryLosesNothing)
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
 }
 
+// A reader inside a transaction lets the batch's statements pass and stops only its commit: the whole
+// batch is rolled back and written again at the next try, once the reader has let go, and every log
+// is stored once, none twice.
+TEST(HeldStore, AReaderThatStoppedTheCommitOnceCostsNoLogAndStoresNoneTwice)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.setMemory(SixteenSnapShots());
+    ASSERT_TRUE(r.Connect());
+    Db reader;
+    ASSERT_TRUE(ReadInsideATransaction(reader)) << reader.LastError().toStdString();
+    int tries = 0;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (++tries == 2)
+            reader.Close();
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+
+    EXPECT_EQ(tries, 3) << "the snap shots twice, the power events once";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(Distinct Dates) As N From Log_Head Where Types = 11"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), SamplePowerEvents);
+    ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
+}
+
 // The wait is bounded: against a hold that never lets go, the tries stop once the sequence's limit is
 // spent, and every log is counted not stored. The time is measured from the first try to the last, with
 // a margin for a loaded machine's slow tries and late wake-ups; a wait without its bound is let go by

@@ -241,7 +241,7 @@ TEST(StoreBatch, AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark)
     r.sim.setMemory(LoggerImage(16, SamplePowerEvents));
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[1]->click(); // Instrument Information
-    EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
+    EXPECT_EQ(ClearAnsweredNo(r).text.toStdString(), Warned.toStdString());
     DownloadLoggerData(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 16);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), SamplePowerEvents);
