@@ -15,10 +15,10 @@ class clsLogRecords;
 namespace LogBatch
 {
 struct Result {
-    qint32 logs = 0;      // as the user sees them (the power events of a download are one log)
-    qint32 notStored = 0; // of them
-    QString reason;       // why the first of them was not stored
-    QStringList refusals; // each refusal once: of every log refused alone, or the whole batch's
+    qint32 logs = 0;       // as the user sees them (the power events of a download are one log)
+    qint32 notStored = 0;  // of them
+    QString reason;        // why the first of them was not stored
+    QStringList refusals;  // each refusal once: of every log refused alone, or the whole batch's
     bool anyError = false; // a record reported Error (a log that failed to decode is never stored)
 };
 

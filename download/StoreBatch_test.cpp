@@ -32,8 +32,9 @@ using namespace SequenceTest;
 namespace
 {
 
-const QString Warned = QStringLiteral("The last download was not stored: the logger holds the only copy of its "
-                                      "logs.\r\nVQ-3500 Data clear\r\nReady?");
+const QString Warned =
+    QStringLiteral("The last download was not stored: the logger holds the only copy of its "
+                   "logs.\r\nVQ-3500 Data clear\r\nReady?");
 
 void DownloadLoggerData(Rig &r)
 {
@@ -87,13 +88,16 @@ TEST_P(SyncsOfADownload, AreThoseOfTwoCommitsWhateverTheLoggerHolds)
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), c.snapShots);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), c.powerEvents);
     ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
-    EXPECT_LE(recorder.Syncs(Globals::DatabasePath), 8) << recorder.Describe(Globals::DatabasePath).toStdString();
+    EXPECT_LE(recorder.Syncs(Globals::DatabasePath), 8)
+        << recorder.Describe(Globals::DatabasePath).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Loggers, SyncsOfADownload,
                          ::testing::Values(SyncCase{"ThreeSnapShots", 3, 4},
                                            SyncCase{"FullLogger", FullSnapShots, FullPowerEvents}),
-                         [](const ::testing::TestParamInfo<SyncCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SyncCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The store refuses the ninth of sixteen snap shots at its second row (a damaged page, a rule of the
 // store): its Log_Head row, written first, is undone with it, and the fifteen others and the power
@@ -108,9 +112,10 @@ TEST(StoreBatch, ALogRefusedInTheMiddleIsUndoneAloneAndTheOthersAreStored)
         // The ninth page's date: 2024-05-01 08:10:00.
         Db store;
         ASSERT_TRUE(store.Open(Globals::DatabasePath) &&
-                    store.Execute(QStringLiteral("Create Trigger RefuseNinth Before Insert On SnapShot When NEW.Dates "
-                                                 "Between 45413.3402 And 45413.3403 Begin Select RAISE(ABORT, "
-                                                 "'page refused'); End;")))
+                    store.Execute(
+                        QStringLiteral("Create Trigger RefuseNinth Before Insert On SnapShot When NEW.Dates "
+                                       "Between 45413.3402 And 45413.3403 Begin Select RAISE(ABORT, "
+                                       "'page refused'); End;")))
             << store.LastError().toStdString();
     }
 
@@ -215,8 +220,9 @@ TEST(StoreBatch, AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=StoreBatch.AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark")});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=StoreBatch.AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark")});
     // The child ends by itself; the bound only keeps a hung child from holding the suite for ever.
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());

@@ -78,7 +78,8 @@ StoreRun LastBlockToClear(const QString &filled, const YearsOfLogs::Contents &be
         return run;
     }
     const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot")) - before.snapShots;
-    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event")) - before.powerEvents;
+    const qint64 events =
+        Count(r, QStringLiteral("Select Count(*) As N From Power_Event")) - before.powerEvents;
     if (lastBlockNs < 0 || clearNs < lastBlockNs || shots != FullSnapShots || events != FullPowerEvents) {
         run.failure =
             QStringLiteral("the run did not store and clear the full logger (%1 snap shots, %2 power "

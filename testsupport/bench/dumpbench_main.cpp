@@ -268,8 +268,8 @@ int main(int argc, char **argv)
 
     const qint64 bytes = FullLogger::LineBytes();
     const double limit = double(bytes) * line.secondsPerByte();
-    std::printf("full download: %d blocks, %lld bytes on the line at %d baud (%d bits a byte)\n", FullLogger::Blocks,
-                static_cast<long long>(bytes), baud, FullLogger::BitsPerByte);
+    std::printf("full download: %d blocks, %lld bytes on the line at %d baud (%d bits a byte)\n",
+                FullLogger::Blocks, static_cast<long long>(bytes), baud, FullLogger::BitsPerByte);
     std::printf("line-rate limit: %.3f s\n", limit);
 
     double best = 0;

@@ -57,7 +57,8 @@ struct PhaseRun {
 constexpr int WaitLimitMs = 5000;
 
 // The reference: every log in a transaction of its own through the same wait, its items stored whole.
-qint32 StoredLogByLog(StoreWait &wait, const clsLogRecords &collection, clsInstrument *instrument, QString *why)
+qint32 StoredLogByLog(StoreWait &wait, const clsLogRecords &collection, clsInstrument *instrument,
+                      QString *why)
 {
     qint32 notStored = 0;
     for (qint32 log = 1; log <= collection.LogCount(); ++log) {
@@ -98,7 +99,8 @@ qint64 RowsOf(const QString &store, const QString &table)
     Db db;
     if (!db.Open(store))
         return -1;
-    return db.OpenRecordset(QStringLiteral("Select Count(*) As N From %1").arg(table)).IntField(QStringLiteral("N"), -1);
+    return db.OpenRecordset(QStringLiteral("Select Count(*) As N From %1").arg(table))
+        .IntField(QStringLiteral("N"), -1);
 }
 
 // The store phase of one download into a new store in `folder`: the snap shots, then the power events.
@@ -110,7 +112,8 @@ PhaseRun StorePhase(Way way, const QString &folder, const QByteArray &memory)
     QFile imageFile(image);
     QString why;
     if (!QDir().mkpath(folder) || !modMain::CreateDatabaseFile(store, &why) ||
-        !imageFile.open(QIODevice::WriteOnly) || imageFile.write(memory) != memory.size() || !imageFile.flush()) {
+        !imageFile.open(QIODevice::WriteOnly) || imageFile.write(memory) != memory.size() ||
+        !imageFile.flush()) {
         run.failure = QStringLiteral("the store or the image could not be made: ") + why;
         return run;
     }
@@ -137,11 +140,12 @@ PhaseRun StorePhase(Way way, const QString &folder, const QByteArray &memory)
     const qint64 storedEvents = RowsOf(store, QStringLiteral("Power_Event"));
     if (notStored != 0 || storedShots != SequenceTest::FullSnapShots ||
         storedEvents != SequenceTest::FullPowerEvents) {
-        run.failure = QStringLiteral("%1 logs not stored (%2), %3 snap shots and %4 power events in the store")
-                          .arg(notStored)
-                          .arg(why)
-                          .arg(storedShots)
-                          .arg(storedEvents);
+        run.failure =
+            QStringLiteral("%1 logs not stored (%2), %3 snap shots and %4 power events in the store")
+                .arg(notStored)
+                .arg(why)
+                .arg(storedShots)
+                .arg(storedEvents);
         run.ms = -1;
     }
     return run;
@@ -192,8 +196,8 @@ struct Figures {
 
 void Summed(const char *way, const Figures &f)
 {
-    std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs; %ld syncs a download\n", way, f.ms.front(),
-                Median(f.ms), f.ms.size(), f.flushes.front());
+    std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs; %ld syncs a download\n", way,
+                f.ms.front(), Median(f.ms), f.ms.size(), f.flushes.front());
 }
 } // namespace
 
@@ -203,18 +207,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.addHelpOption();
-    options.addOption({QStringLiteral("runs"), QStringLiteral("Store phases to time each way."), QStringLiteral("n"),
-                       QStringLiteral("5")});
-    options.addOption({QStringLiteral("sync-delay-ms"), QStringLiteral("The time every sync is made to take."),
-                       QStringLiteral("ms"), QStringLiteral("8")});
-    options.addOption({QStringLiteral("folder"), QStringLiteral("The folder (the disk) the stores are made in."),
+    options.addOption({QStringLiteral("runs"), QStringLiteral("Store phases to time each way."),
+                       QStringLiteral("n"), QStringLiteral("5")});
+    options.addOption({QStringLiteral("sync-delay-ms"),
+                       QStringLiteral("The time every sync is made to take."), QStringLiteral("ms"),
+                       QStringLiteral("8")});
+    options.addOption({QStringLiteral("folder"),
+                       QStringLiteral("The folder (the disk) the stores are made in."),
                        QStringLiteral("dir")});
     options.process(app);
     const int runs = qMax(1, options.value(QStringLiteral("runs")).toInt());
     const int delayMs = qMax(0, options.value(QStringLiteral("sync-delay-ms")).toInt());
     std::optional<QTemporaryDir> made;
     if (options.isSet(QStringLiteral("folder")))
-        made.emplace(QDir(options.value(QStringLiteral("folder"))).filePath(QStringLiteral("storebench-XXXXXX")));
+        made.emplace(
+            QDir(options.value(QStringLiteral("folder"))).filePath(QStringLiteral("storebench-XXXXXX")));
     else
         made.emplace();
     const QTemporaryDir &folder = *made;
@@ -223,12 +230,14 @@ int main(int argc, char **argv)
 
     const double lineMs = FullLogger::LineSeconds(LineBaud) * 1000.0;
     const double goalMs = Goal * lineMs;
-    const QByteArray memory = SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents);
+    const QByteArray memory =
+        SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents);
     Bench::DelayFlushes(delayMs);
-    std::printf("store phase of a full logger (%d snap shots, %d power events in one log), decoded and stored; "
-                "every sync delayed %d ms; stores in %s; load %s\n",
-                SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents, delayMs, qPrintable(folder.path()),
-                Bench::LoadAverage().constData());
+    std::printf(
+        "store phase of a full logger (%d snap shots, %d power events in one log), decoded and stored; "
+        "every sync delayed %d ms; stores in %s; load %s\n",
+        SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents, delayMs, qPrintable(folder.path()),
+        Bench::LoadAverage().constData());
     Figures batch;
     Figures perLog;
     for (int run = 1; run <= runs; ++run) {
@@ -236,16 +245,18 @@ int main(int argc, char **argv)
         PhaseRun timed[2];
         for (int turn = 0; turn < 2; ++turn) {
             const Way way = (run + turn) % 2 ? Way::Batch : Way::PerLog;
-            const QString where = QDir(folder.path()).filePath(QStringLiteral("run%1-%2").arg(run).arg(int(way)));
+            const QString where =
+                QDir(folder.path()).filePath(QStringLiteral("run%1-%2").arg(run).arg(int(way)));
             timed[int(way)] = StorePhase(way, where, memory);
             if (timed[int(way)].ms < 0)
                 return Fail(QStringLiteral("run %1: %2").arg(run).arg(timed[int(way)].failure));
         }
         const PhaseRun &b = timed[int(Way::Batch)];
         const PhaseRun &p = timed[int(Way::PerLog)];
-        std::printf("run %d: one commit per importer %.1f ms (%ld syncs), one transaction per log %.1f ms (%ld "
-                    "syncs): ratio %.3f\n",
-                    run, b.ms, b.flushes, p.ms, p.flushes, b.ms / p.ms);
+        std::printf(
+            "run %d: one commit per importer %.1f ms (%ld syncs), one transaction per log %.1f ms (%ld "
+            "syncs): ratio %.3f\n",
+            run, b.ms, b.flushes, p.ms, p.flushes, b.ms / p.ms);
         std::fflush(stdout);
         batch.ms.push_back(b.ms);
         batch.flushes.push_back(b.flushes);
@@ -259,16 +270,18 @@ int main(int argc, char **argv)
     std::printf("against the reference: first run ratio %.3f, median ratio %.3f\n", first / perLog.ms.front(),
                 middle / Median(perLog.ms));
     const bool met = first <= goalMs && middle <= goalMs;
-    std::printf("goal: the store phase at most %.1f x the line's %.1f ms for a full read (%d blocks at %d baud) = "
-                "%.1f ms: first run %.1f ms (%.3f x), median %.1f ms (%.3f x): %s; load %s\n",
-                Goal, lineMs, FullLogger::Blocks, LineBaud, goalMs, first, first / lineMs, middle, middle / lineMs,
-                met ? "met" : "MISSED", Bench::LoadAverage().constData());
+    std::printf(
+        "goal: the store phase at most %.1f x the line's %.1f ms for a full read (%d blocks at %d baud) = "
+        "%.1f ms: first run %.1f ms (%.3f x), median %.1f ms (%.3f x): %s; load %s\n",
+        Goal, lineMs, FullLogger::Blocks, LineBaud, goalMs, first, first / lineMs, middle, middle / lineMs,
+        met ? "met" : "MISSED", Bench::LoadAverage().constData());
 
     const PhaseRun whole = WholeDownload();
     if (whole.ms < 0)
         return Fail(whole.failure);
-    std::printf("a whole automatic run on the full logger (information, download, store, clear, power off): %ld "
-                "syncs (SQLite's and the program's), %.1f ms\n",
-                whole.flushes, whole.ms);
+    std::printf(
+        "a whole automatic run on the full logger (information, download, store, clear, power off): %ld "
+        "syncs (SQLite's and the program's), %.1f ms\n",
+        whole.flushes, whole.ms);
     return met ? 0 : 2;
 }

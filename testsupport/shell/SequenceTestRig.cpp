@@ -61,7 +61,8 @@ QByteArray LoggerImage(int snapShots, int powerEvents)
         image.PutSnapShot(page, shot);
     }
     for (int block = 0; block < powerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
+        image.PutPowerEvent(block, quint16(block + 1),
+                            LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
                             quint8(block % 2));
     return image.Bytes();
 }
