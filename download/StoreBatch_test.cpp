@@ -32,7 +32,7 @@ using namespace SequenceTest;
 namespace
 {
 
-const QString Warned =
+const QString UnstoredClearQuestion =
     QStringLiteral("The last download was not stored: the logger holds the only copy of its "
                    "logs.\r\nVQ-3500 Data clear\r\nReady?");
 
@@ -41,7 +41,7 @@ void DownloadLoggerData(Rig &r)
     r.w->downloadPage()->cmdDown[2]->click();
 }
 
-QString NotStoredLine(int notStored, int read, const QString &reason)
+QString LogsNotStoredLine(int notStored, int read, const QString &reason)
 {
     return QStringLiteral("%1 of the %2 logs read were not stored: %3: %4")
         .arg(notStored)
@@ -247,7 +247,7 @@ TEST(StoreBatch, AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark)
     r.sim.setMemory(LoggerImage(16, SamplePowerEvents));
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[1]->click(); // Instrument Information
-    EXPECT_EQ(ClearAnsweredNo(r).text.toStdString(), Warned.toStdString());
+    EXPECT_EQ(ClearAnsweredNo(r).text.toStdString(), UnstoredClearQuestion.toStdString());
     DownloadLoggerData(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 16);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), SamplePowerEvents);
@@ -279,7 +279,7 @@ TEST(StoreBatch, AFullDiskFailsTheWholeBatch)
     ASSERT_TRUE(limited);
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), 0);
-    EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(Shots, Shots, QStringLiteral("disk I/O error"))))
+    EXPECT_TRUE(r.InfoTexts().contains(LogsNotStoredLine(Shots, Shots, QStringLiteral("disk I/O error"))))
         << Dump(r.InfoLines()).toStdString();
     EXPECT_TRUE(MarkBesideTheStore().contains("serial " + r.sim.serialNo.toLatin1()));
 }

@@ -61,13 +61,6 @@ int fail(const QString &text)
     return 1;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The store part: its runs, the first and the median, the load, and the ratios to the reference.
 // 0 when the goal is met or no reference was given, 2 when it is missed, 1 when a run failed.
 int timeStore(int runs, double referenceMs, double referenceFirstMs)
@@ -84,7 +77,7 @@ int timeStore(int runs, double referenceMs, double referenceFirstMs)
         std::fflush(stdout);
         times.push_back(timed.ms);
     }
-    const double middle = median(times);
+    const double middle = Bench::Median(times);
     std::printf("last block to clear: first run %.1f ms, median %.1f ms of %d runs; load %s\n", times.front(),
                 middle, runs, Bench::LoadAverage().constData());
     if (referenceFirstMs > 0)
@@ -108,7 +101,7 @@ struct StoreFigures {
 
 StoreFigures summed(const char *store, const std::vector<double> &times)
 {
-    const StoreFigures figures{times.front(), median(times)};
+    const StoreFigures figures{times.front(), Bench::Median(times)};
     std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs\n", store, figures.first, figures.median,
                 times.size());
     return figures;
@@ -167,8 +160,9 @@ int timeYearsStore(int runs)
                 "most %.1f: %s; load %s\n",
                 measured.median, reference.median, ratio, Goal, met ? "met" : "MISSED",
                 Bench::LoadAverage().constData());
-    std::printf("processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
-                median(yearsCpu), median(emptyCpu), median(yearsCpu) / median(emptyCpu));
+    std::printf(
+        "processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
+        Bench::Median(yearsCpu), Bench::Median(emptyCpu), Bench::Median(yearsCpu) / Bench::Median(emptyCpu));
     return met ? 0 : 2;
 }
 } // namespace

@@ -151,13 +151,6 @@ PhaseRun StorePhase(Way way, const QString &folder, const QByteArray &memory)
     return run;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One whole automatic run of the program's window on the full logger: its flushes and its time.
 PhaseRun WholeDownload()
 {
@@ -197,7 +190,7 @@ struct Figures {
 void Summed(const char *way, const Figures &f)
 {
     std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs; %ld syncs a download\n", way,
-                f.ms.front(), Median(f.ms), f.ms.size(), f.flushes.front());
+                f.ms.front(), Bench::Median(f.ms), f.ms.size(), f.flushes.front());
 }
 } // namespace
 
@@ -266,9 +259,9 @@ int main(int argc, char **argv)
     Summed("one commit per importer", batch);
     Summed("reference, one transaction per log", perLog);
     const double first = batch.ms.front();
-    const double middle = Median(batch.ms);
+    const double middle = Bench::Median(batch.ms);
     std::printf("against the reference: first run ratio %.3f, median ratio %.3f\n", first / perLog.ms.front(),
-                middle / Median(perLog.ms));
+                middle / Bench::Median(perLog.ms));
     const bool met = first <= goalMs && middle <= goalMs;
     std::printf(
         "goal: the store phase at most %.1f x the line's %.1f ms for a full read (%d blocks at %d baud) = "
