@@ -63,12 +63,21 @@ StoreRun LastBlockToClear(const QString &filled, const YearsOfLogs::Contents &be
     qint64 lastBlockNs = -1;
     qint64 clearNs = -1;
     double lastBlockCpu = 0;
+    // The download's read ends at the first other request; blocks a clear may read again before it
+    // erases do not count.
+    bool readEnded = false;
     double clearCpu = 0;
     QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
         if (request.startsWith("EP,R,")) {
+            if (readEnded)
+                return;
             lastBlockNs = clock.nsecsElapsed();
             lastBlockCpu = Bench::ThreadCpuSeconds();
-        } else if (request.startsWith("XC,W,") && clearNs < 0) {
+            return;
+        }
+        if (lastBlockNs >= 0)
+            readEnded = true;
+        if (request.startsWith("XC,W,") && clearNs < 0) {
             clearNs = clock.nsecsElapsed();
             clearCpu = Bench::ThreadCpuSeconds();
         }

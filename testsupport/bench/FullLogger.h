@@ -20,7 +20,7 @@ qint64 LineBytes();
 double LineSeconds(int baud);
 
 struct StoreRun {
-    double ms = -1;    // from the last memory block's request to the clear command
+    double ms = -1;    // from the request of the download's last memory block to the clear command
     double cpuMs = -1; // the processor time of the program's thread meanwhile (the instrument's included)
     QString failure;
 };
