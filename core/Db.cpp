@@ -353,6 +353,28 @@ bool Db::Rollback()
     return RunTransactionStatement(QStringLiteral("ROLLBACK;"));
 }
 
+bool Db::Savepoint()
+{
+    if (!IsOpen() || !m_inTransaction)
+        return Fail(QStringLiteral("no transaction for a savepoint"));
+    return RunTransactionStatement(QStringLiteral("SAVEPOINT part;"));
+}
+
+// "ROLLBACK TO" leaves the savepoint open: it is released as well, so the next part starts afresh.
+bool Db::RollbackToSavepoint()
+{
+    if (!IsOpen() || !m_inTransaction)
+        return Fail(QStringLiteral("no transaction to roll back to its savepoint"));
+    return RunTransactionStatement(QStringLiteral("ROLLBACK TO part;")) && ReleaseSavepoint();
+}
+
+bool Db::ReleaseSavepoint()
+{
+    if (!IsOpen() || !m_inTransaction)
+        return Fail(QStringLiteral("no transaction to release a savepoint of"));
+    return RunTransactionStatement(QStringLiteral("RELEASE part;"));
+}
+
 // --- DbRecordSet ---
 
 void DbRecordSet::Close()

@@ -62,6 +62,13 @@ class Db
     bool CommitTrans();
     bool Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // A part of the running transaction that can be undone alone: its statements are undone by
+    // RollbackToSavepoint and kept in the transaction by ReleaseSavepoint. One part at a time. A
+    // RollbackToSavepoint that fails means the store gave up the whole transaction itself (as SQLite
+    // may on a full disk or an I/O error): nothing of it is left to commit.
+    bool Savepoint();
+    bool RollbackToSavepoint();
+    bool ReleaseSavepoint();
 
     // The last failure: the file and the store's own reason ("<file>: database is locked"), in the
     // edition's words where the program has them, else in SQLite's; never the driver's.

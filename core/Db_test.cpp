@@ -185,6 +185,35 @@ TEST_F(DbTest, TransactionsAreAllOrNothing)
     EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 2);
 }
 
+// A part undone alone leaves the parts before and after it in the one transaction; nothing is seen by
+// another connection before the commit.
+TEST_F(DbTest, ASavepointUndoesItsPartAloneInsideTheTransaction)
+{
+    EXPECT_FALSE(db.Savepoint()) << "only inside a transaction";
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Savepoint());
+    ASSERT_TRUE(InsertHead(1, QStringLiteral("kept")));
+    ASSERT_TRUE(db.ReleaseSavepoint());
+    ASSERT_TRUE(db.Savepoint());
+    ASSERT_TRUE(InsertHead(2, QStringLiteral("undone")));
+    ASSERT_TRUE(InsertHead(3, QStringLiteral("undone too")));
+    ASSERT_TRUE(db.RollbackToSavepoint());
+    ASSERT_TRUE(db.Savepoint());
+    ASSERT_TRUE(InsertHead(4, QStringLiteral("kept after")));
+    ASSERT_TRUE(db.ReleaseSavepoint());
+    EXPECT_TRUE(db.InTransaction());
+    Db other;
+    ASSERT_TRUE(other.Open(path));
+    EXPECT_EQ(other.OpenRecordset(QStringLiteral("Select * From Log_Head")).RecordCount(), 0);
+    ASSERT_TRUE(db.CommitTrans());
+
+    DbRecordSet rs = other.OpenRecordset(QStringLiteral("Select SeqNo From Log_Head Order By SeqNo"));
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 1);
+    rs.MoveNext();
+    EXPECT_EQ(rs.IntField(QStringLiteral("SeqNo")), 4);
+}
+
 TEST_F(DbTest, FailuresAreReportedNotThrown)
 {
     EXPECT_FALSE(db.Execute(QStringLiteral("Insert Into NoTable Values (1)")));

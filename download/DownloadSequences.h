@@ -170,15 +170,12 @@ class DownloadSequences : public QObject
     // two reads more), the serial number asked after each; `after` gets the last answer. True when two
     // reads agreed and every answer was the same number; otherwise the page says why.
     bool ProveImage(const QString &serialNo, quint64 connection, AfterRead *after);
-    // Decodes the image into the collection and stores every record with the instrument attached.
-    // anyError, when given, tells whether a record reported Error after storing.
+    // Decodes the image into the collection and stores its logs with the instrument attached, in one
+    // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when
     // two instruments answered around its read (nothing is read either way).
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
                 ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
-    // The items of one log stored for the instrument, whole in one transaction, through the wait.
-    StoreWait::Outcome StoreLog(const std::vector<std::shared_ptr<clsLogRecord>> &items,
-                                clsInstrument *instrument, QString *why);
     // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
     // catalogue ids of its serial-log start and finish lines.
     ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);

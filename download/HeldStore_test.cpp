@@ -8,7 +8,6 @@
 #include "core/StoreReads.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
-#include "testsupport/LogImageBuilder.h"
 #include "testsupport/SqliteWaitMeter.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
@@ -33,19 +32,10 @@ namespace
 
 constexpr int HeldSnapShots = 16;
 
-// Sixteen snap shots and the sample's four power events.
+// Sixteen snap shots and four power events.
 QByteArray SixteenSnapShots()
 {
-    LogImageBuilder image;
-    for (int page = 0; page < HeldSnapShots; ++page) {
-        LogImageBuilder::SnapShot shot;
-        shot.logNo = quint16(page + 1);
-        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, page, 0);
-        image.PutSnapShot(page, shot);
-    }
-    for (int block = 0; block < SamplePowerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0), 1);
-    return image.Bytes();
+    return LoggerImage(HeldSnapShots, SamplePowerEvents);
 }
 
 // The longest stretch in which the window's events did not run, while it watches.
@@ -328,6 +318,35 @@ TEST(HeldStore, AHoldLetGoAtTheThirdTryLosesNothing)
 
     EXPECT_GE(tries, 3) << "the held store was not tried again";
     ExpectSampleStored(r);
+    ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
+    EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
+}
+
+// A reader inside a transaction lets the batch's statements pass and stops only its commit: the whole
+// batch is rolled back and written again at the next try, once the reader has let go, and every log
+// is stored once, none twice.
+TEST(HeldStore, AReaderThatStoppedTheCommitOnceCostsNoLogAndStoresNoneTwice)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.setMemory(SixteenSnapShots());
+    ASSERT_TRUE(r.Connect());
+    Db reader;
+    ASSERT_TRUE(ReadInsideATransaction(reader)) << reader.LastError().toStdString();
+    int tries = 0;
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (++tries == 2)
+            reader.Close();
+    });
+
+    r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
+    r.w->sequences().setBeforeStoreTry({});
+
+    EXPECT_EQ(tries, 3) << "the snap shots twice, the power events once";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types = 11"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(Distinct Dates) As N From Log_Head Where Types = 11"), HeldSnapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), SamplePowerEvents);
     ExpectInfoInOrder(r, {{5469, Green}, {5459, Green}});
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 0);
 }

@@ -5,6 +5,7 @@
 #include "download/CancelDeadline.h"
 #include "download/ImportTexts.h"
 #include "download/InstrumentOnLine.h"
+#include "download/LogBatch.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -18,8 +19,6 @@
 #include "records/clsSnapShots.h"
 
 #include <QDir>
-
-#include <algorithm>
 
 namespace
 {
@@ -330,27 +329,15 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
             notStored = logs;
             reason = modMain::LoadMessage(IdentityNotRead);
             WriteSerial(QStringLiteral("<<< Not stored: the instrument's identity was not read >>>"));
-        }
-        for (qint32 log = 1; instrument && log <= logs; ++log) {
-            const std::vector<std::shared_ptr<clsLogRecord>> items = collection.LogItems(log);
-            QString why;
-            const StoreWait::Outcome outcome = StoreLog(items, instrument, &why);
-            if (outcome != StoreWait::Outcome::Stored) {
-                stored = false;
-                if (notStored == 0)
-                    reason = why;
+        } else {
+            // One commit for the importer's logs, each log still whole.
+            const LogBatch::Result batch = LogBatch::Store(m_storeWait, collection, instrument);
+            stored = batch.notStored == 0;
+            notStored = batch.notStored;
+            reason = batch.reason;
+            for (const QString &why : batch.refusals)
                 WriteSerial(QStringLiteral("<<< Not stored: %1 >>>").arg(why));
-            }
-            // A store another program held past the sequence's wait: every log left is not stored,
-            // for the same reason, without a try of its own.
-            if (outcome == StoreWait::Outcome::Held) {
-                notStored += logs - log + 1;
-                break;
-            }
-            if (outcome == StoreWait::Outcome::Failed)
-                ++notStored;
-            if (anyError &&
-                std::any_of(items.begin(), items.end(), [](const auto &item) { return item->Error(); }))
+            if (anyError && batch.anyError)
                 *anyError = true;
         }
     }
@@ -372,25 +359,6 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialFinished)
         texts.serialFinished(started);
     return read && stored;
-}
-
-StoreWait::Outcome DownloadSequences::StoreLog(const std::vector<std::shared_ptr<clsLogRecord>> &items,
-                                               clsInstrument *instrument, QString *why)
-{
-    if (items.empty())
-        return StoreWait::Outcome::Stored;
-    for (const auto &item : items)
-        item->setInstrument(instrument);
-    const auto write = [&items](Db &db, QString *failure) {
-        for (const auto &item : items) {
-            if (!item->StoreIn(db)) {
-                *failure = item->LastFailure();
-                return false;
-            }
-        }
-        return true;
-    };
-    return m_storeWait.Store(items.front()->DatabaseFile(), write, why);
 }
 
 void DownloadSequences::cmdInportDat_Click()

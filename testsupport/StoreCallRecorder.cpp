@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,12 +14,21 @@ namespace
 QMutex callsMutex;
 QList<StoreCallRecorder::Call> recordedCalls;
 bool recording = false;
+std::function<void(const StoreCallRecorder::Call &)> callWatch;
 
 void RecordStoreCall(StoreCallRecorder::Call::Kind kind, const char *path, bool folderSynced = false)
 {
-    QMutexLocker lock(&callsMutex);
-    if (recording)
-        recordedCalls.append({kind, QString::fromUtf8(path ? path : ""), folderSynced});
+    std::function<void(const StoreCallRecorder::Call &)> watch;
+    StoreCallRecorder::Call call{kind, QString::fromUtf8(path ? path : ""), folderSynced};
+    {
+        QMutexLocker lock(&callsMutex);
+        if (!recording)
+            return;
+        recordedCalls.append(call);
+        watch = callWatch;
+    }
+    if (watch)
+        watch(call);
 }
 
 sqlite3_vfs *SystemFileLayer(sqlite3_vfs *recorder)
@@ -244,6 +254,7 @@ StoreCallRecorder::~StoreCallRecorder()
         QMutexLocker lock(&callsMutex);
         recording = false;
         recordedCalls.clear();
+        callWatch = nullptr;
     }
     // The system's layer is the default again; connections still open keep the recorder's.
     if (m_active)
@@ -268,4 +279,19 @@ QString StoreCallRecorder::Describe(const QString &prefix) const
                          call.folderSynced ? QStringLiteral(" (folder synced)") : QString());
     }
     return text;
+}
+
+int StoreCallRecorder::Syncs(const QString &prefix) const
+{
+    const QList<Call> calls = Calls();
+    return int(std::count_if(calls.begin(), calls.end(), [&prefix](const Call &call) {
+        return call.path.startsWith(prefix) &&
+               (call.kind == Call::Kind::Sync || (call.kind == Call::Kind::Delete && call.folderSynced));
+    }));
+}
+
+void StoreCallRecorder::Watch(std::function<void(const Call &call)> watch)
+{
+    QMutexLocker lock(&callsMutex);
+    callWatch = std::move(watch);
 }

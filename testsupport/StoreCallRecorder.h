@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Records what SQLite asks of the file system in this process, for tests of when the store is on
 // disk. While one recorder lives it is SQLite's default file layer, so every connection opened
 // meanwhile goes through it, the Qt driver's among them (it uses the same SQLite library); it hands
@@ -28,6 +30,12 @@ class StoreCallRecorder
     QList<Call> Calls() const;
     // Readable list of the calls on files whose names start with `prefix`, one a line.
     QString Describe(const QString &prefix) const;
+    // The syncs asked for files whose names start with `prefix`: each file's own, and the folder's after
+    // a file's removal.
+    int Syncs(const QString &prefix) const;
+    // Runs on every call as it is recorded, before it is handed on (a test's way to stop the process at
+    // one); none once the recorder is gone.
+    void Watch(std::function<void(const Call &call)> watch);
 
   private:
     bool m_active = false;

@@ -34,6 +34,7 @@
 #include "testsupport/StoreRows.h"
 #include "testsupport/bench/BenchPlatform.h"
 #include "testsupport/bench/BenchProbes.h"
+#include "testsupport/bench/FlushCount.h"
 #include "widgets/LastExportPath.h"
 
 #include <QApplication>
@@ -47,39 +48,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 
-#include <dlfcn.h>
 #include <unistd.h>
-
-// Every flush of the process counted: the program's own calls bind here, and so do SQLite's, as the
-// program exports these two (ENABLE_EXPORTS) and the SQLite library finds them first.
-namespace
-{
-std::atomic<long> g_flushes{0};
-
-int CountedFlush(const char *name, int fd)
-{
-    using Call = int (*)(int);
-    static const Call fsyncCall = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "fsync"));
-    static const Call fdatasyncCall = reinterpret_cast<Call>(dlsym(RTLD_NEXT, "fdatasync"));
-    ++g_flushes;
-    return (name[1] == 's' ? fsyncCall : fdatasyncCall)(fd);
-}
-} // namespace
-
-extern "C" int fsync(int fd)
-{
-    return CountedFlush("fsync", fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    return CountedFlush("fdatasync", fd);
-}
 
 namespace
 {
@@ -248,9 +221,9 @@ struct Timings {
 // The flushes `work` makes; its result in *ok.
 long FlushesOf(const std::function<bool()> &work, bool *ok)
 {
-    const long before = g_flushes;
+    const long before = Bench::Flushes();
     *ok = work();
-    return g_flushes - before;
+    return Bench::Flushes() - before;
 }
 
 // Prints one line of figures; whether the goal was met (on the medians).

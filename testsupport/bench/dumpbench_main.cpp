@@ -20,11 +20,11 @@
 
 #include "core/Globals.h"
 #include "link/uclTnif.h"
-#include "testsupport/LogImageBuilder.h"
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
 #include "testsupport/bench/BenchPlatform.h"
 #include "testsupport/bench/BenchProbes.h"
+#include "testsupport/bench/FullLogger.h"
 #include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/bench/YearsOfLogs.h"
 #include "testsupport/shell/SequenceTestRig.h"
@@ -41,17 +41,11 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
 #include <functional>
 #include <vector>
 
 namespace
 {
-constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
-constexpr int Blocks = 1024;
-constexpr int BlockBytes = 512;
-
 QByteArray randomMemory()
 {
     QByteArray memory(SimInstrument::MemorySize, Qt::Uninitialized);
@@ -61,127 +55,10 @@ QByteArray randomMemory()
     return memory;
 }
 
-// Every byte that crosses the line for one full download: the requests and the blocks.
-qint64 lineBytes()
-{
-    qint64 bytes = 0;
-    for (int block = 0; block < Blocks; ++block)
-        bytes += uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'),
-                                     uclTnif::EOT)
-                     .size() +
-                 BlockBytes;
-    return bytes;
-}
-
-// Processor time of the calling thread: the program's own work, whatever else runs on the machine.
-double threadCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 int fail(const QString &text)
 {
     std::fprintf(stderr, "dumpbench: %s\n", qPrintable(text));
     return 1;
-}
-
-constexpr int FullSnapShots = 256;
-constexpr int FullPowerEvents = 128;
-
-// A full logger: every page of the snap-shot ring used, and the power events in the half of their
-// area the instrument writes (the other half erased), each log at a time of its own.
-QByteArray fullLogger()
-{
-    LogImageBuilder image;
-    for (int page = 0; page < FullSnapShots; ++page) {
-        LogImageBuilder::SnapShot shot;
-        shot.logNo = quint16(page + 1);
-        shot.date = LogImageBuilder::Date(2024, 5, 1 + page / 24, page % 24, 10, 0);
-        image.PutSnapShot(page, shot);
-    }
-    for (int block = 0; block < FullPowerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1),
-                            LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
-                            quint8(block % 2));
-    return image.Bytes();
-}
-
-struct StoreRun {
-    double ms = -1;    // from the last memory block's request to the clear command
-    double cpuMs = -1; // the processor time of the program's thread meanwhile (the instrument's included)
-    QString failure;
-};
-
-// A copy of the file on the disk before the run, as a store of years is: the first commit of the run
-// then syncs its own pages only, not the whole copy.
-bool copiedToDisk(const QString &from, const QString &to)
-{
-    QFile copy(to);
-    return QFile::copy(from, to) && copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
-}
-
-// One automatic run on a fresh window, the full logger downloaded, stored and cleared: into a new store,
-// or into a copy of `filled`, which holds `before`.
-StoreRun lastBlockToClear(const QString &filled = QString(), const YearsOfLogs::Contents &before = {})
-{
-    using namespace SequenceTest;
-    StoreRun run;
-    bool copied = true;
-    Rig r({true, true, false}, Rig::Line::Memory, [&](const QString &folder) {
-        if (!filled.isEmpty())
-            copied = copiedToDisk(filled, QDir(folder).filePath(QStringLiteral("VQ3500.mdb")));
-    });
-    if (!copied) {
-        run.failure = QStringLiteral("the filled store could not be copied");
-        return run;
-    }
-    if (!r.started) {
-        run.failure = QStringLiteral("the main window did not start");
-        return run;
-    }
-    r.sim.setMemory(fullLogger());
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBlockNs = -1;
-    qint64 clearNs = -1;
-    double lastBlockCpu = 0;
-    double clearCpu = 0;
-    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
-        if (request.startsWith("EP,R,")) {
-            lastBlockNs = clock.nsecsElapsed();
-            lastBlockCpu = threadCpuSeconds();
-        } else if (request.startsWith("XC,W,") && clearNs < 0) {
-            clearNs = clock.nsecsElapsed();
-            clearCpu = threadCpuSeconds();
-        }
-    });
-    if (!r.Connect()) {
-        run.failure = QStringLiteral("the automatic run did not end");
-        return run;
-    }
-    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot")) - before.snapShots;
-    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event")) - before.powerEvents;
-    if (lastBlockNs < 0 || clearNs < lastBlockNs || shots != FullSnapShots || events != FullPowerEvents) {
-        run.failure =
-            QStringLiteral("the run did not store and clear the full logger (%1 snap shots, %2 power "
-                           "events stored, clear %3)")
-                .arg(shots)
-                .arg(events)
-                .arg(clearNs < 0 ? QStringLiteral("not sent") : QStringLiteral("sent"));
-        return run;
-    }
-    run.ms = double(clearNs - lastBlockNs) / 1e6;
-    run.cpuMs = (clearCpu - lastBlockCpu) * 1e3;
-    return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The store part: its runs, the first and the median, the load, and the ratios to the reference.
@@ -190,17 +67,17 @@ int timeStore(int runs, double referenceMs, double referenceFirstMs)
 {
     std::printf("last memory block to clear, full logger (%d snap shots, %d power events in one log), "
                 "automatic mode; load %s\n",
-                FullSnapShots, FullPowerEvents, Bench::LoadAverage().constData());
+                SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents, Bench::LoadAverage().constData());
     std::vector<double> times;
     for (int run = 1; run <= runs; ++run) {
-        const StoreRun timed = lastBlockToClear();
+        const FullLogger::StoreRun timed = FullLogger::LastBlockToClear();
         if (timed.ms < 0)
             return fail(QStringLiteral("store run %1: %2").arg(run).arg(timed.failure));
         std::printf("store run %d: %.1f ms\n", run, timed.ms);
         std::fflush(stdout);
         times.push_back(timed.ms);
     }
-    const double middle = median(times);
+    const double middle = Bench::Median(times);
     std::printf("last block to clear: first run %.1f ms, median %.1f ms of %d runs; load %s\n", times.front(),
                 middle, runs, Bench::LoadAverage().constData());
     if (referenceFirstMs > 0)
@@ -224,7 +101,7 @@ struct StoreFigures {
 
 StoreFigures summed(const char *store, const std::vector<double> &times)
 {
-    const StoreFigures figures{times.front(), median(times)};
+    const StoreFigures figures{times.front(), Bench::Median(times)};
     std::printf("%s: first run %.1f ms, median %.1f ms of %zu runs\n", store, figures.first, figures.median,
                 times.size());
     return figures;
@@ -250,16 +127,16 @@ int timeYearsStore(int runs)
                 double(QFileInfo(filled).size()) / 1e6, Bench::Ms(making) / 1000.0);
     std::printf("last memory block to clear, full logger (%d snap shots, %d power events in one log), "
                 "automatic mode, into an empty store and into the store of years of logs; load %s\n",
-                FullSnapShots, FullPowerEvents, Bench::LoadAverage().constData());
+                SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents, Bench::LoadAverage().constData());
     std::vector<double> empty;
     std::vector<double> years;
     std::vector<double> emptyCpu;
     std::vector<double> yearsCpu;
     for (int run = 1; run <= runs; ++run) {
-        const StoreRun intoEmpty = lastBlockToClear();
+        const FullLogger::StoreRun intoEmpty = FullLogger::LastBlockToClear();
         if (intoEmpty.ms < 0)
             return fail(QStringLiteral("run %1 into an empty store: %2").arg(run).arg(intoEmpty.failure));
-        const StoreRun intoYears = lastBlockToClear(filled, before);
+        const FullLogger::StoreRun intoYears = FullLogger::LastBlockToClear(filled, before);
         if (intoYears.ms < 0)
             return fail(QStringLiteral("run %1 into the store of years: %2").arg(run).arg(intoYears.failure));
         std::printf("run %d: empty store %.1f ms, store of years %.1f ms: ratio %.2f (processor time %.1f ms "
@@ -283,8 +160,9 @@ int timeYearsStore(int runs)
                 "most %.1f: %s; load %s\n",
                 measured.median, reference.median, ratio, Goal, met ? "met" : "MISSED",
                 Bench::LoadAverage().constData());
-    std::printf("processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
-                median(yearsCpu), median(emptyCpu), median(yearsCpu) / median(emptyCpu));
+    std::printf(
+        "processor time, median: store of years %.1f ms against the empty store's %.1f ms: ratio %.2f\n",
+        Bench::Median(yearsCpu), Bench::Median(emptyCpu), Bench::Median(yearsCpu) / Bench::Median(emptyCpu));
     return met ? 0 : 2;
 }
 } // namespace
@@ -355,7 +233,7 @@ int main(int argc, char **argv)
         endInstrument();
         return fail(QStringLiteral("no pseudo-terminal"));
     }
-    LineRateRelay line(baud, BitsPerByte);
+    LineRateRelay line(baud, FullLogger::BitsPerByte);
     if (!line.start(instrumentPty->slavePath())) {
         endInstrument();
         return fail(QStringLiteral("no line: ") + line.errorString());
@@ -382,10 +260,10 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("the simulated instrument did not answer"));
     }
 
-    const qint64 bytes = lineBytes();
+    const qint64 bytes = FullLogger::LineBytes();
     const double limit = double(bytes) * line.secondsPerByte();
-    std::printf("full download: %d blocks, %lld bytes on the line at %d baud (%d bits a byte)\n", Blocks,
-                static_cast<long long>(bytes), baud, BitsPerByte);
+    std::printf("full download: %d blocks, %lld bytes on the line at %d baud (%d bits a byte)\n",
+                FullLogger::Blocks, static_cast<long long>(bytes), baud, FullLogger::BitsPerByte);
     std::printf("line-rate limit: %.3f s\n", limit);
 
     double best = 0;
@@ -393,17 +271,17 @@ int main(int argc, char **argv)
         QFile::remove(imagePath);
         onInstrument([&] { sim->clearLog(); });
         line.resetTurnarounds();
-        const double cpuBefore = threadCpuSeconds();
+        const double cpuBefore = Bench::ThreadCpuSeconds();
         QElapsedTimer timer;
         timer.start();
-        const bool ok = link.GetBinDump(imagePath, 0, Blocks - 1);
+        const bool ok = link.GetBinDump(imagePath, 0, FullLogger::Blocks - 1);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double cpu = Bench::ThreadCpuSeconds() - cpuBefore;
         QFile image(imagePath);
         const bool identical = image.open(QIODevice::ReadOnly) && image.readAll() == memory;
         qsizetype requests = 0;
         onInstrument([&] { requests = sim->requests().size(); });
-        if (!ok || !identical || requests != Blocks) {
+        if (!ok || !identical || requests != FullLogger::Blocks) {
             endInstrument();
             return fail(QStringLiteral("run %1 failed (result %2, image %3, %4 requests)")
                             .arg(run)
@@ -416,8 +294,8 @@ int main(int argc, char **argv)
         std::printf(
             "       answering: program %.3f s (%.0f us a block), instrument %.3f s; program busy %.3f s "
             "(%.0f us a block)\n",
-            line.programTurnaroundSeconds(), 1e6 * line.programTurnaroundSeconds() / Blocks,
-            line.instrumentTurnaroundSeconds(), cpu, 1e6 * cpu / Blocks);
+            line.programTurnaroundSeconds(), 1e6 * line.programTurnaroundSeconds() / FullLogger::Blocks,
+            line.instrumentTurnaroundSeconds(), cpu, 1e6 * cpu / FullLogger::Blocks);
         best = run == 1 ? seconds : qMin(best, seconds);
     }
     std::printf("best: %.3f s against %.3f s: %.1f %% over the line-rate limit\n", best, limit,

@@ -51,6 +51,22 @@ QByteArray SampleImage()
     return image.Bytes();
 }
 
+QByteArray LoggerImage(int snapShots, int powerEvents)
+{
+    LogImageBuilder image;
+    for (int page = 0; page < snapShots; ++page) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = quint16(page + 1);
+        shot.date = LogImageBuilder::Date(2024, 5, 1 + page / 24, page % 24, 10, 0);
+        image.PutSnapShot(page, shot);
+    }
+    for (int block = 0; block < powerEvents; ++block)
+        image.PutPowerEvent(block, quint16(block + 1),
+                            LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
+                            quint8(block % 2));
+    return image.Bytes();
+}
+
 Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare,
          std::function<void(frmMain &)> beforeLoad)
     : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode), m_beforeLoad(std::move(beforeLoad))

@@ -35,6 +35,11 @@ struct InfoLine {
 QByteArray SampleImage();
 constexpr int SampleSnapShots = 3;
 constexpr int SamplePowerEvents = 4;
+// A logger holding `snapShots` snap shots (in pages 0 on, at most 256) and `powerEvents` power events
+// (in blocks 0 on, at most 256), each log at a time of its own.
+QByteArray LoggerImage(int snapShots, int powerEvents);
+constexpr int FullSnapShots = 256;   // every page of the snap-shot ring
+constexpr int FullPowerEvents = 128; // the half of their area the instrument writes
 
 class Rig
 {
