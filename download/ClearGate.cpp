@@ -65,17 +65,12 @@ QString ClearGate::Refusal(Follows follows, const Known &known)
     if (!known.readSerialNo)
         return modMain::LoadMessage(follows == Follows::Nothing ? ClearNotReadOnThisConnection
                                                                 : ClearNotTheOneDownloaded);
-    if (follows == Follows::Download) {
-        const bool storedWhole = known.download && known.download->storedWhole &&
-                                 known.download->connection == known.connection &&
-                                 known.download->serialNo == *known.readSerialNo;
-        if (!storedWhole)
-            return modMain::LoadMessage(ClearDownloadNotStoredWhole, *known.readSerialNo);
-    }
-    // Nothing to check the logger against: its memory would be erased unseen.
-    if (!MemoryReadOfTheOneRead(known))
-        return modMain::LoadMessage(ClearNoMemoryRead, *known.readSerialNo);
-    return {};
+    if (follows == Follows::Nothing)
+        return {};
+    const bool storedWhole = known.download && known.download->storedWhole &&
+                             known.download->connection == known.connection &&
+                             known.download->serialNo == *known.readSerialNo;
+    return storedWhole ? QString() : modMain::LoadMessage(ClearDownloadNotStoredWhole, *known.readSerialNo);
 }
 
 std::optional<QByteArray> ClearGate::ImageDigest(const QString &path, QString *why)
@@ -93,6 +88,10 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
 {
     if (QString refusal = Refusal(follows, known); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
+    // Nothing to check the logger against: its memory would be erased unseen. (The question before a
+    // manual clear still comes first: it warns of a download not stored, across starts.)
+    if (!MemoryReadOfTheOneRead(known))
+        return {Outcome::Refused, modMain::LoadMessage(ClearNoMemoryRead, *known.readSerialNo)};
     const MemoryRead &read = *known.memoryRead;
     // The image as that read left it, or nothing to check the logger against.
     QString why;

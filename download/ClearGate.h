@@ -46,7 +46,7 @@ class ClearGate
         bool twoAnsweredTheRead = false;
         // No instrument is known as read because it did not answer with the serial number written to it.
         bool writtenSerialNoUnconfirmed = false;
-        std::optional<MemoryRead> memoryRead; // the last one, of whichever instrument and connection
+        std::optional<MemoryRead> memoryRead = std::nullopt; // the last one, of whichever instrument and connection
     };
 
     // Why the logger connected may not be cleared now ("" when it may).
@@ -72,7 +72,9 @@ class ClearGate
         Outcome outcome = Outcome::Refused;
         QString said;
     };
-    // The refusal asked again; the image file the memory read left checked to be as it was; every block that
+    // The refusal asked again; a memory read whole and proven of the instrument read, on this connection,
+    // required (the clear of a logger no download on this connection read is refused); the image file that
+    // read left checked to be as it was; every block that
     // read asked read once more, in the reverse order, by `readBack`, and compared with that image; then the
     // instrument's serial number asked once more right before the clear command: a change the link did not
     // see (no line dropped between two instruments) is caught. The gate refuses on what it finds, never on

@@ -29,6 +29,10 @@ const QString NotReadHere =
                    "was switched off and on, or another one was connected). Read it with Instrument "
                    "Information first.");
 
+
+const QString ReadBackLine = QStringLiteral("Before the logger is cleared, the memory of VQ35-0001234 is read "
+                                            "again, the other way round, to check it against its download.");
+
 // The instrument switched off and another one on, as the link sees it.
 void SwitchToAnother(Rig &r)
 {
@@ -117,8 +121,19 @@ TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuesti
     EXPECT_EQ(r.InfoLines().last().text, NotReadHere);
     EXPECT_EQ(r.InfoLines().last().colour, Red);
 
-    // Read on this connection: the clear goes through.
+    // Read on this connection, its memory not: asked, and refused, since nothing could check the logger.
     r.w->downloadPage()->cmdDown[1]->click();
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_EQ(r.RequestCount("EP,R,"), 0);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ExpectRedLine(r, QStringLiteral("The logger was not cleared: no download on this connection read the memory of "
+                                    "OTHER-0002 whole, so there is nothing to check it against before the clear, "
+                                    "and nothing was sent to it. Download it, then clear it."));
+
+    // Downloaded on this connection: the clear goes through.
+    r.w->downloadPage()->cmdDown[0]->click();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
@@ -201,35 +216,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-// Bytes left over from a read that show only at the gate: an answer sent twice or late whose copy came
-// after the read's own checks. The clear is not sent, the page says why in red, and the logger keeps its
-// memory; the logs read, proven or had in step, stay stored.
-struct LeftOverCase {
+// What the gate's own exchanges meet never refuses a clear: bytes left over from the read are discarded
+// before the check read, the gate's serial-number question answered late, lost or once with a wrong echo is
+// asked again, and the logger read back right before the erase is the proof. The erase goes out, the
+// logger is cleared, the logs stay stored.
+struct GateExchangeCase {
     const char *name;
     bool automatic;
-    QByteArray request; // the request answered twice or late
+    QByteArray request; // the request disturbed
     int skip;           // requests of its kind before it
     SimInstrument::Fault fault;
-    int ticks;
-    bool ofTheGate = false; // the gate's own question; else a request before the clear
+    int ticks = 0;
+    bool laterThanTheDownload = false; // a late answer of the download's that comes only before the clear
 };
 
-void PrintTo(const LeftOverCase &c, std::ostream *out)
+void PrintTo(const GateExchangeCase &c, std::ostream *out)
 {
     *out << c.name;
 }
 
-class ClearGateLeftOver : public ::testing::TestWithParam<LeftOverCase>
+class ClearGateExchanges : public ::testing::TestWithParam<GateExchangeCase>
 {
 };
 
-const QString LeftOverSaid = QStringLiteral(
-    "The logger was not cleared: bytes nobody asked for came from the instrument right before the clear, so "
-    "what was read from it cannot be trusted, and nothing was sent to it. Download it again, then clear it.");
-
-TEST_P(ClearGateLeftOver, RefusesTheClear)
+TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 {
-    const LeftOverCase &c = GetParam();
+    const GateExchangeCase &c = GetParam();
     Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
@@ -238,7 +250,7 @@ TEST_P(ClearGateLeftOver, RefusesTheClear)
     if (!c.automatic) {
         r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
         // A moment before the user clears: an answer held for a read before comes meanwhile.
-        if (!c.ofTheGate) {
+        if (c.laterThanTheDownload) {
             ASSERT_TRUE(Rig::RunUntil([&r] { return r.sim.heldAnswersSent() == 1; }));
         }
         r.prompts.boxAnswers = {QMessageBox::Yes};
@@ -246,29 +258,47 @@ TEST_P(ClearGateLeftOver, RefusesTheClear)
     }
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
-    EXPECT_TRUE(Rig::RunUntil([&r] { return r.sim.heldAnswersSent() == 1; })) << "the answer came twice or late";
-    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
-    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
-    ExpectRedLine(r, LeftOverSaid);
-    EXPECT_EQ(r.SerialCount("<<< " + LeftOverSaid + " >>>"), 1);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
+    ExpectNoLineIn(r, Red);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< The memory is read again, the other way round, before the clear: "
+                                           "36 blocks >>>")),
+              1);
+    // The automatic run's page is emptied by the power off.
+    if (c.automatic) {
+        EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")));
+    } else {
+        ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
+        EXPECT_TRUE(r.InfoTexts().contains(ReadBackLine)) << Dump(r.InfoLines()).toStdString();
+    }
 }
 
+// The serial-number questions of the automatic run and of Complete Download then Clear: the identity's, the
+// one before the memory, the one after it, the gate's.
+constexpr int GateQuestion = 3;
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ClearGateLeftOver,
+    Cases, ClearGateExchanges,
     ::testing::Values(
-        // The last block's copy comes after the serial number was asked: the line is out of step as the
-        // gate begins.
-        LeftOverCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
+        // The last block's copy comes after the serial number after the read was answered.
+        GateExchangeCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
         // The answer after the read comes twice, the copy during the pause before the clear.
-        LeftOverCase{"AutomaticSerialNumberAfterTheReadTwice", true, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
-                     5},
-        // The gate's own question answered after its time-out: its resend's answer was taken, and the line
-        // was out of step during the question.
-        LeftOverCase{"AutomaticGateQuestionLate", true, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true},
-        LeftOverCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
-        LeftOverCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
-                     5},
-        LeftOverCase{"ManualGateQuestionLate", false, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true}),
+        GateExchangeCase{"AutomaticSerialNumberAfterTheReadTwice", true, "IN,R,", 2,
+                         SimInstrument::Fault::AnsweredTwice, 5},
+        // The gate's own question answered after its time-out: its resend's answer is taken.
+        GateExchangeCase{"AutomaticGateQuestionLate", true, "IN,R,", GateQuestion, SimInstrument::Fault::SlowAnswer,
+                         34},
+        GateExchangeCase{"AutomaticGateQuestionLost", true, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},
+        GateExchangeCase{"AutomaticGateQuestionWrongEcho", true, "IN,R,", GateQuestion,
+                         SimInstrument::Fault::WrongEcho},
+        GateExchangeCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5, true},
+        GateExchangeCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2,
+                         SimInstrument::Fault::AnsweredTwice, 5, true},
+        GateExchangeCase{"ManualGateQuestionLate", false, "IN,R,", GateQuestion, SimInstrument::Fault::SlowAnswer,
+                         34},
+        GateExchangeCase{"ManualGateQuestionLost", false, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},
+        GateExchangeCase{"ManualGateQuestionWrongEcho", false, "IN,R,", GateQuestion,
+                         SimInstrument::Fault::WrongEcho}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -1,8 +1,8 @@
 // A memory block has no frame: a copy of a block sent twice, or a block answered later than the quiet
 // wait after its time-out, fits any later block's wait. The automatic mode with the clear on, against
-// an instrument that does so: either the image is the memory byte for byte, its logs stored and the
-// logger cleared, or the run fails, says why, stores nothing of that image and keeps the logger. Never a
-// clear on an image that is not the memory.
+// an instrument that does so once: the line is seen out of step, the read is proven by a read the other
+// way round, and the image is the memory byte for byte, its logs stored and the logger cleared after the
+// check read before the erase agreed. Never a clear on an image that is not the memory.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -25,9 +25,11 @@ const QString NoTwoReadsAgreeLine = QStringLiteral(
     "agree byte for byte: nobody can tell which bytes are its memory. None of its logs were stored, its logger "
     "stays marked as holding logs not stored and is not cleared. Check the cable and the adapter, then "
     "download it again.");
-const QString BytesLeftOverLine = QStringLiteral(
-    "The logger was not cleared: bytes nobody asked for came from the instrument right before the clear, so "
-    "what was read from it cannot be trusted, and nothing was sent to it. Download it again, then clear it.");
+
+const QString ReadAgainFailedLine = QStringLiteral(
+    "The memory of VQ35-0001234 was read while the line to it was out of step, and it could not be read again to "
+    "prove that read: none of its logs were stored, its logger stays marked as holding logs not stored and is not "
+    "cleared. Check the cable and the adapter, then download it again.");
 
 // Block requests of one read of the sample memory by the used-area download.
 constexpr int SampleReadBlocks = 36;
@@ -52,36 +54,6 @@ class DisturbedRead : public ::testing::TestWithParam<DisturbedCase>
 {
 };
 
-bool ClearWasSent(const Rig &r)
-{
-    return r.RequestCount("XC,W,") > 0;
-}
-
-// Whatever the run did, it did one of the two things a user may rely on.
-void ExpectTheMemoryOrNoClear(const Rig &r, const QByteArray &memory)
-{
-    const QStringList info = r.InfoTexts();
-    if (ClearWasSent(r)) {
-        EXPECT_TRUE(r.Image() == memory) << "cleared on an image that is not the memory";
-        ExpectSampleStored(r);
-        EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
-        EXPECT_TRUE(info.contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
-        return;
-    }
-    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
-    EXPECT_TRUE(info.contains(DisturbedRunFailed)) << Dump(r.InfoLines()).toStdString();
-    // Either the image was proven and stored (the clear refused for bytes left over), or nothing of it.
-    const qint64 shots = Count(r, "Select Count(*) As N From SnapShot");
-    if (shots > 0) {
-        EXPECT_TRUE(r.Image() == memory) << "stored from an image that is not the memory";
-        ExpectSampleStored(r);
-        ExpectRedLine(r, BytesLeftOverLine);
-    } else {
-        EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
-        ExpectRedLine(r, NoTwoReadsAgreeLine);
-    }
-}
-
 } // namespace
 
 TEST_P(DisturbedRead, ClearsOnlyAnImageThatIsTheMemory)
@@ -96,7 +68,11 @@ TEST_P(DisturbedRead, ClearsOnlyAnImageThatIsTheMemory)
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the block came late or twice";
     EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
-    ExpectTheMemoryOrNoClear(r, memory);
+    EXPECT_TRUE(r.Image() == memory) << "the image is the memory";
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+    EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,10 +132,10 @@ TEST(DisturbedRead, ThreeReadsThatAllDifferFailTheDownloadAndKeepTheLogger)
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: no two of 3 reads agree >>>")), 1);
 }
 
-// A healthy line pays nothing for the proof: the memory is read once.
-TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
+// A healthy line pays nothing for the proof: a download without a clear reads the memory once.
+TEST(DisturbedRead, AHealthyDownloadWithoutAClearReadsTheMemoryOnce)
 {
-    Rig r(DisturbedRunClears);
+    Rig r({true, false, false});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
@@ -168,13 +144,14 @@ TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
     EXPECT_EQ(r.RequestCount("EP,R,0000"), 1);
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
-    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
 // A read the line disturbed that then failed (Download Logger Data, the 35th block request of the read and
 // of its repeat withheld) cannot be read again to prove it: nothing of its image is stored, not even the
-// areas read before the failure, and the page says why.
-TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImage)
+// areas read before the failure. The page says the one true reason, that the download failed, and not
+// that a read made could not be read again; the serial log says what happened.
+TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImageAndSaysItFailed)
 {
     Rig r;
     ASSERT_TRUE(r.started);
@@ -189,10 +166,14 @@ TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImage)
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0) << "read before the failure, not stored";
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0) << "read before the failure, not stored";
-    ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read while the line to it was out of step, and it could "
-                         "not be read again to prove that read: none of its logs were stored, its logger stays "
-                         "marked as holding logs not stored and is not cleared. Check the cable and the adapter, "
-                         "then download it again."));
-    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("Data Download Failed.")));
+    ExpectRedLine(r, QStringLiteral("Data Download Failed."));
+    EXPECT_FALSE(r.InfoTexts().contains(ReadAgainFailedLine)) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: the line was out of step while it was "
+                                           "read, and it failed >>>")),
+              1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory was read while the line was out of step, and "
+                                           "it was not read again >>>")),
+              2)
+        << "both importers";
+    EXPECT_EQ(r.SerialCount(QStringLiteral("no second read agreed with it")), 0);
 }
