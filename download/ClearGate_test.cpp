@@ -10,8 +10,12 @@
 #include "download/ClearGate.h"
 #include "download/DownloadSequences.h"
 #include "link/uclTnif.h"
+#include "link/frmUpload.h"
 #include "testsupport/EditionScope.h"
+#include "testsupport/LogImageBuilder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -301,4 +305,236 @@ INSTANTIATE_TEST_SUITE_P(
         GateExchangeCase{"ManualGateQuestionLost", false, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},
         GateExchangeCase{"ManualGateQuestionWrongEcho", false, "IN,R,", GateQuestion,
                          SimInstrument::Fault::WrongEcho}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What only another read of the logger can show: a block's copy that filled the next block's wait exactly
+// (the next request left unanswered, so nothing is over and nothing times out), a block sent twice on every
+// read, a bit the line flipped inside a block, a byte of the memory changed or a log written after the
+// download. The erase's check read, made the other way round, differs from the image the download stored:
+// the erase is not sent, the logger keeps its memory, and the page says why in red.
+namespace
+{
+struct ReadBackCase {
+    const char *name;
+    bool automatic;
+    std::function<void(Rig &)> beforeConnect; // the instrument's faults or memory
+    std::function<void(Rig &)> afterRead;     // what the logger does between the download and the clear
+    bool imageIsTheMemory;                    // whether the download's image is the memory it read
+};
+
+void PrintTo(const ReadBackCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateReadBack : public ::testing::TestWithParam<ReadBackCase>
+{
+};
+
+const QString ReadBackDiffers = QStringLiteral(
+    "The logger was not cleared: its memory, read again right before the clear, is not what the download of "
+    "VQ35-0001234 read (a log was written since, or the line carried bytes wrong), so nothing was sent to it. "
+    "Download it again, then clear it.");
+
+// The byte at `offset` of the logger's memory, changed.
+void ChangeMemoryByte(Rig &r, int offset)
+{
+    QByteArray memory = r.sim.memory();
+    memory[offset] = char(memory[offset] ^ 0x01);
+    r.sim.setMemory(memory);
+}
+
+// The sample with one more snap shot, or power event, as the instrument logs it after the download.
+QByteArray SampleAndLater(bool snapShot)
+{
+    LogImageBuilder image;
+    image.Bytes() = SampleImage();
+    if (snapShot) {
+        LogImageBuilder::SnapShot shot;
+        shot.logNo = SampleSnapShots + 1;
+        shot.date = LogImageBuilder::Date(2024, 5, 7, 9, 0, 0);
+        image.PutSnapShot(SampleSnapShots, shot);
+    } else {
+        image.PutPowerEvent(SamplePowerEvents, SamplePowerEvents + 1, LogImageBuilder::Date(2024, 5, 7, 9, 0, 0), 1);
+    }
+    return image.Bytes();
+}
+
+void CopyForNext(Rig &r, const QByteArray &block)
+{
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R," + block);
+}
+} // namespace
+
+TEST_P(ClearGateReadBack, RefusesTheClear)
+{
+    const ReadBackCase &c = GetParam();
+    Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    ASSERT_TRUE(r.started);
+    if (c.beforeConnect)
+        c.beforeConnect(r);
+    const QByteArray memory = r.sim.memory();
+    QByteArray kept = memory; // the logger's memory when the clear comes
+    bool changed = false;
+    const auto changeOnce = [&] {
+        if (changed || !c.afterRead || r.RequestCount("EP,R,") == 0)
+            return;
+        changed = true;
+        c.afterRead(r);
+        kept = r.sim.memory();
+    };
+    // In the automatic run, once the memory was read (at the first log's store).
+    if (c.automatic)
+        r.w->sequences().setBeforeStoreTry(changeOnce);
+    ASSERT_TRUE(r.Connect());
+    if (!c.automatic) {
+        r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+        changeOnce();
+        r.prompts.boxAnswers = {QMessageBox::Yes};
+        r.w->sequences().cmdDown_Click(3);
+    }
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.Image() == memory, c.imageIsTheMemory) << "the image the download stored";
+    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
+    EXPECT_TRUE(r.sim.memory() == kept) << "the logger keeps its memory";
+    ExpectRedLine(r, ReadBackDiffers);
+    EXPECT_EQ(r.SerialCount("<<< " + ReadBackDiffers + " >>>"), 1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 1);
+    if (c.automatic)
+        EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 Automatic Download Failed.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateReadBack,
+    ::testing::Values(
+        // The used-area read's first block, a middle one (its first snap-shot block) and the one before its
+        // last: each one's copy taken as the next block's bytes.
+        ReadBackCase{"FirstBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0000"); }, {}, false},
+        ReadBackCase{"MiddleBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0180"); }, {}, false},
+        ReadBackCase{"CopyInTheLastBlocksPlace", true,
+                     [](Rig &r) {
+                         // A calibration history in the block the read asks last but one (the read's three
+                         // blocks in a row that hold an empty record still end at the same block), so the
+                         // last block, erased, and the copy in its place differ.
+                         QByteArray memory = r.sim.memory();
+                         memory.replace(0x3C1 * SimInstrument::BlockSize, 16, QByteArray(16, '\x11'));
+                         r.sim.setMemory(memory);
+                         CopyForNext(r, "03C1");
+                     },
+                     {}, false},
+        ReadBackCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }, {},
+                     false},
+        ReadBackCase{"ABitFlippedInsideABlock", true,
+                     [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }, {},
+                     false},
+        ReadBackCase{"AByteOfAReadBlockChangedAfterTheRead", true, {},
+                     [](Rig &r) { ChangeMemoryByte(r, 0x181 * SimInstrument::BlockSize + 10); }, true},
+        ReadBackCase{"ManualAByteOfAReadBlockChangedAfterTheRead", false, {},
+                     [](Rig &r) { ChangeMemoryByte(r, 0x180 * SimInstrument::BlockSize + 300); }, true},
+        ReadBackCase{"ASnapShotLoggedSince", false, {}, [](Rig &r) { r.sim.setMemory(SampleAndLater(true)); },
+                     true},
+        ReadBackCase{"APowerEventLoggedSince", true, {}, [](Rig &r) { r.sim.setMemory(SampleAndLater(false)); },
+                     true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A healthy clear: one more read of exactly the blocks the download read, the last first, then the serial
+// number, then the erase.
+TEST(ClearGateReadBack, AHealthyClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRoundThenErases)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+    const QList<QByteArray> requests = r.Requests();
+    const qsizetype first = requests.indexOf("EP,R,0000");
+    ASSERT_GE(first, 0);
+    const QList<QByteArray> sent = requests.mid(first, requests.indexOf("XC,W,") + 1 - first);
+    const QList<QByteArray> read = {
+        "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0",
+        "EP,R,00C8", "EP,R,00E0", "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,01FF",
+        "EP,R,0180", "EP,R,0181", "EP,R,0182", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201", "EP,R,0202",
+        "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342",
+        "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
+    const QList<QByteArray> readBack = {
+        "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
+        "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
+        "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
+        "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
+        "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
+    const QList<QByteArray> expected = read + QList<QByteArray>{"IN,R,"} + readBack + QList<QByteArray>{"IN,R,", "XC,W,"};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+    ExpectSampleStored(r);
+}
+
+// Cancel while the logger is read back: nothing is sent, and the page says the clear was cancelled.
+TEST(ClearGateReadBack, ACancelDuringTheCheckSendsNothingAndSaysSo)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    const QByteArray memory = r.sim.memory();
+    // At the tenth block request of the check read.
+    r.OnRequest("EP,R,", 10, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory);
+    EXPECT_LT(r.RequestCount("EP,R,"), 2 * 36) << "the check read ended";
+    ExpectRedLine(r, QStringLiteral("The logger was not cleared: the check of its memory right before the clear was "
+                                    "cancelled, so nothing was sent to it."));
+    EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
+}
+
+// The image the download saved is what the logger is checked against: gone, or changed on disk since, the
+// clear is refused and nothing is read or sent.
+struct ImageFileCase {
+    const char *name;
+    std::function<void(const QString &path)> meanwhile;
+    QString why;
+};
+
+void PrintTo(const ImageFileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateImageFile : public ::testing::TestWithParam<ImageFileCase>
+{
+};
+
+TEST_P(ClearGateImageFile, GoneOrChangedRefusesTheClear)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    const int blockRequests = r.RequestCount("EP,R,");
+    GetParam().meanwhile(r.w->ImageFilePath());
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+
+    EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests) << "nothing read";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    ExpectRedLine(r, QStringLiteral("The logger was not cleared: the memory image %1 that its download saved cannot "
+                                    "be checked against (%2), so nothing was sent to it. Download it again, then "
+                                    "clear it.")
+                         .arg(QDir::toNativeSeparators(r.w->ImageFilePath()), GetParam().why));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateImageFile,
+    ::testing::Values(ImageFileCase{"Gone", [](const QString &path) { ASSERT_TRUE(QFile::remove(path)); },
+                                    QStringLiteral("No such file or directory")},
+                      ImageFileCase{"ChangedOnDisk",
+                                    [](const QString &path) {
+                                        QFile file(path);
+                                        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                                        ASSERT_TRUE(file.seek(0x30000));
+                                        ASSERT_EQ(file.write("X"), 1);
+                                    },
+                                    QStringLiteral("the file was changed since the download")}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -6,8 +6,12 @@
 
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "link/frmUpload.h"
 #include "link/uclTnif.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +99,56 @@ INSTANTIATE_TEST_SUITE_P(
                       LaterThanTheQuietWait}),
     [](const ::testing::TestParamInfo<DisturbedCase> &info) { return std::string(info.param.name); });
 
+// A block sent twice on every read: every read in one order is shifted alike, so only a read the other way
+// round can tell. Its copy right after it (before the next tick) makes the reads of each order differ from
+// those of the other: no two reads agree, nothing is stored and nothing is cleared. A copy a tick or more
+// later is seen by the link's own checks in every read: the image is the memory and the logger cleared.
+struct EveryReadCase {
+    const char *name;
+    int ticks;    // after the block's own answer
+    bool cleared; // else no two reads agree
+};
+
+void PrintTo(const EveryReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DisturbedEveryRead : public ::testing::TestWithParam<EveryReadCase>
+{
+};
+
+TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
+{
+    const EveryReadCase &c = GetParam();
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0180", 10, c.ticks);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.sim.heldAnswersSent(), 3) << "in each of three reads";
+    if (c.cleared) {
+        EXPECT_TRUE(r.Image() == memory);
+        ExpectSampleStored(r);
+        EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+        EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
+    } else {
+        EXPECT_EQ(r.RequestCount("XC,"), 0);
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+        EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+        EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+        ExpectRedLine(r, NoTwoReadsAgreeLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false},
+                                           EveryReadCase{"MiddleBlockTwiceInATick", 1, true},
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true}),
+                         [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
+
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
 // so none is known to be the memory. Nothing of the image is stored and the logger is kept.
 TEST(DisturbedRead, ThreeReadsThatAllDifferFailTheDownloadAndKeepTheLogger)
@@ -172,8 +226,54 @@ TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImageAndSaysItF
                                            "read, and it failed >>>")),
               1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory was read while the line was out of step, and "
-                                           "it was not read again >>>")),
+                                           "it was not read again whole >>>")),
               2)
         << "both importers";
     EXPECT_EQ(r.SerialCount(QStringLiteral("no second read agreed with it")), 0);
+}
+
+// A cancel during the read again is said as a cancel in the first read is: the cancel's line alone, not
+// that the read could not be read again. Nothing of the disturbed read is stored.
+TEST(DisturbedRead, ACancelDuringTheReadAgainSaysTheCancelAlone)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    // The first block's copy a few ticks after it: the line is seen out of step, so the read is read again.
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    // The read again asks the first read's last block first.
+    r.OnRequest("EP,R,03C2", 2, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 2) << "cancelled in the read again";
+    EXPECT_EQ(r.InfoTexts().count(Rig::Text(9993)), 1);
+    EXPECT_FALSE(r.InfoTexts().contains(ReadAgainFailedLine)) << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(r.InfoTexts().contains(NoTwoReadsAgreeLine));
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: read 2 was cancelled >>>")), 1);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+}
+
+// Another instrument taking the line while the memory is read again: only the serial number asked after
+// the read again can tell, since both reads agree. Nothing is stored as the first one's, and nothing is
+// cleared.
+TEST(DisturbedRead, AnotherInstrumentDuringTheReadAgainStoresNothingAndClearsNothing)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    r.OnRequest("EP,R,03C2", 2, [&r] { r.sim.serialNo = QStringLiteral("OTHER-0002"); });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 2) << "read once and again";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, QStringLiteral("The instrument answered with the serial number VQ35-0001234 before its memory "
+                                    "was read and OTHER-0002 after it: nobody can tell whose memory was read. None of "
+                                    "its logs were stored, both instruments stay marked as holding logs not stored, "
+                                    "and neither logger will be cleared. Download each instrument again on its own."));
 }

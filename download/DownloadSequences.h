@@ -7,6 +7,7 @@
 #include "download/SequenceScope.h"
 #include "download/StoreWait.h"
 #include "download/UnstoredDownloads.h"
+#include "link/ProvenRead.h"
 
 #include <QColor>
 #include <QList>
@@ -60,7 +61,7 @@ class DownloadSequences : public QObject
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
     // An image the download could not write, one read while two instruments answered, or one read on a
-    // line out of step that no second read agreed with (Unproven) or that was not read again
+    // line out of step that no second read agreed with (Unproven) or that was not read again whole
     // (NotReadAgain), is not decoded: the import fails at once. One whose read was cancelled is decoded,
     // but finding no logs in it is not said: the logger was not read whole.
     enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
@@ -180,9 +181,10 @@ class DownloadSequences : public QObject
     void SayImageNotWritten();
     // A memory read during which the line was out of step, read again until two reads made in opposite
     // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read
-    // asked them), the serial number asked after each; `after` gets the last answer. True when two reads
+    // asked them), the serial number asked after each; `after` gets the last answer. Proven when two reads
     // agreed and every answer was the same number; otherwise the page says why.
-    bool ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks, AfterRead *after);
+    ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
+                                   AfterRead *after);
     // Decodes the image into the collection and stores every record with the instrument attached.
     // anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when

@@ -88,11 +88,12 @@ bool DownloadSequences::DownloadLogData()
     const QList<qint16> blocks = Link().BlocksAsked();
     // A healthy line pays nothing: no lapse, no second read.
     bool proven = true;
-    bool readAgain = false;
+    bool readsDisagree = false;
     if (!first.cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
         first.lapsedUntilAnswered) {
-        readAgain = true;
-        proven = ProveImage(serialNo, connection, blocks, &after);
+        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after);
+        proven = outcome == ProvenRead::Outcome::Proven;
+        readsDisagree = outcome == ProvenRead::Outcome::Disagree;
     } else if (first.lapsedInRead && after != AfterRead::Another && !Link().ImageWriteFailed()) {
         // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
         // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
@@ -107,7 +108,7 @@ bool DownloadSequences::DownloadLogData()
     // image without logs tells nothing of the logger.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
-                         : !proven && readAgain        ? ImageUse::Unproven
+                         : readsDisagree               ? ImageUse::Unproven
                          : !proven                     ? ImageUse::NotReadAgain
                          : first.cancelled             ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
@@ -245,8 +246,8 @@ void DownloadSequences::SayImageNotWritten()
     }
 }
 
-bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   AfterRead *after)
+ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
+                                                  const QList<qint16> &blocks, AfterRead *after)
 {
     WriteSerial(QStringLiteral("<<< The line was out of step while the memory was read: it is read again, the "
                                "other way round >>>"));
@@ -272,7 +273,7 @@ bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, 
     if (outcome == ProvenRead::Outcome::Proven) {
         WriteSerial(QStringLiteral("<<< Memory read proven: two of %1 reads, made in opposite orders, agree >>>")
                         .arg(reads));
-        return true;
+        return outcome;
     }
     WriteSerial(outcome == ProvenRead::Outcome::Disagree
                     ? QStringLiteral("<<< Memory read not proven: no two of %1 reads agree >>>").arg(reads)
@@ -283,7 +284,7 @@ bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, 
     if (*after != AfterRead::Another && !Link().ImageWriteFailed() && !cancelled)
         NotStoredLine(modMain::LoadMessage(outcome == ProvenRead::Outcome::Disagree ? ReadsDisagree : ReadAgainFailed,
                                            serialNo));
-    return false;
+    return outcome;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -383,7 +384,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
                         ? QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
                                          "and no second read agreed with it >>>")
                         : QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
-                                         "and it was not read again >>>"));
+                                         "and it was not read again whole >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);
