@@ -115,7 +115,7 @@ TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuesti
     Rig r;
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
-    r.w->downloadPage()->cmdDown[1]->click();
+    r.w->downloadPage()->cmdDown[0]->click(); // the first instrument downloaded
     ASSERT_NO_FATAL_FAILURE(SwitchToAnother(r));
     r.prompts.boxAnswers << QMessageBox::Yes;
     r.w->sequences().cmdDown_Click(3);
@@ -125,12 +125,14 @@ TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuesti
     EXPECT_EQ(r.InfoLines().last().text, NotReadHere);
     EXPECT_EQ(r.InfoLines().last().colour, Red);
 
-    // Read on this connection, its memory not: asked, and refused, since nothing could check the logger.
+    // Read on this connection, its memory not (the memory read is the first instrument's): asked, and
+    // refused, since nothing could check this logger.
     r.w->downloadPage()->cmdDown[1]->click();
+    const int blockRequests = r.RequestCount("EP,R,");
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     EXPECT_EQ(r.prompts.boxes.size(), 1);
-    EXPECT_EQ(r.RequestCount("EP,R,"), 0);
+    EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     ExpectRedLine(r, QStringLiteral("The logger was not cleared: no download on this connection read the memory of "
                                     "OTHER-0002 whole, so there is nothing to check it against before the clear, "
