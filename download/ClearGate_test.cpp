@@ -540,3 +540,66 @@ INSTANTIATE_TEST_SUITE_P(
                                     },
                                     QStringLiteral("the file was changed since the download")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// While the memory is read again, the proof's read or the check before the clear, the progress window says
+// so, and the page says it in one line, in the edition's words.
+struct ReadAgainTexts {
+    const char *name;
+    QLocale locale;
+    QString progress;
+    QString proofLine;
+    QString clearLine;
+};
+
+void PrintTo(const ReadAgainTexts &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ReadAgainShown : public ::testing::TestWithParam<ReadAgainTexts>
+{
+};
+
+TEST_P(ReadAgainShown, InTheProgressWindowAndOnThePage)
+{
+    const ReadAgainTexts &c = GetParam();
+    Rig r;
+    ASSERT_TRUE(r.started);
+    EditionScope edition(c.locale);
+    ASSERT_TRUE(r.Connect());
+    // The first block's copy a few ticks after it: the read is read again to prove it.
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    QStringList shown; // the progress window's text at the second block request of each read again
+    const auto look = [&r, &shown, &c](const QString &name) {
+        frmUpload &window = r.w->progressWindow();
+        shown << window.labelText();
+        ScreenshotTour::Grab(&window, QStringLiteral("read-again-%1-%2").arg(name, QLatin1String(c.name)));
+    };
+    r.OnRequest("EP,R,03C1", 2, [&look] { look(QStringLiteral("proof")); });
+    r.OnRequest("EP,R,03C1", 3, [&look] { look(QStringLiteral("clear")); });
+    r.w->downloadPage()->cmdDown[2]->click();
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(shown, QStringList({c.progress, c.progress}));
+    EXPECT_EQ(r.InfoTexts().count(c.proofLine), 1) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.InfoTexts().count(c.clearLine), 1);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("read-again-page-%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, ReadAgainShown,
+    ::testing::Values(
+        ReadAgainTexts{"English", QLocale(QLocale::English, QLocale::UnitedStates),
+                       QStringLiteral("Reading the memory again to check it: block 03C2"),
+                       QStringLiteral("The line was out of step while the memory of VQ35-0001234 was read: it is "
+                                      "read again, the other way round, to check that read."),
+                       ReadBackLine},
+        ReadAgainTexts{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan),
+                       QString::fromUtf8("確認のためメモリをもう一度読み込んでいます: ブロック 03C2"),
+                       QString::fromUtf8("VQ35-0001234 のメモリを読み込む間に回線の同期が乱れました。その読み込みを"
+                                         "確かめるため、逆の順にもう一度読み込みます。"),
+                       QString::fromUtf8("ロガーのデータを消去する前に、VQ35-0001234 のメモリをダウンロードした内容と"
+                                         "照らし合わせるため、逆の順にもう一度読み込みます。")}),
+    [](const auto &info) { return std::string(info.param.name); });
