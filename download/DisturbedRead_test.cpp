@@ -277,3 +277,34 @@ TEST(DisturbedRead, AnotherInstrumentDuringTheReadAgainStoresNothingAndClearsNot
                                     "its logs were stored, both instruments stay marked as holding logs not stored, "
                                     "and neither logger will be cleared. Download each instrument again on its own."));
 }
+
+// The used-area read chooses its blocks from what it read: a copy of a half-used block in the place of the
+// calibration history's first block (the next request left unanswered) makes it read nothing more of that
+// area. A lapse elsewhere has the read read again, the same blocks, which then agree on the real bytes;
+// those call for blocks no read asked. The logs read are stored, the download is not whole, and the logger
+// is not cleared: a check read of the blocks asked would not see the logs in the others.
+TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    QByteArray memory = SampleImage();
+    memory.replace(0x342 * SimInstrument::BlockSize, 256, QByteArray(256, '\x22')); // trouble events, one half
+    for (int block = 0x380; block <= 0x385; ++block) // calibration history, its first half in use
+        memory.replace(block * SimInstrument::BlockSize, SimInstrument::BlockSize, QByteArray(SimInstrument::BlockSize, char(block)));
+    r.sim.setMemory(memory);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0342");
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("EP,R,0381"), 0) << "the history's blocks after its first were never asked";
+    EXPECT_GE(r.RequestCount("EP,R,0380"), 2) << "read again";
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory of VQ35-0001234 was read while the line to it was out of step, and that read "
+                         "chose the blocks it read from bytes that were not its memory, so some of its logs may not "
+                         "have been read. The logs read were stored, but its logger stays marked as holding logs not "
+                         "stored and is not cleared. Download it again."));
+}

@@ -175,6 +175,9 @@ class DownloadSequences : public QObject
                           bool firstRead);
     // A first read the line disturbed that is not read again: why, as it happened.
     void NotReadAgain(const QString &serialNo, const MemoryRead &first);
+    // After a read again: whether the blocks the first read asked are those the proven image calls for
+    // (said in red when not: logs may not have been read).
+    bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks);
     // The memory read whole and proven into the image file, kept for the check before a clear.
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks);
     // The image file said on the page when the download could not write it.

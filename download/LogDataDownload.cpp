@@ -8,6 +8,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "link/MemoryDump.h"
 #include "link/ProvenRead.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
@@ -18,6 +19,7 @@
 #include "records/clsSnapShots.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -43,6 +45,7 @@ constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ReadAgainToCheck = 9942;
+constexpr int BlocksChosenAmiss = 9939;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -89,11 +92,14 @@ bool DownloadSequences::DownloadLogData()
     // A healthy line pays nothing: no lapse, no second read.
     bool proven = true;
     bool readsDisagree = false;
+    // The blocks read are those the memory calls for (always so without a read again).
+    bool readWhole = true;
     if (!first.cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
         first.lapsedUntilAnswered) {
         const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
+        readWhole = !proven || BlocksCalledFor(serialNo, blocks);
     } else if (first.lapsedInRead && after != AfterRead::Another && !Link().ImageWriteFailed()) {
         // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
         // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
@@ -114,13 +120,15 @@ bool DownloadSequences::DownloadLogData()
                                                        : ImageUse::Decode;
     // The memory as this read left it in the image file, known whole and as this instrument's: what a
     // clear of it checks the logger against.
-    if (downloaded && !first.cancelled && after == AfterRead::Same && proven && !Link().ImageWriteFailed())
+    if (downloaded && !first.cancelled && after == AfterRead::Same && proven && readWhole &&
+        !Link().ImageWriteFailed())
         KeepMemoryRead(serialNo, connection, blocks);
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
     // Only a download whose instrument answered the same serial number before and after the read counts
     // as that instrument's, and only one stored whole ends its mark.
-    const bool ok = downloaded && after == AfterRead::Same && proven && snapShotsStored && powerEventsStored;
+    const bool ok =
+        downloaded && after == AfterRead::Same && proven && readWhole && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
     m_sequenceDownload = ClearGate::Download{serialNo, connection, ok};
     return ok;
@@ -144,6 +152,28 @@ void DownloadSequences::NotReadAgain(const QString &serialNo, const MemoryRead &
     WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and the "
                                "serial number after it went unanswered, so it was not read again >>>"));
     NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
+}
+
+// The used-area read chose its blocks from the bytes of its first read. Read again, the same blocks may
+// tell another story: a block that was another's in the first read (a copy of a half-used block in the
+// place of an area's first block) may have ended an area early, and the blocks after it were never asked,
+// in any read. Those logs are not in the image, and a check before a clear, which reads back only the
+// blocks asked, would not see them: the logs read are stored, but the download is not whole.
+bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks)
+{
+    if (Globals::Settings.CompletelyRead)
+        return true;
+    QFile file(m.ImageFilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<qint16> called = MemoryDump::UsedAreaBlocks(file.readAll());
+        // More blocks asked than called for cost only time.
+        if (std::all_of(called.begin(), called.end(), [&blocks](qint16 block) { return blocks.contains(block); }))
+            return true;
+    }
+    WriteSerial(QStringLiteral("<<< The first read chose its blocks from bytes that were not the memory: some of "
+                               "its logs may not have been read >>>"));
+    NotStoredLine(modMain::LoadMessage(BlocksChosenAmiss, serialNo));
+    return false;
 }
 
 void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks)

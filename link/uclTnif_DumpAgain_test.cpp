@@ -3,6 +3,7 @@
 
 #include "link/uclTnif.h"
 
+#include "link/MemoryDump.h"
 #include "testsupport/ConnectedLink.h"
 
 #include <QFile>
@@ -63,6 +64,15 @@ TEST_F(DumpAgain, TheBlocksADownloadAskedAreKeptInTheirOrder)
     const QList<qint16> download = c.link.BlocksAsked();
     ASSERT_TRUE(c.link.GetBlockList(c.imagePath(), {962, 0}));
     EXPECT_EQ(c.link.BlocksAsked(), download);
+}
+
+// The used-area rules run on the image a read left ask the blocks that read asked.
+TEST_F(DumpAgain, TheBlocksTheUsedAreasCallForAreThoseTheReadAsked)
+{
+    EXPECT_EQ(MemoryDump::UsedAreaBlocks(QByteArray(SimInstrument::MemorySize, char(0xFF))).size(), 34);
+    ASSERT_TRUE(c.link.GetFastBinDump(c.imagePath()));
+    ASSERT_EQ(c.link.BlocksAsked().size(), 43); // blocks 0 to 12 of the power events, then the 30 of the rest
+    EXPECT_EQ(MemoryDump::UsedAreaBlocks(c.image()), c.link.BlocksAsked());
 }
 
 // Into the image file: the blocks asked, in the order given, and every other byte of the file kept.
