@@ -603,3 +603,24 @@ INSTANTIATE_TEST_SUITE_P(
                        QString::fromUtf8("ロガーのデータを消去する前に、VQ35-0001234 のメモリをダウンロードした内容と"
                                          "照らし合わせるため、逆の順にもう一度読み込みます。")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An erase acknowledged late counts as failed, and leaves nothing that refuses the next Clear: its late
+// acknowledgement is discarded, the logger read back agrees, and the clear goes out.
+TEST(ClearGateManual, AnEraseAcknowledgedLateDoesNotRefuseTheNextClear)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+    r.sim.injectFault(SimInstrument::Fault::SlowOnce, "XC,W,");
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_TRUE(r.InfoTexts().contains(Rig::Text(5435)));
+    EXPECT_NE(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "not erased";
+
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 2);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+    EXPECT_EQ(r.InfoTexts().count(Rig::Text(5434)), 1);
+}
