@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int BlockBytes = 512;
+constexpr int ReadAgainBlockBytes = 512;
 
 QByteArray askBlock(int block)
 {
@@ -24,7 +24,7 @@ QByteArray memoryOfTenBlocks()
 {
     QByteArray memory(SimInstrument::MemorySize, char(0xFF));
     QRandomGenerator random(76);
-    for (int i = 0; i < 10 * BlockBytes; ++i)
+    for (int i = 0; i < 10 * ReadAgainBlockBytes; ++i)
         memory[i] = char(random.bounded(0xFF));
     return memory;
 }
@@ -83,7 +83,7 @@ TEST_F(DumpAgain, IntoTheImageAsksTheBlocksInTheOrderGivenAndKeepsTheRest)
     EXPECT_EQ(c.requests(), QList<QByteArray>({"EP,R,0009", "EP,R,0003", "EP,R,0007"}));
     QByteArray expected(SimInstrument::MemorySize, '\x00');
     for (const int block : {3, 7, 9})
-        expected.replace(block * BlockBytes, BlockBytes, c.sim.memory().mid(block * BlockBytes, BlockBytes));
+        expected.replace(block * ReadAgainBlockBytes, ReadAgainBlockBytes, c.sim.memory().mid(block * ReadAgainBlockBytes, ReadAgainBlockBytes));
     EXPECT_EQ(c.image(), expected);
     EXPECT_EQ(c.link.Status(), LinkStatus::Done);
 }
@@ -117,7 +117,7 @@ TEST_P(DumpAgainCompared, SaysWhichBlocksDifferAndWritesNothing)
     const QByteArray onDisk = c.image();
     QByteArray image = c.sim.memory();
     if (p.changedBlock >= 0)
-        image[p.changedBlock * BlockBytes + 17] = char(image[p.changedBlock * BlockBytes + 17] ^ 0x40);
+        image[p.changedBlock * ReadAgainBlockBytes + 17] = char(image[p.changedBlock * ReadAgainBlockBytes + 17] ^ 0x40);
     if (!p.faultOn.isEmpty())
         c.sim.injectFault(p.fault, p.faultOn);
     c.clearRequests();
