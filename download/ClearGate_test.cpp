@@ -403,8 +403,9 @@ TEST_P(ClearGateReadBack, RefusesTheClear)
     ExpectRedLine(r, ReadBackDiffers);
     EXPECT_EQ(r.SerialCount("<<< " + ReadBackDiffers + " >>>"), 1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 1);
-    if (c.automatic)
+    if (c.automatic) {
         EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 Automatic Download Failed.");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
