@@ -449,8 +449,9 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     ASSERT_TRUE(r.Connect());
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
     // Repeated, and read once more: after a time-out the line was out of step, so the repeat is proven
-    // by a read that agrees with it.
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3);
+    // by a read that agrees with it; then read back once before the clear.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 4);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectLogAreasCopied(r, memory);
     ExpectSampleStored(r);
 }

@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class uclTnif;
 
 // The one gate of every logger clear. The logs a logger holds exist nowhere else until a download of
-// them is stored, so the clear command goes out only to the instrument read on this connection and,
-// when it follows a download of its sequence, only after that download of it was stored whole. It alone
-// makes the pass the link's erase commands take.
+// them is stored, so the clear command goes out only to the instrument read on this connection, when it
+// follows a download of its sequence only after that download of it was stored whole, and only when its
+// memory, read once more right before the command, the other way round, is what a download of it on this
+// connection read: a memory block carries no check, so a copy that filled another block's wait, a byte
+// the line carried wrong or a log written since shows only to another read. It alone makes the pass the
+// link's erase commands take.
 class ClearGate
 {
   public:
@@ -22,6 +28,15 @@ class ClearGate
         quint64 connection = 0;
         bool storedWhole = false;
     };
+    // A memory read whole and proven on a connection, as its image file was left: what a clear of that
+    // instrument checks its logger against.
+    struct MemoryRead {
+        QString serialNo;
+        quint64 connection = 0;
+        QString imagePath;
+        QList<qint16> blocks; // asked by the read, in its order
+        QByteArray digest;    // of the image file (ImageDigest)
+    };
     // What the sequences know when a clear is asked for.
     struct Known {
         std::optional<QString> readSerialNo; // as read on this connection
@@ -31,10 +46,21 @@ class ClearGate
         bool twoAnsweredTheRead = false;
         // No instrument is known as read because it did not answer with the serial number written to it.
         bool writtenSerialNoUnconfirmed = false;
+        std::optional<MemoryRead> memoryRead = std::nullopt; // the last one, of whichever instrument and connection
     };
 
     // Why the logger connected may not be cleared now ("" when it may).
     static QString Refusal(Follows follows, const Known &known);
+
+    // The logger's memory read again, compared with an image.
+    enum class ReadBack {
+        Agrees,   // every block read is the image's
+        Differs,  // a block is not
+        NotRead,  // the read failed
+        Cancelled // the user cancelled it
+    };
+    // Reads `blocks` once more, in the order given, and compares them with `image`.
+    using ReadBackFn = std::function<ReadBack(const QByteArray &image, const QList<qint16> &blocks)>;
 
     enum class Outcome {
         Refused,     // `said` tells why; nothing was sent
@@ -46,9 +72,16 @@ class ClearGate
         Outcome outcome = Outcome::Refused;
         QString said;
     };
-    // The refusal asked again, then the instrument's serial number asked once more right before the
-    // clear command: a change the link did not see (no line dropped between two instruments) is caught.
-    // A line out of step as the gate begins, or found so during that question, refuses the clear: bytes
-    // left over from a read show only then.
-    static Result Clear(uclTnif &link, Follows follows, const Known &known);
+    // The refusal asked again; a memory read whole and proven of the instrument read, on this connection,
+    // required (the clear of a logger no download on this connection read is refused); the image file that
+    // read left checked to be as it was; every block that
+    // read asked read once more, in the reverse order, by `readBack`, and compared with that image; then the
+    // instrument's serial number asked once more right before the clear command: a change the link did not
+    // see (no line dropped between two instruments) is caught. The gate refuses on what it finds, never on
+    // its own exchanges' time-outs: bytes left over from an earlier exchange either make the read back
+    // differ or are discarded by the link.
+    static Result Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack);
+
+    // The digest a memory read's image file is kept by; none when it cannot be read.
+    static std::optional<QByteArray> ImageDigest(const QString &path, QString *why = nullptr);
 };

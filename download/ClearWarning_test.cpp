@@ -185,14 +185,15 @@ TEST_F(ClearWarning, EndsWhenThatLoggerWasCleared)
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
-    Click(1);
+    // Read again, its logs still not stored: the clear checks the logger against this read.
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     r.prompts.boxAnswers << QMessageBox::Yes;
     Click(3);
     ASSERT_FALSE(r.prompts.boxes.isEmpty());
     EXPECT_EQ(r.prompts.boxes.last().text, EnglishWarned);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
-    ExpectNoLineIn(r, Red);
+    EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435)));
 
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());

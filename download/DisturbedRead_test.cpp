@@ -1,13 +1,17 @@
 // A memory block has no frame: a copy of a block sent twice, or a block answered later than the quiet
 // wait after its time-out, fits any later block's wait. The automatic mode with the clear on, against
-// an instrument that does so: either the image is the memory byte for byte, its logs stored and the
-// logger cleared, or the run fails, says why, stores nothing of that image and keeps the logger. Never a
-// clear on an image that is not the memory.
+// an instrument that does so once: the line is seen out of step, the read is proven by a read the other
+// way round, and the image is the memory byte for byte, its logs stored and the logger cleared after the
+// check read before the erase agreed. Never a clear on an image that is not the memory.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "link/frmUpload.h"
 #include "link/uclTnif.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +29,11 @@ const QString NoTwoReadsAgreeLine = QStringLiteral(
     "agree byte for byte: nobody can tell which bytes are its memory. None of its logs were stored, its logger "
     "stays marked as holding logs not stored and is not cleared. Check the cable and the adapter, then "
     "download it again.");
-const QString BytesLeftOverLine = QStringLiteral(
-    "The logger was not cleared: bytes nobody asked for came from the instrument right before the clear, so "
-    "what was read from it cannot be trusted, and nothing was sent to it. Download it again, then clear it.");
+
+const QString ReadAgainFailedLine = QStringLiteral(
+    "The memory of VQ35-0001234 was read while the line to it was out of step, and it could not be read again to "
+    "prove that read: none of its logs were stored, its logger stays marked as holding logs not stored and is not "
+    "cleared. Check the cable and the adapter, then download it again.");
 
 // Block requests of one read of the sample memory by the used-area download.
 constexpr int SampleReadBlocks = 36;
@@ -52,36 +58,6 @@ class DisturbedRead : public ::testing::TestWithParam<DisturbedCase>
 {
 };
 
-bool ClearWasSent(const Rig &r)
-{
-    return r.RequestCount("XC,W,") > 0;
-}
-
-// Whatever the run did, it did one of the two things a user may rely on.
-void ExpectTheMemoryOrNoClear(const Rig &r, const QByteArray &memory)
-{
-    const QStringList info = r.InfoTexts();
-    if (ClearWasSent(r)) {
-        EXPECT_TRUE(r.Image() == memory) << "cleared on an image that is not the memory";
-        ExpectSampleStored(r);
-        EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
-        EXPECT_TRUE(info.contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
-        return;
-    }
-    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
-    EXPECT_TRUE(info.contains(DisturbedRunFailed)) << Dump(r.InfoLines()).toStdString();
-    // Either the image was proven and stored (the clear refused for bytes left over), or nothing of it.
-    const qint64 shots = Count(r, "Select Count(*) As N From SnapShot");
-    if (shots > 0) {
-        EXPECT_TRUE(r.Image() == memory) << "stored from an image that is not the memory";
-        ExpectSampleStored(r);
-        ExpectRedLine(r, BytesLeftOverLine);
-    } else {
-        EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
-        ExpectRedLine(r, NoTwoReadsAgreeLine);
-    }
-}
-
 } // namespace
 
 TEST_P(DisturbedRead, ClearsOnlyAnImageThatIsTheMemory)
@@ -96,7 +72,11 @@ TEST_P(DisturbedRead, ClearsOnlyAnImageThatIsTheMemory)
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the block came late or twice";
     EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
-    ExpectTheMemoryOrNoClear(r, memory);
+    EXPECT_TRUE(r.Image() == memory) << "the image is the memory";
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+    EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +98,56 @@ INSTANTIATE_TEST_SUITE_P(
         DisturbedCase{"LastBlockLaterThanTheQuietWait", SimInstrument::Fault::SlowAnswer, SampleReadBlocks - 1,
                       LaterThanTheQuietWait}),
     [](const ::testing::TestParamInfo<DisturbedCase> &info) { return std::string(info.param.name); });
+
+// A block sent twice on every read: every read in one order is shifted alike, so only a read the other way
+// round can tell. Its copy right after it (before the next tick) makes the reads of each order differ from
+// those of the other: no two reads agree, nothing is stored and nothing is cleared. A copy a tick or more
+// later is seen by the link's own checks in every read: the image is the memory and the logger cleared.
+struct EveryReadCase {
+    const char *name;
+    int ticks;    // after the block's own answer
+    bool cleared; // else no two reads agree
+};
+
+void PrintTo(const EveryReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DisturbedEveryRead : public ::testing::TestWithParam<EveryReadCase>
+{
+};
+
+TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
+{
+    const EveryReadCase &c = GetParam();
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0180", 10, c.ticks);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.sim.heldAnswersSent(), 3) << "in each of three reads";
+    if (c.cleared) {
+        EXPECT_TRUE(r.Image() == memory);
+        ExpectSampleStored(r);
+        EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+        EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
+    } else {
+        EXPECT_EQ(r.RequestCount("XC,"), 0);
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+        EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+        EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+        ExpectRedLine(r, NoTwoReadsAgreeLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false},
+                                           EveryReadCase{"MiddleBlockTwiceInATick", 1, true},
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true}),
+                         [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
 // so none is known to be the memory. Nothing of the image is stored and the logger is kept.
@@ -156,10 +186,10 @@ TEST(DisturbedRead, ThreeReadsThatAllDifferFailTheDownloadAndKeepTheLogger)
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: no two of 3 reads agree >>>")), 1);
 }
 
-// A healthy line pays nothing for the proof: the memory is read once.
-TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
+// A healthy line pays nothing for the proof: a download without a clear reads the memory once.
+TEST(DisturbedRead, AHealthyDownloadWithoutAClearReadsTheMemoryOnce)
 {
-    Rig r(DisturbedRunClears);
+    Rig r({true, false, false});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
@@ -168,13 +198,14 @@ TEST(DisturbedRead, AHealthyLineReadsTheMemoryOnce)
     EXPECT_EQ(r.RequestCount("EP,R,0000"), 1);
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
-    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
 // A read the line disturbed that then failed (Download Logger Data, the 35th block request of the read and
 // of its repeat withheld) cannot be read again to prove it: nothing of its image is stored, not even the
-// areas read before the failure, and the page says why.
-TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImage)
+// areas read before the failure. The page says the one true reason, that the download failed, and not
+// that a read made could not be read again; the serial log says what happened.
+TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImageAndSaysItFailed)
 {
     Rig r;
     ASSERT_TRUE(r.started);
@@ -189,10 +220,91 @@ TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImage)
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0) << "read before the failure, not stored";
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0) << "read before the failure, not stored";
+    ExpectRedLine(r, QStringLiteral("Data Download Failed."));
+    EXPECT_FALSE(r.InfoTexts().contains(ReadAgainFailedLine)) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: the line was out of step while it was "
+                                           "read, and it failed >>>")),
+              1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory was read while the line was out of step, and "
+                                           "it was not read again whole >>>")),
+              2)
+        << "both importers";
+    EXPECT_EQ(r.SerialCount(QStringLiteral("no second read agreed with it")), 0);
+}
+
+// A cancel during the read again is said as a cancel in the first read is: the cancel's line alone, not
+// that the read could not be read again. Nothing of the disturbed read is stored.
+TEST(DisturbedRead, ACancelDuringTheReadAgainSaysTheCancelAlone)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    // The first block's copy a few ticks after it: the line is seen out of step, so the read is read again.
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    // The read again asks the first read's last block first.
+    r.OnRequest("EP,R,03C2", 2, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 2) << "cancelled in the read again";
+    EXPECT_EQ(r.InfoTexts().count(Rig::Text(9993)), 1);
+    EXPECT_FALSE(r.InfoTexts().contains(ReadAgainFailedLine)) << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(r.InfoTexts().contains(NoTwoReadsAgreeLine));
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: read 2 was cancelled >>>")), 1);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+}
+
+// Another instrument taking the line while the memory is read again: only the serial number asked after
+// the read again can tell, since both reads agree. Nothing is stored as the first one's, and nothing is
+// cleared.
+TEST(DisturbedRead, AnotherInstrumentDuringTheReadAgainStoresNothingAndClearsNothing)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    r.OnRequest("EP,R,03C2", 2, [&r] { r.sim.serialNo = QStringLiteral("OTHER-0002"); });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 2) << "read once and again";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, QStringLiteral("The instrument answered with the serial number VQ35-0001234 before its memory "
+                                    "was read and OTHER-0002 after it: nobody can tell whose memory was read. None of "
+                                    "its logs were stored, both instruments stay marked as holding logs not stored, "
+                                    "and neither logger will be cleared. Download each instrument again on its own."));
+}
+
+// The used-area read chooses its blocks from what it read: a copy of a half-used block in the place of the
+// calibration history's first block (the next request left unanswered) makes it read nothing more of that
+// area. A lapse elsewhere has the read read again, the same blocks, which then agree on the real bytes;
+// those call for blocks no read asked. The logs read are stored, the download is not whole, and the logger
+// is not cleared: a check read of the blocks asked would not see the logs in the others.
+TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    QByteArray memory = SampleImage();
+    memory.replace(0x342 * SimInstrument::BlockSize, 256, QByteArray(256, '\x22')); // trouble events, one half
+    for (int block = 0x380; block <= 0x385; ++block) // calibration history, its first half in use
+        memory.replace(block * SimInstrument::BlockSize, SimInstrument::BlockSize, QByteArray(SimInstrument::BlockSize, char(block)));
+    r.sim.setMemory(memory);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0342");
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("EP,R,0381"), 0) << "the history's blocks after its first were never asked";
+    EXPECT_GE(r.RequestCount("EP,R,0380"), 2) << "read again";
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read while the line to it was out of step, and it could "
-                         "not be read again to prove that read: none of its logs were stored, its logger stays "
-                         "marked as holding logs not stored and is not cleared. Check the cable and the adapter, "
-                         "then download it again."));
-    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("Data Download Failed.")));
+                         "The memory of VQ35-0001234 was read while the line to it was out of step, and that read "
+                         "chose the blocks it read from bytes that were not its memory, so some of its logs may not "
+                         "have been read. The logs read were stored, but its logger stays marked as holding logs not "
+                         "stored and is not cleared. Download it again."));
 }

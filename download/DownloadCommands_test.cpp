@@ -349,7 +349,7 @@ TEST_F(DownloadCommands, ANoToAConfirmationChangesNothing)
 
 TEST_F(DownloadCommands, AFailedLoggerClearIsShownInRed)
 {
-    Click(1);
+    Click(0); // the memory read, which the clear checks the logger against
     // The instrument answers, but never as asked: the completion poll fails.
     r.sim.injectFault(SimInstrument::Fault::WrongEcho, "XC,C,", 4);
     r.prompts.boxAnswers << QMessageBox::Yes;

@@ -7,8 +7,10 @@
 #include "download/SequenceScope.h"
 #include "download/StoreWait.h"
 #include "download/UnstoredDownloads.h"
+#include "link/ProvenRead.h"
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -59,10 +61,10 @@ class DownloadSequences : public QObject
     bool DownloadLogData();
     // Decode the image file and store what is new. True when every record was read and stored.
     // An image the download could not write, one read while two instruments answered, or one read on a
-    // line out of step that no second read agreed with, is not decoded: the import fails at once. One
-    // whose read was cancelled is decoded, but finding no logs in it is not said: the logger was not read
-    // whole.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven };
+    // line out of step that no second read agreed with (Unproven) or that was not read again whole
+    // (NotReadAgain), is not decoded: the import fails at once. One whose read was cancelled is decoded,
+    // but finding no logs in it is not said: the logger was not read whole.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
     bool ImportSnapShots(ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
     void cmdInportDat_Click();
@@ -150,6 +152,11 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
+    // The blocks of a read again into the image file, in the order given.
+    bool ReadBlocksAgain(const QList<qint16> &blocks);
+    // A read of the memory, made once more when a block timed out. A failure is said on the page: a line
+    // that never went quiet, and with `downloadFails` the download's failure.
+    bool RepeatedAfterTimeOut(const std::function<bool()> &read, bool downloadFails);
     // The identity the instrument answers right before its memory is read (nothing, said in red, when it
     // could not be read): the download's mark and its logs go under it, never under the Set page's boxes.
     std::optional<clsInstrument> IdentifyBeforeDownload();
@@ -163,13 +170,24 @@ class DownloadSequences : public QObject
         bool lapsedUntilAnswered = false;  // ... or until the serial number after it answered
         AfterRead after = AfterRead::Unanswered;
     };
-    MemoryRead ReadMemory(const QString &serialNo, quint64 connection, bool firstRead);
+    // `read` reads the memory (the download's read, or a read again of its blocks).
+    MemoryRead ReadMemory(const QString &serialNo, quint64 connection, const std::function<bool()> &read,
+                          bool firstRead);
+    // A first read the line disturbed that is not read again: why, as it happened.
+    void NotReadAgain(const QString &serialNo, const MemoryRead &first);
+    // After a read again: whether the blocks the first read asked are those the proven image calls for
+    // (said in red when not: logs may not have been read).
+    bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks);
+    // The memory read whole and proven into the image file, kept for the check before a clear.
+    void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // A memory read during which the line was out of step, read again until two reads agree (at most
-    // two reads more), the serial number asked after each; `after` gets the last answer. True when two
-    // reads agreed and every answer was the same number; otherwise the page says why.
-    bool ProveImage(const QString &serialNo, quint64 connection, AfterRead *after);
+    // A memory read during which the line was out of step, read again until two reads made in opposite
+    // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read
+    // asked them), the serial number asked after each; `after` gets the last answer. Proven when two reads
+    // agreed and every answer was the same number; otherwise the page says why.
+    ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
+                                   AfterRead *after);
     // Decodes the image into the collection and stores its logs with the instrument attached, in one
     // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when
@@ -214,9 +232,17 @@ class DownloadSequences : public QObject
     // not stored.
     ClearGate::Known GateKnows() const
     {
-        return {m_readSerialNo, m_connection, m_sequenceDownload, !m_readSerialNo && m_twoAnsweredTheRead,
-                !m_readSerialNo && m_writtenSerialNoUnconfirmed};
+        return {m_readSerialNo,
+                m_connection,
+                m_sequenceDownload,
+                !m_readSerialNo && m_twoAnsweredTheRead,
+                !m_readSerialNo && m_writtenSerialNoUnconfirmed,
+                m_memoryRead};
     }
+    // The gate's check of the logger right before the erase: `blocks` read again, in that order, with the
+    // progress window and its Cancel up, and compared with `image` (SequenceClear.cpp).
+    ClearGate::ReadBack ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
+                                            const QList<qint16> &blocks);
     void RefuseClear(const QString &refusal);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
 
@@ -266,6 +292,9 @@ class DownloadSequences : public QObject
     UnstoredDownloads::Mark m_downloadMark;
     // The log data download of the running sequence, as the gate of a clear after it asks.
     std::optional<ClearGate::Download> m_sequenceDownload;
+    // The last memory read on this connection known whole and proven, as a clear checks the logger against
+    // it: kept across sequences, forgotten when the next download begins.
+    std::optional<ClearGate::MemoryRead> m_memoryRead;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
     // Which instruments' last download was not stored: their clear warns, across connections and starts.

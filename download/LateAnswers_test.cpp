@@ -37,8 +37,9 @@ struct LateCase {
     // own: `ticks` protocol ticks after the request, whatever the program sent meanwhile.
     SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
     int ticks = 0;
-    // Reads of the memory begun (requests of its first block), when the row counts them: a late block
-    // let go by in the quiet wait costs the repeat and one read to prove it, no more.
+    // Reads of the memory begun or ended (requests of its first block, which a read again asks last), when
+    // the row counts them: a late block let go by in the quiet wait costs the repeat and one read to prove
+    // it, no more, and a clear one more read, back before the erase.
     int reads = 0;
 };
 
@@ -53,9 +54,6 @@ class LateAnswer : public ::testing::TestWithParam<LateCase>
 
 constexpr char Discarded[] = "<<< Discarded: no request waits for it >>>";
 constexpr char BlockAskedAgain[] = "not had in step: asked again >>>";
-constexpr char LeftOverRefusal[] = "<<< The logger was not cleared: bytes nobody asked for came from the instrument "
-                                   "right before the clear, so what was read from it cannot be trusted, and "
-                                   "nothing was sent to it. Download it again, then clear it. >>>";
 
 void Click(Rig &r, int button)
 {
@@ -120,16 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
         // late block is dropped, and the repeat is proven by one read more.
         LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 3},
+                 SimInstrument::Fault::SlowAnswer, 33, 4},
         LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 3},
+                 SimInstrument::Fault::SlowAnswer, 33, 4},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
         // The serial number after the read answered after its resend was: the line was out of step before
         // that question ended, so the read is proven by one more, and the line is quiet again at the gate.
         LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 2},
-        // Answered late, the gate's own question leaves the line out of step: the clear is not sent.
-        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, false, LeftOverRefusal},
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
+        // The gate's own question answered late: its resend's answer is taken and the late one discarded; the
+        // memory read back before it is the proof, and the clear is sent.
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, true, Discarded},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
         // acknowledgement is not taken for the power off's.
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
@@ -140,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
         LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
-        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, false, LeftOverRefusal},
+        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, true, Discarded},
         LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
         LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
                  Discarded},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemoryAfterItsTimeOut", Road::CompleteDownload, "IN,R,", 2,
-                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 2}),
+                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 3}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
 // Update after Instrument Information, one of its exchanges answered late: the instrument takes the
@@ -162,9 +161,6 @@ struct LateUpdateCase {
     QByteArray request;
     int skip;
     int writesSent; // of the setting's write command (XS,W or IN,W)
-    // The late answer came after the Update's last exchange: the line is out of step when the clear
-    // begins, so that clear is refused until the instrument is read again.
-    bool leftAtTheClear;
 };
 
 void PrintTo(const LateUpdateCase &c, std::ostream *os)
@@ -196,27 +192,23 @@ TEST_P(LateUpdateAnswer, TheInstrumentTakesTheSettingAndTheUpdateGoesOn)
     EXPECT_EQ(r.RequestCount(c.box == 0 ? "IN,W," : "XS,W,"), c.writesSent);
     EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Upload Complete."))) << Dump(r.InfoLines()).toStdString();
     ExpectNoLineIn(r, Red);
-    // The instrument is the one read, under the number it now answers: its logger can be cleared, once
-    // nothing is left over on the line.
-    if (c.leftAtTheClear) {
-        r.prompts.boxAnswers << QMessageBox::Yes;
-        Click(r, 3);
-        EXPECT_EQ(r.RequestCount("XC,W,"), 0);
-        EXPECT_EQ(r.SerialCount(QString::fromLatin1(LeftOverRefusal)), 1);
-        Click(r, 1);
-    }
+    // The instrument is the one read, under the number it now answers: once downloaded, its logger can be
+    // cleared, whatever came late on the line before.
+    Click(r, 0);
+    ExpectSampleStored(r);
     r.prompts.boxAnswers << QMessageBox::Yes << QMessageBox::Ok;
     Click(r, 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
     EXPECT_GE(r.SerialCount(QStringLiteral("<<< Discarded: no request waits for it >>>")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryExchange, LateUpdateAnswer,
-    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1, false},
-                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2, false},
-                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1, true},
-                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1, false},
-                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2, false},
-                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1, true}),
+    ::testing::Values(LateUpdateCase{"StationSerialNumberBefore", 1, "STATION-NEW", "IN,R,", 0, 1},
+                      LateUpdateCase{"StationWrite", 1, "STATION-NEW", "XS,W,****", 0, 2},
+                      LateUpdateCase{"StationCommit", 1, "STATION-NEW", "DW,W,", 0, 1},
+                      LateUpdateCase{"SerialNumberBefore", 0, "NEW-0007", "IN,R,", 0, 1},
+                      LateUpdateCase{"SerialNumberWrite", 0, "NEW-0007", "IN,W,", 0, 2},
+                      LateUpdateCase{"SerialNumberAfter", 0, "NEW-0007", "IN,R,", 1, 1}),
     [](const ::testing::TestParamInfo<LateUpdateCase> &info) { return std::string(info.param.name); });

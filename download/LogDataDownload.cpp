@@ -9,6 +9,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "link/MemoryDump.h"
 #include "link/ProvenRead.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
@@ -19,6 +20,7 @@
 #include "records/clsSnapShots.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace
 {
@@ -41,6 +43,8 @@ constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
 constexpr int ReadAgainFailed = 9998;
+constexpr int ReadAgainToCheck = 9942;
+constexpr int BlocksChosenAmiss = 9939;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -70,6 +74,8 @@ bool DownloadSequences::DownloadLogData()
     // when the connection is lost before the download ends, and its mark is made before anything is
     // read, so a download that never ends leaves the clear warned.
     m_imageOwner.reset();
+    // The image file is about to be written anew: no clear is checked against it until this read is known.
+    m_memoryRead.reset();
     std::optional<clsInstrument> identity = IdentifyBeforeDownload();
     if (!identity)
         return false;
@@ -77,22 +83,27 @@ bool DownloadSequences::DownloadLogData()
     const QString serialNo = m_imageOwner->SerialNo();
     const quint64 connection = m_connection;
     MarkDownloadStart(serialNo);
-    const MemoryRead first = ReadMemory(serialNo, connection, true);
+    const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
     AfterRead after = first.after;
     const bool downloaded = first.read;
+    // The blocks this read asked: what a read again of it, and the check before a clear, read.
+    const QList<qint16> blocks = Link().BlocksAsked();
     // A healthy line pays nothing: no lapse, no second read.
     bool proven = true;
+    bool readsDisagree = false;
+    // The blocks read are those the memory calls for (always so without a read again).
+    bool readWhole = true;
     if (!first.cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
         first.lapsedUntilAnswered) {
-        proven = ProveImage(serialNo, connection, &after);
+        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after);
+        proven = outcome == ProvenRead::Outcome::Proven;
+        readsDisagree = outcome == ProvenRead::Outcome::Disagree;
+        readWhole = !proven || BlocksCalledFor(serialNo, blocks);
     } else if (first.lapsedInRead && after != AfterRead::Another && !Link().ImageWriteFailed()) {
         // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
         // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
         proven = false;
-        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read "
-                                   "and it was not read again >>>"));
-        if (!first.cancelled)
-            NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
+        NotReadAgain(serialNo, first);
     }
 
     // Both importers run whatever the download did: they store what the image holds so far. An image the
@@ -102,17 +113,79 @@ bool DownloadSequences::DownloadLogData()
     // image without logs tells nothing of the logger.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
-                         : !proven                     ? ImageUse::Unproven
+                         : readsDisagree               ? ImageUse::Unproven
+                         : !proven                     ? ImageUse::NotReadAgain
                          : first.cancelled             ? ImageUse::Cancelled
                                                        : ImageUse::Decode;
+    // The memory as this read left it in the image file, known whole and as this instrument's: what a
+    // clear of it checks the logger against.
+    if (downloaded && !first.cancelled && after == AfterRead::Same && proven && readWhole &&
+        !Link().ImageWriteFailed())
+        KeepMemoryRead(serialNo, connection, blocks);
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
     // Only a download whose instrument answered the same serial number before and after the read counts
     // as that instrument's, and only one stored whole ends its mark.
-    const bool ok = downloaded && after == AfterRead::Same && proven && snapShotsStored && powerEventsStored;
+    const bool ok =
+        downloaded && after == AfterRead::Same && proven && readWhole && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
     m_sequenceDownload = ClearGate::Download{serialNo, connection, ok};
     return ok;
+}
+
+// Said as it happened: a read that failed or was cancelled on a line out of step was not made whole, and
+// its failure or cancel is said already; only a read made whole whose serial number after it went
+// unanswered could not be read again to prove it.
+void DownloadSequences::NotReadAgain(const QString &serialNo, const MemoryRead &first)
+{
+    if (first.cancelled) {
+        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and "
+                                   "it was cancelled >>>"));
+        return;
+    }
+    if (!first.read) {
+        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and "
+                                   "it failed >>>"));
+        return;
+    }
+    WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and the "
+                               "serial number after it went unanswered, so it was not read again >>>"));
+    NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
+}
+
+// The used-area read chose its blocks from the bytes of its first read. Read again, the same blocks may
+// tell another story: a block that was another's in the first read (a copy of a half-used block in the
+// place of an area's first block) may have ended an area early, and the blocks after it were never asked,
+// in any read. Those logs are not in the image, and a check before a clear, which reads back only the
+// blocks asked, would not see them: the logs read are stored, but the download is not whole.
+bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks)
+{
+    if (Globals::Settings.CompletelyRead)
+        return true;
+    QFile file(m.ImageFilePath());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QList<qint16> called = MemoryDump::UsedAreaBlocks(file.readAll());
+        // More blocks asked than called for cost only time.
+        if (std::all_of(called.begin(), called.end(), [&blocks](qint16 block) { return blocks.contains(block); }))
+            return true;
+    }
+    WriteSerial(QStringLiteral("<<< The first read chose its blocks from bytes that were not the memory: some of "
+                               "its logs may not have been read >>>"));
+    NotStoredLine(modMain::LoadMessage(BlocksChosenAmiss, serialNo));
+    return false;
+}
+
+void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks)
+{
+    const QString &path = m.ImageFilePath();
+    const std::optional<QByteArray> digest = ClearGate::ImageDigest(path);
+    if (!digest) {
+        WriteSerial(QStringLiteral("<<< The memory image %1 cannot be read back: no clear can be checked against "
+                                   "it >>>")
+                        .arg(path));
+        return;
+    }
+    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, path, blocks, *digest};
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
@@ -168,7 +241,7 @@ DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString 
 // lapses are counted from right before the first block request (the repeat after a block time-out
 // included).
 DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &serialNo, quint64 connection,
-                                                            bool firstRead)
+                                                            const std::function<bool()> &read, bool firstRead)
 {
     MemoryRead result;
     const quint64 lapsesBefore = Link().StepLapses();
@@ -176,7 +249,7 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
     OpenProgressWindow();
     {
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
-        result.read = DownloadImage();
+        result.read = read();
         result.lapsedInRead = Link().StepLapses() != lapsesBefore;
         SayImageNotWritten();
         // Only the first read says that the serial number went unanswered after a read that went well:
@@ -202,32 +275,45 @@ void DownloadSequences::SayImageNotWritten()
     }
 }
 
-bool DownloadSequences::ProveImage(const QString &serialNo, quint64 connection, AfterRead *after)
+ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
+                                                  const QList<qint16> &blocks, AfterRead *after)
 {
-    WriteSerial(QStringLiteral("<<< The line was out of step while the memory was read: it is read again >>>"));
-    // The whole read again, in the same mode. The used-area read picks the blocks it reads from the
-    // image's own bytes, so a read that was shifted may have picked other blocks; only a whole read
-    // again compares like with like.
-    const auto readAgain = [&] {
-        const MemoryRead again = ReadMemory(serialNo, connection, false);
+    WriteSerial(QStringLiteral("<<< The line was out of step while the memory was read: it is read again, the "
+                               "other way round >>>"));
+    m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
+    // The blocks the first read asked, the reverse first: a copy or a late block that shifted the blocks
+    // after it in one order shifts those before it in the other, so two reads disturbed alike cannot agree.
+    // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
+    // it did not ask stays erased in the image in every read.
+    bool cancelled = false;
+    const auto readAgain = [&](ProvenRead::Order order) {
+        QList<qint16> asked = blocks;
+        if (order == ProvenRead::Order::Reversed)
+            std::reverse(asked.begin(), asked.end());
+        const MemoryRead again =
+            ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
         // Each read is that instrument's only when it answers the same serial number after it.
         *after = again.after;
+        cancelled = again.cancelled;
         return again.read && !again.cancelled && again.after == AfterRead::Same && !Link().ImageWriteFailed();
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
     if (outcome == ProvenRead::Outcome::Proven) {
-        WriteSerial(QStringLiteral("<<< Memory read proven: two of %1 reads agree >>>").arg(reads));
-        return true;
+        WriteSerial(QStringLiteral("<<< Memory read proven: two of %1 reads, made in opposite orders, agree >>>")
+                        .arg(reads));
+        return outcome;
     }
     WriteSerial(outcome == ProvenRead::Outcome::Disagree
                     ? QStringLiteral("<<< Memory read not proven: no two of %1 reads agree >>>").arg(reads)
-                    : QStringLiteral("<<< Memory read not proven: read %1 failed >>>").arg(reads));
-    // Another serial number answering has said so itself, as has an image that could not be written.
-    if (*after != AfterRead::Another && !Link().ImageWriteFailed())
+                : cancelled ? QStringLiteral("<<< Memory read not proven: read %1 was cancelled >>>").arg(reads)
+                            : QStringLiteral("<<< Memory read not proven: read %1 failed >>>").arg(reads));
+    // Another serial number answering has said so itself, as has an image that could not be written, and
+    // a cancel its own line.
+    if (*after != AfterRead::Another && !Link().ImageWriteFailed() && !cancelled)
         NotStoredLine(modMain::LoadMessage(outcome == ProvenRead::Outcome::Disagree ? ReadsDisagree : ReadAgainFailed,
                                            serialNo));
-    return false;
+    return outcome;
 }
 
 // The memory download, repeated once when a block timed out.
@@ -235,14 +321,32 @@ bool DownloadSequences::DownloadImage()
 {
     uclTnif &link = Link();
     const QString &path = m.ImageFilePath();
+    return RepeatedAfterTimeOut(
+        [&link, &path] {
+            return Globals::Settings.CompletelyRead ? link.GetBinDump(path, 0, LastBlock) : link.GetFastBinDump(path);
+        },
+        true);
+}
+
+// The blocks of a read again into the image file, in the order given, repeated once when a block timed out.
+bool DownloadSequences::ReadBlocksAgain(const QList<qint16> &blocks)
+{
+    uclTnif &link = Link();
+    const QString &path = m.ImageFilePath();
+    return RepeatedAfterTimeOut([&link, &path, &blocks] { return link.GetBlockList(path, blocks); }, true);
+}
+
+bool DownloadSequences::RepeatedAfterTimeOut(const std::function<bool()> &read, bool downloadFails)
+{
+    uclTnif &link = Link();
     for (bool retried = false;; retried = true) {
-        const bool ok = Globals::Settings.CompletelyRead ? link.GetBinDump(path, 0, LastBlock)
-                                                         : link.GetFastBinDump(path);
+        const bool ok = read();
         const bool userCancelled = link.Cancel() && !link.BinaryRetry();
         if (ok || userCancelled)
             return ok;
         if (!link.BinaryRetry() || retried) {
-            Info(DownloadFailed, InfoLogColour::Failure);
+            if (downloadFails)
+                Info(DownloadFailed, InfoLogColour::Failure);
             // Something kept sending: the read ended in a wait for the line to go quiet that it never did.
             if (link.LineNeverWentQuiet())
                 RunLine(modMain::LoadMessage(LineNeverQuiet));
@@ -298,14 +402,18 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown || use == ImageUse::Unproven) {
+    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown || use == ImageUse::Unproven ||
+        use == ImageUse::NotReadAgain) {
         WriteSerial(use == ImageUse::Unwritten
                         ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
                                          "earlier download >>>")
                     : use == ImageUse::OwnerUnknown
                         ? QStringLiteral("<<< Not read: whose memory the image holds is not known >>>")
+                    : use == ImageUse::Unproven
+                        ? QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
+                                         "and no second read agreed with it >>>")
                         : QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
-                                         "and no second read agreed with it >>>"));
+                                         "and it was not read again whole >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);

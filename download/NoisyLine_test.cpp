@@ -168,15 +168,19 @@ TEST_F(NoisyLineDownload, ALineThatNeverGoesQuietIsSaidOnThePage)
     r.w->downloadPage()->cmdDown[2]->click();
 
     EXPECT_GE(r.SerialIndex("<<< The line did not go quiet >>>"), 0);
-    const QList<InfoLine> lines = DownloadLines(r);
-    ASSERT_GE(lines.size(), 3) << Dump(lines).toStdString();
-    ExpectLines(lines.mid(0, 3),
+    // One reason, the true one: the read failed, and no read was made that could not be read again.
+    ExpectLines(DownloadLines(r),
                 {{"VQ-3500 Log Data Download", Green},
                  {"Data Download Failed.", Red},
                  {"The line to the instrument never went quiet: something kept sending on it, so the memory "
                   "could not be read. Check that only the instrument is connected to the adapter, then try "
                   "again.",
-                  Red}});
+                  Red},
+                 {"VQ-3500 Snap Shot Data Download.", Green},
+                 {"VQ-3500 Snap Shot Data Download Failed.", Red},
+                 {"VQ-3500 Power Events Download.", Green},
+                 {"VQ-3500 Power Events Download Failed.", Red}});
+    EXPECT_EQ(r.SerialCount(QStringLiteral("no second read agreed with it")), 0);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-line-never-quiet"));
 }

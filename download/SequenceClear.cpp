@@ -1,9 +1,17 @@
-// The sequences' side of the gate of every logger clear: what they tell of a clear not sent, and the
-// marks a cleared logger ends.
+// The sequences' side of the gate of every logger clear: the check of the logger's memory right before the
+// erase, what they tell of a clear not sent, and the marks a cleared logger ends.
 
 #include "download/DownloadSequences.h"
 
+#include "download/CancelDeadline.h"
+#include "download/DownloadHost.h"
 #include "link/uclTnif.h"
+#include "widgets/InfoLogColour.h"
+
+namespace
+{
+constexpr int ReadAgainBeforeClear = 9943;
+} // namespace
 
 void DownloadSequences::RefuseClear(const QString &refusal)
 {
@@ -14,7 +22,10 @@ void DownloadSequences::RefuseClear(const QString &refusal)
 ClearGate::Outcome DownloadSequences::ClearLogger(ClearGate::Follows follows)
 {
     const ClearGate::Known known = GateKnows();
-    const ClearGate::Result result = ClearGate::Clear(Link(), follows, known);
+    const auto readBack = [this, &known](const QByteArray &image, const QList<qint16> &blocks) {
+        return ReadBackBeforeClear(*known.readSerialNo, image, blocks);
+    };
+    const ClearGate::Result result = ClearGate::Clear(Link(), follows, known, readBack);
     switch (result.outcome) {
     case ClearGate::Outcome::Refused:
     case ClearGate::Outcome::Unconfirmed:
@@ -28,4 +39,40 @@ ClearGate::Outcome DownloadSequences::ClearLogger(ClearGate::Follows follows)
         break;
     }
     return result.outcome;
+}
+
+// As a download's read: the progress window with its Cancel, which ends every wait within a second, and the
+// read made once more when a block timed out.
+ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
+                                                           const QList<qint16> &blocks)
+{
+    m.AddInfoLog(modMain::LoadMessage(ReadAgainBeforeClear, serialNo), InfoLogColour::Progress);
+    WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, before the clear: %1 blocks >>>")
+                    .arg(blocks.size()));
+    uclTnif::ReadBack compared = uclTnif::ReadBack::NotRead;
+    m.SetBusyState(1);
+    OpenProgressWindow();
+    {
+        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+        RepeatedAfterTimeOut(
+            [&] {
+                compared = Link().CompareBlockList(image, blocks);
+                return compared != uclTnif::ReadBack::NotRead;
+            },
+            false);
+    }
+    const bool cancelled = m.ProgressCancelled();
+    m.CloseProgress();
+    m.SetBusyState(0);
+    if (cancelled)
+        return ClearGate::ReadBack::Cancelled;
+    switch (compared) {
+    case uclTnif::ReadBack::Agrees:
+        return ClearGate::ReadBack::Agrees;
+    case uclTnif::ReadBack::Differs:
+        return ClearGate::ReadBack::Differs;
+    case uclTnif::ReadBack::NotRead:
+        break;
+    }
+    return ClearGate::ReadBack::NotRead;
 }

@@ -11,7 +11,8 @@
 // operation asks so) falls silent and only ticks come, so every wait ends by the link's own time-outs.
 //
 // A memory read is made as the download makes it: the link's step lapses noted, the blocks read, the
-// serial number asked; when the count moved, the read is proven by reading again (ProvenRead::Prove).
+// serial number asked; when the count moved, the read is proven by reading its blocks again, the other way
+// round first (ProvenRead::Prove).
 //
 // The oracle is the line's view, kept apart from the link: the instrument's memory, which requests went
 // out, which operation sent each, which answer (each with a value of its own) was sent for which
@@ -458,11 +459,16 @@ class Rig
         const quint64 lapses = m_link.StepLapses();
         bool ok = readOnce();
         if (ok && m_link.StepLapses() != lapses) {
-            const auto readAgain = [this, &readOnce] {
+            // The blocks the first read asked, the reverse first, as the download reads them again.
+            const QList<qint16> asked = m_link.BlocksAsked();
+            const auto readAgain = [this, &op, &asked](ProvenRead::Order order) {
                 DeliverOwed();
                 ++m_read;
                 m_beforeRead = Image();
-                return readOnce();
+                QList<qint16> blocks = asked;
+                if (order == ProvenRead::Order::Reversed)
+                    std::reverse(blocks.begin(), blocks.end());
+                return m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record);
             };
             ok = ProvenRead::Prove(m_image, readAgain) == ProvenRead::Outcome::Proven;
         }

@@ -103,6 +103,35 @@ class FailureWatch : public RangeReader
     RangeReader &inner_;
     bool failed_ = false;
 };
+
+// The used-areas rules run on an image: every block "read" is the image's own.
+class ImageRangeWalk : public RangeReader, public BlockReader
+{
+  public:
+    explicit ImageRangeWalk(const QByteArray &image) : image_(image) {}
+    bool readRange(qint16 sb, qint16 eb, qint16 recsize) override
+    {
+        ReadBlockRange(*this, sb, eb, recsize);
+        return true;
+    }
+    bool readBlock(qint16 block) override
+    {
+        if (!blocks_.contains(block))
+            blocks_.append(block);
+        return true;
+    }
+    qint16 inRecord(qint32 a, qint16 recsize, bool stopAtEmpty) override
+    {
+        return RecordUsage(image_.mid(a, BlockSize), recsize, stopAtEmpty);
+    }
+    bool cancelled() const override { return false; }
+    void areaFinished() override {}
+    QList<qint16> blocks() const { return blocks_; }
+
+  private:
+    const QByteArray &image_;
+    QList<qint16> blocks_;
+};
 } // namespace
 
 qint16 RecordUsage(const QByteArray &block, qint16 recsize, bool stopAtEmpty)
@@ -161,6 +190,13 @@ UsedAreasOutcome ReadUsedAreas(RangeReader &reader)
     }
     outcome.rangeFailed = r.failed() && !outcome.endedEarly;
     return outcome;
+}
+
+QList<qint16> UsedAreaBlocks(const QByteArray &image)
+{
+    ImageRangeWalk walk(image);
+    ReadUsedAreas(walk);
+    return walk.blocks();
 }
 
 } // namespace MemoryDump

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 // Which blocks of the logger memory a download reads. The link does the requesting and waiting; the
@@ -50,5 +51,9 @@ struct UsedAreasOutcome {
 // Power events, alarm trends, snap shots, interval trends, alarm events, trouble events, calibration
 // history, each by its rule: halves, slots or ring.
 UsedAreasOutcome ReadUsedAreas(RangeReader &reader);
+
+// The blocks the used-areas download asks of a memory that holds `image`, each once, in the order first
+// asked: a read whose blocks were chosen from other bytes (a block in another's place) asked others.
+QList<qint16> UsedAreaBlocks(const QByteArray &image);
 
 } // namespace MemoryDump

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -21,7 +22,7 @@ std::optional<QByteArray> ReadWholeImage(const QString &path)
 
 namespace ProvenRead
 {
-Outcome Prove(const QString &path, const std::function<bool()> &readAgain, int *readsMade)
+Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade)
 {
     int reads = 1;
     const auto made = [&reads, readsMade](Outcome outcome) {
@@ -32,20 +33,21 @@ Outcome Prove(const QString &path, const std::function<bool()> &readAgain, int *
     std::optional<QByteArray> first = ReadWholeImage(path);
     if (!first)
         return made(Outcome::ReadFailed);
-    std::vector<QByteArray> seen{std::move(*first)};
+    std::vector<std::pair<Order, QByteArray>> seen{{Order::AsFirst, std::move(*first)}};
     while (reads < MostReads) {
         ++reads;
-        if (!readAgain())
+        const Order order = seen.back().first == Order::AsFirst ? Order::Reversed : Order::AsFirst;
+        if (!readAgain(order))
             return made(Outcome::ReadFailed);
         std::optional<QByteArray> again = ReadWholeImage(path);
         if (!again)
             return made(Outcome::ReadFailed);
-        // The file holds the latest read, so an agreement with any earlier one leaves it holding the
-        // agreed content.
-        for (const QByteArray &earlier : seen)
-            if (earlier == *again)
+        // The file holds the latest read, so an agreement with an earlier one leaves it holding the agreed
+        // content. Reads of one order may be shifted alike: they do not count for each other.
+        for (const auto &[earlierOrder, earlier] : seen)
+            if (earlierOrder != order && earlier == *again)
                 return made(Outcome::Proven);
-        seen.push_back(std::move(*again));
+        seen.emplace_back(order, std::move(*again));
     }
     return made(Outcome::Disagree);
 }

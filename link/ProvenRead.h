@@ -7,20 +7,27 @@
 // A memory block has no frame: the link knows whose block it is only by when it comes. A copy sent
 // twice, or an answer later than the quiet wait, fits any later block's wait, so a read during which
 // the line was ever out of step is not trusted: it is read again, and counts only when two reads agree
-// byte for byte. A healthy line pays nothing: the caller asks for the proof only after a lapse.
+// byte for byte. Two reads made in the same order may be shifted alike (a block sent twice on every
+// read), so only reads made in opposite orders count as agreeing: a copy or a late block shifts the
+// blocks after it in one order and those before it in the other. A healthy line pays nothing: the caller
+// asks for the proof only after a lapse.
 namespace ProvenRead
 {
 enum class Outcome {
-    Proven,    // two reads agree; the image file holds that content
-    Disagree,  // no two of the three reads agree: the image is nobody's known memory
+    Proven,    // two reads made in opposite orders agree; the image file holds that content
+    Disagree,  // no two of the three reads made in opposite orders agree: the image is nobody's known memory
     ReadFailed // a read again failed or was cancelled, or the image could not be read back
 };
 
+// The order of a read again: that of the first read, or the reverse.
+enum class Order { AsFirst, Reversed };
+
 inline constexpr int MostReads = 3;
 
-// The image at `path` holds a first read. `readAgain` reads the same memory into `path` once more (true
-// when it went well). Reads again until two of at most three reads agree byte for byte; the file then
-// holds the agreed content. `readsMade` (optional) gets how many reads were made in all, the first one
-// included.
-Outcome Prove(const QString &path, const std::function<bool()> &readAgain, int *readsMade = nullptr);
+// The image at `path` holds a first read. `readAgain` reads the same blocks into `path` once more in the
+// order given (true when it went well). The reads again alternate, the reverse first: each counts only
+// against an earlier read of the other order, until two agree byte for byte or three were made; the file
+// then holds the agreed content. `readsMade` (optional) gets how many reads were made in all, the first
+// one included.
+Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade = nullptr);
 } // namespace ProvenRead

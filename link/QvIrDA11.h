@@ -3,6 +3,8 @@
 #include "core/InPlaceFile.h"
 #include "link/PortControl.h"
 
+#include <utility>
+
 // The infrared port control. Linux has no IrDA stack, so the control reports itself unavailable
 // unless a transport is given to it together with availability (tests do so with an in-memory
 // line). Events: 2 data (text; or, while a binary length is expected, one whole block), 1020 the
@@ -36,6 +38,8 @@ class QvIrDA11 : public PortControl
     // Writes the block received last at the byte offset of the image file, into the file CreateImage
     // made; false when there is no whole block or the write failed (the reason is the image file's).
     bool StoreBlock(qint32 offset);
+    // The block received last, taken instead of stored (empty when there is none).
+    QByteArray TakeLastBlock() { return std::exchange(m_lastBlock, {}); }
     // Creates the image file of the given size at the image path, every byte FFh, and keeps it open
     // for the blocks; false with the reason in *why when given.
     bool CreateImage(qint32 size, QString *why = nullptr);

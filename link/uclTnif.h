@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -281,6 +282,24 @@ class uclTnif : public QObject
     // Hands the image to a log collection's ReadBinaryLog (an empty function is passed over).
     bool ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog);
 
+    // ---- The memory read again (uclTnif_DumpAgain.cpp) ----------------------------------------------
+    // The blocks the last memory download (GetBinDump, GetFastBinDump) asked, each once, in the order it
+    // first asked them: what a read again of that download reads.
+    QList<qint16> BlocksAsked() const { return m_blocksAsked; }
+    // Reads `blocks` in the order given into the image file at FilePath, which keeps the bytes of every
+    // other block, each block with the in-step checks of a download's (asked again when not had in step;
+    // BinaryRetry and Cancel after it as after a download's block time-out). True when every block came
+    // and nothing was cancelled. BlocksAsked() stays the download's.
+    bool GetBlockList(const QString &FilePath, const QList<qint16> &blocks);
+    enum class ReadBack {
+        Agrees,  // every block read is the image's, byte for byte
+        Differs, // a block read is not the image's (`differing` names them)
+        NotRead  // a block did not come, or the read was cancelled
+    };
+    // The same read, held in memory and compared with `image` (a whole memory image): nothing is written.
+    ReadBack CompareBlockList(const QByteArray &image, const QList<qint16> &blocks,
+                              QList<qint16> *differing = nullptr);
+
     // ---- Reading the instrument (uclTnif_Read.cpp) -------------------------------------------------
     bool GetInstrument(clsInstrument *iObj);
     bool GetLatestHistory(clsInstrument *iObj);
@@ -426,6 +445,11 @@ class uclTnif : public QObject
 
     // Operations (uclTnif_Dump.cpp, uclTnif_Read.cpp, uclTnif_Write.cpp, uclTnif_Maintenance.cpp).
     bool ReadDumpBlock(qint16 block);
+    // The blocks asked by a download, and the read again of a list of them (uclTnif_DumpAgain.cpp).
+    void NoteBlockAsked(qint16 block);
+    bool ReadListedBlocks(const QList<qint16> &blocks);
+    // A piece of a block read again to be compared, at its image offset; false past the image.
+    bool PutReadBack(qint64 offset, const QByteArray &bytes);
     enum class BlockOutcome { Stored, Ended, OutOfStep };
     BlockOutcome RequestBlock(qint16 block);
     void DropBlockInFlight();
@@ -521,6 +545,12 @@ class uclTnif : public QObject
     // control stores its blocks into it too.
     FileSave::InPlaceFile m_image;
     QString m_imageWriteReason;
+    // The blocks the last memory download asked, in the order first asked.
+    QList<qint16> m_blocksAsked;
+    // While a read again is compared with an image: its blocks land here, at their image offsets, and
+    // nowhere else (no file is written, no block is erased in one).
+    bool m_readingBack = false;
+    QByteArray m_readBack;
 
     // Dump-list page (uclTnif_DumpPage.cpp); the listing being written, only while GetRomDump2 runs.
     std::array<QString, 16> m_dumpPageLines;

@@ -33,6 +33,7 @@ QByteArray blockRequest(qint16 block)
 // after a block time-out. False when the range must end here.
 bool uclTnif::ReadDumpBlock(qint16 block)
 {
+    NoteBlockAsked(block);
     BlockOutcome outcome = RequestBlock(block);
     for (int again = 0; outcome == BlockOutcome::OutOfStep; ++again) {
         BlankBlock(block);
@@ -166,6 +167,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
 {
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
+    m_blocksAsked.clear();
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
 
@@ -230,6 +232,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
 {
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
+    m_blocksAsked.clear();
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.

@@ -111,7 +111,8 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
         MarkOutOfStep();
     }
     const QByteArray piece = bytes.left(room);
-    const bool written = ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
+    const bool written = m_readingBack ? PutReadBack(m_blockOffset, piece)
+                                       : ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
     BlockStored(written);
@@ -214,8 +215,9 @@ void uclTnif::ReceiveInfraredData()
         MarkOutOfStep();
     if (m_status == LinkStatus::BlockWait) {
         m_bytesHeard += MemoryDump::BlockSize;
-        const bool written =
-            ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        const bool written = m_readingBack
+                                 ? PutReadBack(m_blockOffset + m_blockBytes, m_irda.TakeLastBlock())
+                                 : ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(m_blockOffset + m_blockBytes);
         m_blockBytes += 512;
         BlockStored(written);
     } else {

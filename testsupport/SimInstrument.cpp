@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace
 {
 // Turns of the event loop the instrument takes to answer after a slow answer: less than the time the
@@ -73,6 +75,7 @@ void SimInstrument::powerOff()
     m_powered = false;
     m_listingCurrent = -1;
     m_held.clear();
+    m_copyForNext.clear();
     if (m_host)
         m_host->setModemLines(false, false);
 }
@@ -155,6 +158,12 @@ void SimInstrument::handleRequest(const QByteArray &text)
     emit requestReceived(text);
     if (!m_powered)
         return;
+    // The copy of the answer before fills this request's wait: its own answer never comes.
+    if (!m_copyForNext.isEmpty()) {
+        ++m_heldAnswersSent;
+        send(std::exchange(m_copyForNext, {}));
+        return;
+    }
     const std::optional<PendingFault> fault = takeFault(text);
     // A request lost on the way (no reply, a line error) never reaches the instrument: nothing changes.
     if (fault && (fault->fault == Fault::NoReply || fault->fault == Fault::LineError)) {
@@ -218,6 +227,16 @@ void SimInstrument::handleRequest(const QByteArray &text)
         case Fault::AnsweredTwice:
             sendAfter(deliveries, fault->param);
             break;
+        case Fault::CopyForNext:
+            m_copyForNext = deliveries;
+            break;
+        case Fault::FlippedBit: {
+            QByteArray flipped = out;
+            const int at = qBound(0, fault->param, int(flipped.size()) - 1);
+            flipped[at] = char(flipped[at] ^ 0x01);
+            deliveries = {flipped};
+            break;
+        }
         default:
             break;
         }

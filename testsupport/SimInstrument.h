@@ -62,6 +62,10 @@ class SimInstrument : public QObject
                        // sends meanwhile is answered as usual
         AnsweredTwice, // the answer goes out as usual and the same bytes once more, `param` units of
                        // the instrument's time later (0: right after, before the next unit)
+        CopyForNext,   // the answer goes out as usual, and the next request, whatever it asks, gets the
+                       // same bytes once more in place of its own answer (a block's copy that fills the
+                       // next block's wait exactly): that request is neither answered nor acted on
+        FlippedBit,    // the answer goes out with bit 0 of its byte `param` flipped (a noisy line)
     };
 
     explicit SimInstrument(QObject *parent = nullptr);
@@ -86,7 +90,8 @@ class SimInstrument : public QObject
     // `clock` (in the in-process rigs the program's protocol ticks, so no test waits real time); with
     // none, real milliseconds (over a pseudo-terminal to the real program).
     void setClock(TickSource *clock);
-    // Answers that SlowAnswer or AnsweredTwice sent late or again so far (a row shows its fault came).
+    // Answers that SlowAnswer, AnsweredTwice or CopyForNext sent late or again so far (a row shows its
+    // fault came).
     int heldAnswersSent() const { return m_heldAnswersSent; }
 
     // ---- State ----
@@ -189,4 +194,6 @@ class SimInstrument : public QObject
     QPointer<TickSource> m_clock;
     QList<Held> m_held; // answers waiting for ticks of m_clock
     int m_heldAnswersSent = 0;
+    // CopyForNext: what the next request gets in place of its answer.
+    QList<QByteArray> m_copyForNext;
 };

@@ -6,8 +6,14 @@
 // of the program's own window with the logger clear on (its pause before the clear counts 20 ticks of a
 // 1 ms timer), on a fresh store each run.
 //
-//   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N] [--line-only | --store-only | --years-store]
+//   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N]
+//                    [--line-only | --store-only | --years-store | --read-back]
 //                    [--reference-ms MS] [--reference-first-ms MS]
+//
+// --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
+// compared with its image) over the same line, beside a plain read of the same blocks (the download's own
+// read) in the same run, alternately: of the whole memory and of the used areas of a full logger. The goal
+// is the read back's median within 1.05 times the plain read's (exit status 2 when missed).
 //
 // --years-store: the same store phase into an empty store and into a copy of a store of 50,000 logs
 // (years of logs of 1,000 instruments, the simulated one among them), one beside the other each run;
@@ -165,6 +171,57 @@ int timeYearsStore(int runs)
         Bench::Median(yearsCpu), Bench::Median(emptyCpu), Bench::Median(yearsCpu) / Bench::Median(emptyCpu));
     return met ? 0 : 2;
 }
+
+// One kind of read: what the download reads (`plainRead`), and its blocks read back the other way round.
+struct ReadBackLoad {
+    const char *name;
+    QByteArray memory;
+    std::function<bool(uclTnif &, const QString &)> plainRead;
+};
+
+// The plain read and the read back of one load, `runs` times each, alternately; the medians' ratio.
+// 0 when the goal is met, 2 when it is missed, 1 when a read failed.
+int timeReadBack(uclTnif &link, const std::function<void(const std::function<void()> &)> &onInstrument,
+                 SimInstrument *sim, const QString &imagePath, const ReadBackLoad &load, int runs, double limitPerBlock)
+{
+    constexpr double Goal = 1.05;
+    onInstrument([&] { sim->setMemory(load.memory); });
+    std::vector<double> plain;
+    std::vector<double> back;
+    qsizetype blocks = 0;
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool read = load.plainRead(link, imagePath);
+        plain.push_back(double(timer.nsecsElapsed()) / 1e9);
+        QFile file(imagePath);
+        const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!read || image != load.memory)
+            return fail(QStringLiteral("%1: plain read %2 failed").arg(QLatin1String(load.name)).arg(run));
+        QList<qint16> reversed = link.BlocksAsked();
+        std::reverse(reversed.begin(), reversed.end());
+        blocks = reversed.size();
+        timer.restart();
+        const uclTnif::ReadBack compared = link.CompareBlockList(image, reversed);
+        back.push_back(double(timer.nsecsElapsed()) / 1e9);
+        if (compared != uclTnif::ReadBack::Agrees)
+            return fail(QStringLiteral("%1: read back %2 did not agree").arg(QLatin1String(load.name)).arg(run));
+        std::printf("%s run %d: plain read %.3f s, read back %.3f s: ratio %.3f\n", load.name, run, plain.back(),
+                    back.back(), back.back() / plain.back());
+        std::fflush(stdout);
+    }
+    const double ratio = median(back) / median(plain);
+    const bool met = ratio <= Goal;
+    std::printf("%s, %lld blocks (the line's limit %.3f s): first run: plain read %.3f s, read back %.3f s: ratio "
+                "%.3f\n",
+                load.name, static_cast<long long>(blocks), limitPerBlock * double(blocks), plain.front(), back.front(),
+                back.front() / plain.front());
+    std::printf("%s: median of %d runs: plain read %.3f s, read back %.3f s: ratio %.3f; goal ratio at most %.2f: "
+                "%s; load %s\n",
+                load.name, runs, median(plain), median(back), ratio, Goal, met ? "met" : "MISSED",
+                Bench::LoadAverage().constData());
+    return met ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -181,6 +238,8 @@ int main(int argc, char **argv)
                        QStringLiteral("n"), QStringLiteral("5")});
     options.addOption({QStringLiteral("line-only"), QStringLiteral("Time the line-rate download alone.")});
     options.addOption({QStringLiteral("store-only"), QStringLiteral("Time the full-logger store alone.")});
+    options.addOption({QStringLiteral("read-back"),
+                       QStringLiteral("Time the read before an erase beside a plain read of the same blocks.")});
     options.addOption({QStringLiteral("years-store"),
                        QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
@@ -265,6 +324,30 @@ int main(int argc, char **argv)
     std::printf("full download: %d blocks, %lld bytes on the line at %d baud (%d bits a byte)\n",
                 FullLogger::Blocks, static_cast<long long>(bytes), baud, FullLogger::BitsPerByte);
     std::printf("line-rate limit: %.3f s\n", limit);
+
+    if (options.isSet(QStringLiteral("read-back"))) {
+        std::printf("the read before an erase against the plain read of the same blocks, over the line; load %s\n",
+                    Bench::LoadAverage().constData());
+        const double perBlock = limit / Blocks;
+        const ReadBackLoad loads[] = {
+            {"whole memory", randomMemory(),
+             [](uclTnif &l, const QString &path) { return l.GetBinDump(path, 0, Blocks - 1); }},
+            {"used areas of a full logger", fullLogger(),
+             [](uclTnif &l, const QString &path) { return l.GetFastBinDump(path); }},
+        };
+        int status = 0;
+        for (const ReadBackLoad &load : loads) {
+            const int result = timeReadBack(link, onInstrument, sim, imagePath, load, runs, perBlock);
+            if (result == 1) {
+                endInstrument();
+                return 1;
+            }
+            status = qMax(status, result);
+        }
+        line.stop();
+        endInstrument();
+        return status;
+    }
 
     double best = 0;
     for (int run = 1; run <= runs; ++run) {
