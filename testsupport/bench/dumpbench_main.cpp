@@ -210,7 +210,7 @@ int timeReadBack(uclTnif &link, const std::function<void(const std::function<voi
                     back.back(), back.back() / plain.back());
         std::fflush(stdout);
     }
-    const double ratio = median(back) / median(plain);
+    const double ratio = Bench::Median(back) / Bench::Median(plain);
     const bool met = ratio <= Goal;
     std::printf("%s, %lld blocks (the line's limit %.3f s): first run: plain read %.3f s, read back %.3f s: ratio "
                 "%.3f\n",
@@ -218,7 +218,7 @@ int timeReadBack(uclTnif &link, const std::function<void(const std::function<voi
                 back.front() / plain.front());
     std::printf("%s: median of %d runs: plain read %.3f s, read back %.3f s: ratio %.3f; goal ratio at most %.2f: "
                 "%s; load %s\n",
-                load.name, runs, median(plain), median(back), ratio, Goal, met ? "met" : "MISSED",
+                load.name, runs, Bench::Median(plain), Bench::Median(back), ratio, Goal, met ? "met" : "MISSED",
                 Bench::LoadAverage().constData());
     return met ? 0 : 2;
 }
@@ -328,11 +328,12 @@ int main(int argc, char **argv)
     if (options.isSet(QStringLiteral("read-back"))) {
         std::printf("the read before an erase against the plain read of the same blocks, over the line; load %s\n",
                     Bench::LoadAverage().constData());
-        const double perBlock = limit / Blocks;
+        const double perBlock = limit / FullLogger::Blocks;
         const ReadBackLoad loads[] = {
             {"whole memory", randomMemory(),
-             [](uclTnif &l, const QString &path) { return l.GetBinDump(path, 0, Blocks - 1); }},
-            {"used areas of a full logger", fullLogger(),
+             [](uclTnif &l, const QString &path) { return l.GetBinDump(path, 0, FullLogger::Blocks - 1); }},
+            {"used areas of a full logger",
+             SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents),
              [](uclTnif &l, const QString &path) { return l.GetFastBinDump(path); }},
         };
         int status = 0;
