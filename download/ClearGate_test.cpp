@@ -258,16 +258,16 @@ TEST_P(ClearGateLeftOver, RefusesTheClear)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateLeftOver,
     ::testing::Values(
-        // The last block's copy comes after the serial number was asked: the line is out of step as the
-        // gate begins.
-        LeftOverCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
+        // The last block's copy comes after the quiet that ends the read and the serial number asked
+        // after it: the line is out of step as the gate begins.
+        LeftOverCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 8},
         // The answer after the read comes twice, the copy during the pause before the clear.
         LeftOverCase{"AutomaticSerialNumberAfterTheReadTwice", true, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
                      5},
         // The gate's own question answered after its time-out: its resend's answer was taken, and the line
         // was out of step during the question.
         LeftOverCase{"AutomaticGateQuestionLate", true, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true},
-        LeftOverCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
+        LeftOverCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 8},
         LeftOverCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2, SimInstrument::Fault::AnsweredTwice,
                      5},
         LeftOverCase{"ManualGateQuestionLate", false, "IN,R,", 3, SimInstrument::Fault::SlowAnswer, 34, true}),

@@ -87,7 +87,7 @@ void uclTnif::ReceiveSerialData()
     m_receivedBytes = bytes;
     m_bytesHeard += bytes.size();
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        MarkOutOfStep();
+        NoteUnaskedBytes();
     if (m_status != LinkStatus::BlockWait)
         m_receiveBuffer += TakeReceivedBytes();
     if (m_cancel) {
@@ -211,7 +211,7 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     m_replyReceived = true;
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        MarkOutOfStep();
+        NoteUnaskedBytes();
     if (m_status == LinkStatus::BlockWait) {
         m_bytesHeard += MemoryDump::BlockSize;
         const bool written =
@@ -269,6 +269,7 @@ void uclTnif::HandleFrame(QByteArray frame, bool)
         DiscardFrame(QStringLiteral("not the answer to %1").arg(QString::fromLatin1(m_lastRequest)));
         return;
     }
+    NoteAnswerTime();
     const char terminator = frame.back();
     if (!ParseReply(frame)) {
         HandleBadFrame();
