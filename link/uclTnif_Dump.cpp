@@ -123,8 +123,11 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         for (const qint16 b : blocks)
             BlankBlock(b);
         BlockOutcome outcome = BlockOutcome::Stored;
-        for (const qint16 b : blocks)
-            outcome = outcome == BlockOutcome::Stored ? RequestBlockInStep(b) : outcome;
+        for (const qint16 b : blocks) {
+            outcome = RequestBlockInStep(b);
+            if (outcome != BlockOutcome::Stored)
+                break;
+        }
         if (outcome == BlockOutcome::Ended)
             return outcome;
         if (outcome == BlockOutcome::Stored && m_stepLapses == lapses) {

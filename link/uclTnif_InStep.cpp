@@ -268,4 +268,3 @@ bool uclTnif::WholeFrames(const QByteArray &bytes)
     }
     return !bytes.isEmpty();
 }
-
