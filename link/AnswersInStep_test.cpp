@@ -6,7 +6,6 @@
 
 #include "core/clsInstrument.h"
 #include "testsupport/ManualTickSource.h"
-#include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedLine.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +181,29 @@ TEST_F(LateAnswer, ASlowInstrumentsSecondAnswerIsNotTakenByTheNextRead)
     EXPECT_EQ(second.SerialNo(), QStringLiteral("ANSWER-2"));
     EXPECT_EQ(third.SerialNo(), QStringLiteral("ANSWER-4"));
     EXPECT_EQ(s.requests.size(), 6) << "each read sent once and again";
+}
+
+// Noise that holds a frame's end is no answer: the read sent again after it still owes the answer to its
+// first request, and the next read waits for that answer instead of taking it for its own.
+TEST_F(LateAnswer, NoiseWithAFrameEndDoesNotPayTheAnswerOwed)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (earlier == 0) {
+            s.arriveAfter(1, QByteArray(40, '\x5A') + QByteArray(1, uclTnif::EOT));
+            s.arriveAfter(12, ScriptedLine::reply(command + "OWED-TO-THE-FIRST"));
+        } else if (earlier == 1) {
+            s.arriveAfter(1, ScriptedLine::reply(command + "RESENT"));
+        } else {
+            s.arriveAfter(15, ScriptedLine::reply(command + "SECOND-READ"));
+        }
+    };
+    clsInstrument first;
+    clsInstrument second;
+    ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &first));
+    ASSERT_EQ(s.requests.size(), 2) << "sent again after the noise";
+    ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &second));
+    EXPECT_EQ(first.UserID(), QStringLiteral("RESENT"));
+    EXPECT_EQ(second.UserID(), QStringLiteral("SECOND-READ"));
 }
 
 // A read that timed out with no resend left (retry 0) may still be answered: the next read waits

@@ -244,7 +244,6 @@ void uclTnif::CutFrames(bool infrared)
         if (end == 0)
             return;
         QByteArray frame = m_receiveBuffer.left(end);
-        ++m_framesHeard;
         WriteSerialLog(modMain::LoadMessage(5549, TextCodec::decode(RenderControlChars(frame))));
         m_receiveBuffer.remove(0, end);
         // Bytes before the frame's start are what is left of something else (an answer cut short,
@@ -253,6 +252,10 @@ void uclTnif::CutFrames(bool infrared)
             DiscardFrame(QStringLiteral("%1 bytes before a frame").arg(start));
             frame.remove(0, start);
         }
+        // Only a frame that may answer the request pays an answer owed: bytes of a block or noise that
+        // happen to hold a frame end do not.
+        if (frame.size() >= MinimumReplyLength && frame.at(0) == STX && AnswersRequest(frame))
+            ++m_framesHeard;
         if (infrared)
             m_lastInfraredReply = frame;
         HandleFrame(frame, infrared);
