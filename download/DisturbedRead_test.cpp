@@ -308,3 +308,81 @@ TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
                          "have been read. The logs read were stored, but its logger stays marked as holding logs not "
                          "stored and is not cleared. Download it again."));
 }
+
+// A block's copy taken as a later block's bytes: the copy comes a few ticks after the block, while a later
+// block is asked, whose own answer follows it a tick later (here the rig holds that answer a tick: an answer
+// and a copy that come in one tick reach the link together, too many bytes, and are caught at once). The
+// copy fills that block's wait whole, and the lapse is seen only at the next block: the block taken just
+// before is asked again with it, so the first read ends as the memory is and the proof's read again agrees
+// with it: the whole download costs two reads. The automatic mode downloads only (no clear), so only the
+// download's reads are counted.
+namespace
+{
+struct CopyCase {
+    const char *name;
+    int block;     // the block request answered twice, from 0
+    int copyAfter; // ticks after the block; the block request then waiting answers a tick late
+};
+
+void PrintTo(const CopyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CopyTakenAsALaterBlock : public ::testing::TestWithParam<CopyCase>
+{
+};
+} // namespace
+
+TEST_P(CopyTakenAsALaterBlock, CostsOneMoreReadAndTheFirstReadIsTheMemory)
+{
+    const CopyCase &c = GetParam();
+    Rig r(std::array<bool, 3>{true, false, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,", 1, c.copyAfter, c.block);
+    // Counted past the request the first fault takes.
+    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,", 1, 1, c.block + c.copyAfter - 1);
+    // The image as the first read left it, when the serial number is asked after it.
+    QByteArray firstRead;
+    bool reading = false;
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, [&](const QByteArray &command) {
+        if (command.startsWith("EP,R,"))
+            reading = true;
+        else if (command.startsWith("IN,R,") && reading && firstRead.isEmpty())
+            firstRead = r.Image();
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.sim.heldAnswersSent(), 2) << "the block came twice, the later one a tick late";
+    EXPECT_TRUE(firstRead == memory) << "the first read is the memory";
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2) << "two reads of the memory";
+    EXPECT_TRUE(r.Image() == memory);
+    ExpectSampleStored(r);
+    EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BlocksOutOfTheirPlace, CopyTakenAsALaterBlock,
+                         ::testing::Values(CopyCase{"FirstBlock", 0, 4}, CopyCase{"MiddleBlock", 16, 3}),
+                         [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
+
+// A cancel is no lapse. Cancel pressed while a block is on its way (it comes a tick after its request) on a
+// healthy line: the block is dropped, but the read was not disturbed, so the logs read before it are stored
+// and the page says the download was cancelled.
+TEST(DisturbedRead, ACancelWhileABlockIsOnItsWayStoresTheLogsReadBeforeIt)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    // The 20th block request: the snap shots and the power events are read before it.
+    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,", 1, 1, 19);
+    r.OnRequest("EP,R,", 20, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the block came after the cancel";
+    EXPECT_EQ(r.RequestCount("EP,R,"), 20);
+    ExpectSampleStored(r);
+    ExpectInfoInOrder(r, {{9993, Red}, {5468, Green}, {5469, Green}, {5458, Green}, {5459, Green}});
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven")), 0);
+}

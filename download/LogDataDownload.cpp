@@ -244,11 +244,13 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
                                                             const std::function<bool()> &read, bool firstRead)
 {
     MemoryRead result;
-    const quint64 lapsesBefore = Link().StepLapses();
     m.SetBusyState(1);
     OpenProgressWindow();
     {
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
+        // An answer an exchange before the read still owes is that exchange's, not a lapse of the read.
+        Link().SettleOwedAnswer();
+        const quint64 lapsesBefore = Link().StepLapses();
         result.read = read();
         result.lapsedInRead = Link().StepLapses() != lapsesBefore;
         SayImageNotWritten();

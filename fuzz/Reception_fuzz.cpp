@@ -10,9 +10,9 @@
 // length, noise. When a script runs out the instrument answers every request at once, or (when the
 // operation asks so) falls silent and only ticks come, so every wait ends by the link's own time-outs.
 //
-// A memory read is made as the download makes it: the link's step lapses noted, the blocks read, the
-// serial number asked; when the count moved, the read is proven by reading its blocks again, the other way
-// round first (ProvenRead::Prove).
+// A memory read is made as the download makes it: an answer still owed settled, the link's step lapses
+// noted, the blocks read, the serial number asked; when the count moved, the read is proven by reading its
+// blocks again, the other way round first (ProvenRead::Prove).
 //
 // The oracle is the line's view, kept apart from the link: the instrument's memory, which requests went
 // out, which operation sent each, which answer (each with a value of its own) was sent for which
@@ -456,6 +456,7 @@ class Rig
             return m_link.GetBinDump(m_image, qint16(op.firstBlock), qint16(op.lastBlock)) &&
                    m_link.GetRomNo(op.record);
         };
+        m_link.SettleOwedAnswer();
         const quint64 lapses = m_link.StepLapses();
         bool ok = readOnce();
         if (ok && m_link.StepLapses() != lapses) {

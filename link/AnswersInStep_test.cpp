@@ -123,7 +123,8 @@ TEST_F(LateAnswer, AResendsOwedAnswerIsNotTakenByTheNextReadOfTheSameCommand)
 }
 
 // The owed answer that comes ends the wait for it: the next read goes out once the line is quiet, not a
-// whole time-out after the resend; one that never comes holds the next read at most one time-out.
+// whole wait after the resend. One that never comes holds the next read as long as this instrument took
+// to answer (32 ticks after its request) and a quiet time (5 ticks) more, then the quiet wait.
 TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
 {
     struct Row {
@@ -131,7 +132,7 @@ TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
         qint64 sentAfter; // the next read's request went out after this many ticks from the resend
         qint64 sentBy;    // and by this many
     };
-    for (const Row row : {Row{8, 8, 8 + 7}, Row{0, 30, 30 + 7}}) {
+    for (const Row row : {Row{8, 8, 8 + 7}, Row{0, 37, 37 + 7}}) {
         SCOPED_TRACE(row.owedAfter);
         s.requests.clear();
         qint64 resentAt = -1;
@@ -156,6 +157,53 @@ TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
         EXPECT_LE(nextSentAt - resentAt, row.sentBy);
         EXPECT_GT(nextSentAt - resentAt, row.sentAfter);
     }
+}
+
+// An instrument that answers every request 17 ticks after it, with a reply time-out of 10 ticks: each
+// request is sent again at its time-out and both answers come, the resend's 17 ticks after the resend.
+// The owed wait lasts as long as this instrument took, so that answer is discarded, never taken by the
+// next read of the command: each record holds the answer to its own first request.
+TEST_F(LateAnswer, ASlowInstrumentsSecondAnswerIsNotTakenByTheNextRead)
+{
+    ASSERT_TRUE(s.link.setTimeout(1));
+    s.onRequest = [&](const QByteArray &command, int) {
+        // Each answer names the request it answers, counted from 0.
+        const QByteArray answer = command + "ANSWER-" + QByteArray::number(s.requests.size() - 1);
+        s.arriveAfter(17, ScriptedLine::reply(answer));
+    };
+    clsInstrument first;
+    clsInstrument second;
+    clsInstrument third;
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &first));
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &second));
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &third));
+    EXPECT_EQ(first.SerialNo(), QStringLiteral("ANSWER-0"));
+    EXPECT_EQ(second.SerialNo(), QStringLiteral("ANSWER-2"));
+    EXPECT_EQ(third.SerialNo(), QStringLiteral("ANSWER-4"));
+    EXPECT_EQ(s.requests.size(), 6) << "each read sent once and again";
+}
+
+// Noise that holds a frame's end is no answer: the read sent again after it still owes the answer to its
+// first request, and the next read waits for that answer instead of taking it for its own.
+TEST_F(LateAnswer, NoiseWithAFrameEndDoesNotPayTheAnswerOwed)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (earlier == 0) {
+            s.arriveAfter(1, QByteArray(40, '\x5A') + QByteArray(1, uclTnif::EOT));
+            s.arriveAfter(12, ScriptedLine::reply(command + "OWED-TO-THE-FIRST"));
+        } else if (earlier == 1) {
+            s.arriveAfter(1, ScriptedLine::reply(command + "RESENT"));
+        } else {
+            s.arriveAfter(15, ScriptedLine::reply(command + "SECOND-READ"));
+        }
+    };
+    clsInstrument first;
+    clsInstrument second;
+    ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &first));
+    ASSERT_EQ(s.requests.size(), 2) << "sent again after the noise";
+    ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &second));
+    EXPECT_EQ(first.UserID(), QStringLiteral("RESENT"));
+    EXPECT_EQ(second.UserID(), QStringLiteral("SECOND-READ"));
 }
 
 // A read that timed out with no resend left (retry 0) may still be answered: the next read waits

@@ -241,3 +241,32 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
                          [](const ::testing::TestParamInfo<LateBlockCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The block before the last answered twice, its copy filling the last block's wait, and the last block's
+// own answer coming later than the serial number asked after the read would: the read ends only once the
+// line stayed quiet after its last block, so those bytes are seen within the read, the last block is asked
+// again in step and the lapse tells the caller to prove the read.
+TEST_F(BlocksInStep, ALastBlockAnsweredAfterACopyFilledItsWaitIsAskedAgain)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (command == "IN,R,") {
+            s.arriveAfter(1, ScriptedLine::reply("IN,R,VQ35-0001234"));
+        } else if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
+            s.arriveAfter(1, s.block(2));
+            s.arriveAfter(2, s.block(2));
+        } else if (command == ScriptedLine::blockRequest(3) && earlier == 0) {
+            s.arriveAfter(3, s.block(3));
+        } else {
+            answerBlock(command);
+        }
+    };
+    const quint64 lapsesBefore = s.link.StepLapses();
+    const bool ok = download();
+    askSerialNumber();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(imageBlock(3), s.block(3));
+    EXPECT_EQ(imageRead(), memoryRead());
+    EXPECT_EQ(asked(3), 2);
+    EXPECT_GT(s.link.StepLapses(), lapsesBefore);
+    EXPECT_EQ(s.requests.last(), "IN,R,");
+}

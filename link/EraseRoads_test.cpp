@@ -1,6 +1,8 @@
 // The logger's erase goes out only inside a clear the gate let through: no public member hands out a
-// port or a way to put bytes on the line, and a send is refused whole when any frame of it erases.
+// port or a way to put bytes on the line, a send is refused whole when any frame of it erases, and one
+// that is not whole frames is refused too, so no two sends make an erase between them.
 
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
@@ -20,6 +22,8 @@ template <typename Port>
 concept HandsOutItsLine = requires(Port port) { port.transport(); };
 template <typename Link>
 concept TakesACallersRecord = requires(Link link, clsInstrument *record) { link.setInstrument(record); };
+template <typename Link>
+concept SendsBytesItIsGiven = requires(Link link) { link.DataSend(QByteArray(), true); };
 
 using SerialPortSeen = decltype(std::declval<uclTnif &>().mscComm());
 using InfraredPortSeen = decltype(std::declval<uclTnif &>().QvIrDA1());
@@ -30,6 +34,7 @@ static_assert(!HandsOutItsLine<SerialPortSeen> && !HandsOutItsLine<InfraredPortS
               "no port hands out the line under it");
 static_assert(!HandsOutItsLine<QVComm &> && !HandsOutItsLine<QvIrDA11 &>, "nor does a port control");
 static_assert(!TakesACallersRecord<uclTnif &>, "a record is put in only by the link's own operations");
+static_assert(!SendsBytesItIsGiven<uclTnif &>, "bytes go out only as the link's own frames");
 
 QByteArray eraseRoadFrame(const QByteArray &text)
 {
@@ -67,7 +72,7 @@ class EraseAmongFrames : public ::testing::TestWithParam<ManyFramesCase>
 
 TEST_P(EraseAmongFrames, IsRefusedWholeAndTheLoggerKeepsItsMemory)
 {
-    EXPECT_FALSE(s.link.DataSend(GetParam().bytes, true));
+    EXPECT_FALSE(LinkAccessForTests::DataSend(s.link, GetParam().bytes, true));
     SimLink::settle();
     EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
     EXPECT_TRUE(s.sim.requests().isEmpty()) << "not even the frames before the erase went out";
@@ -94,7 +99,30 @@ TEST(EraseRoads, ADataFieldThatSpellsAnEraseIsSent)
     SimLink s;
     ASSERT_TRUE(s.connectInstrument());
     s.sim.clearLog();
-    EXPECT_TRUE(s.link.DataSend(eraseRoadFrame("XS,R,XC,W,"), true));
+    EXPECT_TRUE(LinkAccessForTests::DataSend(s.link, eraseRoadFrame("XS,R,XC,W,"), true));
     SimLink::settle();
     EXPECT_EQ(s.sim.requests(), QList<QByteArray>({"XS,R,XC,W,"}));
+}
+
+// An erase cut in two, each half sent on its own (then its poll likewise): neither half is a frame, so
+// neither goes out, and the instrument never reads an erase from the two together.
+TEST(EraseRoads, AnEraseSentInTwoHalvesIsRefusedBoth)
+{
+    SimLink s;
+    ASSERT_TRUE(s.connectInstrument());
+    s.sim.setMemory(loggedMemory());
+    s.sim.clearPolls = 0;
+    s.sim.clearLog();
+    s.line->clearWrites();
+    for (const QByteArray &command : {QByteArray("XC,W,"), QByteArray("XC,C,")}) {
+        const QByteArray frame = eraseRoadFrame(command);
+        const qsizetype half = frame.size() / 2;
+        EXPECT_FALSE(LinkAccessForTests::DataSend(s.link, frame.left(half), true)) << command.data();
+        EXPECT_FALSE(LinkAccessForTests::DataSend(s.link, frame.mid(half), true)) << command.data();
+    }
+    SimLink::settle();
+    EXPECT_TRUE(s.line->writes().isEmpty()) << "nothing reached the line";
+    EXPECT_TRUE(s.sim.requests().isEmpty());
+    EXPECT_EQ(s.sim.memory(), loggedMemory());
+    EXPECT_EQ(s.logCount(QStringLiteral("is not whole frames >>>")), 4);
 }

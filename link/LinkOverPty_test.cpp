@@ -81,7 +81,7 @@ TEST_F(LinkOverPty, ConnectsReadsAndReceivesABlock)
     link.setBinDumpPath(image);
     link.PrepareBlock(5);
     link.setStatus(LinkStatus::BlockWait);
-    ASSERT_TRUE(link.DataSend(uclTnif::BuildFrame("EP,R,0005", uclTnif::EOT), true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(link, uclTnif::BuildFrame("EP,R,0005", uclTnif::EOT), true));
     ASSERT_TRUE(waitFor([&] { return link.Status() != LinkStatus::BlockWait || link.Cancel(); }));
     EXPECT_EQ(link.Status(), LinkStatus::Done);
     QFile file(image);

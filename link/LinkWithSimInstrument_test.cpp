@@ -40,7 +40,8 @@ class LinkWithSim : public ::testing::Test
         s.link.setCancel(false);
         s.link.PrepareBlock(block);
         s.link.setStatus(LinkStatus::BlockWait);
-        s.link.DataSend(
+        LinkAccessForTests::DataSend(
+            s.link,
             uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'),
                                 uclTnif::EOT),
             true);
@@ -161,7 +162,8 @@ TEST_P(EraseOutsideTheClear, IsRefusedAndNothingReachesTheInstrument)
     s.sim.clearPolls = 0;
     switch (c.road) {
     case Road::DataSend:
-        EXPECT_FALSE(s.link.DataSend(uclTnif::BuildFrame(c.command, uclTnif::EOT), true));
+        EXPECT_FALSE(
+            LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame(c.command, uclTnif::EOT), true));
         SimLink::settle();
         break;
     case Road::SendAndWait:
@@ -335,7 +337,7 @@ TEST(LinkWithSimInfrared, ConnectsAndReceivesABlockOverTheInfraredControl)
     ASSERT_TRUE(LinkAccessForTests::Infrared(s.link).CreateImage(0x80000));
     s.link.PrepareBlock(2);
     s.link.setStatus(LinkStatus::BlockWait);
-    s.link.DataSend(uclTnif::BuildFrame("EP,R,0002", uclTnif::EOT), true);
+    LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("EP,R,0002", uclTnif::EOT), true);
     s.clock->setRunning(true);
     s.link.WaitWhile([&] { return s.link.Status() == LinkStatus::BlockWait && !s.link.Cancel(); });
     s.clock->setRunning(false);

@@ -251,6 +251,12 @@ void uclTnif::DisConnect()
 
 bool uclTnif::DataSend(const QByteArray &Datas, bool InitFlag)
 {
+    if (!WholeFrames(Datas)) {
+        WriteSerialLog(QStringLiteral("<<< Refused: %1 is not whole frames >>>")
+                           .arg(TextCodec::decode(RenderControlChars(Datas))));
+        m_status = LinkStatus::Failed;
+        return false;
+    }
     if (!EraseAllowed(Datas)) {
         WriteSerialLog(QStringLiteral("<<< Refused: %1 erases the logger and goes out only through the clear >>>")
                            .arg(TextCodec::decode(RenderControlChars(Datas))));

@@ -209,6 +209,10 @@ class uclTnif : public QObject
     // Protocol ticks of silence after which the line counts as quiet: the instrument's reply time
     // and two blocks' time on the line at its speed.
     qint32 QuietTicks();
+    // Before a read whose lapses are counted: waits for an answer an earlier exchange still owes (as a
+    // request waits for it, at most OwedAnswerTicks after that exchange's last send), so that answer is
+    // discarded as that exchange's, not counted in the read.
+    void SettleOwedAnswer();
     void setConnected(bool) {}
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);
@@ -226,10 +230,6 @@ class uclTnif : public QObject
 
     // TickCounter := 0, Status := 2.
     void DisConnect();
-    // Writes one frame to the port in use. False when the serial control refuses it (Status 7, no
-    // log line, LastFrame unchanged), and for a logger erase or its poll sent outside the clear's
-    // gate (Status 7, said in the serial log).
-    bool DataSend(const QByteArray &Datas, bool InitFlag);
 
     // ---- Reception and timers ---------------------------------------------------------------------
     void OnSerialEvent(int code);
@@ -375,6 +375,11 @@ class uclTnif : public QObject
     // The infrared control when SerialComm is off and infrared is available, else the serial one.
     PortControl &PortControlInUse();
     void setInstrument(clsInstrument *record) { m_instrument = record; }
+    // Writes whole frames to the port in use. False when the serial control refuses them (Status 7, no
+    // log line, LastFrame unchanged), for anything that is not whole frames (part of a frame would join
+    // the next send into a frame nobody checked), and for a logger erase or its poll sent outside the
+    // clear's gate (Status 7, both said in the serial log).
+    bool DataSend(const QByteArray &Datas, bool InitFlag);
 
     // Reception (uclTnif_Reception.cpp).
     void ReceiveSerialData();
@@ -396,8 +401,16 @@ class uclTnif : public QObject
     void SendAgain(const QByteArray &frame);
     // A frame was sent again and fewer frames came than were sent.
     bool AnswerOwed() const;
-    // Waits until the owed answer came, one reply time-out after the last send passed, or Cancel.
+    // Waits until the owed answer came, OwedAnswerTicks after the last send passed, or Cancel.
     void WaitForOwedAnswer();
+    // How long after its last send an owed answer is waited for: the reply time-out, or the slowest answer
+    // this instrument gave on this connection and a quiet time more, whichever is longer.
+    qint32 OwedAnswerTicks();
+    // An answer to the request waiting: how long after the request's first send it came, for OwedAnswerTicks.
+    void NoteAnswerTime();
+    // Bytes came that nothing waits for: the line is out of step, and a lapse unless they are what is left
+    // of a block dropped after a cancel.
+    void NoteUnaskedBytes();
     // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
     bool WaitForQuiet(qint32 limitTicks);
     // After a block asked on a line that was out of step: false when more bytes come than the
@@ -405,6 +418,8 @@ class uclTnif : public QObject
     bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
     void BlankBlock(qint16 block);
     bool EraseAllowed(const QByteArray &frame) const;
+    // Whole frames only, one after another, each from its STX to its EOT or ETB.
+    static bool WholeFrames(const QByteArray &bytes);
     void HandleBadFrame();
     void HandleLinesChanged();
     void HandleSerialLineError(int code);
@@ -453,6 +468,18 @@ class uclTnif : public QObject
     enum class BlockOutcome { Stored, Ended, OutOfStep };
     BlockOutcome RequestBlock(qint16 block);
     void DropBlockInFlight();
+    // The line was found out of step since `suspect` was taken, and `takenSince` (-1: none) was taken in
+    // step after it: a copy may sit in the suspect, taken for its bytes. It is asked again in step.
+    BlockOutcome RetakeAfterLapse(qint16 suspect, qint16 takenSince);
+    // A block asked with the line quiet before it and after it.
+    BlockOutcome RequestBlockInStep(qint16 block);
+    // A read's last block stays a block only when the line stays quiet after it: a copy may have filled
+    // its wait, its own answer still to come. Bytes then take it again, in step. False when that failed.
+    bool EndReadInStep();
+    // A read of blocks starts: none taken yet.
+    void BeginReadOfBlocks();
+    // A block never had in step: the read fails as after a block time-out and is repeated once.
+    void FailOutOfStep();
     bool EndDumpRange(bool ok);
     // The image file could not be blanked or written: logged once per download, the block fails.
     void ImageNotWritten(const QString &path, const QString &why);
@@ -529,8 +556,17 @@ class uclTnif : public QObject
     qint32 m_framesHeard = 0;
     bool m_resentRequest = false;
     qint32 m_ticksSinceSend = 0;
+    // Protocol ticks since the request went out first (its resends do not count), and the longest of
+    // them after which a request was answered on this connection.
+    qint32 m_ticksSinceRequest = 0;
+    qint32 m_slowestAnswerTicks = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
+    // A block dropped after a cancel may still be arriving: its bytes are no lapse.
+    bool m_droppingBlock = false;
+    // The block a read took last (-1: none yet) and the lapses counted when it was taken.
+    qint16 m_blockTakenLast = -1;
+    quint64 m_lapsesWhenTaken = 0;
     // The block being received got more bytes than it holds.
     bool m_blockOverrun = false;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

@@ -14,6 +14,7 @@
 #include "widgets/UserPrompts.h"
 
 #include <QFile>
+#include <QList>
 
 namespace
 {
@@ -38,27 +39,30 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     for (int again = 0; outcome == BlockOutcome::OutOfStep; ++again) {
         BlankBlock(block);
         if (again >= m_retry) {
-            WriteSerialLog(QStringLiteral("= out of step ="));
-            m_binaryRetry = true;
-            m_cancel = true;
-            m_status = LinkStatus::Cancelled;
+            FailOutOfStep();
             break;
         }
         WriteSerialLog(QStringLiteral("<<< Block %1 not had in step: asked again >>>").arg(SettingWrites::Hex4(block)));
         outcome = RequestBlock(block);
     }
+    if (outcome == BlockOutcome::Stored && m_stepLapses != m_lapsesWhenTaken && m_blockTakenLast >= 0)
+        outcome = RetakeAfterLapse(m_blockTakenLast, block);
+    else if (outcome == BlockOutcome::Stored)
+        m_blockTakenLast = block;
+    m_lapsesWhenTaken = m_stepLapses;
     emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return outcome == BlockOutcome::Stored;
 }
 
-// A block asked on a line that was out of step counts only when nothing follows it: an answer that
-// stood before it would have pushed part of it past the block's end.
+// A block asked on a line that was out of step (or found so right before the request) counts only when
+// nothing follows it: an answer that stood before it would have pushed part of it past the block's end.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
         m_status = LinkStatus::Failed;
         return BlockOutcome::Ended;
     }
+    const quint64 lapses = m_stepLapses;
     const bool outOfStep = m_outOfStep;
     if (!BeginRequest())
         return BlockOutcome::Ended;
@@ -76,24 +80,97 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_blockOverrun || m_bytesHeard > heardWithTheBlock;
-    if (extra || (outOfStep && !StaysQuietAfterBlock(heardWithTheBlock)))
+    if (extra || ((outOfStep || m_stepLapses != lapses) && !StaysQuietAfterBlock(heardWithTheBlock)))
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
 // A cancelled block may still be on its way: its bytes are received and dropped (Cancel is set)
 // before the link is used again, so they cannot run into the next reply. Status 8 keeps the
-// block time-out from counting this wait as a lost block.
+// block time-out from counting this wait as a lost block. The line goes quiet before the next request,
+// but a cancel is no lapse: the block was asked in step, only nobody takes it.
 void uclTnif::DropBlockInFlight()
 {
     m_status = LinkStatus::Cancelled;
-    MarkOutOfStep();
+    m_outOfStep = true;
     if (!m_protocolTimer->isActive())
         return;
     int ticks = 0;
+    m_droppingBlock = true;
     const auto counting = connect(m_protocolTimer, &TickSource::tick, this, [&ticks] { ++ticks; });
     WaitWhile([&ticks] { return ticks < CancelSettleTicks; });
     disconnect(counting);
+    m_droppingBlock = false;
+}
+
+// Blocks are asked one after another as soon as each is in, so a copy of an earlier block (or a late
+// answer) that fills a block's wait shows only at the next block: as bytes before its request, before it or
+// after it. That block is then taken in step, but the lapse was found one block late: the suspect, taken
+// before it, is erased and asked again in step. A lapse during that makes the block taken since a suspect
+// too, and both are asked again, at most Retry passes more; then the read fails as out of step.
+uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSince)
+{
+    QList<qint16> blocks{suspect};
+    for (int pass = 0;; ++pass) {
+        if (pass > m_retry) {
+            for (const qint16 b : blocks)
+                BlankBlock(b);
+            FailOutOfStep();
+            return BlockOutcome::Ended;
+        }
+        WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1 was taken: asked again >>>")
+                           .arg(SettingWrites::Hex4(suspect)));
+        const quint64 lapses = m_stepLapses;
+        for (const qint16 b : blocks)
+            BlankBlock(b);
+        BlockOutcome outcome = BlockOutcome::Stored;
+        for (const qint16 b : blocks) {
+            outcome = RequestBlockInStep(b);
+            if (outcome != BlockOutcome::Stored)
+                break;
+        }
+        if (outcome == BlockOutcome::Ended)
+            return outcome;
+        if (outcome == BlockOutcome::Stored && m_stepLapses == lapses) {
+            m_blockTakenLast = blocks.back();
+            return outcome;
+        }
+        if (takenSince >= 0 && blocks.size() == 1)
+            blocks.append(takenSince);
+    }
+}
+
+uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
+{
+    // Held out of step without a lapse: the request waits for the quiet and the block for the quiet after it.
+    m_outOfStep = true;
+    return RequestBlock(block);
+}
+
+bool uclTnif::EndReadInStep()
+{
+    if (m_blockTakenLast < 0 || (StaysQuietAfterBlock(m_bytesHeard) && m_stepLapses == m_lapsesWhenTaken))
+        return true;
+    if (m_cancel)
+        return false;
+    const bool taken = RetakeAfterLapse(m_blockTakenLast, -1) == BlockOutcome::Stored;
+    m_lapsesWhenTaken = m_stepLapses;
+    return taken;
+}
+
+void uclTnif::FailOutOfStep()
+{
+    WriteSerialLog(QStringLiteral("= out of step ="));
+    m_binaryRetry = true;
+    m_cancel = true;
+    m_status = LinkStatus::Cancelled;
+}
+
+// No block is taken yet, and lapses before the read are no reason to take one again.
+void uclTnif::BeginReadOfBlocks()
+{
+    m_blockTakenLast = -1;
+    m_lapsesWhenTaken = m_stepLapses;
 }
 
 bool uclTnif::EndDumpRange(bool ok)
@@ -182,6 +259,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     m_cancel = false;
     setBinDumpPath(FilePath);
     m_binaryRetry = false;
+    BeginReadOfBlocks();
 
     // Every block leaves its own finished line, with no time.
     class Reader : public MemoryDump::BlockReader
@@ -203,8 +281,9 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
         uclTnif &m_link;
     } reader(*this);
     MemoryDump::ReadBlockRange(reader, sb, eb, 0);
+    const bool inStep = m_status == LinkStatus::Done && !m_cancel && EndReadInStep();
     const bool closed = CloseImage();
-    return EndDumpRange(closed && m_status == LinkStatus::Done && !m_cancel);
+    return EndDumpRange(closed && inStep && m_status == LinkStatus::Done && !m_cancel);
 }
 
 bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
@@ -246,6 +325,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     setBinDumpPath(FilePath);
     m_cancel = false;
     m_binaryRetry = false;
+    BeginReadOfBlocks();
 
     class Ranges : public MemoryDump::RangeReader
     {
@@ -266,11 +346,12 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
         uclTnif &m_link;
     } ranges(*this);
     const MemoryDump::UsedAreasOutcome outcome = MemoryDump::ReadUsedAreas(ranges);
+    const bool inStep = m_status == LinkStatus::Done && !m_cancel && EndReadInStep();
     const bool closed = CloseImage();
 
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
-    if (closed && m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
+    if (closed && inStep && m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
         LogWithDate(DumpMessages::Finished, LogClock::ElapsedSince(started));
         return true;
     }

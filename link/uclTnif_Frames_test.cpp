@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "core/Globals.h"
@@ -107,7 +108,7 @@ TEST(SerialLog, SentFrameLineAndMultiLineText)
 {
     SimLink s;
     s.link.setPortOpen(true);
-    ASSERT_TRUE(s.link.DataSend(uclTnif::BuildFrame("RC,R,", uclTnif::EOT), true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("RC,R,", uclTnif::EOT), true));
     s.link.AddLog(QStringLiteral("first\r\nsecond\r\n"));
 
     QFile file(QDir(s.folder.path()).filePath(QStringLiteral("SerialLog.log")));
@@ -164,7 +165,7 @@ TEST_F(SerialLogFolder, AnUnwritableLogDoesNotStopTheLink)
     SimLink s;
     Globals::WorkFolder = s.folder.filePath(QStringLiteral("missing/folder"));
     s.link.setPortOpen(true);
-    EXPECT_TRUE(s.link.DataSend(uclTnif::BuildFrame("RC,R,", uclTnif::EOT), true));
+    EXPECT_TRUE(LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("RC,R,", uclTnif::EOT), true));
     EXPECT_EQ(s.line->writes().size(), 1);
 }
 

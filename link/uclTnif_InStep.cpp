@@ -3,8 +3,8 @@
 // a text reply ends only the wait of its own command, one that comes when nothing waits is logged
 // and dropped, and after anything that may leave an answer on its way (a time-out, a resend, bytes
 // nobody asked for) the next request waits until the line has gone quiet; after a resend it first waits
-// for the answer the resend replaced, at most a reply time-out. A block asked on such a line is kept
-// only when nothing follows it.
+// for the answer the resend replaced, as long as this instrument takes to answer. A block asked on such a
+// line is kept only when nothing follows it.
 
 #include "link/uclTnif.h"
 
@@ -97,6 +97,16 @@ void uclTnif::MarkOutOfStep()
     ++m_stepLapses;
 }
 
+// The rest of a block the user's cancel dropped is expected, so it tells nothing of the read before the
+// cancel; the line still goes quiet before the next request.
+void uclTnif::NoteUnaskedBytes()
+{
+    if (m_droppingBlock)
+        m_outOfStep = true;
+    else
+        MarkOutOfStep();
+}
+
 bool uclTnif::BeginRequest()
 {
     // Whatever an earlier request waited for is no longer waited for.
@@ -132,6 +142,7 @@ void uclTnif::CountFrameSent(bool newRequest)
         ++m_framesSent;
         return;
     }
+    m_ticksSinceRequest = 0;
     m_framesSent = 1;
     m_framesHeard = 0;
     m_resentRequest = false;
@@ -148,17 +159,41 @@ bool uclTnif::AnswerOwed() const
     return m_resentRequest && m_framesHeard < m_framesSent;
 }
 
-// The answer a resend replaced is on its way until a reply time-out after the resend: a request sent
-// before would take it for its own, a block request would store it as the block.
+// The answer a resend replaced is on its way for as long as this instrument takes to answer: a request
+// sent before would take it for its own, a block request would store it as the block.
 void uclTnif::WaitForOwedAnswer()
 {
     if (!AnswerOwed())
         return;
     WriteSerialLog(QStringLiteral("<<< An answer is still owed: waiting for it >>>"));
+    const qint32 owedTicks = OwedAnswerTicks();
     if (m_protocolTimer->isActive())
-        WaitWhile([this] { return AnswerOwed() && m_ticksSinceSend < m_timeoutTicks && !m_cancel; });
+        WaitWhile([this, owedTicks] { return AnswerOwed() && m_ticksSinceSend < owedTicks && !m_cancel; });
     PumpReception();
     m_resentRequest = false;
+}
+
+void uclTnif::SettleOwedAnswer()
+{
+    PumpReception();
+    WaitForOwedAnswer();
+}
+
+// An instrument slower than the reply time-out answers a resend as late as it answered the request: the
+// wait lasts as long as the slowest answer measured from its request's first send, and a quiet time more
+// for the instrument's own unevenness. Bounded without a cap of its own: an answer is measured only while
+// its exchange still waits, at most Timeout x (Retry + 1), so one later than that never lengthens a wait.
+qint32 uclTnif::OwedAnswerTicks()
+{
+    return qMax(qint32(m_timeoutTicks), m_slowestAnswerTicks + QuietTicks());
+}
+
+// Measured from the request's first send: an answer after a resend may be the request's own, late.
+void uclTnif::NoteAnswerTime()
+{
+    if (m_linkState == LinkState::Connected &&
+        (m_status == LinkStatus::ReadWait || m_status == LinkStatus::WriteWait))
+        m_slowestAnswerTicks = qMax(m_slowestAnswerTicks, m_ticksSinceRequest);
 }
 
 bool uclTnif::WaitForQuiet(qint32 limitTicks)
@@ -214,4 +249,26 @@ QByteArray uclTnif::RequestText(const QByteArray &frame)
 bool uclTnif::EraseAllowed(const QByteArray &frame) const
 {
     return m_clearPassInUse || !CarriesErase(frame);
+}
+
+// Whole frames only, one after another: STX, text without a frame start, ETX, two checksum characters and
+// EOT or ETB. A part of a frame would join the next send into a frame no check saw whole.
+bool uclTnif::WholeFrames(const QByteArray &bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        if (bytes.at(at) != STX)
+            return false;
+        qsizetype end = at + 1;
+        while (end < bytes.size() && bytes.at(end) != EOT && bytes.at(end) != ETB) {
+            if (bytes.at(end) == STX)
+                return false;
+            ++end;
+        }
+        // STX, ETX, two checksum characters and the terminator at least.
+        if (end >= bytes.size() || end - at < 4 || bytes.at(end - 3) != ETX)
+            return false;
+        at = end + 1;
+    }
+    return !bytes.isEmpty();
 }

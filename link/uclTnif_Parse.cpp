@@ -280,6 +280,8 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
             if (link.m_linkState != LinkState::Connected) {
                 link.m_linkState = LinkState::Connected;
                 link.m_probingAgain = false;
+                // Another instrument may answer now: how slow the one before was tells nothing of it.
+                link.m_slowestAnswerTicks = 0;
                 emit link.InstrumentConnected();
                 link.WriteSerialLog(modMain::LoadMessage(5514));
             }

@@ -288,7 +288,7 @@ TEST_F(ReplyParser, ClockRead)
 TEST_F(ReplyParser, ClockWriteMustRepeatTheFrameSent)
 {
     const QByteArray sent = uclTnif::BuildFrame("HC,W,240305140709", uclTnif::EOT);
-    ASSERT_TRUE(s.link.DataSend(sent, true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, sent, true));
     QByteArray same = sent;
     EXPECT_TRUE(s.link.ParseReply(same));
     QByteArray other = uclTnif::BuildFrame("HC,W,240305140710", uclTnif::EOT);

@@ -1,3 +1,4 @@
+#include "testsupport/LinkAccessForTests.h"
 #include "link/uclTnif.h"
 
 #include "testsupport/MemoryTransport.h"
@@ -72,7 +73,7 @@ TEST(LinkProperties, TimeoutIsHeldInTicks)
     ASSERT_TRUE(s.link.setTimeout(3));
     EXPECT_EQ(s.link.Timeout(), 3);
     s.link.setPortOpen(true);
-    ASSERT_TRUE(s.link.DataSend(uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
     EXPECT_EQ(s.link.replyCountdown(), 30);
 
     EXPECT_TRUE(s.link.setTimeout(-3276));
@@ -98,10 +99,10 @@ TEST(LinkSend, ARefusedFrameFailsAtOnceWithoutTrace)
     SimLink s;
     s.link.setPortOpen(true);
     const QByteArray first = uclTnif::BuildFrame("VP,R,", uclTnif::EOT);
-    ASSERT_TRUE(s.link.DataSend(first, true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, first, true));
     s.link.setPortOpen(false);
     s.link.setStatus(LinkStatus::ReadWait);
-    EXPECT_FALSE(s.link.DataSend(uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
+    EXPECT_FALSE(LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
     EXPECT_EQ(s.link.Status(), LinkStatus::Failed);
     EXPECT_EQ(s.link.lastFrame(), first);
     EXPECT_EQ(s.logCount(QStringLiteral("W : ")), 1);
@@ -112,13 +113,13 @@ TEST(LinkSend, OnlyANewRequestRestartsTheRetryCount)
     SimLink s;
     s.link.setPortOpen(true);
     s.link.setStatus(LinkStatus::ReadWait);
-    ASSERT_TRUE(s.link.DataSend(uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("IN,R,", uclTnif::EOT), true));
     s.line->deliver(uclTnif::BuildFrame("IN,R,", uclTnif::EOT)); // bad: counts one retry and resends
     SimLink::settle();
     ASSERT_EQ(s.link.retryCounter(), 1);
-    s.link.DataSend(s.link.lastFrame(), false);
+    LinkAccessForTests::DataSend(s.link, s.link.lastFrame(), false);
     EXPECT_EQ(s.link.retryCounter(), 1);
-    s.link.DataSend(s.link.lastFrame(), true);
+    LinkAccessForTests::DataSend(s.link, s.link.lastFrame(), true);
     EXPECT_EQ(s.link.retryCounter(), 0);
 }
 

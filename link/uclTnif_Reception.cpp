@@ -87,7 +87,7 @@ void uclTnif::ReceiveSerialData()
     m_receivedBytes = bytes;
     m_bytesHeard += bytes.size();
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        MarkOutOfStep();
+        NoteUnaskedBytes();
     if (m_status != LinkStatus::BlockWait)
         m_receiveBuffer += TakeReceivedBytes();
     if (m_cancel) {
@@ -212,7 +212,7 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     m_replyReceived = true;
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        MarkOutOfStep();
+        NoteUnaskedBytes();
     if (m_status == LinkStatus::BlockWait) {
         m_bytesHeard += MemoryDump::BlockSize;
         const bool written = m_readingBack
@@ -246,7 +246,6 @@ void uclTnif::CutFrames(bool infrared)
         if (end == 0)
             return;
         QByteArray frame = m_receiveBuffer.left(end);
-        ++m_framesHeard;
         WriteSerialLog(modMain::LoadMessage(5549, TextCodec::decode(RenderControlChars(frame))));
         m_receiveBuffer.remove(0, end);
         // Bytes before the frame's start are what is left of something else (an answer cut short,
@@ -255,6 +254,10 @@ void uclTnif::CutFrames(bool infrared)
             DiscardFrame(QStringLiteral("%1 bytes before a frame").arg(start));
             frame.remove(0, start);
         }
+        // Only a frame that may answer the request pays an answer owed: bytes of a block or noise that
+        // happen to hold a frame end do not.
+        if (frame.size() >= MinimumReplyLength && frame.at(0) == STX && AnswersRequest(frame))
+            ++m_framesHeard;
         if (infrared)
             m_lastInfraredReply = frame;
         HandleFrame(frame, infrared);
@@ -271,6 +274,7 @@ void uclTnif::HandleFrame(QByteArray frame, bool)
         DiscardFrame(QStringLiteral("not the answer to %1").arg(QString::fromLatin1(m_lastRequest)));
         return;
     }
+    NoteAnswerTime();
     const char terminator = frame.back();
     if (!ParseReply(frame)) {
         HandleBadFrame();

@@ -32,7 +32,7 @@ class Reception : public ::testing::Test
     void request(const QByteArray &text, qint32 status)
     {
         s.link.setStatus(status);
-        ASSERT_TRUE(s.link.DataSend(replyFrame(text), true));
+        ASSERT_TRUE(LinkAccessForTests::DataSend(s.link, replyFrame(text), true));
         s.line->clearWrites();
     }
     void arrive(const QByteArray &bytes)
@@ -355,7 +355,7 @@ TEST_F(InfraredReception, FramesAreKeptAsTheLastInfraredReplyAndIdleIsReported)
     int idles = 0;
     QObject::connect(&s.link, &uclTnif::StsIdle, [&] { ++idles; });
     s.link.setStatus(LinkStatus::ReadWait);
-    s.link.DataSend(replyFrame("IN,R,"), true);
+    LinkAccessForTests::DataSend(s.link, replyFrame("IN,R,"), true);
     const QByteArray frame = replyFrame("IN,R,IR-1");
     irLine->deliver(frame);
     SimLink::settle();

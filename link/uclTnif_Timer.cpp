@@ -19,6 +19,8 @@ void uclTnif::ProtocolTick()
     ++m_tickCounter;
     if (m_ticksSinceSend < std::numeric_limits<qint32>::max())
         ++m_ticksSinceSend;
+    if (m_ticksSinceRequest < std::numeric_limits<qint32>::max())
+        ++m_ticksSinceRequest;
     if (m_portLost) {
         TickPortLost();
         return;

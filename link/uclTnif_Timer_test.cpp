@@ -139,7 +139,8 @@ class ReplyTimeout : public ProtocolTimer
     void send(const QByteArray &text, qint32 status)
     {
         s.link.setStatus(status);
-        ASSERT_TRUE(s.link.DataSend(uclTnif::BuildFrame(text, uclTnif::EOT), true));
+        ASSERT_TRUE(
+            LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame(text, uclTnif::EOT), true));
         s.line->clearWrites();
     }
     // The tick at which the status left `waiting`, 0 when it did not within `last` ticks.
@@ -181,7 +182,8 @@ TEST_F(ReplyTimeout, AMultiFrameReadAnswersWithNakOrRepeatsItsRequest)
     ASSERT_EQ(s.line->writes().size(), 1);
     EXPECT_EQ(s.line->writes()[0], uclTnif::BuildFrame("EF,R,", uclTnif::EOT));
 
-    ASSERT_TRUE(s.link.DataSend(uclTnif::ContinuationFrame(s.link.lastFrame(), uclTnif::ACK, true), true));
+    ASSERT_TRUE(LinkAccessForTests::DataSend(
+        s.link, uclTnif::ContinuationFrame(s.link.lastFrame(), uclTnif::ACK, true), true));
     s.line->clearWrites();
     s.clock->advance(31);
     ASSERT_EQ(s.line->writes().size(), 1);
@@ -226,7 +228,7 @@ TEST_F(ProtocolTimer, KeepAliveGoesToTheInfraredControlEverySixthTick)
 TEST_F(ProtocolTimer, DataThatNoReadyReadAnnouncedIsFetchedAfterATick)
 {
     s.link.setStatus(LinkStatus::ReadWait);
-    s.link.DataSend(uclTnif::BuildFrame("UX,C,", uclTnif::EOT), true);
+    LinkAccessForTests::DataSend(s.link, uclTnif::BuildFrame("UX,C,", uclTnif::EOT), true);
     // The port holds a reply, but readyRead is blocked (as inside a running handler of it).
     s.line->blockSignals(true);
     s.line->deliver(uclTnif::BuildFrame(QByteArray("UX,C,") + uclTnif::ACK, uclTnif::EOT));

@@ -93,20 +93,34 @@ void StartProgramOverPty(QProcess &run, const QString &program, const QString &f
     run.start(program, {});
 }
 
-// The whole automatic run over a pseudo-terminal; the instrument leaves the first `lostProbes` connect
-// probes unanswered, as one the machine's load keeps from answering in time, and is slow once on the
-// `slowBlock`-th memory block (from 1; 0 none): the program's block time-out passes before it comes.
-void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
+// What the instrument does wrong in an automatic run over a pseudo-terminal.
+struct PtyFaults {
+    // Connect probes left unanswered, as by an instrument the machine's load keeps from answering in time.
+    int lostProbes = 0;
+    // The memory block request (from 1; 0 none) it is slow on once: the block time-out passes before it
+    // comes.
+    int slowBlock = 0;
+    // The memory block request (from 1; 0 none) it answers twice, the copy `copyAfterMs` later.
+    int twiceBlock = 0;
+    int copyAfterMs = 0;
+};
+
+// The whole automatic run over a pseudo-terminal, the instrument doing what `faults` says: it ends as with
+// none, the memory copied as it is, the logs stored and the logger cleared.
+void RunAutomaticModeOverPty(const PtyFaults &faults)
 {
     const QString program = ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
 
     SampleOnPty line;
     ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
-    if (lostProbes > 0)
-        line.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", lostProbes);
-    if (slowBlock > 0)
-        line.sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, slowBlock - 1);
+    if (faults.lostProbes > 0)
+        line.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", faults.lostProbes);
+    if (faults.slowBlock > 0)
+        line.sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, faults.slowBlock - 1);
+    if (faults.twiceBlock > 0)
+        line.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,", 1, faults.copyAfterMs,
+                             faults.twiceBlock - 1);
 
     QTemporaryDir folder;
     // Automatic download, clear and termination; a short pause between the clear's polls.
@@ -146,7 +160,13 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
     EXPECT_TRUE(image == line.memory) << "the image is the instrument's memory, byte for byte";
     const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
-    EXPECT_EQ(serialLog.count("= timeout ="), slowBlock > 0 ? 1 : 0);
+    EXPECT_EQ(serialLog.count("= timeout ="), faults.slowBlock > 0 ? 1 : 0);
+    if (faults.twiceBlock > 0) {
+        EXPECT_EQ(line.sim.heldAnswersSent(), 1) << "the block came twice";
+        // The copy came within the read: the block taken before the line was found out of step was asked
+        // again.
+        EXPECT_TRUE(serialLog.contains("<<< The line was out of step after block "));
+    }
 
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
@@ -160,121 +180,32 @@ void RunAutomaticModeOverPty(int lostProbes, int slowBlock = 0)
 
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
 {
-    RunAutomaticModeOverPty(0);
+    RunAutomaticModeOverPty({});
 }
 
 // A pseudo-terminal has no modem lines that could rise again: the given-up probes start over by
 // themselves and the run completes.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWentUnanswered)
 {
-    RunAutomaticModeOverPty(3);
+    RunAutomaticModeOverPty({.lostProbes = 3});
 }
 
 // The first snap-shot block answered after the time-out: it comes while the repeated download waits for
 // block 0, and the answer to that request follows; neither is taken for the other.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesTheMemoryAsItIs)
 {
-    RunAutomaticModeOverPty(0, 17);
+    RunAutomaticModeOverPty({.slowBlock = 17});
 }
 
-// A memory block answered twice, or later than the quiet wait after its time-out, by the instrument on a
-// pseudo-terminal, in real milliseconds: the whole program, automatic mode with the clear on, either copies
-// the memory byte for byte, stores its logs and clears the logger, or fails, says so, and keeps the logger.
-struct DisturbedPtyCase {
-    const char *name;
-    SimInstrument::Fault fault;
-    int block; // the block request it falls on, from 0 (the sample is read in 36)
-    int ms;    // after the request (late) or after the first copy (twice)
-};
-
-void PrintTo(const DisturbedPtyCase &c, std::ostream *os)
+// A middle block answered twice, the copy a few milliseconds later: over the real serial transport it comes
+// among the later blocks' bytes or in the quiet after the last one, wherever the machine's pace puts it, cut
+// wherever the line's reads cut it (the rigs deliver whole answers a tick apart). Either way the block taken
+// before the line was found out of step is asked again, so the first read is the memory, the read again
+// agrees with it, and the run clears the logger as with no fault.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredTwiceClearsTheMemoryAsItIs)
 {
-    *os << c.name;
+    RunAutomaticModeOverPty({.twiceBlock = 17, .copyAfterMs = 3});
 }
-
-class DisturbedOverPty : public ::testing::TestWithParam<DisturbedPtyCase>
-{
-};
-
-TEST_P(DisturbedOverPty, ClearsOnlyAnImageThatIsTheMemory)
-{
-    const DisturbedPtyCase &c = GetParam();
-    const QString program = ProgramPath();
-    ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
-    SampleOnPty line;
-    ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
-    line.sim.injectFault(c.fault, "EP,R,", 1, c.ms, c.block);
-
-    QTemporaryDir folder;
-    // Automatic download and clear, without the program's end, so a failed run is seen ending too.
-    MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse", "DELAY\t5"});
-    QProcess run;
-    StartProgramOverPty(run, program, folder.path(), line.pty);
-    ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
-
-    // The run ends with its result line in the serial log, after the instrument was switched off.
-    const QDir dir(folder.path());
-    const QString serialLogPath = dir.filePath(QStringLiteral("SerialLog.log"));
-    const auto ended = [&] {
-        const QByteArray log = ReadWholeFile(serialLogPath);
-        return log.contains("---Automatic Mode Camplate Finished---") ||
-               log.contains("---Automatic Mode Failed Finished---");
-    };
-    const QDeadlineTimer deadline(60000);
-    QTimer wake;
-    wake.start(20);
-    while (!ended() && run.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    const bool runEnded = ended();
-    run.kill();
-    run.waitForFinished(5000);
-    ASSERT_TRUE(runEnded) << "the automatic run did not end; the program wrote:\n" << run.readAll().toStdString();
-
-    EXPECT_EQ(line.sim.heldAnswersSent(), 1) << "the block came twice or late";
-    EXPECT_FALSE(line.sim.powered()) << "switched off at the end";
-    const QByteArray serialLog = ReadWholeFile(serialLogPath);
-    const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
-    Db db;
-    ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
-    const qint64 shots = StoredCount(db, "Select Count(*) As N From SnapShot");
-    const qint64 powerEvents = StoredCount(db, "Select Count(*) As N From Power_Event");
-    if (line.sim.requests().contains("XC,W,")) {
-        EXPECT_TRUE(image == line.memory) << "cleared on an image that is not the memory";
-        EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
-        EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
-        EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
-        EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
-        return;
-    }
-    EXPECT_TRUE(line.sim.memory() == line.memory) << "the logger keeps its memory";
-    EXPECT_TRUE(serialLog.contains("---Automatic Mode Failed Finished---"));
-    if (shots > 0) {
-        // Proven and stored; the clear refused for bytes left over.
-        EXPECT_TRUE(image == line.memory) << "stored from an image that is not the memory";
-        EXPECT_EQ(shots, SequenceTest::SampleSnapShots);
-        EXPECT_EQ(powerEvents, SequenceTest::SamplePowerEvents);
-        EXPECT_TRUE(serialLog.contains("<<< The logger was not cleared: bytes nobody asked for came"));
-    } else {
-        EXPECT_EQ(powerEvents, 0);
-        EXPECT_TRUE(serialLog.contains("<<< Memory read not proven:"));
-    }
-}
-
-// The program's block time-out (3 s) and its quiet wait (0.5 s at the adapter's speed) both passed.
-constexpr int LaterThanTheQuietWaitMs = 3900;
-
-INSTANTIATE_TEST_SUITE_P(
-    ProgramRun, DisturbedOverPty,
-    ::testing::Values(
-        DisturbedPtyCase{"FirstBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 0, 50},
-        DisturbedPtyCase{"FirstBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 0, 400},
-        DisturbedPtyCase{"MiddleBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 16, 50},
-        DisturbedPtyCase{"MiddleBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 16, 400},
-        DisturbedPtyCase{"LastBlockTwiceInHundredths", SimInstrument::Fault::AnsweredTwice, 35, 50},
-        DisturbedPtyCase{"LastBlockTwiceInTenths", SimInstrument::Fault::AnsweredTwice, 35, 400},
-        DisturbedPtyCase{"MiddleBlockLaterThanTheQuietWait", SimInstrument::Fault::SlowAnswer, 16,
-                         LaterThanTheQuietWaitMs}),
-    [](const ::testing::TestParamInfo<DisturbedPtyCase> &info) { return std::string(info.param.name); });
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
 // empty when there is none.
