@@ -99,14 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LaterThanTheQuietWait}),
     [](const ::testing::TestParamInfo<DisturbedCase> &info) { return std::string(info.param.name); });
 
-// A block sent twice on every read: every read in one order is shifted alike, so only a read the other way
-// round can tell. Its copy right after it (before the next tick) makes the reads of each order differ from
-// those of the other: no two reads agree, nothing is stored and nothing is cleared. A copy a tick or more
-// later is seen by the link's own checks in every read: the image is the memory and the logger cleared.
+// A block sent twice on every time it is asked: whatever the copy's delay, no erase of a memory that is not
+// the image stored. Its copy right after it (before the next tick) comes with the block's bytes and is seen
+// at once: the block is asked again until it comes alone, the image is the memory and the logger cleared.
+// A copy a tick later fills the next block's wait each time that block or the one before it is asked again,
+// so no read of that stretch is ever had in step: the download fails, nothing is stored or cleared. Later
+// still, the copy shows before the next request: the image is the memory and the logger cleared.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
-    bool cleared; // else no two reads agree
+    bool cleared; // else the download fails
+    int copies;   // the block's copies sent in all (ten are staged): one a read, or every one
 };
 
 void PrintTo(const EveryReadCase &c, std::ostream *os)
@@ -128,7 +131,7 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
-    EXPECT_EQ(r.sim.heldAnswersSent(), 3) << "in each of three reads";
+    EXPECT_EQ(r.sim.heldAnswersSent(), c.copies);
     if (c.cleared) {
         EXPECT_TRUE(r.Image() == memory);
         ExpectSampleStored(r);
@@ -139,14 +142,14 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
         EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
         EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
         EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
-        ExpectRedLine(r, NoTwoReadsAgreeLine);
+        EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunFailed)) << Dump(r.InfoLines()).toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
-                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false},
-                                           EveryReadCase{"MiddleBlockTwiceInATick", 1, true},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true}),
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, true, 3},
+                                           EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 3}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,

@@ -113,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticStationBeforeTheMemory", Road::Automatic, "XS,R,****", 1, true, Discarded},
         LateCase{"AutomaticSerialNumberBeforeTheMemory", Road::Automatic, "IN,R,", 1, true, Discarded},
         // Answered 4 s after it, its resend answered first: that answer, still owed when the read begins, is
-        // the question's, not a lapse of the read, which is made once.
+        // the question's, not a lapse of the read, which is made once (block 0 is asked once more by the
+        // erase's check read alone).
         LateCase{"AutomaticSerialNumberBeforeTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 1, true,
-                 Discarded, SimInstrument::Fault::SlowAnswer, 40, 1},
+                 Discarded, SimInstrument::Fault::SlowAnswer, 40, 2},
         LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},

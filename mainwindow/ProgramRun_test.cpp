@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -103,7 +105,26 @@ struct PtyFaults {
     // The memory block request (from 1; 0 none) it answers twice, the copy `copyAfterMs` later.
     int twiceBlock = 0;
     int copyAfterMs = 0;
+    // What else the instrument does, set up before the run starts.
+    std::function<void(SimInstrument &)> more;
+    // Whether the run clears the logger, or keeps it because the erase's check read found the memory is
+    // not the image stored (the program then stays open, as after every failed automatic run).
+    bool loggerKept = false;
 };
+
+// The erase's check read found the logger's memory is not the image stored: nothing erased it, the page's
+// reason is in the serial log, and the instrument was still switched off.
+void ExpectLoggerKept(const SampleOnPty &line, const QDir &dir)
+{
+    EXPECT_FALSE(line.sim.requests().contains("XC,W,")) << "no erase";
+    EXPECT_FALSE(line.sim.requests().contains("XC,C,"));
+    EXPECT_NE(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "the logger keeps its memory";
+    EXPECT_EQ(line.sim.requests().last(), "RO,W,");
+    const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
+    EXPECT_TRUE(serialLog.contains(
+        ("<<< " + modMain::LoadMessage(9944, line.sim.serialNo) + " >>>").toUtf8()))
+        << serialLog.right(3000).toStdString();
+}
 
 // The whole automatic run over a pseudo-terminal, the instrument doing what `faults` says: it ends as with
 // none, the memory copied as it is, the logs stored and the logger cleared.
@@ -121,6 +142,8 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     if (faults.twiceBlock > 0)
         line.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,", 1, faults.copyAfterMs,
                              faults.twiceBlock - 1);
+    if (faults.more)
+        faults.more(line.sim);
 
     QTemporaryDir folder;
     // Automatic download, clear and termination; a short pause between the clear's polls.
@@ -130,14 +153,27 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     StartProgramOverPty(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
-    // The instrument answers from this process: keep its event loop running until the program ends.
-    // The loop sleeps until an event comes (the instrument's line, the program's end) instead of
-    // spinning for the whole run; the timer wakes it now and then to look at the deadline.
+    // The instrument answers from this process: keep its event loop running until the program ends (or,
+    // where the logger is kept, until the run said it failed). The loop sleeps until an event comes (the
+    // instrument's line, the program's end) instead of spinning for the whole run; the timer wakes it now
+    // and then to look at the deadline.
+    const QDir dir(folder.path());
+    const auto runFailed = [&dir] {
+        return ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log"))).contains("---Automatic Mode Failed Finished---");
+    };
     const QDeadlineTimer deadline(120000);
     QTimer wake;
     wake.start(5);
-    while (run.state() != QProcess::NotRunning && !deadline.hasExpired())
+    while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !(faults.loggerKept && runFailed()))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (faults.loggerKept) {
+        const bool failed = runFailed();
+        run.kill();
+        run.waitForFinished(5000);
+        ASSERT_TRUE(failed) << "the run did not say it failed; the program wrote:\n" << run.readAll().toStdString();
+        ExpectLoggerKept(line, dir);
+        return;
+    }
     if (run.state() != QProcess::NotRunning) {
         run.kill();
         run.waitForFinished(5000);
@@ -154,7 +190,6 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     EXPECT_FALSE(line.sim.powered());
     EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
-    const QDir dir(folder.path());
     const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
     ASSERT_EQ(image.size(), line.memory.size());
     EXPECT_TRUE(image == line.memory) << "the image is the instrument's memory, byte for byte";
@@ -205,6 +240,46 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesThe
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredTwiceClearsTheMemoryAsItIs)
 {
     RunAutomaticModeOverPty({.twiceBlock = 17, .copyAfterMs = 3});
+}
+
+// Faults that only another read of the logger shows. The first snap-shot block's copy answers the next
+// request, whose own answer never comes: nothing is over, nothing times out, and the image holds the copy in
+// that block's place. The erase's check read, the other way round, gets the block's own bytes.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFilledTheNextWait)
+{
+    RunAutomaticModeOverPty(
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180"); },
+         .loggerKept = true});
+}
+
+// A byte of a block the download read changes in the logger after the read (the serial number after it
+// asked): what the erase's check read gets is not the image stored.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerChangedAfterTheRead)
+{
+    RunAutomaticModeOverPty({.more =
+                                 [](SimInstrument &sim) {
+                                     QObject::connect(&sim, &SimInstrument::requestReceived, &sim,
+                                                      [&sim, read = false](const QByteArray &command) mutable {
+                                                          if (command.startsWith("EP,R,"))
+                                                              read = true;
+                                                          if (!read || !command.startsWith("IN,R"))
+                                                              return;
+                                                          read = false;
+                                                          QByteArray memory = sim.memory();
+                                                          memory[0x181 * SimInstrument::BlockSize + 10] ^= 0x01;
+                                                          sim.setMemory(memory);
+                                                      });
+                                 },
+                             .loggerKept = true});
+}
+
+// The gate's own serial-number question answered after the reply time-out, its resend answered: the clear
+// goes on and the run completes as with no fault.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalClearsWhenTheGatesQuestionIsAnsweredLate)
+{
+    // The serial-number questions: the identity's, the one before the memory, the one after it, the gate's.
+    RunAutomaticModeOverPty(
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 3); }});
 }
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
