@@ -105,8 +105,10 @@ struct PtyFaults {
     // The memory block request (from 1; 0 none) it answers twice, the copy `copyAfterMs` later.
     int twiceBlock = 0;
     int copyAfterMs = 0;
-    // What else the instrument does, set up before the run starts.
-    std::function<void(SimInstrument &)> more;
+    // What else the instrument does, set up before the run starts, and how many answers it then holds back
+    // or sends again (the rows see that their fault happened).
+    std::function<void(SimInstrument &)> more = nullptr;
+    int moreHeldAnswers = 0; // at least
     // Whether the run clears the logger, or keeps it because the erase's check read found the memory is
     // not the image stored (the program then stays open, as after every failed automatic run).
     bool loggerKept = false;
@@ -166,6 +168,8 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     wake.start(5);
     while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !(faults.loggerKept && runFailed()))
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_GE(line.sim.heldAnswersSent(), (faults.twiceBlock > 0 ? 1 : 0) + faults.moreHeldAnswers)
+        << "the answers the faults hold back or send again";
     if (faults.loggerKept) {
         const bool failed = runFailed();
         run.kill();
@@ -197,7 +201,6 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
     EXPECT_EQ(serialLog.count("= timeout ="), faults.slowBlock > 0 ? 1 : 0);
     if (faults.twiceBlock > 0) {
-        EXPECT_EQ(line.sim.heldAnswersSent(), 1) << "the block came twice";
         // The copy came within the read: the block taken before the line was found out of step was asked
         // again.
         EXPECT_TRUE(serialLog.contains("<<< The line was out of step after block "));
@@ -249,6 +252,7 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFille
 {
     RunAutomaticModeOverPty(
         {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180"); },
+         .moreHeldAnswers = 1,
          .loggerKept = true});
 }
 
@@ -279,8 +283,10 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalClearsWhenTheGatesQuestionIsAns
 {
     // The serial-number questions: the identity's, the one before the memory, the one after it, the gate's.
     RunAutomaticModeOverPty(
-        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 3); }});
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 3); },
+         .moreHeldAnswers = 1});
 }
+
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
 // empty when there is none.
