@@ -399,6 +399,7 @@ TEST_P(ClearGateReadBack, RefusesTheClear)
 
     EXPECT_EQ(r.Image() == memory, c.imageIsTheMemory) << "the image the download stored";
     EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-read-back-%1").arg(QLatin1String(c.name)));
     EXPECT_TRUE(r.sim.memory() == kept) << "the logger keeps its memory";
     ExpectRedLine(r, ReadBackDiffers);
     EXPECT_EQ(r.SerialCount("<<< " + ReadBackDiffers + " >>>"), 1);
