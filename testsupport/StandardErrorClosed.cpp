@@ -1,6 +1,7 @@
 #include "testsupport/StandardErrorClosed.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <fcntl.h>
 #include <unistd.h>
 
