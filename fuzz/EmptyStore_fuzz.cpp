@@ -260,8 +260,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Breach("the store made does not pass the check", reason);
     // Opening the new store changes no file beside it but SQLite's own files of the store's name: a
     // journal or write-ahead log left beside the empty file is taken as the new store's and played back
-    // into it when whole (a fault not yet mended: fuzz/corpus/empty_store-open/).
+    // into it when whole, a fault not yet mended; VQ_EMPTY_STORE_STRICT=1 counts it (the inputs in
+    // fuzz/corpus/empty_store-open/ show it).
+    static const bool strict = qEnvironmentVariableIntValue("VQ_EMPTY_STORE_STRICT") == 1;
     keptBystanders("after the new store was opened",
-                   {StoreName + QStringLiteral("-journal"), StoreName + QStringLiteral("-wal"), StoreName + QStringLiteral("-shm")});
+                   strict ? QStringList()
+                          : QStringList{StoreName + QStringLiteral("-journal"), StoreName + QStringLiteral("-wal"),
+                                        StoreName + QStringLiteral("-shm")});
     return 0;
 }
