@@ -22,20 +22,11 @@ namespace
 {
 const QString StoreName = QStringLiteral("VQ3500.mdb");
 
-class StoreInput
+class StoreInput : public FuzzSupport::InputBytes
 {
   public:
-    explicit StoreInput(const QByteArray &bytes) : m_bytes(bytes) {}
-    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
-    bool AtEnd() const { return m_at >= m_bytes.size(); }
-    // A count of bytes, then those bytes.
-    QByteArray Piece()
-    {
-        const int length = Byte() % 64;
-        const QByteArray piece = m_bytes.mid(m_at, length);
-        m_at += piece.size();
-        return piece;
-    }
+    using InputBytes::InputBytes;
+    QByteArray Piece() { return InputBytes::Piece(64); }
     // A bystander's name: the names SQLite and the build give files beside the store, or any name.
     QString Name()
     {
@@ -49,10 +40,6 @@ class StoreInput
         const QString name = QString::fromLatin1(Forms[form % std::size(Forms)]).arg(StoreName, middle);
         return name.isEmpty() || name == StoreName || name.startsWith(QLatin1Char('.')) ? QStringLiteral("x") + name : name;
     }
-
-  private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
 };
 
 [[noreturn]] void Breach(const char *what, const QString &name)

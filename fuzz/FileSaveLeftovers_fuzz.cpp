@@ -24,12 +24,10 @@ namespace
 {
 const QString Target = QStringLiteral("DataList.csv");
 
-class Input
+class Input : public FuzzSupport::InputBytes
 {
   public:
-    explicit Input(const QByteArray &bytes) : m_bytes(bytes) {}
-    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
-    bool AtEnd() const { return m_at >= m_bytes.size(); }
+    using InputBytes::InputBytes;
     // A name of the folder: the target's name with a middle and an ending from the input, or any name.
     QString Name()
     {
@@ -52,10 +50,6 @@ class Input
             return middle.isEmpty() ? QStringLiteral("x") : middle;
         }
     }
-
-  private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
 };
 
 [[noreturn]] void Found(const char *what, const QString &name)
