@@ -161,10 +161,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     StoreInput in(FuzzSupport::Bytes(data, size));
-    const QString folder = FuzzSupport::ScratchPath(QStringLiteral("empty"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QDir dir(folder);
+    const QDir dir = FuzzSupport::FreshScratchFolder(QStringLiteral("empty"));
     const QString store = dir.filePath(StoreName);
 
     PlaceEntry(in, dir, store);

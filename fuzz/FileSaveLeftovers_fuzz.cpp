@@ -108,10 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Input in(FuzzSupport::Bytes(data, size));
-    const QString folder = FuzzSupport::ScratchPath(QStringLiteral("save"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QDir dir(folder);
+    const QDir dir = FuzzSupport::FreshScratchFolder(QStringLiteral("save"));
     const QString target = dir.filePath(Target);
     {
         QFile old(target);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 #include <cstddef>
@@ -16,6 +17,8 @@ namespace FuzzSupport
 void Initialize(int *argc, char ***argv, bool widgets = false);
 // A file path inside the scratch folder.
 QString ScratchPath(const QString &name);
+// A folder of that name in the scratch folder, emptied of what the last input left.
+QDir FreshScratchFolder(const QString &name);
 // The input as bytes.
 inline QByteArray Bytes(const uint8_t *data, size_t size)
 {
