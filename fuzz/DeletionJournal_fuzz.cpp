@@ -38,23 +38,11 @@ const char *const Entries[] = {"24/05/iv01010000_SN1.Dat", "24/05/IV01010000_SN1
                                "24/06/al02020000_SN2.Dat", "25/06/canary.Dat",        "../outside/canary.Dat",
                                "24/05/../../../outside/canary.Dat", "24/05/backup-iv01010000_SN1.Dat"};
 
-class Input
+class Input : public FuzzSupport::InputBytes
 {
   public:
-    explicit Input(const QByteArray &bytes) : m_bytes(bytes) {}
-    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
-    bool AtEnd() const { return m_at >= m_bytes.size(); }
-    QByteArray Text()
-    {
-        const int length = Byte() % 24;
-        QByteArray t = m_bytes.mid(m_at, length);
-        m_at += t.size();
-        return t;
-    }
-
-  private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
+    using InputBytes::InputBytes;
+    QByteArray Text() { return Piece(24); }
 };
 
 QString Folded(const QString &text)

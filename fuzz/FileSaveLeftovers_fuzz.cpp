@@ -24,12 +24,10 @@ namespace
 {
 const QString Target = QStringLiteral("DataList.csv");
 
-class Input
+class Input : public FuzzSupport::InputBytes
 {
   public:
-    explicit Input(const QByteArray &bytes) : m_bytes(bytes) {}
-    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
-    bool AtEnd() const { return m_at >= m_bytes.size(); }
+    using InputBytes::InputBytes;
     // A name of the folder: the target's name with a middle and an ending from the input, or any name.
     QString Name()
     {
@@ -52,10 +50,6 @@ class Input
             return middle.isEmpty() ? QStringLiteral("x") : middle;
         }
     }
-
-  private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
 };
 
 [[noreturn]] void Found(const char *what, const QString &name)
@@ -114,10 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Input in(FuzzSupport::Bytes(data, size));
-    const QString folder = FuzzSupport::ScratchPath(QStringLiteral("save"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QDir dir(folder);
+    const QDir dir = FuzzSupport::FreshScratchFolder(QStringLiteral("save"));
     const QString target = dir.filePath(Target);
     {
         QFile old(target);

@@ -31,3 +31,11 @@ QString FuzzSupport::ScratchPath(const QString &name)
 {
     return Scratch->filePath(name);
 }
+
+QDir FuzzSupport::FreshScratchFolder(const QString &name)
+{
+    const QString folder = ScratchPath(name);
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return QDir(folder);
+}

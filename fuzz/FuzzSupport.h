@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 #include <cstddef>
@@ -16,9 +17,33 @@ namespace FuzzSupport
 void Initialize(int *argc, char ***argv, bool widgets = false);
 // A file path inside the scratch folder.
 QString ScratchPath(const QString &name);
+// A folder of that name in the scratch folder, emptied of what the last input left.
+QDir FreshScratchFolder(const QString &name);
 // The input as bytes.
 inline QByteArray Bytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
 }
+
+// The input, taken from the front; zeros once it runs out.
+class InputBytes
+{
+  public:
+    explicit InputBytes(const QByteArray &bytes) : m_bytes(bytes) {}
+    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
+    bool AtEnd() const { return m_at >= m_bytes.size(); }
+    // A count below `most`, then that many bytes (fewer where the input ends).
+    QByteArray Piece(int most)
+    {
+        const int length = Byte() % most;
+        const QByteArray piece = m_bytes.mid(m_at, length);
+        m_at += piece.size();
+        return piece;
+    }
+    QByteArray Rest() const { return m_bytes.mid(m_at); }
+
+  private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
 } // namespace FuzzSupport

@@ -262,6 +262,22 @@ void UnstoredSeeds()
     Seed(t, QStringLiteral("links"), UnstoredInput(0xb8, 0xff, 0, copied, listing));
 }
 
+// Byte 0 what stands at the store's path, bytes 1 and 2 its mode, then what the kind reads, the byte of
+// the descriptor held on it, and files beside it (a name's form and letters, a count and the bytes).
+void EmptyStoreSeeds()
+{
+    const QString t = QStringLiteral("fuzz_empty_store");
+    Seed(t, QStringLiteral("empty-0660"), QByteArray("\x01\x01\xb0\x00", 4));
+    Seed(t, QStringLiteral("empty-held-for-writing"), QByteArray("\x01\x01\xa4\x05", 4));
+    Seed(t, QStringLiteral("second-name-held"), QByteArray("\x02\x01\x80\x03", 4));
+    Seed(t, QStringLiteral("store"), QByteArray("\x05\x01\xa4\x00", 4));
+    Seed(t, QStringLiteral("link-to-empty"), QByteArray("\x06\x01\xa4\x00", 4));
+    Seed(t, QStringLiteral("header"), QByteArray("\x04\x01\xa4\x04" "abcd\x00", 9));
+    // An empty file beside a file named as the build names its own, and a journal of the store's name.
+    Seed(t, QStringLiteral("beside-build-name"),
+         QByteArray("\x01\x01\xa4\x00\x43\x01\x02\x03\x04\x05\x06\x07\x08\x02hi\x00\x01j", 19));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -279,5 +295,6 @@ int main(int argc, char **argv)
     StoredLogSeeds();
     DeletionJournalSeeds();
     UnstoredSeeds();
+    EmptyStoreSeeds();
     return 0;
 }

@@ -44,12 +44,11 @@ const int Kinds[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
 const QString FolderId = QStringLiteral("05/24");
 const QString LogName = QStringLiteral("al31130000_SN1");
 
-// The input, taken from the front; zeros once it runs out.
-class Input
+// The input, with the values a column takes.
+class Input : public FuzzSupport::InputBytes
 {
   public:
-    explicit Input(const QByteArray &bytes) : m_bytes(bytes) {}
-    quint8 Byte() { return m_at < m_bytes.size() ? quint8(m_bytes[m_at++]) : 0; }
+    using InputBytes::InputBytes;
     double Double()
     {
         char raw[8] = {};
@@ -67,11 +66,6 @@ class Input
             t += char(Byte());
         return QString::fromLatin1(t);
     }
-    QByteArray Rest() const { return m_bytes.mid(m_at); }
-
-  private:
-    QByteArray m_bytes;
-    qsizetype m_at = 0;
 };
 
 struct Column {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
 StandardErrorClosed::StandardErrorClosed()
