@@ -1,6 +1,7 @@
 #include "core/DatabaseSchema.h"
 
 #include "core/Db.h"
+#include "core/Messages.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/UnsharedFile.h"
@@ -413,6 +414,36 @@ bool DatabaseSchema::MayOnlyRead(const QString &path)
     return refused;
 }
 
+namespace
+{
+// Said when a journal stands beside a store about to be made.
+constexpr int JournalBesideNewStore = 9916;
+
+// SQLite takes a rollback journal or a write-ahead log beside a store file as that store's own at its
+// first open and plays it back into it. One that stands beside a store file that is missing or empty was
+// left by another store (a crash, a copy): a store made there would be overwritten by it, and it may hold
+// the only remains of that other store. Its path, or "" when none stands there (of any kind).
+QString LeftoverJournalBeside(const QString &path)
+{
+    for (const QLatin1String suffix : {QLatin1String("-journal"), QLatin1String("-wal")}) {
+        const QString beside = path + suffix;
+        struct stat status {};
+        if (FileSystemCalls::Current().lstat(QFile::encodeName(beside).constData(), &status) == 0)
+            return beside;
+    }
+    return {};
+}
+
+bool RefuseJournalBeside(const QString &path, QString *error)
+{
+    const QString journal = LeftoverJournalBeside(path);
+    if (journal.isEmpty())
+        return false;
+    SetError(error, modMain::LoadMessage(JournalBesideNewStore, QDir::toNativeSeparators(journal)));
+    return true;
+}
+} // namespace
+
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
 {
     return DatabaseSchema::BuildDatabaseFile(path, DatabaseSchema::CreateStatements() + DatabaseSchema::IndexStatements(),
@@ -423,6 +454,8 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
 {
     if (QFileInfo::exists(path))
         return true;
+    if (RefuseJournalBeside(path, error))
+        return false;
     bool madeElsewhere = false;
     const bool built = BuildBeside(path, statements, nullptr, error, [&](const QString &temp) {
         if (QFile::rename(temp, path))
@@ -452,6 +485,8 @@ DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QSt
         SetError(error, FileSave::SystemReason(errno));
         return EmptyFileOutcome::NotWritable;
     }
+    if (RefuseJournalBeside(path, error))
+        return EmptyFileOutcome::JournalBeside;
     if (const auto inUse = EmptyFileInUse(UnsharedFile(path), error))
         return *inUse;
     EmptyFileOutcome outcome = EmptyFileOutcome::Made;

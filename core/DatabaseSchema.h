@@ -64,8 +64,10 @@ bool BuildDatabaseFile(const QString &path, const QStringList &statements, QStri
 // rename (HeldByOther); when that cannot be asked of the system (Unasked: another account's file, a file
 // system without leases); and when this account may not write it (NotWritable). Anything else at path (a
 // store, a file that holds bytes of any kind, a link, a folder) is never touched on a guess (NotEmpty).
-// *error tells why on Unasked, NotWritable and Failed.
-enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Unasked, NotWritable, Failed };
+// A journal or write-ahead log of SQLite's beside the empty file belongs to another store, which the new
+// one would take as its own at its first open: nothing is made and both are left (JournalBeside).
+// *error tells why on Unasked, NotWritable, JournalBeside and Failed.
+enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Unasked, NotWritable, JournalBeside, Failed };
 EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // True when the file at path opens as a database and every table of TableNames() can be read;
@@ -82,7 +84,8 @@ namespace modMain
 // Creates the database file at path with every table and index when no file of that name exists. The tables
 // are built in a temporary file beside it that is renamed into place only when complete, so a
 // failure never leaves a half-made database under the real name. True when the file exists on
-// return; false (with nothing left behind) when it could not be made.
+// return; false (with nothing left behind) when it could not be made, or when a journal of another
+// store stands beside the name (the new store would take it as its own).
 bool CreateDatabaseFile(const QString &path, QString *error = nullptr);
 // The same store at path when the file there is empty (DatabaseSchema::FillEmptyDatabaseFile).
 DatabaseSchema::EmptyFileOutcome CreateDatabaseInEmptyFile(const QString &path, QString *error = nullptr);

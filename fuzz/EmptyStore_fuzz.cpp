@@ -189,6 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QMap<QString, QString> before = Snapshot(dir, true);
     const bool writable = ::access(QFile::encodeName(store).constData(), W_OK) == 0;
+    struct stat beside {};
+    const bool journalBeside =
+        ::lstat(QFile::encodeName(dir.filePath(StoreName + QStringLiteral("-journal"))).constData(), &beside) == 0 ||
+        ::lstat(QFile::encodeName(dir.filePath(StoreName + QStringLiteral("-wal"))).constData(), &beside) == 0;
     QString why;
     const DatabaseSchema::EmptyFileOutcome outcome = modMain::CreateDatabaseInEmptyFile(store, &why);
     if (held >= 0)
@@ -197,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using Outcome = DatabaseSchema::EmptyFileOutcome;
     const Outcome expected = !empty ? Outcome::NotEmpty
                              : !writable ? Outcome::NotWritable
+                             : journalBeside ? Outcome::JournalBeside
                              : held >= 0 ? Outcome::HeldByOther
                                          : Outcome::Made;
     if (outcome != expected)
@@ -242,14 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString reason;
     if (!DatabaseSchema::CheckDatabaseFile(store, &reason))
         Breach("the store made does not pass the check", reason);
-    // Opening the new store changes no file beside it but SQLite's own files of the store's name: a
-    // journal or write-ahead log left beside the empty file is taken as the new store's and played back
-    // into it when whole, a fault not yet mended; VQ_EMPTY_STORE_STRICT=1 counts it (the inputs in
-    // fuzz/corpus/empty_store-open/ show it).
-    static const bool strict = qEnvironmentVariableIntValue("VQ_EMPTY_STORE_STRICT") == 1;
-    keptBystanders("after the new store was opened",
-                   strict ? QStringList()
-                          : QStringList{StoreName + QStringLiteral("-journal"), StoreName + QStringLiteral("-wal"),
-                                        StoreName + QStringLiteral("-shm")});
+    // Opening the new store changes no file beside it but a shared-memory file of the store's name, which a
+    // store in rollback mode never reads. No journal or write-ahead log stands beside it (a store is not
+    // made beside one, which it would take as its own: the inputs in fuzz/corpus/empty_store/ showed it).
+    keptBystanders("after the new store was opened", {StoreName + QStringLiteral("-shm")});
     return 0;
 }

@@ -432,6 +432,57 @@ INSTANTIATE_TEST_SUITE_P(Contents, DamagedStore,
                              return std::string(info.param.name);
                          });
 
+// A journal or write-ahead log of SQLite's beside a missing or empty store file was left by another store:
+// a store made there would take it as its own and have it played back into it at its first open. No store
+// is made, the journal keeps its bytes, and the start names it with what to do.
+struct JournalBesideCase {
+    const char *name;
+    bool emptyStore; // else no store file at all
+    const char *suffix;
+};
+
+void PrintTo(const JournalBesideCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class JournalBesideStore : public ::testing::TestWithParam<JournalBesideCase>
+{
+};
+
+TEST_P(JournalBesideStore, MakesNoStoreAndNamesIt)
+{
+    const JournalBesideCase &c = GetParam();
+    const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7 another store's last changes", 45);
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        if (c.emptyStore) {
+            ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
+        }
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.suffix), journalBytes));
+    });
+    ASSERT_TRUE(r.started);
+    const QString store = StoreIn(r.dir.path());
+    const QString journal = store + QLatin1String(c.suffix);
+    EXPECT_EQ(FileBytes(journal), journalBytes);
+    EXPECT_EQ(FileBytes(store), c.emptyStore ? QByteArray() : QByteArray("<none>"));
+    EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
+    EXPECT_EQ(r.prompts.BoxTexts(),
+              StartBox(store, "no store was made: the database journal " + journal +
+                                  " stands beside it, left by another store, and the new store would take it as "
+                                  "its own and be overwritten by it at its first open. Nothing was changed: move " +
+                                  journal +
+                                  " away (it may hold the last changes of another store), then start this "
+                                  "program again."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Beside, JournalBesideStore,
+                         ::testing::Values(JournalBesideCase{"EmptyStoreAndJournal", true, "-journal"},
+                                           JournalBesideCase{"EmptyStoreAndWriteAheadLog", true, "-wal"},
+                                           JournalBesideCase{"NoStoreAndJournal", false, "-journal"}),
+                         [](const ::testing::TestParamInfo<JournalBesideCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // A store name that is a symbolic link to an empty file is not a file of the program's own: the link and
 // the file it leads to stay as they are, and nothing is built beside either. The start and a download say
 // so, naming the link, what it leads to and what to do.

@@ -190,6 +190,8 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
             return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreUnasked, reason));
         case DatabaseSchema::EmptyFileOutcome::NotWritable:
             return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotWritable, reason));
+        case DatabaseSchema::EmptyFileOutcome::JournalBeside:
+            return refuse(Globals::DatabasePath, reason);
         case DatabaseSchema::EmptyFileOutcome::Failed:
             return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotMade, reason));
         }
