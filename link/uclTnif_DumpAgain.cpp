@@ -81,6 +81,9 @@ bool uclTnif::ReadListedBlocks(const QList<qint16> &blocks)
     LogWithDate(DumpMessages::Started);
     const DateValue started = DateValue::now();
     m_binaryRetry = false;
+    // A read of its own, as a download's: no block of an earlier read is taken again, and the last block
+    // counts only once the line stayed quiet after it.
+    BeginReadOfBlocks();
     bool read = !blocks.isEmpty();
     for (const qint16 block : blocks) {
         if (block < 0 || block >= MemoryDump::BlockCount || !ReadDumpBlock(block) || m_cancel) {
@@ -89,8 +92,8 @@ bool uclTnif::ReadListedBlocks(const QList<qint16> &blocks)
         }
         emit DumpProgress(modMain::LoadMessage(ReadAgainBlockProgress, SettingWrites::Hex4(block)));
     }
+    read = read && m_status == LinkStatus::Done && !m_cancel && EndReadInStep();
     m_blocksAsked = downloadsBlocks;
-    read = read && m_status == LinkStatus::Done && !m_cancel;
     if (read)
         LogWithDate(DumpMessages::Finished, LogClock::ElapsedSince(started));
     return read;

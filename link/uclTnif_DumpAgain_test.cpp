@@ -3,6 +3,7 @@
 
 #include "link/uclTnif.h"
 
+#include "core/clsInstrument.h"
 #include "link/MemoryDump.h"
 #include "testsupport/ConnectedLink.h"
 
@@ -142,6 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"ABlockLostEndsTheRead", -1, SimInstrument::Fault::WithheldBlock, "EP,R,0006",
                     uclTnif::ReadBack::NotRead, {}, 4}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A lapse between the download and the read again (an exchange that timed out) belongs to neither: the read
+// again asks its blocks once each, none of the download's again.
+TEST_F(DumpAgain, ALapseBeforeTheReadAgainTakesNoBlockOfTheDownloadAgain)
+{
+    ASSERT_TRUE(c.link.GetBinDump(c.imagePath(), 0, 9));
+    const QByteArray image = c.image();
+    c.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R,", 1);
+    const quint64 lapses = c.link.StepLapses();
+    clsInstrument record;
+    c.link.GetRomNo(&record);
+    ASSERT_GT(c.link.StepLapses(), lapses) << "the exchange lapsed";
+    c.clearRequests();
+
+    EXPECT_EQ(c.link.CompareBlockList(image, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), uclTnif::ReadBack::Agrees);
+    EXPECT_EQ(c.requests(), QList<QByteArray>({"EP,R,0009", "EP,R,0008", "EP,R,0007", "EP,R,0006", "EP,R,0005",
+                                               "EP,R,0004", "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"}));
+}
 
 // A block that timed out ends the read as a download's block does: failed, to be made again.
 TEST_F(DumpAgain, ABlockTimedOutEndsTheReadToBeMadeAgain)
