@@ -3,6 +3,7 @@
 #include "core/TextCodec.h"
 #include "core/modGasCommon.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -280,4 +281,22 @@ bool modBinaryDump::ReopenImage(const QString &path, FileSave::InPlaceFile &kept
     if (why)
         *why = kept.Reason();
     return false;
+}
+
+std::optional<QByteArray> modBinaryDump::ReadWholeImage(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    if (why)
+        *why = file.errorString();
+    return std::nullopt;
+}
+
+QByteArray modBinaryDump::ImageDigest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The memory image file: the instrument's logger memory, image offset n at file byte n, erased bytes
 // FF. These routines are the common ground of the download and of the log decoders.
 namespace modBinaryDump
@@ -73,5 +75,12 @@ bool CreateBlankImage(const QString &path, qint32 size, QString *why = nullptr,
 // The existing image at path put in place anew as it is, by the same rules, and kept open for the
 // blocks of a download that reads only some of them. False with the reason in *why.
 bool ReopenImage(const QString &path, FileSave::InPlaceFile &kept, QString *why);
+
+// The whole image file as it is on disk; nothing, with the system's reason in *why when given, when it
+// cannot be read whole.
+std::optional<QByteArray> ReadWholeImage(const QString &path, QString *why = nullptr);
+
+// The digest an image's bytes are known by (SHA-256): a download keeps it, a clear checks the file by it.
+QByteArray ImageDigest(const QByteArray &bytes);
 
 } // namespace modBinaryDump

@@ -50,7 +50,7 @@ void DownloadSequences::RunAutomaticMode()
         if (m.ProgressCancelled())
             ok = false;
         if (ok)
-            ok = DownloadLogData();
+            ok = DownloadLogData(mode[1]);
         if (m.ProgressCancelled() || Link().Status() == LinkStatus::Failed)
             ok = false;
         // Only a memory that was downloaded and stored whole is cleared.
@@ -106,11 +106,10 @@ void DownloadSequences::AutomaticPause()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// Through the gate after the pause: the instrument may have been switched off, or another connected,
-// while the window's events ran.
+// Through the gate right after the download, whose pause came before its proof: the instrument may have been
+// switched off, or another connected, while the window's events ran.
 bool DownloadSequences::AutomaticClear()
 {
-    AutomaticPause();
     switch (ClearLogger(ClearGate::Follows::Download)) {
     case ClearGate::Outcome::Cleared:
         Info(ClearComplete, InfoLogColour::Progress);

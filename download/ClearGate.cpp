@@ -3,12 +3,11 @@
 #include "download/ClearGate.h"
 
 #include "core/Messages.h"
+#include "core/modBinaryDump.h"
 #include "download/InstrumentOnLine.h"
 #include "link/uclTnif.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -23,10 +22,12 @@ constexpr int ClearTwoAnsweredTheRead = 9981;
 constexpr int ClearWrittenSerialNoUnconfirmed = 9996;
 constexpr int ClearMemoryDiffers = 9944;
 constexpr int ClearMemoryNotReadBack = 9945;
-constexpr int ClearReadBackCancelled = 9946;
+constexpr int ClearCancelled = 9946;
 constexpr int ClearNoMemoryRead = 9947;
 constexpr int ClearImageChanged = 9948;
 constexpr int ImageNoLongerTheDownloads = 9949;
+constexpr int ClearedSinceTheDownload = 9920;
+constexpr int ClearSentSinceTheDownload = 9921;
 
 // The memory read whole and proven of the instrument read, on this connection.
 bool MemoryReadOfTheOneRead(const ClearGate::Known &known)
@@ -35,88 +36,90 @@ bool MemoryReadOfTheOneRead(const ClearGate::Known &known)
            known.memoryRead->connection == known.connection;
 }
 
-std::optional<QByteArray> ReadImageFile(const QString &path, QString *why)
+// A clear went out to the instrument read since the download it was checked against.
+bool SpentOnTheOneRead(const ClearGate::Known &known)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *why = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    return known.spent && known.spent->serialNo == *known.readSerialNo && known.spent->connection == known.connection;
 }
 
-QByteArray DigestOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
-}
-} // namespace
-
-QString ClearGate::Refusal(Follows follows, const Known &known)
+QString IdentityRefusal(ClearGate::Follows follows, const ClearGate::Known &known)
 {
     if (!known.readSerialNo && known.twoAnsweredTheRead)
         return modMain::LoadMessage(ClearTwoAnsweredTheRead);
     if (!known.readSerialNo && known.writtenSerialNoUnconfirmed)
         return modMain::LoadMessage(ClearWrittenSerialNoUnconfirmed);
     if (!known.readSerialNo)
-        return modMain::LoadMessage(follows == Follows::Nothing ? ClearNotReadOnThisConnection
-                                                                : ClearNotTheOneDownloaded);
-    if (follows == Follows::Nothing)
+        return modMain::LoadMessage(follows == ClearGate::Follows::Nothing ? ClearNotReadOnThisConnection
+                                                                           : ClearNotTheOneDownloaded);
+    if (follows == ClearGate::Follows::Nothing)
         return {};
     const bool storedWhole = known.download && known.download->storedWhole &&
                              known.download->connection == known.connection &&
                              known.download->serialNo == *known.readSerialNo;
     return storedWhole ? QString() : modMain::LoadMessage(ClearDownloadNotStoredWhole, *known.readSerialNo);
 }
+} // namespace
 
-std::optional<QByteArray> ClearGate::ImageDigest(const QString &path, QString *why)
+QString ClearGate::Refusal(Follows follows, const Known &known)
 {
-    QString reason;
-    const std::optional<QByteArray> bytes = ReadImageFile(path, &reason);
-    if (why)
-        *why = reason;
-    if (!bytes)
-        return std::nullopt;
-    return DigestOf(*bytes);
+    if (QString refusal = IdentityRefusal(follows, known); !refusal.isEmpty())
+        return refusal;
+    // Its logger was cleared since (or its clear went out unconfirmed): the memory differs from the download
+    // because of that clear, and only a new download tells what it holds.
+    if (SpentOnTheOneRead(known))
+        return modMain::LoadMessage(known.spent->completed ? ClearedSinceTheDownload : ClearSentSinceTheDownload,
+                                    *known.readSerialNo);
+    // Nothing to check the logger against: its memory would be erased unseen.
+    if (!MemoryReadOfTheOneRead(known))
+        return modMain::LoadMessage(ClearNoMemoryRead, *known.readSerialNo);
+    return {};
 }
 
-ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack)
+std::optional<QByteArray> ClearGate::CheckedImage(const MemoryRead &read, QString *refusal)
+{
+    QString why;
+    std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(read.imagePath, &why);
+    if (image && modBinaryDump::ImageDigest(*image) == read.digest)
+        return image;
+    if (image)
+        why = modMain::LoadMessage(ImageNoLongerTheDownloads);
+    *refusal = modMain::LoadMessage(ClearImageChanged, QDir::toNativeSeparators(read.imagePath), why);
+    return std::nullopt;
+}
+
+ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack,
+                                   const std::function<bool()> &cancelled)
 {
     if (QString refusal = Refusal(follows, known); !refusal.isEmpty())
         return {Outcome::Refused, refusal};
-    // Nothing to check the logger against: its memory would be erased unseen. (The question before a
-    // manual clear still comes first: it warns of a download not stored, across starts.)
-    if (!MemoryReadOfTheOneRead(known))
-        return {Outcome::Refused, modMain::LoadMessage(ClearNoMemoryRead, *known.readSerialNo)};
     const MemoryRead &read = *known.memoryRead;
-    // The image as that read left it, or nothing to check the logger against.
-    QString why;
-    const std::optional<QByteArray> image = ReadImageFile(read.imagePath, &why);
-    if (image && DigestOf(*image) != read.digest)
-        why = modMain::LoadMessage(ImageNoLongerTheDownloads);
-    if (!image || DigestOf(*image) != read.digest)
-        return {Outcome::Refused,
-                modMain::LoadMessage(ClearImageChanged, QDir::toNativeSeparators(read.imagePath), why)};
+    QString refusal;
+    const std::optional<QByteArray> image = CheckedImage(read, &refusal);
+    if (!image)
+        return {Outcome::Refused, refusal};
 
-    // The other way round: a fault that shifted the download's blocks one way shifts them the other way here.
-    QList<qint16> blocks = read.blocks;
-    std::reverse(blocks.begin(), blocks.end());
-    switch (readBack(*image, blocks)) {
-    case ReadBack::Agrees:
-        break;
-    case ReadBack::Differs:
-        return {Outcome::Refused, modMain::LoadMessage(ClearMemoryDiffers, read.serialNo)};
-    case ReadBack::NotRead:
-        return {Outcome::Refused, modMain::LoadMessage(ClearMemoryNotReadBack, read.serialNo)};
-    case ReadBack::Cancelled:
-        return {Outcome::Refused, modMain::LoadMessage(ClearReadBackCancelled)};
+    // The download this clear follows read the memory the other way round right before storing it: that read
+    // is the check. Otherwise the other way round now: a fault that shifted the download's blocks one way
+    // shifts them the other way here.
+    const bool checkedByTheDownload = follows == Follows::Download && known.download->readJustBefore;
+    if (!checkedByTheDownload) {
+        QList<qint16> blocks = read.blocks;
+        std::reverse(blocks.begin(), blocks.end());
+        switch (readBack(*image, blocks)) {
+        case ReadBack::Agrees:
+            break;
+        case ReadBack::Differs:
+            return {Outcome::Refused, modMain::LoadMessage(ClearMemoryDiffers, read.serialNo)};
+        case ReadBack::NotRead:
+            return {Outcome::Refused, modMain::LoadMessage(ClearMemoryNotReadBack, read.serialNo)};
+        case ReadBack::Cancelled:
+            return {Outcome::Refused, modMain::LoadMessage(ClearCancelled)};
+        }
     }
 
     const std::optional<QString> onLine = InstrumentOnLine(link);
+    if (cancelled())
+        return {Outcome::Refused, modMain::LoadMessage(ClearCancelled)};
     if (!onLine)
         return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
     if (*onLine != *known.readSerialNo)

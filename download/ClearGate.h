@@ -27,6 +27,10 @@ class ClearGate
         QString serialNo;
         quint64 connection = 0;
         bool storedWhole = false;
+        // The download's last read of the memory, proven the other way round, ended right before its logs
+        // were stored: a clear that follows it at once has nothing but the store's commits between that read
+        // and its erase, and reads nothing more.
+        bool readJustBefore = false;
     };
     // A memory read whole and proven on a connection, as its image file was left: what a clear of that
     // instrument checks its logger against.
@@ -36,6 +40,13 @@ class ClearGate
         QString imagePath;
         QList<qint16> blocks; // asked by the read, in its order
         QByteArray digest;    // of the image file (ImageDigest)
+    };
+    // A clear command that went out, acknowledged as done or not: the logger may hold nothing of the download
+    // it was checked against, so another clear needs a download of its own.
+    struct SpentClear {
+        QString serialNo;
+        quint64 connection = 0;
+        bool completed = false;
     };
     // What the sequences know when a clear is asked for.
     struct Known {
@@ -47,10 +58,17 @@ class ClearGate
         // No instrument is known as read because it did not answer with the serial number written to it.
         bool writtenSerialNoUnconfirmed = false;
         std::optional<MemoryRead> memoryRead = std::nullopt; // the last one, of whichever instrument and connection
+        // A clear went out since that read: the download it was checked against is spent.
+        std::optional<SpentClear> spent = std::nullopt;
     };
 
-    // Why the logger connected may not be cleared now ("" when it may).
+    // Why the logger connected may not be cleared now ("" when it may), as far as it is certain before anything
+    // is asked of the user or of the instrument: who is connected, the download a clear follows, a download of
+    // it on this connection to check it against and not spent by a clear since.
     static QString Refusal(Follows follows, const Known &known);
+    // The image file `read` left, as that read left it (the digest it was kept by); nothing, with the refusal
+    // in `refusal`, when it is gone, cannot be read or was changed.
+    static std::optional<QByteArray> CheckedImage(const MemoryRead &read, QString *refusal);
 
     // The logger's memory read again, compared with an image.
     enum class ReadBack {
@@ -72,16 +90,13 @@ class ClearGate
         Outcome outcome = Outcome::Refused;
         QString said;
     };
-    // The refusal asked again; a memory read whole and proven of the instrument read, on this connection,
-    // required (the clear of a logger no download on this connection read is refused); the image file that
-    // read left checked to be as it was; every block that
-    // read asked read once more, in the reverse order, by `readBack`, and compared with that image; then the
-    // instrument's serial number asked once more right before the clear command: a change the link did not
-    // see (no line dropped between two instruments) is caught. The gate refuses on what it finds, never on
-    // its own exchanges' time-outs: bytes left over from an earlier exchange either make the read back
-    // differ or are discarded by the link.
-    static Result Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack);
-
-    // The digest a memory read's image file is kept by; none when it cannot be read.
-    static std::optional<QByteArray> ImageDigest(const QString &path, QString *why = nullptr);
+    // The refusal asked again; the image file the memory read left checked to be as it was; every block that
+    // read asked read once more, in the reverse order, by `readBack`, and compared with that image (unless the
+    // download the clear follows read it so right before its logs were stored); then the instrument's serial
+    // number asked once more: a change the link did not see (no line dropped between two instruments) is
+    // caught; and last `cancelled` asked, so a cancel made at any moment before the command goes out stops
+    // it. The gate refuses on what it finds, never on its own exchanges' time-outs: bytes left over from an
+    // earlier exchange either make the read back differ or are discarded by the link.
+    static Result Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack,
+                        const std::function<bool()> &cancelled);
 };

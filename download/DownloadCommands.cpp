@@ -124,10 +124,12 @@ void DownloadSequences::LogData()
 void DownloadSequences::DataClear()
 {
     m.LockDownloadButtons();
-    // An instrument connected but not read on this connection is not asked about: nothing tells which
-    // logger it is. Without a connection the question comes first, and then that nothing answers.
+    // A clear the gate would refuse whatever the user answers is refused before the question: an instrument
+    // not read on this connection, a logger no download on this connection read (or one cleared since), an
+    // image that is not the download's any more. Without a connection the question comes first, and then
+    // that nothing answers.
     const bool connected = Link().Connected();
-    if (const QString refusal = ClearGate::Refusal(ClearGate::Follows::Nothing, GateKnows()); connected && !refusal.isEmpty()) {
+    if (const QString refusal = CertainClearRefusal(); connected && !refusal.isEmpty()) {
         RefuseClear(refusal);
         m.UnlockDownloadButtons();
         ClockCheck();
@@ -191,6 +193,15 @@ void DownloadSequences::ClockCheck()
 {
     if (std::abs(m.ConnectedInstrument().SysDateOffset().value()) > 1.0)
         Info(ClockDiffers, InfoLogColour::Failure);
+}
+
+QString DownloadSequences::CertainClearRefusal() const
+{
+    const ClearGate::Known known = GateKnows();
+    QString refusal = ClearGate::Refusal(ClearGate::Follows::Nothing, known);
+    if (refusal.isEmpty())
+        ClearGate::CheckedImage(*known.memoryRead, &refusal);
+    return refusal;
 }
 
 bool DownloadSequences::Confirm(int textId, int titleId)

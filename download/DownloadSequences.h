@@ -56,14 +56,15 @@ class DownloadSequences : public QObject
     bool FactoryMode = false;
 
     // ---- Log data (LogDataDownload.cpp) ------------------------------------------------------------
-    // Copies the logger memory into the image file (repeated once after a block time-out) and stores
-    // its snap shots and power events. True when the download and the storing both succeeded.
-    bool DownloadLogData();
+    // Copies the logger memory into the image file (repeated once after a block time-out), reads it again the
+    // other way round to prove it, and stores the proven image's snap shots and power events. True when the
+    // download and the storing both succeeded. `clearFollows`: the automatic mode's clear comes right after,
+    // so its pause comes before the proof, whose read is then the clear's check.
+    bool DownloadLogData(bool clearFollows = false);
     // Decode the image file and store what is new. True when every record was read and stored.
-    // An image the download could not write, one read while two instruments answered, or one read on a
-    // line out of step that no second read agreed with (Unproven) or that was not read again whole
-    // (NotReadAgain), is not decoded: the import fails at once. One whose read was cancelled is decoded,
-    // but finding no logs in it is not said: the logger was not read whole.
+    // Only a proven image is decoded (Decode). One the download could not write, one read while two
+    // instruments answered, one no read made the other way round agreed with (Unproven), one whose read was
+    // cancelled or that was not read again whole (NotReadAgain) is not: the import fails at once.
     enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
     bool ImportSnapShots(ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
@@ -164,17 +165,18 @@ class DownloadSequences : public QObject
     // `sayIfUnanswered`: a serial number not answered is said on the page (after a read that went well).
     AfterRead SerialNoAfterRead(const QString &before, quint64 connection, bool sayIfUnanswered);
     struct MemoryRead {
-        bool read = false;                 // every block arrived, nothing cancelled
-        bool cancelled = false;            // the user cancelled the read or the question after it
-        bool lapsedInRead = false;         // the line was found out of step during the read
-        bool lapsedUntilAnswered = false;  // ... or until the serial number after it answered
+        bool read = false;      // every block arrived, nothing cancelled
+        bool cancelled = false; // the user cancelled the read or the question after it
         AfterRead after = AfterRead::Unanswered;
     };
     // `read` reads the memory (the download's read, or a read again of its blocks).
     MemoryRead ReadMemory(const QString &serialNo, quint64 connection, const std::function<bool()> &read,
                           bool firstRead);
-    // A first read the line disturbed that is not read again: why, as it happened.
-    void NotReadAgain(const QString &serialNo, const MemoryRead &first);
+    // The progress window with its Cancel around `work` (a read of the memory, a clear's check and command): a
+    // cancel ends every wait of the link within a second. True when the user cancelled.
+    bool WithProgress(const std::function<void()> &work);
+    // A first read that is not read again: why, as it happened.
+    void NotReadAgain(const MemoryRead &first);
     // After a read again: whether the blocks the first read asked are those the proven image calls for
     // (said in red when not: logs may not have been read).
     bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks);
@@ -182,8 +184,7 @@ class DownloadSequences : public QObject
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // A memory read during which the line was out of step, read again until two reads made in opposite
-    // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read
+    // The first read of the memory read again until two reads made in opposite orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read
     // asked them), the serial number asked after each; `after` gets the last answer. Proven when two reads
     // agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
@@ -222,6 +223,8 @@ class DownloadSequences : public QObject
     void GetAndSave();
     void ClockCheck();
     bool Confirm(int textId, int titleId);
+    // Why a clear from the Download page would be refused whatever the user answered ("" when it may go on).
+    QString CertainClearRefusal() const;
     // The clear's question, warning when the logger of `serialNo` holds logs not stored (No is then
     // what Return answers); true on Yes.
     bool AskClear(const QString &serialNo);
@@ -237,13 +240,16 @@ class DownloadSequences : public QObject
                 m_sequenceDownload,
                 !m_readSerialNo && m_twoAnsweredTheRead,
                 !m_readSerialNo && m_writtenSerialNoUnconfirmed,
-                m_memoryRead};
+                m_memoryRead,
+                m_spentClear};
     }
-    // The gate's check of the logger right before the erase: `blocks` read again, in that order, with the
-    // progress window and its Cancel up, and compared with `image` (SequenceClear.cpp).
+    // The gate's check of the logger right before the erase: `blocks` read again, in that order, and compared
+    // with `image` (SequenceClear.cpp); the progress window and its Cancel are up around the whole gate.
     ClearGate::ReadBack ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
                                             const QList<qint16> &blocks);
     void RefuseClear(const QString &refusal);
+    // A clear went out to the logger of `serialNo`: the download it was checked against speaks no more of it.
+    void SpendDownload(const QString &serialNo, bool completed);
     ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
 
     // An Update refused: said in red on the page and in the serial log.
@@ -295,6 +301,8 @@ class DownloadSequences : public QObject
     // The last memory read on this connection known whole and proven, as a clear checks the logger against
     // it: kept across sequences, forgotten when the next download begins.
     std::optional<ClearGate::MemoryRead> m_memoryRead;
+    // A clear went out since that read (whether its end was confirmed or not): forgotten with it.
+    std::optional<ClearGate::SpentClear> m_spentClear;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
     // Which instruments' last download was not stored: their clear warns, across connections and starts.

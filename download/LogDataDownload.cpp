@@ -9,6 +9,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/modBinaryDump.h"
 #include "link/MemoryDump.h"
 #include "link/ProvenRead.h"
 #include "link/uclTnif.h"
@@ -45,6 +46,7 @@ constexpr int ReadsDisagree = 9997;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ReadAgainToCheck = 9942;
 constexpr int BlocksChosenAmiss = 9939;
+constexpr int ImageNotReadBack = 9922;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -59,7 +61,7 @@ void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
 }
 } // namespace
 
-bool DownloadSequences::DownloadLogData()
+bool DownloadSequences::DownloadLogData(bool clearFollows)
 {
     WaitCursor cursor;
     if (!Link().Connected()) {
@@ -74,8 +76,10 @@ bool DownloadSequences::DownloadLogData()
     // when the connection is lost before the download ends, and its mark is made before anything is
     // read, so a download that never ends leaves the clear warned.
     m_imageOwner.reset();
-    // The image file is about to be written anew: no clear is checked against it until this read is known.
+    // The image file is about to be written anew: no clear is checked against it until this read is known,
+    // and a clear since the last download no longer speaks of what the logger holds.
     m_memoryRead.reset();
+    m_spentClear.reset();
     std::optional<clsInstrument> identity = IdentifyBeforeDownload();
     if (!identity)
         return false;
@@ -85,72 +89,59 @@ bool DownloadSequences::DownloadLogData()
     MarkDownloadStart(serialNo);
     const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
     AfterRead after = first.after;
-    const bool downloaded = first.read;
-    // The blocks this read asked: what a read again of it, and the check before a clear, read.
+    // The blocks this read asked: what the proof, and the check before a later clear, read again.
     const QList<qint16> blocks = Link().BlocksAsked();
-    // A healthy line pays nothing: no lapse, no second read.
-    bool proven = true;
+    // No log is stored from a read that nothing confirmed: a block carries no check, so a bit the line
+    // flipped, a copy that filled another block's wait or a late block shows only to another read.
+    bool proven = false;
     bool readsDisagree = false;
-    // The blocks read are those the memory calls for (always so without a read again).
+    // The blocks read are those the memory calls for.
     bool readWhole = true;
-    if (!first.cancelled && downloaded && after == AfterRead::Same && !Link().ImageWriteFailed() &&
-        first.lapsedUntilAnswered) {
+    if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
+        // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
+        if (clearFollows)
+            AutomaticPause();
         const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
         readWhole = !proven || BlocksCalledFor(serialNo, blocks);
-    } else if (first.lapsedInRead && after != AfterRead::Another && !Link().ImageWriteFailed()) {
-        // A read the line disturbed that cannot be read again here (it failed, was cancelled, or the
-        // serial number after it went unanswered) is nobody's proven memory: nothing of it is stored.
-        proven = false;
-        NotReadAgain(serialNo, first);
+    } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
+        NotReadAgain(first);
     }
 
-    // Both importers run whatever the download did: they store what the image holds so far. An image the
-    // download could not blank and write still holds an earlier download, perhaps of another instrument,
-    // one read while two instruments answered is nobody's known, and one no second read agreed with is
-    // not known to be the memory: the importers report failure without decoding it. After a cancel, an
-    // image without logs tells nothing of the logger.
+    // Both importers run whatever the download did, and decode only a proven image. One the download could
+    // not blank and write still holds an earlier download, perhaps of another instrument; one read while two
+    // instruments answered is nobody's known; one no second read agreed with, or that was not read again, is
+    // not known to be the memory.
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
                          : readsDisagree               ? ImageUse::Unproven
-                         : !proven                     ? ImageUse::NotReadAgain
                          : first.cancelled             ? ImageUse::Cancelled
+                         : !proven                     ? ImageUse::NotReadAgain
                                                        : ImageUse::Decode;
-    // The memory as this read left it in the image file, known whole and as this instrument's: what a
-    // clear of it checks the logger against.
-    if (downloaded && !first.cancelled && after == AfterRead::Same && proven && readWhole &&
-        !Link().ImageWriteFailed())
+    // The memory as the proof left it in the image file, known whole and as this instrument's: what a clear
+    // of it checks the logger against.
+    if (proven && readWhole && after == AfterRead::Same && !Link().ImageWriteFailed())
         KeepMemoryRead(serialNo, connection, blocks);
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
-    // Only a download whose instrument answered the same serial number before and after the read counts
+    // Only a download whose instrument answered the same serial number before and after every read counts
     // as that instrument's, and only one stored whole ends its mark.
-    const bool ok =
-        downloaded && after == AfterRead::Same && proven && readWhole && snapShotsStored && powerEventsStored;
+    const bool ok = proven && readWhole && after == AfterRead::Same && m_memoryRead.has_value() && snapShotsStored &&
+                    powerEventsStored;
     KeepDownloadOutcome(ok);
-    m_sequenceDownload = ClearGate::Download{serialNo, connection, ok};
+    m_sequenceDownload = ClearGate::Download{serialNo, connection, ok, ok && clearFollows};
     return ok;
 }
 
-// Said as it happened: a read that failed or was cancelled on a line out of step was not made whole, and
-// its failure or cancel is said already; only a read made whole whose serial number after it went
-// unanswered could not be read again to prove it.
-void DownloadSequences::NotReadAgain(const QString &serialNo, const MemoryRead &first)
+// Said as it happened: a read that failed or was cancelled is said already, as is a serial number that went
+// unanswered after it; the serial log says why nothing of it is stored.
+void DownloadSequences::NotReadAgain(const MemoryRead &first)
 {
-    if (first.cancelled) {
-        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and "
-                                   "it was cancelled >>>"));
-        return;
-    }
-    if (!first.read) {
-        WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and "
-                                   "it failed >>>"));
-        return;
-    }
-    WriteSerial(QStringLiteral("<<< Memory read not proven: the line was out of step while it was read, and the "
-                               "serial number after it went unanswered, so it was not read again >>>"));
-    NotStoredLine(modMain::LoadMessage(ReadAgainFailed, serialNo));
+    WriteSerial(first.cancelled ? QStringLiteral("<<< Memory read not proven: it was cancelled >>>")
+                : !first.read   ? QStringLiteral("<<< Memory read not proven: it failed >>>")
+                                : QStringLiteral("<<< Memory read not proven: the serial number after it went "
+                                                 "unanswered, so it was not read again >>>"));
 }
 
 // The used-area read chose its blocks from the bytes of its first read. Read again, the same blocks may
@@ -162,9 +153,8 @@ bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qin
 {
     if (Globals::Settings.CompletelyRead)
         return true;
-    QFile file(m.ImageFilePath());
-    if (file.open(QIODevice::ReadOnly)) {
-        const QList<qint16> called = MemoryDump::UsedAreaBlocks(file.readAll());
+    if (const std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(m.ImageFilePath())) {
+        const QList<qint16> called = MemoryDump::UsedAreaBlocks(*image);
         // More blocks asked than called for cost only time.
         if (std::all_of(called.begin(), called.end(), [&blocks](qint16 block) { return blocks.contains(block); }))
             return true;
@@ -178,14 +168,16 @@ bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qin
 void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks)
 {
     const QString &path = m.ImageFilePath();
-    const std::optional<QByteArray> digest = ClearGate::ImageDigest(path);
-    if (!digest) {
-        WriteSerial(QStringLiteral("<<< The memory image %1 cannot be read back: no clear can be checked against "
-                                   "it >>>")
-                        .arg(path));
+    QString why;
+    const std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(path, &why);
+    if (!image) {
+        WriteSerial(QStringLiteral("<<< The memory image %1 cannot be read back (%2): no clear can be checked "
+                                   "against it >>>")
+                        .arg(path, why));
+        NotStoredLine(modMain::LoadMessage(ImageNotReadBack, QDir::toNativeSeparators(path), why));
         return;
     }
-    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, path, blocks, *digest};
+    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, path, blocks, modBinaryDump::ImageDigest(*image)};
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
@@ -237,35 +229,37 @@ DownloadSequences::AfterRead DownloadSequences::SerialNoAfterRead(const QString 
 }
 
 // One read of the memory with the progress window up, and the serial number asked after it while its
-// Cancel still shows: a cancel, made then or during the read, ends their waits within a second. The
-// lapses are counted from right before the first block request (the repeat after a block time-out
-// included).
+// Cancel still shows: a cancel, made then or during the read, ends their waits within a second.
 DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &serialNo, quint64 connection,
                                                             const std::function<bool()> &read, bool firstRead)
 {
     MemoryRead result;
+    result.cancelled = WithProgress([&] {
+        // An answer an exchange before the read still owes is that exchange's, not the read's.
+        Link().SettleOwedAnswer();
+        result.read = read();
+        SayImageNotWritten();
+        // Only the first read says that the serial number went unanswered after a read that went well: a read
+        // again that fails is said with the proof.
+        result.after = SerialNoAfterRead(serialNo, connection, firstRead && result.read);
+    });
+    if (result.cancelled)
+        RunLine(modMain::LoadMessage(DownloadCancelled));
+    return result;
+}
+
+bool DownloadSequences::WithProgress(const std::function<void()> &work)
+{
     m.SetBusyState(1);
     OpenProgressWindow();
     {
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
-        // An answer an exchange before the read still owes is that exchange's, not a lapse of the read.
-        Link().SettleOwedAnswer();
-        const quint64 lapsesBefore = Link().StepLapses();
-        result.read = read();
-        result.lapsedInRead = Link().StepLapses() != lapsesBefore;
-        SayImageNotWritten();
-        // Only the first read says that the serial number went unanswered after a read that went well:
-        // a read again that fails is said with the proof, as is a disturbed read (its logs are not stored).
-        result.after =
-            SerialNoAfterRead(serialNo, connection, firstRead && result.read && !result.lapsedInRead);
-        result.lapsedUntilAnswered = Link().StepLapses() != lapsesBefore;
+        work();
     }
-    result.cancelled = m.ProgressCancelled();
+    const bool cancelled = m.ProgressCancelled();
     m.CloseProgress();
     m.SetBusyState(0);
-    if (result.cancelled)
-        RunLine(modMain::LoadMessage(DownloadCancelled));
-    return result;
+    return cancelled;
 }
 
 void DownloadSequences::SayImageNotWritten()
@@ -280,8 +274,7 @@ void DownloadSequences::SayImageNotWritten()
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
                                                   const QList<qint16> &blocks, AfterRead *after)
 {
-    WriteSerial(QStringLiteral("<<< The line was out of step while the memory was read: it is read again, the "
-                               "other way round >>>"));
+    WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
     m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
     // The blocks the first read asked, the reverse first: a copy or a late block that shifted the blocks
     // after it in one order shifts those before it in the other, so two reads disturbed alike cannot agree.
@@ -302,12 +295,13 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
     if (outcome == ProvenRead::Outcome::Proven) {
-        WriteSerial(QStringLiteral("<<< Memory read proven: two of %1 reads, made in opposite orders, agree >>>")
+        WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
         return outcome;
     }
     WriteSerial(outcome == ProvenRead::Outcome::Disagree
-                    ? QStringLiteral("<<< Memory read not proven: no two of %1 reads agree >>>").arg(reads)
+                    ? QStringLiteral("<<< Memory read not proven: the read made the other way round agrees with "
+                                     "neither read made the first way >>>")
                 : cancelled ? QStringLiteral("<<< Memory read not proven: read %1 was cancelled >>>").arg(reads)
                             : QStringLiteral("<<< Memory read not proven: read %1 failed >>>").arg(reads));
     // Another serial number answering has said so itself, as has an image that could not be written, and
@@ -404,18 +398,19 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     if (texts.serialStart)
         texts.serialStart();
     const DateValue started = DateValue::now();
-    if (use == ImageUse::Unwritten || use == ImageUse::OwnerUnknown || use == ImageUse::Unproven ||
-        use == ImageUse::NotReadAgain) {
+    if (use != ImageUse::Decode) {
         WriteSerial(use == ImageUse::Unwritten
                         ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
                                          "earlier download >>>")
                     : use == ImageUse::OwnerUnknown
                         ? QStringLiteral("<<< Not read: whose memory the image holds is not known >>>")
                     : use == ImageUse::Unproven
-                        ? QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
-                                         "and no second read agreed with it >>>")
-                        : QStringLiteral("<<< Not read: the memory was read while the line was out of step, "
-                                         "and it was not read again whole >>>"));
+                        ? QStringLiteral("<<< Not read: no read of the memory made the other way round agreed "
+                                         "with one made the first way >>>")
+                    : use == ImageUse::Cancelled
+                        ? QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>")
+                        : QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round "
+                                         "the second time >>>"));
         info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);
@@ -464,7 +459,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         info(texts.failed, InfoLogColour::Failure);
     else if (collection.Count() > 0)
         info(texts.complete, InfoLogColour::Progress);
-    else if (use != ImageUse::Cancelled)
+    else
         info(texts.noData, InfoLogColour::NoData);
     if (texts.serialFinished)
         texts.serialFinished(started);

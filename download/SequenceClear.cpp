@@ -3,7 +3,6 @@
 
 #include "download/DownloadSequences.h"
 
-#include "download/CancelDeadline.h"
 #include "download/DownloadHost.h"
 #include "link/uclTnif.h"
 #include "widgets/InfoLogColour.h"
@@ -22,27 +21,42 @@ void DownloadSequences::RefuseClear(const QString &refusal)
 ClearGate::Outcome DownloadSequences::ClearLogger(ClearGate::Follows follows)
 {
     const ClearGate::Known known = GateKnows();
-    const auto readBack = [this, &known](const QByteArray &image, const QList<qint16> &blocks) {
-        return ReadBackBeforeClear(*known.readSerialNo, image, blocks);
-    };
-    const ClearGate::Result result = ClearGate::Clear(Link(), follows, known, readBack);
+    ClearGate::Result result{ClearGate::Outcome::Refused, ClearGate::Refusal(follows, known)};
+    // The window's Cancel stays up from the check read to the command: a cancel made at any moment before the
+    // command goes out stops it.
+    if (result.said.isEmpty()) {
+        const auto readBack = [this, &known](const QByteArray &image, const QList<qint16> &blocks) {
+            return ReadBackBeforeClear(*known.readSerialNo, image, blocks);
+        };
+        WithProgress([&] {
+            result = ClearGate::Clear(Link(), follows, known, readBack, [this] { return m.ProgressCancelled(); });
+        });
+    }
     switch (result.outcome) {
     case ClearGate::Outcome::Refused:
     case ClearGate::Outcome::Unconfirmed:
         RefuseClear(result.said);
         break;
     case ClearGate::Outcome::Cleared:
-        // That logger no longer holds logs the store lacks.
+        // That logger no longer holds logs the store lacks, nor what its download read.
+        SpendDownload(*known.readSerialNo, true);
         TellUnstoredChanges(m_unstored.LoggerCleared(*known.readSerialNo));
         break;
     case ClearGate::Outcome::Failed:
+        // The command went out: the logger may be cleared, its end unconfirmed.
+        SpendDownload(*known.readSerialNo, false);
         break;
     }
     return result.outcome;
 }
 
-// As a download's read: the progress window with its Cancel, which ends every wait within a second, and the
-// read made once more when a block timed out.
+void DownloadSequences::SpendDownload(const QString &serialNo, bool completed)
+{
+    m_memoryRead.reset();
+    m_spentClear = ClearGate::SpentClear{serialNo, m_connection, completed};
+}
+
+// As a download's read, the read made once more when a block timed out.
 ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
                                                            const QList<qint16> &blocks)
 {
@@ -50,21 +64,13 @@ ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serial
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, before the clear: %1 blocks >>>")
                     .arg(blocks.size()));
     uclTnif::ReadBack compared = uclTnif::ReadBack::NotRead;
-    m.SetBusyState(1);
-    OpenProgressWindow();
-    {
-        const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
-        RepeatedAfterTimeOut(
-            [&] {
-                compared = Link().CompareBlockList(image, blocks);
-                return compared != uclTnif::ReadBack::NotRead;
-            },
-            false);
-    }
-    const bool cancelled = m.ProgressCancelled();
-    m.CloseProgress();
-    m.SetBusyState(0);
-    if (cancelled)
+    RepeatedAfterTimeOut(
+        [&] {
+            compared = Link().CompareBlockList(image, blocks);
+            return compared != uclTnif::ReadBack::NotRead;
+        },
+        false);
+    if (m.ProgressCancelled())
         return ClearGate::ReadBack::Cancelled;
     switch (compared) {
     case uclTnif::ReadBack::Agrees:
