@@ -448,9 +448,8 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
-    // Repeated, and read once more: after a time-out the line was out of step, so the repeat is proven
-    // by a read that agrees with it; then read back once before the clear.
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 4);
+    // Repeated, then proven by a read the other way round that agrees with it, which is the clear's check.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectLogAreasCopied(r, memory);
     ExpectSampleStored(r);

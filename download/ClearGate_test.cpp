@@ -34,6 +34,10 @@ const QString NotReadHere =
                    "Information first.");
 
 
+const QString CancelledLine = QStringLiteral(
+    "The logger was not cleared: the clear was cancelled before its command went out, so nothing was sent to "
+    "clear it.");
+
 const QString ReadBackLine = QStringLiteral("Before the logger is cleared, the memory of VQ35-0001234 is read "
                                             "again, the other way round, to check it against its download.");
 
@@ -125,13 +129,13 @@ TEST(ClearGateManual, AnInstrumentNotReadOnThisConnectionIsRefusedWithoutAQuesti
     EXPECT_EQ(r.InfoLines().last().text, NotReadHere);
     EXPECT_EQ(r.InfoLines().last().colour, Red);
 
-    // Read on this connection, its memory not (the memory read is the first instrument's): asked, and
-    // refused, since nothing could check this logger.
+    // Read on this connection, its memory not (the memory read is the first instrument's): refused before any
+    // question, since nothing could check this logger whatever the user answered.
     r.w->downloadPage()->cmdDown[1]->click();
     const int blockRequests = r.RequestCount("EP,R,");
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
-    EXPECT_EQ(r.prompts.boxes.size(), 1);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty()) << "nothing asked";
     EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     ExpectRedLine(r, QStringLiteral("The logger was not cleared: no download on this connection read the memory of "
@@ -199,22 +203,49 @@ TEST_P(ClearGateRefusal, LetsThroughOnlyWhatIsKnown)
 
 const QString NotStoredWhole = QStringLiteral("The logger was not cleared: the download of SN-1 was not stored "
                                               "whole, and its logger holds the only copy of its logs.");
+const QString NoMemoryRead = QStringLiteral("The logger was not cleared: no download on this connection read the memory "
+                                            "of SN-1 whole, so there is nothing to check it against before the "
+                                            "clear, and nothing was sent to it. Download it, then clear it.");
 using F = ClearGate::Follows;
 using D = ClearGate::Download;
+using M = ClearGate::MemoryRead;
+using S = ClearGate::SpentClear;
+
+// Read on connection 4, its memory read there, nothing cleared since.
+ClearGate::Known ReadOn4(std::optional<D> download = std::nullopt, std::optional<M> memory = M{"SN-1", 4, "image"},
+                         std::optional<S> spent = std::nullopt)
+{
+    return {QStringLiteral("SN-1"), 4, download, false, false, memory, spent};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateRefusal,
     ::testing::Values(
-        RefusalCase{"ManualRead", F::Nothing, {QStringLiteral("SN-1"), 4, std::nullopt}, QString()},
+        RefusalCase{"ManualRead", F::Nothing, ReadOn4(), QString()},
         RefusalCase{"ManualNotRead", F::Nothing, {std::nullopt, 4, std::nullopt}, NotReadHere},
-        RefusalCase{"AutomaticStoredWhole", F::Download, {QStringLiteral("SN-1"), 4, D{"SN-1", 4, true}}, QString()},
-        RefusalCase{"AutomaticNotStoredWhole", F::Download, {QStringLiteral("SN-1"), 4, D{"SN-1", 4, false}},
-                    NotStoredWhole},
-        RefusalCase{"AutomaticWithoutDownload", F::Download, {QStringLiteral("SN-1"), 4, std::nullopt}, NotStoredWhole},
+        RefusalCase{"ManualMemoryNotRead", F::Nothing, ReadOn4(std::nullopt, std::nullopt), NoMemoryRead},
+        RefusalCase{"ManualMemoryReadOnAnotherConnection", F::Nothing, ReadOn4(std::nullopt, M{"SN-1", 3, "image"}),
+                    NoMemoryRead},
+        RefusalCase{"ManualMemoryOfAnotherInstrument", F::Nothing, ReadOn4(std::nullopt, M{"SN-2", 4, "image"}),
+                    NoMemoryRead},
+        RefusalCase{"ManualClearedSince", F::Nothing, ReadOn4(std::nullopt, std::nullopt, S{"SN-1", 4, true}),
+                    QStringLiteral("The logger was not cleared: it was cleared already after the last download of "
+                                   "SN-1 on this connection, and no download has read its memory since, so nothing "
+                                   "was sent to it. To clear it again, download it first.")},
+        RefusalCase{"ManualClearSentSince", F::Nothing, ReadOn4(std::nullopt, std::nullopt, S{"SN-1", 4, false}),
+                    QStringLiteral("The logger was not cleared: a clear was sent to SN-1 after its last download on "
+                                   "this connection, and its end was not confirmed, so the logger may be cleared "
+                                   "already; nothing was sent to it now. Download it to see what it holds, then clear "
+                                   "it again.")},
+        RefusalCase{"ManualAnotherInstrumentClearedOnAnotherConnection", F::Nothing,
+                    ReadOn4(std::nullopt, std::nullopt, S{"SN-1", 3, true}), NoMemoryRead},
+        RefusalCase{"AutomaticStoredWhole", F::Download, ReadOn4(D{"SN-1", 4, true}), QString()},
+        RefusalCase{"AutomaticNotStoredWhole", F::Download, ReadOn4(D{"SN-1", 4, false}), NotStoredWhole},
+        RefusalCase{"AutomaticWithoutDownload", F::Download, ReadOn4(), NotStoredWhole},
         RefusalCase{"AutomaticDownloadOfAnotherConnection", F::Download,
-                    {QStringLiteral("SN-1"), 5, D{"SN-1", 4, true}}, NotStoredWhole},
-        RefusalCase{"AutomaticDownloadOfAnotherInstrument", F::Download,
-                    {QStringLiteral("SN-1"), 4, D{"SN-2", 4, true}}, NotStoredWhole},
+                    {QStringLiteral("SN-1"), 5, D{"SN-1", 4, true}, false, false, M{"SN-1", 4, "image"}},
+                    NotStoredWhole},
+        RefusalCase{"AutomaticDownloadOfAnotherInstrument", F::Download, ReadOn4(D{"SN-2", 4, true}), NotStoredWhole},
         RefusalCase{"AutomaticNotRead", F::Download, {std::nullopt, 4, D{"SN-1", 4, true}},
                     QStringLiteral("The logger was not cleared: the instrument connected is not the one whose logs "
                                    "were downloaded (it was switched off and on, or another one was connected).")}),
@@ -269,9 +300,10 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     ExpectNoLineIn(r, Red);
+    // The automatic run's clear is checked by the read that proved its download; the Download page's reads again.
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< The memory is read again, the other way round, before the clear: "
                                            "36 blocks >>>")),
-              1);
+              c.automatic ? 0 : 1);
     // The automatic run's page is emptied by the power off.
     if (c.automatic) {
         EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("VQ-3500 Automatic Download Complete.")));
@@ -282,15 +314,15 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 }
 
 // The serial-number questions of the automatic run and of Complete Download then Clear: the identity's, the
-// one before the memory, the one after it, the gate's.
-constexpr int GateQuestion = 3;
+// one before the memory, the one after its read, the one after the read that proves it, the gate's.
+constexpr int GateQuestion = 4;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateExchanges,
     ::testing::Values(
         // The last block's copy comes after the serial number after the read was answered.
         GateExchangeCase{"AutomaticLastBlockTwice", true, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5},
-        // The answer after the read comes twice, the copy during the pause before the clear.
+        // The answer after the read comes twice, the copy during the pause before the proof.
         GateExchangeCase{"AutomaticSerialNumberAfterTheReadTwice", true, "IN,R,", 2,
                          SimInstrument::Fault::AnsweredTwice, 5},
         // The gate's own question answered after its time-out: its resend's answer is taken.
@@ -309,35 +341,15 @@ INSTANTIATE_TEST_SUITE_P(
                          SimInstrument::Fault::WrongEcho}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// What only another read of the logger can show: a block's copy that filled the next block's wait exactly
-// (the next request left unanswered, so nothing is over and nothing times out), a block sent twice on every
-// read, a bit the line flipped inside a block, a byte of the memory changed or a log written after the
-// download. The erase's check read, made the other way round, differs from the image the download stored:
-// the erase is not sent, the logger keeps its memory, and the page says why in red.
+// What only another read of the logger can show. Faults on the line while the download reads (a block's copy
+// that filled the next block's wait exactly, the next request left unanswered, so nothing is over and nothing
+// times out; a bit the line flipped inside a block) are mended by the read that proves the download: the image
+// stored is the memory, and the clear goes on. What changes after the download (a byte of the memory, a log
+// written since) or what the line does wrong only while the clear's check reads (the Download page's Clear) is
+// seen by the check read, made the other way round: it differs from the image the download stored, the erase is
+// not sent, the logger keeps its memory, and the page says why in red.
 namespace
 {
-struct ReadBackCase {
-    const char *name;
-    bool automatic;
-    std::function<void(Rig &)> beforeConnect; // the instrument's faults or memory
-    std::function<void(Rig &)> afterRead;     // what the logger does between the download and the clear
-    bool imageIsTheMemory;                    // whether the download's image is the memory it read
-};
-
-void PrintTo(const ReadBackCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class ClearGateReadBack : public ::testing::TestWithParam<ReadBackCase>
-{
-};
-
-const QString ReadBackDiffers = QStringLiteral(
-    "The logger was not cleared: its memory, read again right before the clear, is not what the download of "
-    "VQ35-0001234 read (a log was written since, or the line carried bytes wrong), so nothing was sent to it. "
-    "Download it again, then clear it.");
-
 // The byte at `offset` of the logger's memory, changed.
 void ChangeMemoryByte(Rig &r, int offset)
 {
@@ -357,7 +369,7 @@ QByteArray SampleAndLater(bool snapShot)
         shot.date = LogImageBuilder::Date(2024, 5, 7, 9, 0, 0);
         image.PutSnapShot(SampleSnapShots, shot);
     } else {
-        image.PutPowerEvent(SamplePowerEvents, SamplePowerEvents + 1, LogImageBuilder::Date(2024, 5, 7, 9, 0, 0), 1);
+        image.PutPowerEvent(SamplePowerEvents, SamplePowerEvents + 1, LogImageBuilder::Date(2024, 4, 1, 9, 0, 0), 1);
     }
     return image.Bytes();
 }
@@ -366,85 +378,159 @@ void CopyForNext(Rig &r, const QByteArray &block)
 {
     r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R," + block);
 }
+
+struct ReadBackCase {
+    const char *name;
+    std::function<void(Rig &)> afterDownload; // what the logger or the line does between the download and the clear
+};
+
+void PrintTo(const ReadBackCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateReadBack : public ::testing::TestWithParam<ReadBackCase>
+{
+};
+
+const QString ReadBackDiffers = QStringLiteral(
+    "The logger was not cleared: its memory, read again right before the clear, is not what the download of "
+    "VQ35-0001234 read (a log was written since, or the line carried bytes wrong), so nothing was sent to it. "
+    "Download it again, then clear it.");
 } // namespace
 
 TEST_P(ClearGateReadBack, RefusesTheClear)
 {
-    const ReadBackCase &c = GetParam();
-    Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    Rig r;
     ASSERT_TRUE(r.started);
-    if (c.beforeConnect)
-        c.beforeConnect(r);
     const QByteArray memory = r.sim.memory();
-    QByteArray kept = memory; // the logger's memory when the clear comes
-    bool changed = false;
-    const auto changeOnce = [&] {
-        if (changed || !c.afterRead || r.RequestCount("EP,R,") == 0)
-            return;
-        changed = true;
-        c.afterRead(r);
-        kept = r.sim.memory();
-    };
-    // In the automatic run, once the memory was read (at the first log's store).
-    if (c.automatic)
-        r.w->sequences().setBeforeStoreTry(changeOnce);
     ASSERT_TRUE(r.Connect());
-    if (!c.automatic) {
-        r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
-        changeOnce();
-        r.prompts.boxAnswers = {QMessageBox::Yes};
-        r.w->sequences().cmdDown_Click(3);
-    }
-    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+    r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+    ExpectSampleStored(r);
+    GetParam().afterDownload(r);
+    const QByteArray kept = r.sim.memory(); // the logger's memory when the clear comes
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
 
-    EXPECT_EQ(r.Image() == memory, c.imageIsTheMemory) << "the image the download stored";
+    EXPECT_TRUE(r.Image() == memory) << "the image the download stored";
     EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
-    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-read-back-%1").arg(QLatin1String(c.name)));
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-read-back-%1").arg(QLatin1String(GetParam().name)));
     EXPECT_TRUE(r.sim.memory() == kept) << "the logger keeps its memory";
     ExpectRedLine(r, ReadBackDiffers);
     EXPECT_EQ(r.SerialCount("<<< " + ReadBackDiffers + " >>>"), 1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 1);
-    if (c.automatic) {
-        EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 Automatic Download Failed.");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateReadBack,
     ::testing::Values(
-        // The used-area read's first block, a middle one (its first snap-shot block) and the one before its
-        // last: each one's copy taken as the next block's bytes.
-        ReadBackCase{"FirstBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0000"); }, {}, false},
-        ReadBackCase{"MiddleBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0180"); }, {}, false},
-        ReadBackCase{"CopyInTheLastBlocksPlace", true,
-                     [](Rig &r) {
-                         // A calibration history in the block the read asks last but one (the read's three
-                         // blocks in a row that hold an empty record still end at the same block), so the
-                         // last block, erased, and the copy in its place differ.
-                         QByteArray memory = r.sim.memory();
-                         memory.replace(0x3C1 * SimInstrument::BlockSize, 16, QByteArray(16, '\x11'));
-                         r.sim.setMemory(memory);
-                         CopyForNext(r, "03C1");
-                     },
-                     {}, false},
-        ReadBackCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }, {},
-                     false},
-        ReadBackCase{"ABitFlippedInsideABlock", true,
-                     [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }, {},
-                     false},
-        ReadBackCase{"AByteOfAReadBlockChangedAfterTheRead", true, {},
-                     [](Rig &r) { ChangeMemoryByte(r, 0x181 * SimInstrument::BlockSize + 10); }, true},
-        ReadBackCase{"ManualAByteOfAReadBlockChangedAfterTheRead", false, {},
-                     [](Rig &r) { ChangeMemoryByte(r, 0x180 * SimInstrument::BlockSize + 300); }, true},
-        ReadBackCase{"ASnapShotLoggedSince", false, {}, [](Rig &r) { r.sim.setMemory(SampleAndLater(true)); },
-                     true},
-        ReadBackCase{"APowerEventLoggedSince", true, {}, [](Rig &r) { r.sim.setMemory(SampleAndLater(false)); },
-                     true}),
+        ReadBackCase{"ABlocksCopyFillsTheNextWaitInTheCheck", [](Rig &r) { CopyForNext(r, "0180"); }},
+        ReadBackCase{"ABitFlippedInTheCheck",
+                     [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }},
+        ReadBackCase{"AByteOfAReadBlockChangedAfterTheRead",
+                     [](Rig &r) { ChangeMemoryByte(r, 0x180 * SimInstrument::BlockSize + 300); }},
+        ReadBackCase{"ASnapShotLoggedSince", [](Rig &r) { r.sim.setMemory(SampleAndLater(true)); }},
+        ReadBackCase{"APowerEventLoggedSince", [](Rig &r) { r.sim.setMemory(SampleAndLater(false)); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A healthy clear: one more read of exactly the blocks the download read, the last first, then the serial
-// number, then the erase.
-TEST(ClearGateReadBack, AHealthyClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRoundThenErases)
+namespace
+{
+struct MendedCase {
+    const char *name;
+    bool automatic;
+    std::function<void(Rig &)> beforeConnect; // the instrument's faults or memory
+};
+
+void PrintTo(const MendedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateAfterAProof : public ::testing::TestWithParam<MendedCase>
+{
+};
+} // namespace
+
+TEST_P(ClearGateAfterAProof, ClearsALoggerWhoseDownloadTheProofMended)
+{
+    const MendedCase &c = GetParam();
+    Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    ASSERT_TRUE(r.started);
+    c.beforeConnect(r);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    if (!c.automatic) {
+        r.w->downloadPage()->cmdDown[2]->click();
+        r.prompts.boxAnswers = {QMessageBox::Yes};
+        r.w->sequences().cmdDown_Click(3);
+    }
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_TRUE(r.Image() == memory) << "the image stored is the memory";
+    ExpectSampleStored(r);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read proven: read 3 agrees with a read made the other way round "
+                                           ">>>")),
+              1);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateAfterAProof,
+    ::testing::Values(
+        // The used-area read's first block, a middle one (its first snap-shot block) and the one before its
+        // last: each one's copy taken as the next block's bytes.
+        MendedCase{"FirstBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0000"); }},
+        MendedCase{"MiddleBlocksCopyFillsTheNextWait", true, [](Rig &r) { CopyForNext(r, "0180"); }},
+        MendedCase{"CopyInTheLastBlocksPlace", true,
+                   [](Rig &r) {
+                       // A calibration history in the block the read asks last but one (the read's three
+                       // blocks in a row that hold an empty record still end at the same block), so the
+                       // last block, erased, and the copy in its place differ.
+                       QByteArray memory = r.sim.memory();
+                       memory.replace(0x3C1 * SimInstrument::BlockSize, 16, QByteArray(16, '\x11'));
+                       r.sim.setMemory(memory);
+                       CopyForNext(r, "03C1");
+                   }},
+        MendedCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }},
+        MendedCase{"ABitFlippedInsideABlock", true,
+                   [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The image file written over while the automatic run stores its logs: the clear that follows is refused,
+// the logger kept.
+TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    bool written = false;
+    // At the first log's store, once the memory was read (the calibration is stored before it).
+    r.w->sequences().setBeforeStoreTry([&] {
+        if (written || r.RequestCount("EP,R,") == 0)
+            return;
+        written = true;
+        QFile file(r.w->ImageFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(0x30000));
+        ASSERT_EQ(file.write("X"), 1);
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, QStringLiteral("The logger was not cleared: the memory image %1 that its download saved cannot "
+                                    "be checked against (the file was changed since the download), so nothing was "
+                                    "sent to it. Download it again, then clear it.")
+                         .arg(QDir::toNativeSeparators(r.w->ImageFilePath())));
+}
+
+// A healthy automatic run with its clear: the download's blocks, then the same the other way round after the
+// pause, which proves the download and is the clear's check, then the serial number after that read and the
+// gate's, then the erase. The memory is read twice in all.
+TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDownload)
 {
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
@@ -454,22 +540,29 @@ TEST(ClearGateReadBack, AHealthyClearReadsTheDownloadsBlocksOnceMoreTheOtherWayR
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
     const QList<QByteArray> sent = requests.mid(first, requests.indexOf("XC,W,") + 1 - first);
-    const QList<QByteArray> read = {
-        "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0",
-        "EP,R,00C8", "EP,R,00E0", "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,01FF",
-        "EP,R,0180", "EP,R,0181", "EP,R,0182", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201", "EP,R,0202",
-        "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342",
-        "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
-    const QList<QByteArray> readBack = {
-        "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
-        "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
-        "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
-        "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
-        "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
-    const QList<QByteArray> expected = read + QList<QByteArray>{"IN,R,"} + readBack + QList<QByteArray>{"IN,R,", "XC,W,"};
+    const QList<QByteArray> expected = SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed +
+                                       QList<QByteArray>{"IN,R,", "IN,R,", "XC,W,"};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
     ExpectSampleStored(r);
+}
+
+// The Download page's Clear after Download Logger Data reads the download's blocks once more, the other way
+// round, then asks the serial number, then erases.
+TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRoundThenErases)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    ExpectSampleStored(r);
+    const qsizetype before = r.Requests().size();
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    const QList<QByteArray> expected =
+        SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,", "XC,W,", "XC,C,", "XC,C,", "XC,C,"};
+    EXPECT_EQ(r.Requests().mid(before), expected);
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
 
 // Cancel while the logger is read back: nothing is sent, and the page says the clear was cancelled.
@@ -487,9 +580,8 @@ TEST(ClearGateReadBack, ACancelDuringTheCheckSendsNothingAndSaysSo)
 
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
-    EXPECT_LT(r.RequestCount("EP,R,"), 2 * 36) << "the check read ended";
-    ExpectRedLine(r, QStringLiteral("The logger was not cleared: the check of its memory right before the clear was "
-                                    "cancelled, so nothing was sent to it."));
+    EXPECT_LT(r.RequestCount("EP,R,"), 3 * 36) << "the check read ended";
+    ExpectRedLine(r, CancelledLine);
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
 }
 
@@ -569,8 +661,6 @@ TEST_P(ReadAgainShown, InTheProgressWindowAndOnThePage)
     ASSERT_TRUE(r.started);
     EditionScope edition(c.locale);
     ASSERT_TRUE(r.Connect());
-    // The first block's copy a few ticks after it: the read is read again to prove it.
-    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
     QStringList shown; // the progress window's text at the second block request of each read again
     const auto look = [&r, &shown, &c](const QString &name) {
         frmUpload &window = r.w->progressWindow();
@@ -595,34 +685,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadAgainTexts{"English", QLocale(QLocale::English, QLocale::UnitedStates),
                        QStringLiteral("Reading the memory again to check it: block 03C2"),
-                       QStringLiteral("The line was out of step while the memory of VQ35-0001234 was read: it is "
-                                      "read again, the other way round, to check that read."),
+                       QStringLiteral("The memory of VQ35-0001234 is read again, the other way round, to check the "
+                                      "first read before its logs are stored."),
                        ReadBackLine},
         ReadAgainTexts{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan),
                        QString::fromUtf8("確認のためメモリをもう一度読み込んでいます: ブロック 03C2"),
-                       QString::fromUtf8("VQ35-0001234 のメモリを読み込む間に回線の同期が乱れました。その読み込みを"
-                                         "確かめるため、逆の順にもう一度読み込みます。"),
+                       QString::fromUtf8("ログを保存する前に最初の読み込みを確かめるため、VQ35-0001234 のメモリを逆の"
+                                         "順にもう一度読み込みます。"),
                        QString::fromUtf8("ロガーのデータを消去する前に、VQ35-0001234 のメモリをダウンロードした内容と"
                                          "照らし合わせるため、逆の順にもう一度読み込みます。")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// An erase acknowledged late counts as failed, and leaves nothing that refuses the next Clear: its late
-// acknowledgement is discarded, the logger read back agrees, and the clear goes out.
-TEST(ClearGateManual, AnEraseAcknowledgedLateDoesNotRefuseTheNextClear)
+// A clear spends the download it was checked against. Once the logger was cleared, a Clear says so and what
+// to do, reads nothing and asks nothing: the memory differs from the download because of that clear. An
+// erase whose end was not confirmed (acknowledged late, as the clear failed) is spent the same way, the page
+// saying that the logger may be cleared already. A download of it lets it be cleared again.
+struct SpentCase {
+    const char *name;
+    bool confirmed;
+    QString said;
+};
+
+void PrintTo(const SpentCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class ClearGateSpent : public ::testing::TestWithParam<SpentCase>
+{
+};
+
+TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
+{
+    const SpentCase &c = GetParam();
     Rig r;
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
-    r.sim.injectFault(SimInstrument::Fault::SlowOnce, "XC,W,");
+    if (!c.confirmed)
+        r.sim.injectFault(SimInstrument::Fault::SlowOnce, "XC,W,");
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
-    EXPECT_TRUE(r.InfoTexts().contains(Rig::Text(5435)));
-    EXPECT_NE(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "not erased";
+    ASSERT_EQ(r.RequestCount("XC,W,"), 1);
+    ASSERT_EQ(r.InfoTexts().contains(Rig::Text(5434)), c.confirmed) << Dump(r.InfoLines()).toStdString();
+    const int blockRequests = r.RequestCount("EP,R,");
+    const int boxes = r.prompts.boxes.size();
 
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+    EXPECT_EQ(r.prompts.boxes.size(), boxes) << "nothing asked";
+    EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests) << "nothing read";
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1);
+    ExpectRedLine(r, c.said);
+    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("a log was written since")));
+
+    // Downloaded again: the clear goes through.
+    r.w->downloadPage()->cmdDown[2]->click();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 2);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
-    EXPECT_EQ(r.InfoTexts().count(Rig::Text(5434)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateSpent,
+    ::testing::Values(
+        SpentCase{"Cleared", true,
+                  QStringLiteral("The logger was not cleared: it was cleared already after the last download of "
+                                 "VQ35-0001234 on this connection, and no download has read its memory since, so "
+                                 "nothing was sent to it. To clear it again, download it first.")},
+        SpentCase{"EraseAcknowledgedLate", false,
+                  QStringLiteral("The logger was not cleared: a clear was sent to VQ35-0001234 after its last "
+                                 "download on this connection, and its end was not confirmed, so the logger may be "
+                                 "cleared already; nothing was sent to it now. Download it to see what it holds, "
+                                 "then clear it again.")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A Cancel pressed once the check read has ended, while the serial number is asked right before the erase,
+// stops the clear: the erase never goes out.
+TEST(ClearGateReadBack, ACancelAfterTheCheckSendsNoErase)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    const QByteArray memory = r.sim.memory();
+    r.OnRequest("IN,R,", 1, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "the check read ran to its end";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory);
+    ExpectRedLine(r, CancelledLine);
 }

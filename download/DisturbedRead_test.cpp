@@ -25,15 +25,15 @@ constexpr std::array<bool, 3> DisturbedRunClears{true, true, false};
 const QString DisturbedRunComplete = QStringLiteral("VQ-3500 Automatic Download Complete.");
 const QString DisturbedRunFailed = QStringLiteral("VQ-3500 Automatic Download Failed.");
 const QString NoTwoReadsAgreeLine = QStringLiteral(
-    "The memory of VQ35-0001234 was read while the line to it was out of step, and no two of three reads of it "
-    "agree byte for byte: nobody can tell which bytes are its memory. None of its logs were stored, its logger "
-    "stays marked as holding logs not stored and is not cleared. Check the cable and the adapter, then "
-    "download it again.");
+    "The memory of VQ35-0001234 was read three times, the second time the other way round, and that read agreed "
+    "with neither read made the first way: nobody can tell which bytes are its memory. None of its logs were "
+    "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
+    "adapter, then download it again.");
 
 const QString ReadAgainFailedLine = QStringLiteral(
-    "The memory of VQ35-0001234 was read while the line to it was out of step, and it could not be read again to "
-    "prove that read: none of its logs were stored, its logger stays marked as holding logs not stored and is not "
-    "cleared. Check the cable and the adapter, then download it again.");
+    "The memory of VQ35-0001234 could not be read again, the other way round, to check the first read: none of its "
+    "logs were stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and "
+    "the adapter, then download it again.");
 
 // Block requests of one read of the sample memory by the used-area download.
 constexpr int SampleReadBlocks = 36;
@@ -109,7 +109,7 @@ struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
     bool cleared; // else the download fails
-    int copies;   // the block's copies sent in all (ten are staged): one a read, or every one
+    int copies;   // the block's copies sent in all (ten are staged): one a read (the download's two), or every one
 };
 
 void PrintTo(const EveryReadCase &c, std::ostream *os)
@@ -147,9 +147,9 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
-                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, true, 3},
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, true, 2},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 3}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 2}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
@@ -186,29 +186,58 @@ TEST(DisturbedRead, ThreeReadsThatAllDifferFailTheDownloadAndKeepTheLogger)
     ExpectRedLine(r, NoTwoReadsAgreeLine);
     EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunFailed));
     EXPECT_GE(blockRequests, 3 * SampleReadBlocks) << "three reads";
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: no two of 3 reads agree >>>")), 1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: the read made the other way round agrees "
+                                           "with neither read made the first way >>>")),
+              1);
 }
 
-// A healthy line pays nothing for the proof: a download without a clear reads the memory once.
-TEST(DisturbedRead, AHealthyDownloadWithoutAClearReadsTheMemoryOnce)
+// A block's copy that fills the next block's wait exactly, on every ask (the next request left unanswered, so
+// nothing is over and nothing times out): two reads in the same order hold the copy in the same place and agree
+// with each other; only the read the other way round, which asks the next block first, differs from them. So no
+// two reads in opposite orders agree: nothing is stored and the logger is kept.
+TEST(DisturbedRead, ABlocksCopyFillingTheNextWaitOnEveryAskIsNeverStored)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180", 10);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.sim.heldAnswersSent(), 3) << "a copy in each of three reads";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+    ExpectRedLine(r, NoTwoReadsAgreeLine);
+    EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunFailed));
+}
+
+// A healthy download without a clear reads its blocks twice, the second time the other way round, the serial
+// number asked after each read, and stores what both agree on.
+TEST(DisturbedRead, AHealthyDownloadReadsItsBlocksTwiceTheSecondTimeTheOtherWayRound)
 {
     Rig r({true, false, false});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
-    EXPECT_EQ(r.RequestCount("EP,R,"), SampleReadBlocks);
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 1);
+    const QList<QByteArray> requests = r.Requests();
+    const qsizetype first = requests.indexOf("EP,R,0000");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(requests.mid(first, 2 * SampleReadBlocks + 2),
+              SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,"});
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleReadBlocks);
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
-// A read the line disturbed that then failed (Download Logger Data, the 35th block request of the read and
-// of its repeat withheld) cannot be read again to prove it: nothing of its image is stored, not even the
-// areas read before the failure. The page says the one true reason, that the download failed, and not
-// that a read made could not be read again; the serial log says what happened.
-TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImageAndSaysItFailed)
+// A read that failed (Download Logger Data, the 35th block request of the read and of its repeat withheld)
+// cannot be read again to prove it: nothing of its image is stored, not even the areas read before the
+// failure. The page says the one true reason, that the download failed, and not that a read made could not
+// be read again; the serial log says what happened.
+TEST(DisturbedRead, AFailedReadStoresNothingOfItsImageAndSaysItFailed)
 {
     Rig r;
     ASSERT_TRUE(r.started);
@@ -225,11 +254,9 @@ TEST(DisturbedRead, AFailedReadOnALineOutOfStepStoresNothingOfItsImageAndSaysItF
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0) << "read before the failure, not stored";
     ExpectRedLine(r, QStringLiteral("Data Download Failed."));
     EXPECT_FALSE(r.InfoTexts().contains(ReadAgainFailedLine)) << Dump(r.InfoLines()).toStdString();
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: the line was out of step while it was "
-                                           "read, and it failed >>>")),
-              1);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory was read while the line was out of step, and "
-                                           "it was not read again whole >>>")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: it failed >>>")), 1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round "
+                                           "the second time >>>")),
               2)
         << "both importers";
     EXPECT_EQ(r.SerialCount(QStringLiteral("no second read agreed with it")), 0);
@@ -242,8 +269,6 @@ TEST(DisturbedRead, ACancelDuringTheReadAgainSaysTheCancelAlone)
     Rig r;
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(r.Connect());
-    // The first block's copy a few ticks after it: the line is seen out of step, so the read is read again.
-    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0000", 1, 5);
     // The read again asks the first read's last block first.
     r.OnRequest("EP,R,03C2", 2, [&r] { r.w->progressWindow().cmdUpload->click(); });
     r.w->downloadPage()->cmdDown[2]->click();
@@ -306,10 +331,10 @@ TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read while the line to it was out of step, and that read "
-                         "chose the blocks it read from bytes that were not its memory, so some of its logs may not "
-                         "have been read. The logs read were stored, but its logger stays marked as holding logs not "
-                         "stored and is not cleared. Download it again."));
+                         "The first read of the memory of VQ35-0001234 chose the blocks it read from bytes that the "
+                         "reads which proved it did not find there, so some of its logs may not have been read. The "
+                         "logs read were stored, but its logger stays marked as holding logs not stored and is not "
+                         "cleared. Download it again."));
 }
 
 // A block's copy taken as a later block's bytes: the copy comes a few ticks after the block, while a later
@@ -370,10 +395,10 @@ INSTANTIATE_TEST_SUITE_P(BlocksOutOfTheirPlace, CopyTakenAsALaterBlock,
                          ::testing::Values(CopyCase{"FirstBlock", 0, 4}, CopyCase{"MiddleBlock", 16, 3}),
                          [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.name); });
 
-// A cancel is no lapse. Cancel pressed while a block is on its way (it comes a tick after its request) on a
-// healthy line: the block is dropped, but the read was not disturbed, so the logs read before it are stored
-// and the page says the download was cancelled.
-TEST(DisturbedRead, ACancelWhileABlockIsOnItsWayStoresTheLogsReadBeforeIt)
+// Cancel pressed while a block is on its way (it comes a tick after its request): the block is dropped, and
+// a read cancelled is no proven memory, so nothing of it is stored, however healthy the line; the page says
+// the download was cancelled and that nothing was stored.
+TEST(DisturbedRead, ACancelledReadStoresNothing)
 {
     Rig r;
     ASSERT_TRUE(r.started);
@@ -384,8 +409,10 @@ TEST(DisturbedRead, ACancelWhileABlockIsOnItsWayStoresTheLogsReadBeforeIt)
     r.w->downloadPage()->cmdDown[2]->click();
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the block came after the cancel";
-    EXPECT_EQ(r.RequestCount("EP,R,"), 20);
-    ExpectSampleStored(r);
-    ExpectInfoInOrder(r, {{9993, Red}, {5468, Green}, {5469, Green}, {5458, Green}, {5459, Green}});
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven")), 0);
+    EXPECT_EQ(r.RequestCount("EP,R,"), 20) << "not read again";
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+    ExpectRedLine(r, QStringLiteral("The log data download was cancelled: nothing read from the logger was stored. "
+                                    "Download it again before clearing the logger."));
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: it was cancelled >>>")), 1);
 }

@@ -38,8 +38,8 @@ struct LateCase {
     SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
     int ticks = 0;
     // Reads of the memory begun or ended (requests of its first block, which a read again asks last), when
-    // the row counts them: a late block let go by in the quiet wait costs the repeat and one read to prove
-    // it, no more, and a clear one more read, back before the erase.
+    // the row counts them: every download is proven by one read more, which is the automatic clear's check,
+    // and a late block let go by in the quiet wait costs the repeat, no more.
     int reads = 0;
 };
 
@@ -113,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"AutomaticStationBeforeTheMemory", Road::Automatic, "XS,R,****", 1, true, Discarded},
         LateCase{"AutomaticSerialNumberBeforeTheMemory", Road::Automatic, "IN,R,", 1, true, Discarded},
         // Answered 4 s after it, its resend answered first: that answer, still owed when the read begins, is
-        // the question's, not a lapse of the read, which is made once (block 0 is asked once more by the
-        // erase's check read alone).
+        // the question's, not the read's, which is made once (block 0 is asked once more by the proof alone).
         LateCase{"AutomaticSerialNumberBeforeTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 1, true,
                  Discarded, SimInstrument::Fault::SlowAnswer, 40, 2},
         LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
@@ -123,17 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
         // late block is dropped, and the repeat is proven by one read more.
         LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 4},
-        LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 4},
-        LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
-        // The serial number after the read answered after its resend was: the line was out of step before
-        // that question ended, so the read is proven by one more, and the line is quiet again at the gate.
-        LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
                  SimInstrument::Fault::SlowAnswer, 33, 3},
-        // The gate's own question answered late: its resend's answer is taken and the late one discarded; the
-        // memory read back before it is the proof, and the clear is sent.
-        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 3, true, Discarded},
+        LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
+        LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
+        // The serial number after the read answered after its resend was: its late answer is let go by before
+        // the proof's read, and the line is quiet again at the gate.
+        LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
+                 SimInstrument::Fault::SlowAnswer, 33, 2},
+        // The gate's own question (after the identity's, the one before the memory and the ones after each of
+        // its two reads) answered late: its resend's answer is taken and the late one discarded, and the clear is
+        // sent.
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 4, true, Discarded},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
         // acknowledgement is not taken for the power off's.
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"LogDataSerialNumberBeforeTheMemory", Road::LogData, "IN,R,", 1, true, Discarded},
         LateCase{"LogDataMiddleBlock", Road::LogData, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"LogDataSerialNumberAfterTheMemory", Road::LogData, "IN,R,", 2, true, Discarded},
-        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 3, true, Discarded},
+        LateCase{"LogDataSerialNumberOfTheGate", Road::LogData, "IN,R,", 4, true, Discarded},
         LateCase{"CompleteDownloadLatestCalibration", Road::CompleteDownload, "SO,R,", 0, true, Discarded},
         LateCase{"CompleteDownloadFirstBlock", Road::CompleteDownload, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,

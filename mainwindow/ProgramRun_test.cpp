@@ -109,13 +109,13 @@ struct PtyFaults {
     // or sends again (the rows see that their fault happened).
     std::function<void(SimInstrument &)> more = nullptr;
     int moreHeldAnswers = 0; // at least
-    // Whether the run clears the logger, or keeps it because the erase's check read found the memory is
-    // not the image stored (the program then stays open, as after every failed automatic run).
+    // Whether the run clears the logger, or keeps it because no two reads of its memory made in opposite
+    // orders agreed (the program then stays open, as after every failed automatic run).
     bool loggerKept = false;
 };
 
-// The erase's check read found the logger's memory is not the image stored: nothing erased it, the page's
-// reason is in the serial log, and the instrument was still switched off.
+// No two reads of the logger's memory in opposite orders agreed: nothing of it was stored, nothing erased it,
+// the page's reason is in the serial log, and the instrument was still switched off.
 void ExpectLoggerKept(const SampleOnPty &line, const QDir &dir)
 {
     EXPECT_FALSE(line.sim.requests().contains("XC,W,")) << "no erase";
@@ -123,9 +123,13 @@ void ExpectLoggerKept(const SampleOnPty &line, const QDir &dir)
     EXPECT_NE(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "the logger keeps its memory";
     EXPECT_EQ(line.sim.requests().last(), "RO,W,");
     const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
-    EXPECT_TRUE(serialLog.contains(
-        ("<<< " + modMain::LoadMessage(9944, line.sim.serialNo) + " >>>").toUtf8()))
+    EXPECT_TRUE(serialLog.contains("<<< Memory read not proven: the read made the other way round agrees with neither "
+                                   "read made the first way >>>"))
         << serialLog.right(3000).toStdString();
+    Db db;
+    ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Power_Event"), 0);
 }
 
 // The whole automatic run over a pseudo-terminal, the instrument doing what `faults` says: it ends as with
@@ -209,6 +213,12 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From SnapShot"), SequenceTest::SampleSnapShots);
+    // The readings as the memory holds them, and no other.
+    QList<double> readings;
+    for (DbRecordSet shots = db.OpenRecordset(QStringLiteral("Select Gas1val From SnapShot Order By Gas1val"));
+         !shots.Eof(); shots.MoveNext())
+        readings << shots.RealField(QStringLiteral("Gas1val"));
+    EXPECT_EQ(readings, QList<double>({10.0, 11.0, 12.0}));
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Power_Event"), SequenceTest::SamplePowerEvents);
     EXPECT_EQ(StoredCount(db, "Select Count(*) As N From Log_Head Where Types = 7 And SerialNo = ?",
                           {line.sim.serialNo}),
@@ -246,44 +256,34 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredTwiceClearsTh
 }
 
 // Faults that only another read of the logger shows. The first snap-shot block's copy answers the next
-// request, whose own answer never comes: nothing is over, nothing times out, and the image holds the copy in
-// that block's place. The erase's check read, the other way round, gets the block's own bytes.
-TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFilledTheNextWait)
+// request, whose own answer never comes, on every ask: nothing is over, nothing times out, and every read in
+// the download's order holds the copy in that block's place. The read the other way round gets the block's own
+// bytes, so no two reads in opposite orders agree: nothing is stored and the logger is kept.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFillsTheNextWaitOnEveryAsk)
 {
     RunAutomaticModeOverPty(
-        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180"); },
-         .moreHeldAnswers = 1,
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180", 10); },
+         .moreHeldAnswers = 3,
          .loggerKept = true});
 }
 
-// A byte of a block the download read changes in the logger after the read (the serial number after it
-// asked): what the erase's check read gets is not the image stored.
-TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerChangedAfterTheRead)
+// A bit the line flips in the first snap shot's reading: the read the other way round gets the right bytes, a
+// third read agrees with it, and the store holds the memory's logs as the memory holds them; the logger is
+// cleared.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalStoresTheMemoryWhenTheLineFlippedABit)
 {
-    RunAutomaticModeOverPty({.more =
-                                 [](SimInstrument &sim) {
-                                     QObject::connect(&sim, &SimInstrument::requestReceived, &sim,
-                                                      [&sim, read = false](const QByteArray &command) mutable {
-                                                          if (command.startsWith("EP,R,"))
-                                                              read = true;
-                                                          if (!read || !command.startsWith("IN,R"))
-                                                              return;
-                                                          read = false;
-                                                          QByteArray memory = sim.memory();
-                                                          memory[0x181 * SimInstrument::BlockSize + 10] ^= 0x01;
-                                                          sim.setMemory(memory);
-                                                      });
-                                 },
-                             .loggerKept = true});
+    RunAutomaticModeOverPty(
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0180", 1, 192); }});
 }
 
 // The gate's own serial-number question answered after the reply time-out, its resend answered: the clear
 // goes on and the run completes as with no fault.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalClearsWhenTheGatesQuestionIsAnsweredLate)
 {
-    // The serial-number questions: the identity's, the one before the memory, the one after it, the gate's.
+    // The serial-number questions: the identity's, the one before the memory, the ones after each of its two
+    // reads, the gate's.
     RunAutomaticModeOverPty(
-        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 3); },
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 4); },
          .moreHeldAnswers = 1});
 }
 

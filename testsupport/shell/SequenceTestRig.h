@@ -35,6 +35,20 @@ struct InfoLine {
 QByteArray SampleImage();
 constexpr int SampleSnapShots = 3;
 constexpr int SamplePowerEvents = 4;
+// The block requests of the used-area download of the sample memory, in the order it asks them, and the
+// same the other way round, as the read that proves it and a clear's check read ask them.
+inline const QList<QByteArray> SampleBlockRequests = {
+    "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0",
+    "EP,R,00C8", "EP,R,00E0", "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,01FF",
+    "EP,R,0180", "EP,R,0181", "EP,R,0182", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201", "EP,R,0202",
+    "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342",
+    "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
+inline const QList<QByteArray> SampleBlockRequestsReversed = {
+    "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
+    "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
+    "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
+    "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
+    "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
 // A logger holding `snapShots` snap shots (in pages 0 on, at most 256) and `powerEvents` power events
 // (in blocks 0 on, at most 256), each log at a time of its own.
 QByteArray LoggerImage(int snapShots, int powerEvents);
