@@ -12,10 +12,11 @@ class uclTnif;
 // The one gate of every logger clear. The logs a logger holds exist nowhere else until a download of
 // them is stored, so the clear command goes out only to the instrument read on this connection, when it
 // follows a download of its sequence only after that download of it was stored whole, and only when its
-// memory, read once more right before the command, the other way round, is what a download of it on this
-// connection read: a memory block carries no check, so a copy that filled another block's wait, a byte
-// the line carried wrong or a log written since shows only to another read. It alone makes the pass the
-// link's erase commands take.
+// memory, read the other way round, is what a download of it on this connection read and stored: a memory
+// block carries no check, so a copy that filled another block's wait, a byte the line carried wrong or a
+// log written since shows only to another read. That read is the download's own proof when the clear
+// follows it at once (the automatic mode), else a read right before the command. It alone makes the pass
+// the link's erase commands take.
 class ClearGate
 {
   public:

@@ -1,24 +1,10 @@
 #include "link/ProvenRead.h"
 
-#include <QFile>
+#include "core/modBinaryDump.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace
-{
-std::optional<QByteArray> ReadWholeImage(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-} // namespace
 
 namespace ProvenRead
 {
@@ -30,7 +16,7 @@ Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, 
             *readsMade = reads;
         return outcome;
     };
-    std::optional<QByteArray> first = ReadWholeImage(path);
+    std::optional<QByteArray> first = modBinaryDump::ReadWholeImage(path);
     if (!first)
         return made(Outcome::ReadFailed);
     std::vector<std::pair<Order, QByteArray>> seen{{Order::AsFirst, std::move(*first)}};
@@ -39,7 +25,7 @@ Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, 
         const Order order = seen.back().first == Order::AsFirst ? Order::Reversed : Order::AsFirst;
         if (!readAgain(order))
             return made(Outcome::ReadFailed);
-        std::optional<QByteArray> again = ReadWholeImage(path);
+        std::optional<QByteArray> again = modBinaryDump::ReadWholeImage(path);
         if (!again)
             return made(Outcome::ReadFailed);
         // The file holds the latest read, so an agreement with an earlier one leaves it holding the agreed

@@ -7,13 +7,19 @@
 // 1 ms timer), on a fresh store each run.
 //
 //   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N]
-//                    [--line-only | --store-only | --years-store | --read-back]
+//                    [--line-only | --store-only | --years-store | --read-back | --proof]
 //                    [--reference-ms MS] [--reference-first-ms MS]
 //
 // --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
 // compared with its image) over the same line, beside a plain read of the same blocks (the download's own
 // read) in the same run, alternately: of the whole memory and of the used areas of a full logger. The goal
 // is the read back's median within 1.05 times the plain read's (exit status 2 when missed).
+//
+// --proof: the reads a download makes before it stores a log (its read, then the same blocks the other way
+// round, compared byte for byte) over the same line, beside a plain read of the same blocks in the same run,
+// alternately, on a healthy line and with one block's copy filling the next block's wait (a third read): of
+// the whole memory and of the used areas of a full logger. The goals: a healthy download within two plain
+// reads and one quiet time, a disturbed one within three plain reads (exit status 2 when missed).
 //
 // --years-store: the same store phase into an empty store and into a copy of a store of 50,000 logs
 // (years of logs of 1,000 instruments, the simulated one among them), one beside the other each run;
@@ -25,6 +31,7 @@
 // process's first: run the benchmark afresh for the first run of a fresh process.
 
 #include "core/Globals.h"
+#include "link/ProvenRead.h"
 #include "link/uclTnif.h"
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
@@ -222,6 +229,79 @@ int timeReadBack(uclTnif &link, const std::function<void(const std::function<voi
                 Bench::LoadAverage().constData());
     return met ? 0 : 2;
 }
+// A download's reads of one load: its read, then proven by ProvenRead as the download proves it. False when a
+// read failed or the image proven is not the memory.
+bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad &load, int *reads)
+{
+    if (!load.plainRead(link, imagePath))
+        return false;
+    const QList<qint16> blocks = link.BlocksAsked();
+    const auto readAgain = [&](ProvenRead::Order order) {
+        QList<qint16> asked = blocks;
+        if (order == ProvenRead::Order::Reversed)
+            std::reverse(asked.begin(), asked.end());
+        return link.GetBlockList(imagePath, asked);
+    };
+    if (ProvenRead::Prove(imagePath, readAgain, reads) != ProvenRead::Outcome::Proven)
+        return false;
+    QFile file(imagePath);
+    return file.open(QIODevice::ReadOnly) && file.readAll() == load.memory;
+}
+
+// The plain read, the healthy download and the disturbed one of a load, `runs` times each, alternately.
+// 0 when the goals are met, 2 when one is missed, 1 when a read failed.
+int timeProof(uclTnif &link, const std::function<void(const std::function<void()> &)> &onInstrument, SimInstrument *sim,
+              const QString &imagePath, const ReadBackLoad &load, int runs)
+{
+    onInstrument([&] { sim->setMemory(load.memory); });
+    const double quiet = link.QuietTicks() * uclTnif::ProtocolTickMilliseconds / 1000.0;
+    std::vector<double> plain;
+    std::vector<double> healthy;
+    std::vector<double> disturbed;
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!load.plainRead(link, imagePath))
+            return fail(QStringLiteral("%1: plain read %2 failed").arg(QLatin1String(load.name)).arg(run));
+        plain.push_back(double(timer.nsecsElapsed()) / 1e9);
+        int reads = 0;
+        timer.restart();
+        if (!provenDownload(link, imagePath, load, &reads) || reads != 2)
+            return fail(QStringLiteral("%1: healthy download %2 not proven in two reads (%3)")
+                            .arg(QLatin1String(load.name))
+                            .arg(run)
+                            .arg(reads));
+        healthy.push_back(double(timer.nsecsElapsed()) / 1e9);
+        // The first snap-shot block's copy fills the next block's wait in the first read only.
+        onInstrument([&] { sim->injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180"); });
+        timer.restart();
+        if (!provenDownload(link, imagePath, load, &reads) || reads != 3)
+            return fail(QStringLiteral("%1: disturbed download %2 not proven in three reads (%3)")
+                            .arg(QLatin1String(load.name))
+                            .arg(run)
+                            .arg(reads));
+        disturbed.push_back(double(timer.nsecsElapsed()) / 1e9);
+        std::printf("%s run %d: plain read %.3f s, healthy download %.3f s (%.2f reads), disturbed %.3f s (%.2f "
+                    "reads)\n",
+                    load.name, run, plain.back(), healthy.back(), healthy.back() / plain.back(), disturbed.back(),
+                    disturbed.back() / plain.back());
+        std::fflush(stdout);
+    }
+    const double plainMedian = Bench::Median(plain);
+    const double healthyGoal = 2.0 + quiet / plainMedian;
+    const double healthyRatio = Bench::Median(healthy) / plainMedian;
+    const double disturbedRatio = Bench::Median(disturbed) / plainMedian;
+    const bool met = healthyRatio <= healthyGoal && disturbedRatio <= 3.0;
+    std::printf("%s: first run: plain read %.3f s, healthy download %.3f s, disturbed %.3f s\n", load.name,
+                plain.front(), healthy.front(), disturbed.front());
+    std::printf("%s: median of %d runs: plain read %.3f s; healthy download %.3f s = %.2f plain reads, goal at most "
+                "%.2f (two and a quiet time of %.1f s): %s; disturbed download %.3f s = %.2f plain reads, goal at "
+                "most 3.00: %s; load %s\n",
+                load.name, runs, plainMedian, Bench::Median(healthy), healthyRatio, healthyGoal, quiet,
+                healthyRatio <= healthyGoal ? "met" : "MISSED", Bench::Median(disturbed), disturbedRatio,
+                disturbedRatio <= 3.0 ? "met" : "MISSED", Bench::LoadAverage().constData());
+    return met ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -240,6 +320,8 @@ int main(int argc, char **argv)
     options.addOption({QStringLiteral("store-only"), QStringLiteral("Time the full-logger store alone.")});
     options.addOption({QStringLiteral("read-back"),
                        QStringLiteral("Time the read before an erase beside a plain read of the same blocks.")});
+    options.addOption({QStringLiteral("proof"),
+                       QStringLiteral("Time a download's proven reads, healthy and disturbed, beside a plain read.")});
     options.addOption({QStringLiteral("years-store"),
                        QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
@@ -325,17 +407,34 @@ int main(int argc, char **argv)
                 FullLogger::Blocks, static_cast<long long>(bytes), baud, FullLogger::BitsPerByte);
     std::printf("line-rate limit: %.3f s\n", limit);
 
+    const ReadBackLoad loads[] = {
+        {"whole memory", randomMemory(),
+         [](uclTnif &l, const QString &path) { return l.GetBinDump(path, 0, FullLogger::Blocks - 1); }},
+        {"used areas of a full logger",
+         SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents),
+         [](uclTnif &l, const QString &path) { return l.GetFastBinDump(path); }},
+    };
+    if (options.isSet(QStringLiteral("proof"))) {
+        std::printf("a download's reads, proven, against a plain read of the same blocks, over the line; load %s\n",
+                    Bench::LoadAverage().constData());
+        int status = 0;
+        for (const ReadBackLoad &load : loads) {
+            const int result = timeProof(link, onInstrument, sim, imagePath, load, runs);
+            if (result == 1) {
+                endInstrument();
+                return 1;
+            }
+            status = qMax(status, result);
+        }
+        line.stop();
+        endInstrument();
+        return status;
+    }
+
     if (options.isSet(QStringLiteral("read-back"))) {
         std::printf("the read before an erase against the plain read of the same blocks, over the line; load %s\n",
                     Bench::LoadAverage().constData());
         const double perBlock = limit / FullLogger::Blocks;
-        const ReadBackLoad loads[] = {
-            {"whole memory", randomMemory(),
-             [](uclTnif &l, const QString &path) { return l.GetBinDump(path, 0, FullLogger::Blocks - 1); }},
-            {"used areas of a full logger",
-             SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents),
-             [](uclTnif &l, const QString &path) { return l.GetFastBinDump(path); }},
-        };
         int status = 0;
         for (const ReadBackLoad &load : loads) {
             const int result = timeReadBack(link, onInstrument, sim, imagePath, load, runs, perBlock);
