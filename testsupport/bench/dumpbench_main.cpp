@@ -414,39 +414,32 @@ int main(int argc, char **argv)
          SequenceTest::LoggerImage(SequenceTest::FullSnapShots, SequenceTest::FullPowerEvents),
          [](uclTnif &l, const QString &path) { return l.GetFastBinDump(path); }},
     };
-    if (options.isSet(QStringLiteral("proof"))) {
-        std::printf("a download's reads, proven, against a plain read of the same blocks, over the line; load %s\n",
-                    Bench::LoadAverage().constData());
+    // Each load timed by `time`: the worst status of them, 1 at once when a read failed.
+    const auto everyLoad = [&](const std::function<int(const ReadBackLoad &)> &time) {
         int status = 0;
         for (const ReadBackLoad &load : loads) {
-            const int result = timeProof(link, onInstrument, sim, imagePath, load, runs);
-            if (result == 1) {
-                endInstrument();
-                return 1;
-            }
+            const int result = time(load);
             status = qMax(status, result);
+            if (result == 1)
+                break;
         }
         line.stop();
         endInstrument();
         return status;
+    };
+    if (options.isSet(QStringLiteral("proof"))) {
+        std::printf("a download's reads, proven, against a plain read of the same blocks, over the line; load %s\n",
+                    Bench::LoadAverage().constData());
+        return everyLoad(
+            [&](const ReadBackLoad &load) { return timeProof(link, onInstrument, sim, imagePath, load, runs); });
     }
-
     if (options.isSet(QStringLiteral("read-back"))) {
         std::printf("the read before an erase against the plain read of the same blocks, over the line; load %s\n",
                     Bench::LoadAverage().constData());
         const double perBlock = limit / FullLogger::Blocks;
-        int status = 0;
-        for (const ReadBackLoad &load : loads) {
-            const int result = timeReadBack(link, onInstrument, sim, imagePath, load, runs, perBlock);
-            if (result == 1) {
-                endInstrument();
-                return 1;
-            }
-            status = qMax(status, result);
-        }
-        line.stop();
-        endInstrument();
-        return status;
+        return everyLoad([&](const ReadBackLoad &load) {
+            return timeReadBack(link, onInstrument, sim, imagePath, load, runs, perBlock);
+        });
     }
 
     double best = 0;
