@@ -10,7 +10,9 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -423,6 +425,36 @@ TEST_F(DatabaseSchemaTest, AStoreHeldWholeIsNotWaitedForByTheCheck)
     reason.clear();
     EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(path, &reason, &held)) << reason.toStdString();
     EXPECT_FALSE(held);
+}
+
+// Whether another program would find a record lock on the file at path, asked through a descriptor of
+// its own (whose locks this process's do not count as).
+bool LockedAgainstOtherPrograms(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// The check reads no file's first bytes while this process has a store open: closing the descriptor it
+// read them through would drop the locks of this process's connections, and another program would find
+// the store free while this one writes it.
+TEST_F(DatabaseSchemaTest, TheCheckLeavesTheLocksOfThisProcesssConnections)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db holder;
+    ASSERT_TRUE(holder.Open(path));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")));
+    QString reason;
+    EXPECT_FALSE(DatabaseSchema::CheckDatabaseFile(path, &reason));
+    EXPECT_TRUE(LockedAgainstOtherPrograms(path));
+    EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the
