@@ -1,6 +1,8 @@
 #include "core/DatabaseSchema.h"
 
+#include "core/DatabaseHeader.h"
 #include "core/Db.h"
+#include "core/EmptyStoreFile.h"
 #include "core/Messages.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
@@ -267,24 +269,6 @@ bool IsEmptyPlainFile(const QString &path, struct stat *status)
            S_ISREG(status->st_mode) && status->st_size == 0;
 }
 
-// Why an empty file is left as it is when another program has it open, or when that cannot be asked;
-// nothing when this process alone has it (held so while `file` lives).
-std::optional<DatabaseSchema::EmptyFileOutcome> EmptyFileInUse(const UnsharedFile &file, QString *error)
-{
-    switch (file.Now()) {
-    case UnsharedFile::State::Unshared:
-        return std::nullopt;
-    case UnsharedFile::State::Shared:
-        return DatabaseSchema::EmptyFileOutcome::HeldByOther;
-    case UnsharedFile::State::Unasked:
-        SetError(error, FileSave::SystemReason(file.Error()));
-        return DatabaseSchema::EmptyFileOutcome::Unasked;
-    case UnsharedFile::State::NotThere:
-        break;
-    }
-    return DatabaseSchema::EmptyFileOutcome::NotEmpty;
-}
-
 struct StoreIndex {
     const char *name;
     const char *on; // the table and columns
@@ -416,32 +400,10 @@ bool DatabaseSchema::MayOnlyRead(const QString &path)
 
 namespace
 {
-// Said when a journal stands beside a store about to be made.
-constexpr int JournalBesideNewStore = 9916;
-
-// SQLite takes a rollback journal or a write-ahead log beside a store file as that store's own at its
-// first open and plays it back into it. One that stands beside a store file that is missing or empty was
-// left by another store (a crash, a copy): a store made there would be overwritten by it, and it may hold
-// the only remains of that other store. Its path, or "" when none stands there (of any kind).
-QString LeftoverJournalBeside(const QString &path)
-{
-    for (const QLatin1String suffix : {QLatin1String("-journal"), QLatin1String("-wal")}) {
-        const QString beside = path + suffix;
-        struct stat status {};
-        if (FileSystemCalls::Current().lstat(QFile::encodeName(beside).constData(), &status) == 0)
-            return beside;
-    }
-    return {};
-}
-
-bool RefuseJournalBeside(const QString &path, QString *error)
-{
-    const QString journal = LeftoverJournalBeside(path);
-    if (journal.isEmpty())
-        return false;
-    SetError(error, modMain::LoadMessage(JournalBesideNewStore, QDir::toNativeSeparators(journal)));
-    return true;
-}
+// Said when a store could not be made in an empty file's place, with the reason and what to do.
+constexpr int EmptyStoreNotMade = 9992;
+// The store's own words for a file that holds no database.
+constexpr int NoDatabaseInFile = 9843;
 } // namespace
 
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
@@ -454,10 +416,13 @@ bool DatabaseSchema::BuildDatabaseFile(const QString &path, const QStringList &s
 {
     if (QFileInfo::exists(path))
         return true;
-    if (RefuseJournalBeside(path, error))
+    if (EmptyStoreFile::RefuseJournalBeside(path, error))
         return false;
     bool madeElsewhere = false;
     const bool built = BuildBeside(path, statements, nullptr, error, [&](const QString &temp) {
+        // Asked again right before the rename: a journal may have come beside it while the store was built.
+        if (EmptyStoreFile::RefuseJournalBeside(path, error))
+            return false;
         if (QFile::rename(temp, path))
             return true;
         // Another copy may have made the file in the meantime; that one is used as it is.
@@ -479,23 +444,16 @@ DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QSt
     struct stat empty {};
     if (!IsEmptyPlainFile(path, &empty))
         return EmptyFileOutcome::NotEmpty;
-    // A file made read-only is left so, as every save of the program leaves it.
-    errno = 0;
-    if (FileSystemCalls::Current().mayWrite(QFile::encodeName(path).constData()) != 0) {
-        SetError(error, FileSave::SystemReason(errno));
-        return EmptyFileOutcome::NotWritable;
-    }
-    if (RefuseJournalBeside(path, error))
-        return EmptyFileOutcome::JournalBeside;
-    if (const auto inUse = EmptyFileInUse(UnsharedFile(path), error))
-        return *inUse;
+    if (const auto left = EmptyStoreFile::WhyLeft(UnsharedFile(path), path, error))
+        return *left;
     EmptyFileOutcome outcome = EmptyFileOutcome::Made;
-    const bool built = BuildBeside(path, statements, &empty, error, [&](const QString &temp) {
+    QString failure;
+    const bool built = BuildBeside(path, statements, &empty, &failure, [&](const QString &temp) {
         // Asked again right before the rename, and held so through it: another program may have opened
-        // the file or written to it while the store was built.
+        // the file or written to it while the store was built, or a journal may have come beside it.
         const UnsharedFile file(path);
-        if (const auto inUse = EmptyFileInUse(file, error)) {
-            outcome = *inUse;
+        if (const auto left = EmptyStoreFile::WhyLeft(file, path, error)) {
+            outcome = *left;
             return false;
         }
         if (!file.EmptyAtPath()) {
@@ -506,13 +464,15 @@ DatabaseSchema::EmptyFileOutcome DatabaseSchema::FillEmptyDatabaseFile(const QSt
         if (FileSystemCalls::Current().rename(QFile::encodeName(temp).constData(),
                                               QFile::encodeName(path).constData()) != 0) {
             outcome = EmptyFileOutcome::Failed;
-            return SetError(error, FileSave::SystemReason(errno));
+            return SetError(&failure, FileSave::SystemReason(errno));
         }
         return true;
     });
-    // A build that failed before its rename was asked for has said why in *error.
+    // A build that failed before its rename was asked for has said why in `failure`.
     if (!built && outcome == EmptyFileOutcome::Made)
         outcome = EmptyFileOutcome::Failed;
+    if (outcome == EmptyFileOutcome::Failed)
+        SetError(error, modMain::LoadMessage(EmptyStoreNotMade, failure));
     return outcome;
 }
 
@@ -528,6 +488,11 @@ bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason, boo
     };
     if (heldByOther)
         *heldByOther = false;
+    // A file that holds no database is said so without SQLite, which would act on a journal or
+    // write-ahead log beside it (play it back into the file, remove it). Its first bytes are read only
+    // while this process has no store open, as reading them drops the locks of its connections.
+    if (Db::OpenConnections() == 0 && DatabaseHeader::Of(path) == DatabaseHeader::Kind::NoDatabase)
+        return SetError(reason, modMain::LoadMessage(NoDatabaseInFile));
     if (!db.Open(path, 0))
         return failed();
     // The names are the program's own; a read of no rows fails for a file that is no database, is

@@ -60,20 +60,24 @@ bool BuildDatabaseFile(const QString &path, const QStringList &statements, QStri
 // A store file of 0 bytes holds nothing (a copy cut short, a file a tool touched): the store is made there
 // as where none exists, built beside it with its mode, group and owner (as far as this account may give
 // them) and renamed over it. It is kept as it is when another program has it open in any way (a copier
-// writing it, a store connection, an flock, a mere open), found so before the build or right before the
-// rename (HeldByOther); when that cannot be asked of the system (Unasked: another account's file, a file
-// system without leases); and when this account may not write it (NotWritable). Anything else at path (a
-// store, a file that holds bytes of any kind, a link, a folder) is never touched on a guess (NotEmpty).
-// A journal or write-ahead log of SQLite's beside the empty file belongs to another store, which the new
-// one would take as its own at its first open: nothing is made and both are left (JournalBeside).
-// *error tells why on Unasked, NotWritable, JournalBeside and Failed.
+// writing it, a store connection, an flock, a mere open) or holds a record lock on it, found so before the
+// build or right before the rename (HeldByOther); when this account may not write it (NotWritable); when
+// whether it is open elsewhere cannot be asked of the system (Unasked: another account's file, a file
+// system without leases); and when a journal or write-ahead log of SQLite's stands beside it, before the
+// build or right before the rename, and nobody holds the file (JournalBeside): it belongs to another
+// store, which the new one would take as its own at its first open. A journal beside a file another
+// program holds is that program's, and the file is said held. Anything else at path (a store, a file that
+// holds bytes of any kind, a link, a folder) is never touched on a guess (NotEmpty). Every file is left as
+// it was but on Made. *error tells, on every outcome but NotEmpty and Made, what to say of the file and
+// what to do, in the edition's words.
 enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Unasked, NotWritable, JournalBeside, Failed };
 EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // True when the file at path opens as a database and every table of TableNames() can be read;
-// otherwise false with the reason (not a database, unreadable, a table missing). Not waited for inside
-// SQLite: a store another program holds whole (a writer writing the file) fails at once with
-// *heldByOther set, and was not checked.
+// otherwise false with the reason (not a database, unreadable, a table missing). A file whose first bytes
+// are not SQLite's is not handed to SQLite, which would act on a journal beside it; they are read only
+// while this process has no store open (the start's check). Not waited for inside SQLite: a store another
+// program holds whole (a writer writing the file) fails at once with *heldByOther set, and was not checked.
 bool CheckDatabaseFile(const QString &path, QString *reason = nullptr, bool *heldByOther = nullptr);
 
 } // namespace DatabaseSchema

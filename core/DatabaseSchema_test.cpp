@@ -6,12 +6,13 @@
 #include "testsupport/StatementPlans.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -285,8 +286,8 @@ class StoreBeforeTheDownloadIndexes : public DatabaseSchemaTest
 
 // Held by a reader when asked, the store is given up at once: no index is built (SQLite would build it
 // whole, then find the reader at its commit), the store's reason is told, and a later call with the
-// reader gone makes both. The time bound is far below SQLite's own wait, which alone takes Db's five
-// seconds.
+// reader gone makes both. SQLite's own wait, which alone would take Db's five seconds, is measured by the
+// wait meter, not timed.
 TEST_F(StoreBeforeTheDownloadIndexes, HeldByAReaderItIsGivenUpAtOnceAndIndexedLater)
 {
     Db reader;
@@ -296,10 +297,10 @@ TEST_F(StoreBeforeTheDownloadIndexes, HeldByAReaderItIsGivenUpAtOnceAndIndexedLa
     QString reason;
     bool readOnly = true;
     int building = 0;
-    QElapsedTimer waited;
-    waited.start();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
     EXPECT_FALSE(DatabaseSchema::AddIndexes(path, &reason, &readOnly, [&] { ++building; }));
-    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_EQ(meter.WaitedMs(), 0) << "waited inside SQLite for the reader";
     EXPECT_EQ(reason, "database is locked");
     EXPECT_FALSE(readOnly);
     EXPECT_EQ(IndexStatementsRun(plans), QStringList());
@@ -388,18 +389,17 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StoreOnlyToBeReadCheck,
                              return std::string(info.param.name);
                          });
 
-// A store another program holds is not waited for, nor said to be only read.
+// A store another program holds is not waited for (measured by the wait meter), nor said to be only read.
 TEST_F(DatabaseSchemaTest, AHeldStoreIsNotWaitedForNorSaidOnlyToBeRead)
 {
     ASSERT_TRUE(modMain::CreateDatabaseFile(path));
     Db holder;
     ASSERT_TRUE(holder.Open(path));
     ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
-    QElapsedTimer waited;
-    waited.start();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
     EXPECT_FALSE(DatabaseSchema::MayOnlyRead(path));
-    // Db's own wait is five seconds; a tenth of it is far above a try that does not wait.
-    EXPECT_LT(waited.elapsed(), Db::BusyTimeoutMs / 10);
+    EXPECT_EQ(meter.WaitedMs(), 0) << "waited inside SQLite for the holder";
     EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
 }
 
@@ -425,6 +425,36 @@ TEST_F(DatabaseSchemaTest, AStoreHeldWholeIsNotWaitedForByTheCheck)
     reason.clear();
     EXPECT_TRUE(DatabaseSchema::CheckDatabaseFile(path, &reason, &held)) << reason.toStdString();
     EXPECT_FALSE(held);
+}
+
+// Whether another program would find a record lock on the file at path, asked through a descriptor of
+// its own (whose locks this process's do not count as).
+bool LockedAgainstOtherPrograms(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// The check reads no file's first bytes while this process has a store open: closing the descriptor it
+// read them through would drop the locks of this process's connections, and another program would find
+// the store free while this one writes it.
+TEST_F(DatabaseSchemaTest, TheCheckLeavesTheLocksOfThisProcesssConnections)
+{
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    Db holder;
+    ASSERT_TRUE(holder.Open(path));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("BEGIN EXCLUSIVE;")));
+    QString reason;
+    EXPECT_FALSE(DatabaseSchema::CheckDatabaseFile(path, &reason));
+    EXPECT_TRUE(LockedAgainstOtherPrograms(path));
+    EXPECT_TRUE(holder.Execute(QStringLiteral("ROLLBACK;")));
 }
 
 // The new database file gets the mode the user's umask gives every file, like the image and the

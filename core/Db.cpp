@@ -1,12 +1,14 @@
 #include "core/Db.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/EmptyStoreFile.h"
 #include "core/FileRefusal.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
+#include "core/UnsharedFile.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -112,10 +114,8 @@ QString DatabaseFileRefusal(const QString &path)
 // SQLite's primary result code of a statement it could not run on the schema ("no such table").
 constexpr int SqliteError = 1;
 
-// A file of 0 bytes holds no database, but SQLite reads it as one without tables and says "no such
-// table: Log_Head", which tells nothing of the file or what to do; said as what it is, a link to it
-// naming what it leads to. Empty when the file (its links followed) holds anything or is not there.
-QString EmptyStoreFileReason(const QString &path)
+// Whether path (its links followed) names a plain file of 0 bytes; *link: path itself is a link.
+bool NamesEmptyFile(const QString &path, bool *link)
 {
     const FileSystemCalls::Table &calls = FileSystemCalls::Current();
     const QByteArray native = QFile::encodeName(path);
@@ -123,11 +123,48 @@ QString EmptyStoreFileReason(const QString &path)
     struct stat named;
     if (path.isEmpty() || calls.stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size != 0 || calls.lstat(native.constData(), &named) != 0)
-        return QString();
-    if (S_ISLNK(named.st_mode))
-        return modMain::LoadMessage(9913, QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
-    return modMain::LoadMessage(9915);
+        return false;
+    *link = S_ISLNK(named.st_mode);
+    return true;
 }
+
+QString LinkToEmptyFileReason(const QString &path)
+{
+    return modMain::LoadMessage(9913, QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
+}
+
+// A file of 0 bytes holds no database, but SQLite reads it as one without tables and says "no such
+// table: Log_Head", which tells nothing of the file or what to do; said as what it is, a link to it
+// naming what it leads to. Empty when the file (its links followed) holds anything or is not there.
+QString EmptyStoreFileReason(const QString &path)
+{
+    bool link = false;
+    if (!NamesEmptyFile(path, &link))
+        return QString();
+    return link ? LinkToEmptyFileReason(path) : modMain::LoadMessage(9915);
+}
+
+// SQLite takes a journal or write-ahead log beside an empty file for a leftover and removes it at its
+// first read; yet it may be the live journal of another program that holds the file, or the remains of
+// another store. Such a file is not handed to SQLite, and said as the start says it. Empty when the file
+// (its links followed) holds anything, or no journal stands beside it or the file it leads to.
+QString EmptyStoreWithJournalReason(const QString &path)
+{
+    bool link = false;
+    if (!NamesEmptyFile(path, &link))
+        return QString();
+    const QString led = link ? QFileInfo(path).canonicalFilePath() : QString();
+    if (EmptyStoreFile::JournalBeside(path).isEmpty() && (led.isEmpty() || EmptyStoreFile::JournalBeside(led).isEmpty()))
+        return QString();
+    if (link)
+        return LinkToEmptyFileReason(path);
+    QString why;
+    const auto left = EmptyStoreFile::WhyLeft(UnsharedFile(path), path, &why);
+    return left && *left != DatabaseSchema::EmptyFileOutcome::NotEmpty ? why : QString();
+}
+
+// The connections open in this process.
+int g_openConnections = 0;
 
 } // namespace
 
@@ -154,6 +191,8 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     const QString refusal = DatabaseFileRefusal(path);
     if (!refusal.isEmpty())
         return Fail(refusal);
+    if (const QString leftAlone = EmptyStoreWithJournalReason(path); !leftAlone.isEmpty())
+        return Fail(leftAlone);
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -168,6 +207,7 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     }
     m_connection = name;
     m_path = path;
+    ++g_openConnections;
     // The logs may exist nowhere else once the logger is cleared: every commit syncs the rollback
     // journal's removal into the folder too, so a power loss right after a commit cannot roll it back.
     // SQLite opens any file lazily; reading the schema now makes a file that is no database fail here.
@@ -177,6 +217,11 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
         return false;
     }
     return true;
+}
+
+int Db::OpenConnections()
+{
+    return g_openConnections;
 }
 
 bool Db::IsOpen() const
@@ -195,6 +240,7 @@ void Db::Close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+    --g_openConnections;
     m_connection.clear();
     m_path.clear();
     m_inTransaction = false;

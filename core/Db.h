@@ -35,6 +35,8 @@ class Db
     // Opens Globals::DatabasePath.
     bool Open();
     bool IsOpen() const;
+    // How many connections this process has open now, on any store.
+    static int OpenConnections();
     // Rolls back an unfinished transaction, then closes and removes the connection.
     void Close();
 

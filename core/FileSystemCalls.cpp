@@ -41,6 +41,7 @@ Table System()
         return ::fcntl(fd, F_SETLEASE, type);
     };
     t.getLease = [](int fd) { return ::fcntl(fd, F_GETLEASE); };
+    t.testLock = [](int fd, struct flock *lock) { return ::fcntl(fd, F_OFD_GETLK, lock); };
     t.mayWrite = [](const char *path) { return ::access(path, W_OK); };
     t.mayRead = [](const char *path) { return ::access(path, R_OK); };
     t.lstat = [](const char *path, struct stat *status) { return ::lstat(path, status); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -38,6 +39,9 @@ struct Table {
     // The lease the descriptor holds now (F_UNLCK for none), or the one it is asked to give way to when
     // another program opens the file meanwhile.
     std::function<int(int fd)> getLease;
+    // The record lock (fcntl) another open of the file holds that would keep `lock` from being taken
+    // (F_OFD_GETLK): `lock` is rewritten with it, or its type set to F_UNLCK when none.
+    std::function<int(int fd, struct flock *lock)> testLock;
     // Whether this account may write the file (access with W_OK).
     std::function<int(const char *path)> mayWrite;
     // Whether this account may read the file (access with R_OK).

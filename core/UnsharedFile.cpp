@@ -20,6 +20,19 @@ UnsharedFile::State StateOfFailedOpen(int error)
         return UnsharedFile::State::NotThere;
     return UnsharedFile::State::Unasked;
 }
+
+// Whether another open of the file holds a record lock on any byte of it, as a store connection of
+// SQLite's does while it reads or writes. Asked where no lease can be had: a lock shows the file in use
+// all the same.
+bool LockedElsewhere(const FileSystemCalls::Table &calls, int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0; // to the end and past it, where SQLite takes its locks
+    return calls.testLock(fd, &probe) == 0 && probe.l_type != F_UNLCK;
+}
 } // namespace
 
 UnsharedFile::UnsharedFile(const QString &path) : m_path(QFile::encodeName(path))
@@ -46,7 +59,7 @@ UnsharedFile::UnsharedFile(const QString &path) : m_path(QFile::encodeName(path)
         return;
     }
     m_error = errno;
-    m_state = m_error == EAGAIN ? State::Shared : State::Unasked;
+    m_state = m_error == EAGAIN || LockedElsewhere(calls, m_fd) ? State::Shared : State::Unasked;
     if (m_state == State::Shared)
         m_error = 0;
 }

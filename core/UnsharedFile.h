@@ -11,14 +11,15 @@
 // does: the kernel grants it only while no other open of the file exists, and while it is held another
 // open waits for its holder to give it up (a few microseconds here, never a second). Only the file's
 // owner (or an account allowed every lease) may take one, and some file systems (network shares) grant
-// none: such a file cannot be asked about.
+// none: such a file cannot be asked about, but a record lock on it (a store connection's) still shows it in
+// use.
 class UnsharedFile
 {
   public:
     enum class State {
         Unshared, // no other program has it open: kept so until the object ends
-        Shared,   // another program has it open, or holds a lease of its own on it
-        Unasked,  // the system would not tell (Error() says why)
+        Shared,   // another program has it open, holds a lease of its own on it, or a record lock
+        Unasked,  // the system would not tell (Error() says why), and no record lock shows it in use
         NotThere, // no plain file at the path itself: gone, a link, a folder, anything else
     };
 

@@ -38,23 +38,25 @@ QByteArray SixteenSnapShots()
     return LoggerImage(HeldSnapShots, SamplePowerEvents);
 }
 
-// The longest stretch in which the window's events did not run, while it watches.
-class AnswerWatch
+// Whether the window's events ran between every two tries at the store: an event posted at one try must
+// have run by the next. Counted by the tries, not timed, so a busy machine changes nothing.
+class AnsweredBetweenTries
 {
   public:
-    AnswerWatch()
+    void AtTry()
     {
-        m_since.start();
-        QObject::connect(&m_tick, &QTimer::timeout,
-                         [this] { m_longestMs = std::max(m_longestMs, m_since.restart()); });
-        m_tick.start(10);
+        if (m_tries++ > 0 && !m_answered)
+            ++m_unanswered;
+        m_answered = false;
+        QTimer::singleShot(0, &m_context, [this] { m_answered = true; });
     }
-    qint64 LongestMs() { return std::max(m_longestMs, m_since.elapsed()); }
+    int Unanswered() const { return m_unanswered; }
 
   private:
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    qint64 m_longestMs = 0;
+    QObject m_context;
+    int m_tries = 0;
+    bool m_answered = false;
+    int m_unanswered = 0;
 };
 
 // A second connection, as another program holds the store: "BEGIN IMMEDIATE" (a write transaction:
@@ -90,6 +92,12 @@ QString NotStoredLine(int notStored, int read)
         .arg(Globals::DatabasePath);
 }
 
+// The tries at the store in one wait of 0.3 s, whatever the machine's load: the wait pauses 50 ms (at
+// least, however busy the machine) before each try again, so 0.3 s hold the first try and at most six
+// more, and a seventh where the wait's clock counts whole milliseconds. A wait of 5 s, or one for each
+// store, makes many more.
+constexpr int MostTriesInAShortWait = 8;
+
 // One command of the Download page run while another program writes to the store, with a short wait;
 // the store is free again afterwards.
 void RunAgainstAHeldStore(Rig &r, int command)
@@ -115,7 +123,8 @@ void ExpectNothingOfTheDownloadStored(const Rig &r)
 // the download or taken just after the wait let a log's try go ahead. With a short limit, the download
 // of 16 snap shots and the power events ends soon after that one wait, the held store tried again
 // meanwhile with the window answering, and every log is said not stored, once for each kind: none
-// waits inside SQLite (measured by the wait meter, so a wait there costs the test no time).
+// waits inside SQLite (measured by the wait meter, so a wait there costs the test no time). The wait is
+// told by the tries it made, not by a clock (MostTriesInAShortWait).
 enum class Holder {
     Reader,    // "BEGIN;" and a read
     Writer,    // "BEGIN IMMEDIATE;"
@@ -168,8 +177,10 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndAfterOneShortWaitEveryLogNotStoredTheWi
             holdFailure = holder.LastError();
     };
     int tries = 0;
+    AnsweredBetweenTries answers;
     r.w->sequences().setBeforeStoreTry([&] {
         ++tries;
+        answers.AtTry();
         if (c.takenAtTheTry)
             hold();
     });
@@ -178,11 +189,7 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndAfterOneShortWaitEveryLogNotStoredTheWi
     const SqliteWaitMeter meter;
     ASSERT_TRUE(meter.Active());
 
-    AnswerWatch watch;
-    QElapsedTimer clock;
-    clock.start();
     r.w->downloadPage()->cmdDown[2]->click(); // Download Logger Data
-    const qint64 took = clock.elapsed();
     r.w->sequences().setBeforeStoreTry({});
     holder.Close();
 
@@ -191,8 +198,8 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndAfterOneShortWaitEveryLogNotStoredTheWi
     ASSERT_TRUE(holdFailure.isEmpty()) << holdFailure.toStdString();
     EXPECT_GE(tries, 2) << "the held store was not tried again";
     EXPECT_EQ(meter.WaitedMs(), 0) << "a try waited inside SQLite";
-    EXPECT_LT(took, 3000) << "one wait of 0.3 s";
-    EXPECT_LT(watch.LongestMs(), 2000) << "the window did not answer for that long";
+    EXPECT_LE(tries, MostTriesInAShortWait) << "one wait of 0.3 s";
+    EXPECT_EQ(answers.Unanswered(), 0) << "the window's events did not run between two tries";
     ExpectInfoInOrder(r, {{5468, Green}, {5470, Red}, {5458, Green}, {5460, Red}});
     const QStringList texts = r.InfoTexts();
     EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
@@ -242,16 +249,20 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
     const QByteArray memory = r.sim.memory();
     Db holder;
     ASSERT_TRUE(HoldStore(holder, c.begin)) << holder.LastError().toStdString();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
+    int tries = 0;
+    r.w->sequences().setBeforeStoreTry([&tries] { ++tries; });
 
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(r.Connect());
     if (!c.automaticMode[0])
         r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
-    const qint64 took = clock.elapsed();
+    r.w->sequences().setBeforeStoreTry({});
     holder.Close();
 
-    EXPECT_LT(took, 8000) << "one wait of 0.3 s, not one of 5 s for every log";
+    EXPECT_EQ(meter.WaitedMs(), 0) << "a try waited inside SQLite";
+    EXPECT_GE(tries, 2) << "the held store was not tried again";
+    EXPECT_LE(tries, MostTriesInAShortWait) << "one wait of 0.3 s, not one for every log";
     EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
     EXPECT_EQ(r.SerialCount("<<< Latest calibration not stored: " + Globals::DatabasePath +
                             ": database is locked >>>"),
@@ -352,13 +363,14 @@ TEST(HeldStore, AReaderThatStoppedTheCommitOnceCostsNoLogAndStoresNoneTwice)
 }
 
 // The wait is bounded: against a hold that never lets go, the tries stop once the sequence's limit is
-// spent, and every log is counted not stored. The time is measured from the first try to the last, with
-// a margin for a loaded machine's slow tries and late wake-ups; a wait without its bound is let go by
-// the hold only far beyond that, so it ends, and fails here.
+// spent, and every log is counted not stored. The wait is told by its tries: 0.2 s hold the first and at
+// most four more, one after each pause of 50 ms, and a fifth where the wait's clock counts whole
+// milliseconds. A wait without its bound is let go by the hold only after 30 s of tries, so it ends, and
+// fails here.
 TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
 {
     constexpr int LimitMs = 200;
-    constexpr qint64 MarginMs = 4000;
+    constexpr int MostTries = 6;
     constexpr qint64 HoldGivesUpAfterMs = 30000;
     Rig r;
     ASSERT_TRUE(r.started);
@@ -367,12 +379,11 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
     Db holder;
     ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
     QElapsedTimer sinceFirstTry;
-    qint64 lastTryMs = -1;
+    int tries = 0;
     r.w->sequences().setBeforeStoreTry([&] {
-        if (!sinceFirstTry.isValid())
+        if (tries++ == 0)
             sinceFirstTry.start();
-        lastTryMs = sinceFirstTry.elapsed();
-        if (lastTryMs > HoldGivesUpAfterMs)
+        if (sinceFirstTry.elapsed() > HoldGivesUpAfterMs)
             holder.Close();
     });
 
@@ -381,8 +392,8 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
     const bool heldThroughout = holder.IsOpen();
     holder.Close();
 
-    ASSERT_GE(lastTryMs, 0) << "the store was never tried";
-    EXPECT_LT(lastTryMs, LimitMs + MarginMs) << "the wait went on past its limit";
+    ASSERT_GT(tries, 0) << "the store was never tried";
+    EXPECT_LE(tries, MostTries) << "the wait went on past its limit";
     EXPECT_TRUE(heldThroughout) << "the download waited until the hold gave up";
     const QStringList texts = r.InfoTexts();
     EXPECT_TRUE(texts.contains(NotStoredLine(SampleSnapShots, SampleSnapShots))) << Dump(r.InfoLines()).toStdString();
@@ -392,12 +403,10 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
 
 // The limit holds one download in all, the latest calibration and the logs together, never each store:
 // once the wait gave up on the calibration, nothing of the download is tried again (a limit of their
-// own would give the snap shots and the power events a wait each), and the tries end within the limit,
-// with a margin for a loaded machine's slow tries and late wake-ups.
+// own would give the snap shots and the power events a wait each), and the tries are those of one wait.
 TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
 {
     constexpr int LimitMs = 300;
-    constexpr qint64 MarginMs = 2000;
     Rig r;
     ASSERT_TRUE(r.started);
     r.w->sequences().StoreWaitLimitMs = LimitMs;
@@ -405,13 +414,10 @@ TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
     ASSERT_TRUE(r.Connect());
     Db holder;
     ASSERT_TRUE(HoldStore(holder, "BEGIN EXCLUSIVE;")) << holder.LastError().toStdString();
-    QElapsedTimer sinceFirstTry;
-    qint64 lastTryMs = -1;
+    int tries = 0;
     int triesAfterTheCalibrationGaveUp = 0;
     r.w->sequences().setBeforeStoreTry([&] {
-        if (!sinceFirstTry.isValid())
-            sinceFirstTry.start();
-        lastTryMs = sinceFirstTry.elapsed();
+        ++tries;
         if (r.InfoTexts().contains(Rig::Text(5472)))
             ++triesAfterTheCalibrationGaveUp;
     });
@@ -420,10 +426,10 @@ TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
     r.w->sequences().setBeforeStoreTry({});
     holder.Close();
 
-    ASSERT_GE(lastTryMs, 0) << "the store was never tried";
+    ASSERT_GT(tries, 0) << "the store was never tried";
     ASSERT_TRUE(r.InfoTexts().contains(Rig::Text(5472))) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(triesAfterTheCalibrationGaveUp, 0) << "a log was given a wait of its own";
-    EXPECT_LT(lastTryMs, LimitMs + MarginMs) << "the download waited past its limit";
+    EXPECT_LE(tries, MostTriesInAShortWait) << "the download waited past its limit";
     EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
         << Dump(r.InfoLines()).toStdString();
     ExpectNothingOfTheDownloadStored(r);
@@ -480,21 +486,23 @@ TEST(HeldStore, TheCalibrationHistoryReadDuringTheWaitSaysWhyAtOnce)
 
 // The Data page opened while the download waits for a store held whole: the page says why it shows no
 // logs, and what the user can do, in a notice that waits for no answer, so a download left alone still
-// ends; nor does the page wait inside SQLite for the store (its 5 s would hold the window).
+// ends; nor does the page wait inside SQLite for the store (its 5 s would hold the window: measured by the
+// wait meter, not timed).
 TEST(HeldStore, TheDataPageOpenedDuringTheWaitDoesNotHoldUpTheDownload)
 {
     Rig r;
     ASSERT_TRUE(r.started);
-    qint64 openingTook = -1;
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
+    qint64 openingWaitedMs = -1;
     ASSERT_NO_FATAL_FAILURE(DownloadWithAClickDuringTheWait(r, [&] {
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 before = meter.WaitedMs();
         r.w->cmdInst(2)->click(); // Data
-        openingTook = clock.elapsed();
+        openingWaitedMs = meter.WaitedMs() - before;
     }));
 
-    ASSERT_GE(openingTook, 0) << "the Data page was not opened during the wait";
-    EXPECT_LT(openingTook, 2500) << "the page waited for the held store inside SQLite";
+    ASSERT_GE(openingWaitedMs, 0) << "the Data page was not opened during the wait";
+    EXPECT_EQ(openingWaitedMs, 0) << "the page waited for the held store inside SQLite";
     EXPECT_TRUE(r.prompts.boxes.isEmpty()) << r.prompts.BoxTexts().join('\n').toStdString();
     ASSERT_EQ(r.prompts.notices.size(), 1);
     EXPECT_EQ(r.prompts.notices[0].text, "The stored logs could not be read.\r\n" + Globals::DatabasePath +

@@ -2,7 +2,8 @@
 // folder, a pipe, an empty file of two names), perhaps held open by another descriptor, among files of
 // names from the input: the start's replacement of an empty store file makes a store only over a plain
 // empty file nobody else has open, with that file's mode, and changes nothing else in the folder; an
-// outcome other than Made leaves the folder exactly as it was.
+// outcome other than Made leaves the folder exactly as it was, and so does the start's check of a file
+// there that does not begin as a store, whatever journal or write-ahead log stands beside it.
 #include "core/DatabaseSchema.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -97,6 +98,20 @@ QMap<QString, QString> Snapshot(const QDir &dir, bool names)
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         entries.insert(name, Describe(dir.filePath(name), names));
     return entries;
+}
+
+// Whether the file at path (links followed) begins with SQLite's 16 bytes; a pipe is not waited on.
+bool BeginsAsStore(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char start[16] = {};
+    const bool begins = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::read(fd, start, 16) == 16 &&
+                        QByteArray(start, 16) == QByteArray("SQLite format 3\0", 16);
+    ::close(fd);
+    return begins;
 }
 
 // Puts what the input says at the store's path.
@@ -199,10 +214,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ::close(held);
 
     using Outcome = DatabaseSchema::EmptyFileOutcome;
+    // Held comes before a journal beside: that journal is the holder's live one, not to be moved away.
     const Outcome expected = !empty ? Outcome::NotEmpty
+                             : held >= 0 ? Outcome::HeldByOther
                              : !writable ? Outcome::NotWritable
                              : journalBeside ? Outcome::JournalBeside
-                             : held >= 0 ? Outcome::HeldByOther
                                          : Outcome::Made;
     if (outcome != expected)
         Breach("the outcome is not the one the path and its holders call for",
@@ -210,6 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Made) {
         if (Snapshot(dir, true) != before)
             Breach("the folder changed without a store made", store);
+        // The start then checks what stands there. What does not begin as a store is not SQLite's to open,
+        // and a journal or write-ahead log beside it is not SQLite's to play back or remove.
+        if (!BeginsAsStore(store)) {
+            QString reason;
+            DatabaseSchema::CheckDatabaseFile(store, &reason);
+            if (Snapshot(dir, true) != before)
+                Breach("the check of a file that holds no store changed the folder", reason);
+        }
         return 0;
     }
 

@@ -85,11 +85,30 @@ const QString HeldReason = QStringLiteral(
     "the file is empty and another program holds it, so it was left as it is: close that program, then start "
     "this one again to have the database made there");
 
-// Another program has the empty file open, however it holds it (a reader, a copier writing it, an flock):
-// it is left as it is, 0 bytes, and the start says why and what to do. Once let go, the next start makes it.
+// The program's file calls as on a file system that grants no lease: whether another program has a file
+// open cannot be asked.
+FileSystemCalls::Table WithoutLeases()
+{
+    FileSystemCalls::Table t = FileSystemCalls::Current();
+    t.setLease = [](int, int) {
+        errno = EACCES;
+        return -1;
+    };
+    return t;
+}
+
+// What a program's journal beside the store holds while it writes.
+const QByteArray LiveJournal("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7 the changes a writer is making", 43);
+
+// Another program has the empty file open, however it holds it (a reader, a copier writing it, an flock,
+// a store connection's lock where no lease is granted): it is left as it is, 0 bytes, and the start says
+// why and what to do. A journal beside it is that program's live one: it keeps its bytes, and neither the
+// start nor a download says to move it. Once let go, the next start makes the store.
 struct HeldEmptyCase {
     const char *name;
     FileHolderProcess::Hold hold;
+    const char *journal; // the suffix of the holder's journal beside the store, or none
+    bool noLeases;       // the file system grants no lease
 };
 
 void PrintTo(const HeldEmptyCase &c, std::ostream *out)
@@ -103,17 +122,35 @@ class HeldEmptyStore : public ::testing::TestWithParam<HeldEmptyCase>
 
 TEST_P(HeldEmptyStore, IsLeftAsItIsAndNamed)
 {
+    const HeldEmptyCase &c = GetParam();
     std::unique_ptr<FileHolderProcess> other;
+    std::unique_ptr<FileSystemCalls::Override> calls;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
-        other = std::make_unique<FileHolderProcess>(StoreIn(folder), GetParam().hold);
+        if (c.journal) {
+            ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.journal), LiveJournal));
+        }
+        other = std::make_unique<FileHolderProcess>(StoreIn(folder), c.hold);
         ASSERT_TRUE(other->Holding());
+        if (c.noLeases)
+            calls = std::make_unique<FileSystemCalls::Override>(WithoutLeases());
     });
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
     EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, HeldReason));
     EXPECT_EQ(QFileInfo(store).size(), 0);
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
+    if (c.journal) {
+        const QString journal = store + QLatin1String(c.journal);
+        EXPECT_EQ(FileBytes(journal), LiveJournal);
+        ASSERT_TRUE(r.Connect());
+        r.w->downloadPage()->cmdDown[2]->click();
+        ExpectRedLine(r, "3 of the 3 logs read were not stored: " + store + ": " + HeldReason);
+        EXPECT_EQ(FileBytes(journal), LiveJournal) << "the download left it too";
+        EXPECT_EQ(QFileInfo(store).size(), 0);
+        ASSERT_TRUE(QFile::remove(journal)); // as its program removes it once done
+    }
+    calls.reset();
 
     ASSERT_TRUE(other->LetGo());
     ASSERT_TRUE(r.Restart());
@@ -122,13 +159,16 @@ TEST_P(HeldEmptyStore, IsLeftAsItIsAndNamed)
     ExpectNoLineIn(r, Red);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, HeldEmptyStore,
-                         ::testing::Values(HeldEmptyCase{"Reader", FileHolderProcess::Hold::Open},
-                                           HeldEmptyCase{"Copier", FileHolderProcess::Hold::Write},
-                                           HeldEmptyCase{"Flock", FileHolderProcess::Hold::Flock}),
-                         [](const ::testing::TestParamInfo<HeldEmptyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HeldEmptyStore,
+    ::testing::Values(HeldEmptyCase{"Reader", FileHolderProcess::Hold::Open, nullptr, false},
+                      HeldEmptyCase{"Copier", FileHolderProcess::Hold::Write, nullptr, false},
+                      HeldEmptyCase{"Flock", FileHolderProcess::Hold::Flock, nullptr, false},
+                      HeldEmptyCase{"ReaderAndAJournal", FileHolderProcess::Hold::Open, "-journal", false},
+                      HeldEmptyCase{"CopierAndAWriteAheadLog", FileHolderProcess::Hold::Write, "-wal", false},
+                      HeldEmptyCase{"StoreLockAndAJournalWithoutLeases", FileHolderProcess::Hold::RecordLock,
+                                    "-journal", true}),
+    [](const ::testing::TestParamInfo<HeldEmptyCase> &info) { return std::string(info.param.name); });
 
 // The program's file calls with `act` run once, as the store is being built beside the empty file: at the
 // first look-up of its build file, which the build opens to run the schema in.
@@ -240,12 +280,7 @@ TEST(EmptyStore, WhetherItIsOpenElsewhereUnaskedLeavesItAndSaysSo)
     std::unique_ptr<FileSystemCalls::Override> calls;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
-        FileSystemCalls::Table t = FileSystemCalls::Current();
-        t.setLease = [](int, int) {
-            errno = EACCES;
-            return -1;
-        };
-        calls = std::make_unique<FileSystemCalls::Override>(t);
+        calls = std::make_unique<FileSystemCalls::Override>(WithoutLeases());
     });
     calls.reset();
     ASSERT_TRUE(r.started);
@@ -393,11 +428,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedEmptyCase> &info) { return std::string(info.param.name); });
 
 // A file that holds anything but a store is not the program's to replace: it stays byte for byte, and
-// the start says it cannot be opened, with the store's own reason.
+// the start says it cannot be opened, with the store's own reason. A journal or write-ahead log beside a
+// file that does not begin as a store keeps its bytes: the file is not handed to SQLite, which would take
+// the journal for its own and act on it.
 struct DamagedStoreCase {
     const char *name;
     QByteArray bytes;
-    const char *reason; // the store's, as the start says it
+    const char *reason;  // the store's, as the start says it
+    const char *journal; // the suffix of a journal beside it, or none
 };
 
 void PrintTo(const DamagedStoreCase &c, std::ostream *out)
@@ -411,34 +449,49 @@ class DamagedStore : public ::testing::TestWithParam<DamagedStoreCase>
 
 TEST_P(DamagedStore, IsLeftByteForByte)
 {
-    const QByteArray &bytes = GetParam().bytes;
-    Rig r({false, false, false}, Rig::Line::Memory,
-          [&](const QString &folder) { ASSERT_TRUE(WriteFileBytes(StoreIn(folder), bytes)); });
+    const DamagedStoreCase &c = GetParam();
+    const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes", 41);
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_TRUE(WriteFileBytes(StoreIn(folder), c.bytes));
+        if (c.journal) {
+            ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.journal), journalBytes));
+        }
+    });
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
-    EXPECT_EQ(FileBytes(store), bytes);
-    EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" +
-                                                 GetParam().reason +
+    EXPECT_EQ(FileBytes(store), c.bytes);
+    EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" + c.reason +
                                                  "\r\nDownloaded data cannot be stored until it can be opened."}));
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
+    if (c.journal) {
+        EXPECT_EQ(FileBytes(store + QLatin1String(c.journal)), journalBytes);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, DamagedStore,
-                         ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "no such table: Log_Head"},
-                                           DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), "file is not a database"},
-                                           DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16),
-                                                            "file is not a database"}),
-                         [](const ::testing::TestParamInfo<DamagedStoreCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedStore,
+    ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "file is not a database", nullptr},
+                      DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), "file is not a database", nullptr},
+                      DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), "file is not a database",
+                                       nullptr},
+                      DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"), "file is not a database",
+                                       "-journal"},
+                      DamagedStoreCase{"OneZeroByteAndAJournal", QByteArray(1, '\0'), "file is not a database",
+                                       "-journal"},
+                      DamagedStoreCase{"TextAndAWriteAheadLog", QByteArray("not a store, a note\n"),
+                                       "file is not a database", "-wal"}),
+    [](const ::testing::TestParamInfo<DamagedStoreCase> &info) { return std::string(info.param.name); });
 
-// A journal or write-ahead log of SQLite's beside a missing or empty store file was left by another store:
-// a store made there would take it as its own and have it played back into it at its first open. No store
-// is made, the journal keeps its bytes, and the start names it with what to do.
+// A journal or write-ahead log of SQLite's beside a missing or empty store file that nobody holds was left
+// by another store, before the start or while the store was being built: a store made there would take it
+// as its own and have it played back into it at its first open. No store is made, the journal keeps its
+// bytes, and the start names it with what to do; a download then says the same, and leaves it too.
 struct JournalBesideCase {
     const char *name;
     bool emptyStore; // else no store file at all
     const char *suffix;
+    bool duringTheBuild;        // it comes as the store is built, after the start looked
+    const char *downloadReason; // what a download says, when not what the start said
 };
 
 void PrintTo(const JournalBesideCase &c, std::ostream *out)
@@ -454,34 +507,49 @@ TEST_P(JournalBesideStore, MakesNoStoreAndNamesIt)
 {
     const JournalBesideCase &c = GetParam();
     const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7 another store's last changes", 45);
+    std::unique_ptr<FileSystemCalls::Override> calls;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         if (c.emptyStore) {
             ASSERT_TRUE(WriteFileBytes(StoreIn(folder), {}));
         }
-        ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.suffix), journalBytes));
+        const QString journal = StoreIn(folder) + QLatin1String(c.suffix);
+        if (c.duringTheBuild)
+            calls = std::make_unique<FileSystemCalls::Override>(
+                ActingDuringTheBuild([journal, journalBytes] { WriteFileBytes(journal, journalBytes); }));
+        else
+            ASSERT_TRUE(WriteFileBytes(journal, journalBytes));
     });
+    calls.reset();
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
     const QString journal = store + QLatin1String(c.suffix);
     EXPECT_EQ(FileBytes(journal), journalBytes);
     EXPECT_EQ(FileBytes(store), c.emptyStore ? QByteArray() : QByteArray("<none>"));
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
-    EXPECT_EQ(r.prompts.BoxTexts(),
-              StartBox(store, "no store was made: the database journal " + journal +
-                                  " stands beside it, left by another store, and the new store would take it as "
-                                  "its own and be overwritten by it at its first open. Nothing was changed: move " +
-                                  journal +
-                                  " away (it may hold the last changes of another store), then start this "
-                                  "program again."));
+    const QString startReason = "no store was made: the database journal " + journal +
+                                " stands beside it, left by another store, and the new store would take it as its "
+                                "own and be overwritten by it at its first open. Nothing was changed: move " +
+                                journal + " away (it may hold the last changes of another store), then start this "
+                                          "program again.";
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, startReason));
+
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    ExpectRedLine(r, "3 of the 3 logs read were not stored: " + store + ": " +
+                         (c.downloadReason ? QString::fromUtf8(c.downloadReason) : startReason));
+    EXPECT_EQ(FileBytes(journal), journalBytes) << "the download left it too";
+    EXPECT_EQ(FileBytes(store), c.emptyStore ? QByteArray() : QByteArray("<none>"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Beside, JournalBesideStore,
-                         ::testing::Values(JournalBesideCase{"EmptyStoreAndJournal", true, "-journal"},
-                                           JournalBesideCase{"EmptyStoreAndWriteAheadLog", true, "-wal"},
-                                           JournalBesideCase{"NoStoreAndJournal", false, "-journal"}),
-                         [](const ::testing::TestParamInfo<JournalBesideCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Beside, JournalBesideStore,
+    ::testing::Values(JournalBesideCase{"EmptyStoreAndJournal", true, "-journal", false, nullptr},
+                      JournalBesideCase{"EmptyStoreAndWriteAheadLog", true, "-wal", false, nullptr},
+                      JournalBesideCase{"NoStoreAndJournal", false, "-journal", false, "the file does not exist"},
+                      JournalBesideCase{"EmptyStoreAndJournalDuringTheBuild", true, "-journal", true, nullptr},
+                      JournalBesideCase{"NoStoreAndWriteAheadLogDuringTheBuild", false, "-wal", true,
+                                        "the file does not exist"}),
+    [](const ::testing::TestParamInfo<JournalBesideCase> &info) { return std::string(info.param.name); });
 
 // A store name that is a symbolic link to an empty file is not a file of the program's own: the link and
 // the file it leads to stay as they are, and nothing is built beside either. The start and a download say

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 
@@ -140,17 +139,18 @@ TEST(OldStoreReadByAnotherProgram, IsNotWaitedForAtTheStartAndIndexedAtTheNext)
     Db reader;
     LoadNotices notices;
     std::optional<StatementPlans> plans; // the start's, not the making of the store
-    QElapsedTimer starting;
+    std::optional<SqliteWaitMeter> meter;
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         MakeStoreWithout(folder, "Log_Head_Identity Power_Event_Dates");
         ASSERT_TRUE(reader.Open(QDir(folder).filePath(QStringLiteral("VQ3500.mdb"))));
         ASSERT_TRUE(reader.Execute(QStringLiteral("BEGIN;")));
         ASSERT_TRUE(reader.OpenRecordset(QStringLiteral("Select Count(*) From Log_Head;")).IsOpen());
         plans.emplace();
-        starting.start();
+        meter.emplace();
     }, notices.Follower());
-    // SQLite's wait alone would take the whole of this.
-    EXPECT_LT(starting.elapsed(), Db::BusyTimeoutMs);
+    // SQLite's wait, measured, not timed.
+    ASSERT_TRUE(meter && meter->Active());
+    EXPECT_EQ(meter->WaitedMs(), 0) << "the start waited inside SQLite for the reader";
     ASSERT_TRUE(r.started);
     ASSERT_TRUE(plans && plans->Active());
     const QStringList unchanged = r.InfoTexts().filter(QStringLiteral("could not be changed"));

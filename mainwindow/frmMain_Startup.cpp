@@ -49,13 +49,6 @@
 namespace
 {
 
-// The reasons a store file of 0 bytes was not made a store (inside the start's database error), each
-// with what to do.
-constexpr int EmptyStoreHeld = 9991;
-constexpr int EmptyStoreNotMade = 9992;
-constexpr int EmptyStoreUnasked = 9912;
-constexpr int EmptyStoreNotWritable = 9914;
-
 // The system's error when it looks up what the path names (ENOENT: nothing there), 0 when it is there.
 int LookUpError(const QString &path, struct stat *status)
 {
@@ -176,25 +169,14 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
     bool storeIsNew = LookUpError(Globals::DatabasePath) == ENOENT;
     if (storeIsNew && !modMain::CreateDatabaseFile(Globals::DatabasePath, &reason))
         return refuse(Globals::DatabasePath, reason);
-    // A file of 0 bytes holds nothing: the store is made there too, unless another program holds it.
+    // A file of 0 bytes holds nothing: the store is made there too, unless another program holds it. A file
+    // left as it is comes with what to say of it and what to do.
     if (!storeIsNew) {
-        switch (modMain::CreateDatabaseInEmptyFile(Globals::DatabasePath, &reason)) {
-        case DatabaseSchema::EmptyFileOutcome::NotEmpty:
-            break;
-        case DatabaseSchema::EmptyFileOutcome::Made:
+        const DatabaseSchema::EmptyFileOutcome empty = modMain::CreateDatabaseInEmptyFile(Globals::DatabasePath, &reason);
+        if (empty == DatabaseSchema::EmptyFileOutcome::Made)
             storeIsNew = true;
-            break;
-        case DatabaseSchema::EmptyFileOutcome::HeldByOther:
-            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreHeld));
-        case DatabaseSchema::EmptyFileOutcome::Unasked:
-            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreUnasked, reason));
-        case DatabaseSchema::EmptyFileOutcome::NotWritable:
-            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotWritable, reason));
-        case DatabaseSchema::EmptyFileOutcome::JournalBeside:
+        else if (empty != DatabaseSchema::EmptyFileOutcome::NotEmpty)
             return refuse(Globals::DatabasePath, reason);
-        case DatabaseSchema::EmptyFileOutcome::Failed:
-            return refuse(Globals::DatabasePath, modMain::LoadMessage(EmptyStoreNotMade, reason));
-        }
     }
     // A store another program holds whole is not waited for: it is said to be in use, and checked and
     // given its indexes at the next start.

@@ -9,12 +9,12 @@
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/RecordingFileCalls.h"
 #include "testsupport/ScriptedPrompts.h"
+#include "testsupport/SqliteWaitMeter.h"
 #include "widgets/LastExportPath.h"
 
 #include "core/DeletionPassword.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -520,10 +520,9 @@ TEST_P(DataPageStoreFailure, IsToldWithoutHoldingUpARunningSequence)
         ASSERT_EQ(file.write(QByteArray(4096, 'x')), 4096);
     }
     host.sequenceRunning = c.sequenceRunning;
-    QElapsedTimer clock;
-    clock.start();
+    const SqliteWaitMeter meter;
+    ASSERT_TRUE(meter.Active());
     Visit();
-    const qint64 took = clock.elapsed();
     holder.Close();
 
     const QList<UserPrompts::Box> &told = c.sequenceRunning ? prompts.notices : prompts.boxes;
@@ -533,7 +532,7 @@ TEST_P(DataPageStoreFailure, IsToldWithoutHoldingUpARunningSequence)
     EXPECT_EQ(told[0].icon, QMessageBox::Critical);
     EXPECT_EQ(told[0].text.toStdString(), QString::fromLatin1(c.text).replace("~P", store.Path()).toStdString());
     if (c.sequenceRunning) {
-        EXPECT_LT(took, 2500) << "the page waited for the held store inside SQLite";
+        EXPECT_EQ(meter.WaitedMs(), 0) << "the page waited for the held store inside SQLite";
     }
     EXPECT_TRUE(host.dirty) << "the next visit reads the store again";
 }

@@ -62,6 +62,19 @@ int OpenAsHeld(const char *path, FileHolderProcess::Hold how)
         }
         return fd;
     }
+    case FileHolderProcess::Hold::RecordLock: {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000002; // the bytes SQLite locks for a reader
+        lock.l_len = 510;
+        if (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
     }
     return -1;
 }

@@ -5,17 +5,19 @@
 
 #include <sys/types.h>
 
-// Another program on a file: a child process that opens it as a copier, a reader or an flock holder does,
-// and then does what the test tells it, one step at a time. Each call returns once the child has answered,
-// so nothing waits on a clock. The child runs no code of the program and no allocation after the fork:
+// Another program on a file: a child process that opens it as a copier, a reader, an flock holder or a
+// store connection does, and then does what the test tells it, one step at a time. Each call returns once
+// the child has answered, so nothing waits on a clock. The child runs no code of the program and no allocation after the fork:
 // only system calls on its descriptors.
 class FileHolderProcess
 {
   public:
     enum class Hold {
-        Open,  // opened to read, nothing more
-        Write, // opened to write, as a copier or a restore opens its target
-        Flock, // opened to read and write, an exclusive flock taken on it
+        Open,       // opened to read, nothing more
+        Write,      // opened to write, as a copier or a restore opens its target
+        Flock,      // opened to read and write, an exclusive flock taken on it
+        RecordLock, // opened to read, a read lock (fcntl) taken past its end, where a store connection
+                    // of SQLite's takes its locks
     };
 
     FileHolderProcess(const QString &path, Hold how);
