@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "download/UnstoredDownloads.h"
 #include "settings/OptionPage.h"
 
 #include <QFile>
@@ -30,6 +31,39 @@ namespace
 const QByteArray JournalHeading = "VQ3500 downloads not stored\n";
 const QString Warned = QStringLiteral("The last download was not stored: the logger holds the only copy of its "
                                       "logs.\r\nVQ-3500 Data clear\r\nReady?");
+
+// What a clear of `serialNo` would learn from the records of downloads not stored, as a start of the
+// program reads them: NotStored when its logger is marked as holding logs not stored.
+QString AnsweredMarkOf(const QString &serialNo)
+{
+    UnstoredDownloads records([] { return Globals::DatabasePath; });
+    switch (records.BeforeClear(serialNo).kind) {
+    case UnstoredDownloads::Knowledge::Kind::NothingKept:
+        return QStringLiteral("NothingKept");
+    case UnstoredDownloads::Knowledge::Kind::NotStored:
+        return QStringLiteral("NotStored");
+    case UnstoredDownloads::Knowledge::Kind::InDoubt:
+        return QStringLiteral("InDoubt");
+    case UnstoredDownloads::Knowledge::Kind::Unidentified:
+        return QStringLiteral("Unidentified");
+    }
+    return {};
+}
+
+// The clear asked and refused in red before any question: no download on this connection proved the
+// memory of `serialNo`, so nothing can check its logger.
+void ExpectClearRefusedUnread(Rig &r, const QString &serialNo)
+{
+    const qsizetype asked = r.prompts.boxes.size();
+    r.w->downloadPage()->cmdDown[3]->click();
+    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: no download on this connection read the memory of " + serialNo +
+                  " whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
+                  "Download it, then clear it.");
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+}
 
 QByteArray JournalBesideTheStore()
 {
@@ -73,10 +107,20 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringBeforeTheReadIsDownloadedAsIt
     EXPECT_EQ(page->lblStatus[5]->text(), "OTHER-0002") << "the Download page shows whose logs were stored";
     EXPECT_EQ(page->lblStatus[6]->text(), "STATION-EAST");
 
-    // The first one back, and read: its clear warns, No by default.
+    EXPECT_EQ(AnsweredMarkOf(QStringLiteral("VQ35-0001234")), "NotStored");
+    EXPECT_EQ(AnsweredMarkOf(QStringLiteral("OTHER-0002")), "NothingKept");
+
+    // The first one back, and read: its memory was not read on this connection since, so its clear is
+    // refused; its logs read again and still not stored, the clear warns, No by default.
     r.sim.serialNo = QStringLiteral("VQ35-0001234");
     r.sim.stationId = QStringLiteral("STATION-MAIN");
     Click(1);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    const QString store = Globals::DatabasePath;
+    ASSERT_TRUE(QFile::rename(store, store + ".away"));
+    Click(2);
+    ASSERT_TRUE(QFile::rename(store + ".away", store));
+    EXPECT_EQ(PowerEventHeads(), QStringList{"OTHER-0002 STATION-EAST OPERATOR-1"}) << "nothing stored";
     const UserPrompts::Box box = ClearAnsweredNo(r);
     EXPECT_EQ(box.text, Warned);
     EXPECT_EQ(box.defaultButton, QMessageBox::No);
@@ -101,7 +145,8 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
     ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, said));
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("another-answers-after-the-read"));
 
-    // Neither is cleared without a read of its own, and once read, each is warned of.
+    // Neither is cleared without a read of its own, and once read, neither without a download of its own;
+    // each stays marked.
     const qsizetype asked = r.prompts.boxes.size();
     Click(3);
     EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
@@ -110,31 +155,38 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
         "The logger was not cleared: the instrument answered with two serial numbers around its last memory "
         "read, so nobody can tell which instrument is connected. Read it with Instrument Information first.")));
     Click(1);
-    EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("OTHER-0002")));
     r.sim.serialNo = QStringLiteral("VQ35-0001234");
     Click(1);
-    EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    EXPECT_EQ(AnsweredMarkOf(QStringLiteral("VQ35-0001234")), "NotStored");
+    EXPECT_EQ(AnsweredMarkOf(QStringLiteral("OTHER-0002")), "NotStored");
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
-// No answer to the serial number after a read that went well: the logs are stored under the number asked
-// before, but the download does not count as that instrument's, so its mark stays and the page says why.
-TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresTheLogsAndKeepsTheMark)
+// No answer to the serial number after a read that went well: nobody can tell the read was that
+// instrument's memory, so it is not read again to prove it and none of its logs is stored; its mark stays,
+// the page says why, and its clear is refused before any question.
+TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresNothingAndKeepsTheMark)
 {
     Click(1);
     r.OnRequest("EP,R,", 1, [this] { r.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R", 10); });
     Click(2);
     r.sim.clearFaults();
-    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), SampleSnapShots);
-    EXPECT_EQ(PowerEventHeads(), QStringList{"VQ35-0001234 STATION-MAIN OPERATOR-1"});
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 1) << "not read again the other way round";
     EXPECT_EQ(JournalBesideTheStore(), JournalHeading + "serial VQ35-0001234\n");
     const QString said = QStringLiteral(
-        "The instrument did not answer with its serial number after its memory was read: its logs are stored "
-        "under VQ35-0001234, the serial number it answered before the read, but the download cannot be counted "
-        "as that instrument's, so its logger stays marked as holding logs not stored and is not cleared. "
-        "Download it again.");
+        "The instrument did not answer with its serial number after its memory was read: nobody can tell that the "
+        "read was the memory of VQ35-0001234, the serial number it answered before the read, so none of its logs "
+        "were stored, its logger stays marked as holding logs not stored and is not cleared. Download it again.");
     ASSERT_NO_FATAL_FAILURE(ExpectRedLine(r, said));
-    EXPECT_EQ(ClearAnsweredNo(r).text, Warned);
+    EXPECT_EQ(r.SerialCount("<<< Memory read not proven: the serial number after it went unanswered, so it was not "
+                            "read again >>>"),
+              1);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
 // A Station ID typed on the Set page and not sent is no part of the instrument: its power events are

@@ -1,6 +1,7 @@
 // The logger clear after a download whose logs were not stored: the question warns, Return and Escape
-// keep the logs, and the warning stays with that instrument across a restart until a download of it is
-// stored or its logger cleared.
+// keep the logs, and the mark behind the warning stays with that instrument across a restart until a
+// download of it is stored or its logger cleared. A clear with no download of this connection to check
+// the logger against (after a restart, a lost port, a switch off and on) is refused before any question.
 
 #include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
@@ -10,6 +11,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "download/UnstoredDownloads.h"
 #include "link/uclTnif.h"
 #include "testsupport/EditionScope.h"
 #include "testsupport/ModalCheck.h"
@@ -37,6 +39,19 @@ const QString EnglishWarned =
                    "logs.\r\nVQ-3500 Data clear\r\nReady?");
 const QString EnglishOrdinary = QStringLiteral("VQ-3500 Data clear\r\nReady?");
 
+// What a clear of `serialNo` learns from the records of downloads not stored (beside the store and in the
+// user's data folder), read as a start of the program reads them.
+UnstoredDownloads::Knowledge ClearWarningKnows(const QString &serialNo)
+{
+    return UnstoredDownloads([] { return Globals::DatabasePath; }).BeforeClear(serialNo);
+}
+
+// The refusal of a clear that no download on this connection can check the logger of VQ35-0001234 against.
+const QString EnglishNoMemoryRead =
+    QStringLiteral("The logger was not cleared: no download on this connection read the memory of VQ35-0001234 "
+                   "whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
+                   "Download it, then clear it.");
+
 class ClearWarning : public ConnectedRig
 {
   protected:
@@ -48,6 +63,17 @@ class ClearWarning : public ConnectedRig
         ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r));
     }
     UserPrompts::Box ClearAnsweredNo() { return SequenceTest::ClearAnsweredNo(r); }
+    // Clear Logger Data refused in red before any question with `said`, nothing sent to clear the logger.
+    void ExpectClearRefused(const QString &said)
+    {
+        const qsizetype asked = r.prompts.boxes.size();
+        Click(3);
+        EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+        ASSERT_FALSE(r.InfoLines().isEmpty());
+        EXPECT_EQ(r.InfoLines().last().text, said);
+        EXPECT_EQ(r.InfoLines().last().colour, Red);
+        EXPECT_EQ(r.RequestCount("XC,"), 0);
+    }
     // The instrument switched off and on again as another one, or as itself.
     void ConnectAs(const QString &serialNo)
     {
@@ -147,35 +173,39 @@ INSTANTIATE_TEST_SUITE_P(
                     QString::fromUtf8("VQ-3500 のデータを消去します。\nよろしいですか？")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The warning goes with a restart, for that instrument only, until a download of it is stored.
+// The mark goes with a restart, for that instrument only, until a download of it is stored. The new start
+// read no memory: its clear is refused before any question.
 TEST_F(ClearWarning, OutlivesARestartForThatInstrumentUntilADownloadOfItIsStored)
 {
     const QString serialNo = r.sim.serialNo;
+    const QByteArray memory = r.sim.memory();
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    const UserPrompts::Box afterRestart = ClearAnsweredNo();
-    EXPECT_EQ(afterRestart.text, EnglishWarned);
-    EXPECT_EQ(afterRestart.defaultButton, QMessageBox::No);
+    EXPECT_EQ(ClearWarningKnows(serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
 
+    // Another instrument, its empty logger downloaded and stored whole while the first stays marked: its
+    // question is the ordinary one.
     ASSERT_NO_FATAL_FAILURE(ConnectAs(QStringLiteral("OTHER-0002")));
-    Click(1);
+    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    Click(0);
+    EXPECT_EQ(ClearWarningKnows(serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
     const UserPrompts::Box other = ClearAnsweredNo();
     EXPECT_EQ(other.text, EnglishOrdinary) << "another instrument is not warned about";
     EXPECT_EQ(other.defaultButton, QMessageBox::Yes);
 
     ASSERT_NO_FATAL_FAILURE(ConnectAs(serialNo));
+    r.sim.setMemory(memory);
     Click(0); // stored whole
     ASSERT_NO_FATAL_FAILURE(ExpectSampleStored(r));
     EXPECT_EQ(ClearAnsweredNo().text, EnglishOrdinary);
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    const UserPrompts::Box afterStored = ClearAnsweredNo();
-    EXPECT_EQ(afterStored.text, EnglishOrdinary);
-    EXPECT_EQ(afterStored.defaultButton, QMessageBox::Yes);
-    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_EQ(ClearWarningKnows(serialNo).kind, UnstoredDownloads::Knowledge::Kind::NothingKept);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
     EXPECT_TRUE(r.prompts.Unexpected().isEmpty()) << r.prompts.Unexpected().join('\n').toStdString();
 }
 
@@ -195,12 +225,21 @@ TEST_F(ClearWarning, EndsWhenThatLoggerWasCleared)
     ExpectInfoInOrder(r, {{5433, Green}, {5434, Green}});
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435)));
 
+    EXPECT_EQ(ClearWarningKnows(r.sim.serialNo).kind, UnstoredDownloads::Knowledge::Kind::NothingKept);
+
+    // The clear spent that download: another clear is refused before any question, nothing read or sent.
+    r.sim.clearLog();
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(
+        "The logger was not cleared: it was cleared already after the last download of VQ35-0001234 on this "
+        "connection, and no download has read its memory since, so nothing was sent to it. To clear it again, "
+        "download it first."));
+    EXPECT_TRUE(r.Requests().isEmpty());
+
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    const UserPrompts::Box afterClear = ClearAnsweredNo();
-    EXPECT_EQ(afterClear.text, EnglishOrdinary);
-    EXPECT_EQ(afterClear.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(ClearWarningKnows(r.sim.serialNo).kind, UnstoredDownloads::Knowledge::Kind::NothingKept);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
 }
 
 // A record that cannot be written beside the store is said on the Download page and in the serial log;
@@ -222,22 +261,26 @@ TEST_F(ClearWarning, ARecordThatCannotBeWrittenIsToldAndTheClearWarnsAfterANewSt
     EXPECT_EQ(warned.text, EnglishWarned);
     EXPECT_EQ(warned.defaultButton, QMessageBox::No);
 
-    // A new start with the folder as it was: the record beside the store cannot be read, and says why.
+    // A new start with the folder as it was: the record beside the store cannot be read, and the mark in
+    // the second place is found. The new start read no memory: its clear is refused before any question.
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    EXPECT_EQ(ClearAnsweredNo().text, EnglishWarned);
+    const UnstoredDownloads::Knowledge folderLeft = ClearWarningKnows(r.sim.serialNo);
+    EXPECT_EQ(folderLeft.kind, UnstoredDownloads::Knowledge::Kind::NotStored);
+    EXPECT_EQ(folderLeft.path, second);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
     EXPECT_TRUE(QFileInfo(record).isDir()) << "left as it was";
 
-    // The place mended by the user: the mark in the second place still warns.
+    // The place mended by the user: the mark in the second place is still found.
     ASSERT_TRUE(QDir().rmdir(record));
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    const UserPrompts::Box mended = ClearAnsweredNo();
-    EXPECT_EQ(mended.text, EnglishWarned);
-    EXPECT_EQ(mended.defaultButton, QMessageBox::No);
-    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    const UnstoredDownloads::Knowledge mended = ClearWarningKnows(r.sim.serialNo);
+    EXPECT_EQ(mended.kind, UnstoredDownloads::Knowledge::Kind::NotStored);
+    EXPECT_EQ(mended.path, second);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
 
     // Stored whole: the mark goes from the second place too.
     Click(0);
@@ -266,7 +309,8 @@ bool CopyWorkFolder(const QString &from, const QString &to)
 }
 
 // The program ended inside a download (killed, crashed, the power gone) while it stored the logs: what
-// it left warns at the next start's clear.
+// it left marks the logger at the next start, whose clear (no memory read on its connection) is refused
+// before any question.
 TEST_F(ClearWarning, ADownloadTheProgramsEndCutOffIsWarnedAfterANewStart)
 {
     Click(1);
@@ -289,11 +333,10 @@ TEST_F(ClearWarning, ADownloadTheProgramsEndCutOffIsWarnedAfterANewStart)
     next.sim.serialNo = serialNo;
     ASSERT_TRUE(next.Connect());
     next.w->downloadPage()->cmdDown[1]->click();
-    next.prompts.boxAnswers << QMessageBox::No;
+    EXPECT_EQ(ClearWarningKnows(serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
     next.w->downloadPage()->cmdDown[3]->click();
-    ASSERT_EQ(next.prompts.boxes.size(), 1);
-    EXPECT_EQ(next.prompts.boxes.last().text, EnglishWarned);
-    EXPECT_EQ(next.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_TRUE(next.prompts.boxes.isEmpty()) << "refused before any question";
+    EXPECT_TRUE(next.InfoTexts().contains(EnglishNoMemoryRead)) << Dump(next.InfoLines()).toStdString();
     EXPECT_EQ(next.RequestCount("XC,"), 0);
 }
 
@@ -329,7 +372,8 @@ void ExpectCommandsOfANewConnection(const Rig &r)
 // The instrument switched off and on while the download waits for a store another program holds: the
 // identity read before no longer names what is connected. The commands follow the link as it is when
 // the sequence ends (no clear before a new read), and a clear asked all the same is refused until the
-// instrument is read again, whose clear then warns.
+// instrument is read again; then, its memory not read on this connection, until it is downloaded again,
+// whose clear (its logs still not stored) warns.
 TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedAnUnwarnedClear)
 {
     Click(1);
@@ -349,6 +393,9 @@ TEST_F(ClearWarning, AnInstrumentSwitchedOffAndOnDuringTheStoreWaitIsNotOfferedA
               "switched off and on, or another one was connected). Read it with Instrument Information first.");
     EXPECT_EQ(r.InfoLines().last().colour, Red);
     Click(1);
+    EXPECT_EQ(ClearWarningKnows(r.sim.serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefused(EnglishNoMemoryRead));
+    ASSERT_NO_FATAL_FAILURE(DownloadWhileHeld(r, [] {}));
     const UserPrompts::Box warned = ClearAnsweredNo();
     EXPECT_EQ(warned.text, EnglishWarned);
     EXPECT_EQ(warned.defaultButton, QMessageBox::No);
@@ -362,8 +409,8 @@ class ClearWarningPortLoss : public ConnectedRig
     ClearWarningPortLoss() : ConnectedRig(Rig::Line::Pty) {}
 };
 
-// The identity was read on the connection before the memory download: the mark is the instrument's,
-// and a new start warns at its clear.
+// The identity was read on the connection before the memory download: the mark is the instrument's, and
+// a new start finds it; its clear, with no memory read on its connection, is refused before any question.
 TEST_F(ClearWarningPortLoss, DuringTheMemoryDownloadLeavesTheClearWarnedAfterANewStart)
 {
     Click(1);
@@ -373,11 +420,11 @@ TEST_F(ClearWarningPortLoss, DuringTheMemoryDownloadLeavesTheClearWarnedAfterANe
     ASSERT_TRUE(r.Restart());
     ASSERT_TRUE(r.Connect());
     Click(1);
-    r.prompts.boxAnswers << QMessageBox::No;
+    EXPECT_EQ(ClearWarningKnows(r.sim.serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
+    const qsizetype asked = r.prompts.boxes.size();
     Click(3);
-    ASSERT_FALSE(r.prompts.boxes.isEmpty());
-    EXPECT_EQ(r.prompts.boxes.last().text, EnglishWarned);
-    EXPECT_EQ(r.prompts.boxes.last().defaultButton, QMessageBox::No);
+    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+    EXPECT_TRUE(r.InfoTexts().contains(EnglishNoMemoryRead)) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 

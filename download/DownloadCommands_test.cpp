@@ -161,11 +161,23 @@ TEST_F(DownloadCommands, PowerEventsOfALogDataDownloadBelongToTheConnectedInstru
     Click(2);
     ExpectSampleStored(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"EARLIER-SERIAL"}), 0);
-    // The identity read before the memory; the serial number once more after it.
-    for (const char *identity : {"VP,R,", "XZ,R,", "XS,R,****"})
-        EXPECT_EQ(r.RequestCount(identity), 1) << identity;
-    EXPECT_EQ(r.RequestCount("IN,R,"), 2);
-    EXPECT_LT(r.Requests().indexOf("VP,R,"), r.Requests().indexOf("EP,R,0000"));
+    // The identity read before the memory; the serial number once more after the read and after the read
+    // again the other way round, which proves it before anything is stored.
+    const QList<QByteArray> firstOrder{
+        "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0",
+        "EP,R,00C8", "EP,R,00E0", "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,01FF",
+        "EP,R,0180", "EP,R,0181", "EP,R,0182", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201", "EP,R,0202",
+        "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342",
+        "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
+    const QList<QByteArray> otherWayRound{
+        "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
+        "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
+        "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
+        "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
+        "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
+    const QList<QByteArray> expected = QList<QByteArray>{"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"} + firstOrder +
+                                       QList<QByteArray>{"IN,R,"} + otherWayRound + QList<QByteArray>{"IN,R,"};
+    EXPECT_EQ(r.Requests(), expected);
 }
 
 TEST_F(DownloadCommands, ImportingTheSameImageTwiceStoresNothingNew)
@@ -331,20 +343,46 @@ TEST_F(DownloadCommands, AStoreThatCannotTakeTheLogsIsNamedAndTheClearQuestionSa
     EXPECT_EQ(r.prompts.boxes[1].text, "VQ-3500 Data clear\r\nReady?");
 }
 
+// Each command that asks first, asked where its question is the last step before the instrument is
+// written: the clear after a download that read the memory whole and proved it (its logs not stored, the
+// store moved away), the power off after Instrument Information.
 TEST_F(DownloadCommands, ANoToAConfirmationChangesNothing)
 {
     for (int index : {3, 4}) {
         Click(1);
+        if (index == 3) {
+            ASSERT_NO_FATAL_FAILURE(DownloadLogDataNotStored(r));
+        }
         const std::vector<bool> before = Enabled(Page());
         const int lines = r.InfoLines().size();
+        const qsizetype asked = r.prompts.boxes.size();
         r.sim.clearLog();
         r.prompts.boxAnswers << QMessageBox::No;
         Click(index);
+        EXPECT_EQ(r.prompts.boxes.size(), asked + 1) << index;
         EXPECT_TRUE(r.Requests().isEmpty()) << index;
         EXPECT_EQ(Enabled(Page()), before) << index;
         EXPECT_EQ(r.InfoLines().size(), lines) << index;
         EXPECT_TRUE(r.sim.powered());
     }
+}
+
+// Instrument Information alone reads no memory: a clear has nothing to check the logger against, and is
+// refused in red before any question, nothing sent.
+TEST_F(DownloadCommands, AClearAfterInstrumentInformationAloneIsRefusedWithoutAQuestion)
+{
+    Click(1);
+    r.sim.clearLog();
+    Click(3);
+    EXPECT_TRUE(r.prompts.boxes.isEmpty());
+    EXPECT_TRUE(r.Requests().isEmpty());
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: no download on this connection read the memory of VQ35-0001234 whole, "
+              "so there is nothing to check it against before the clear, and nothing was sent to it. Download it, "
+              "then clear it.");
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+    EXPECT_TRUE(Page()->cmdDown[3]->isEnabled()) << "the clear stays offered: a download makes it possible";
 }
 
 TEST_F(DownloadCommands, AFailedLoggerClearIsShownInRed)

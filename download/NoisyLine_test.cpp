@@ -1,7 +1,7 @@
 // A line that never goes quiet (something on it keeps sending): a memory read on it waits for the quiet
 // before each request. A cancel ends every wait within a second, the serial number asked after the read
-// included, and the page says the download was cancelled; without a cancel the download fails, and the
-// page says in red that the line never went quiet.
+// included, and the page says the download was cancelled and that nothing of it was stored; without a
+// cancel the download fails, and the page says in red that the line never went quiet.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -79,7 +79,8 @@ class NoisyLineDownload : public ::testing::Test
 
 // Cancel pressed while the read waits for the line to go quiet: the read, and the serial number asked
 // after it, end within ten ticks of the protocol timer (a second) instead of the quiet wait's twelve
-// seconds; the page says the download was cancelled, not that the logger holds no snap shots.
+// seconds; the page says the download was cancelled and nothing of it stored, not that the logger holds no
+// snap shots.
 TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
 {
     NoisyLine noise(r);
@@ -112,23 +113,23 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
     EXPECT_GE(r.SerialIndex("waiting for it to go quiet"), 0);
     ExpectLines(DownloadLines(r),
                 {{"VQ-3500 Log Data Download", Green},
-                 {"The log data download was cancelled: the logger memory may not have been read whole. Download "
-                  "it again before clearing the logger.",
+                 {"The log data download was cancelled: nothing read from the logger was stored. Download it "
+                  "again before clearing the logger.",
                   Red},
-                 // The line was out of step during the read and the read was not made again: nothing of
-                 // the image is the proven memory, so nothing of it is stored.
+                 // The read was cancelled and not made again the other way round: nothing of the image is
+                 // the proven memory, so nothing of it is stored.
                  {"VQ-3500 Snap Shot Data Download.", Green},
                  {"VQ-3500 Snap Shot Data Download Failed.", Red},
                  {"VQ-3500 Power Events Download.", Green},
                  {"VQ-3500 Power Events Download Failed.", Red}});
-    EXPECT_GE(r.SerialIndex("<<< Memory read not proven: the line was out of step"), 0);
+    EXPECT_EQ(r.SerialCount("<<< Memory read not proven: it was cancelled >>>"), 1);
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << "a cancel is no failure";
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-cancelled-on-a-noisy-line"));
 }
 
 // On a healthy line the instrument stops answering right after a cancel: the serial number asked after the
 // read, sent again on its time-outs, is given up within ten ticks of the cancel, not after its four tries
-// of three seconds.
+// of three seconds. The read was not made again the other way round, so none of its logs is stored.
 TEST_F(NoisyLineDownload, ACancelAlsoEndsTheUnansweredSerialNumberCheckWithinASecond)
 {
     frmUpload &window = r.w->progressWindow();
@@ -155,9 +156,12 @@ TEST_F(NoisyLineDownload, ACancelAlsoEndsTheUnansweredSerialNumberCheckWithinASe
     ASSERT_GE(cancelledAt, 0);
     EXPECT_LE(closedAt - cancelledAt, 10) << "ticks from the cancel to the end of the check";
     EXPECT_EQ(r.RequestCount("IN,R,"), 2) << "asked before the read and once after it";
-    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("The log data download was cancelled: the logger memory may "
-                                                      "not have been read whole. Download it again before clearing "
-                                                      "the logger.")));
+    EXPECT_TRUE(r.InfoTexts().contains(QStringLiteral("The log data download was cancelled: nothing read from the "
+                                                      "logger was stored. Download it again before clearing the "
+                                                      "logger.")))
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
 }
 
 // Without a cancel the read fails once the quiet wait has run out, and the page says why in red, not

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "download/UnstoredDownloads.h"
 #include "testsupport/FileSizeLimit.h"
 #include "testsupport/LogImageBuilder.h"
 #include "testsupport/StoreCallRecorder.h"
@@ -162,6 +163,8 @@ TEST(StoreBatch, ALogStoredEarlierInTheSameBatchCountsAsStored)
     EXPECT_TRUE(r.InfoTexts().filter(QStringLiteral("logs read were not stored")).isEmpty())
         << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(MarkBesideTheStore(), "VQ3500 downloads not stored\n");
+    EXPECT_EQ(UnstoredDownloads([] { return Globals::DatabasePath; }).BeforeClear(r.sim.serialNo).kind,
+              UnstoredDownloads::Knowledge::Kind::NothingKept);
 }
 
 // The program killed (SIGKILL, no clean-up) as the snap shots' commit begins, at its first sync. It runs
@@ -204,8 +207,9 @@ bool CopiedTree(const QString &from, const QString &to)
 }
 
 // What the killed child left: the journal beside the store, which holds nothing of the download once it
-// is opened again; the mark, so the clear warns at the next start; and the next download stores the
-// whole batch.
+// is opened again; the mark, which the next start reads as the logger holding logs not stored (its clear,
+// with no download of this start to check the logger against, is refused before any question); and the
+// next download stores the whole batch and ends the mark.
 TEST(StoreBatch, AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark)
 {
     if (qEnvironmentVariableIsSet(KilledChildMark))
@@ -246,12 +250,24 @@ TEST(StoreBatch, AKillBeforeTheCommitLeavesNoLogOfTheBatchAndTheMark)
 
     r.sim.setMemory(LoggerImage(16, SamplePowerEvents));
     ASSERT_TRUE(r.Connect());
+    EXPECT_EQ(UnstoredDownloads([] { return Globals::DatabasePath; }).BeforeClear(r.sim.serialNo).kind,
+              UnstoredDownloads::Knowledge::Kind::NotStored);
     r.w->downloadPage()->cmdDown[1]->click(); // Instrument Information
-    EXPECT_EQ(ClearAnsweredNo(r).text.toStdString(), UnstoredClearQuestion.toStdString());
+    const qsizetype asked = r.prompts.boxes.size();
+    r.w->downloadPage()->cmdDown[3]->click(); // Clear Logger Data
+    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.InfoTexts().contains(
+        "The logger was not cleared: no download on this connection read the memory of VQ35-0001234 whole, so "
+        "there is nothing to check it against before the clear, and nothing was sent to it. Download it, then "
+        "clear it."))
+        << Dump(r.InfoLines()).toStdString();
     DownloadLoggerData(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 16);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), SamplePowerEvents);
     EXPECT_EQ(MarkBesideTheStore(), "VQ3500 downloads not stored\n");
+    EXPECT_EQ(UnstoredDownloads([] { return Globals::DatabasePath; }).BeforeClear(r.sim.serialNo).kind,
+              UnstoredDownloads::Knowledge::Kind::NothingKept);
 }
 
 // A disk that fills during the snap shots' batch fails the whole batch: none of its logs is stored,
@@ -282,6 +298,13 @@ TEST(StoreBatch, AFullDiskFailsTheWholeBatch)
     EXPECT_TRUE(r.InfoTexts().contains(LogsNotStoredLine(Shots, Shots, QStringLiteral("disk I/O error"))))
         << Dump(r.InfoLines()).toStdString();
     EXPECT_TRUE(MarkBesideTheStore().contains("serial " + r.sim.serialNo.toLatin1()));
+    // The memory was read whole and proven on this connection: the clear may go on, and its question warns
+    // that the logger holds the only copy, No by default (the disk still full).
+    r.w->downloadPage()->cmdDown[1]->click(); // Instrument Information, which offers the clear
+    const UserPrompts::Box asked = ClearAnsweredNo(r);
+    EXPECT_EQ(asked.text.toStdString(), UnstoredClearQuestion.toStdString());
+    EXPECT_EQ(asked.defaultButton, QMessageBox::No);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The marks of downloads not stored as the program makes them: under the serial number read from the
 // instrument (never the Option page's box), before the memory is read, in the record beside the store and
-// in the user's own, and kept until the snap shots and the power events are stored whole.
+// in the user's own, and kept until the snap shots and the power events are stored whole. A start that
+// read no memory of the instrument refuses its clear before any question; the mark is found all the same.
 
 #include "testsupport/shell/ConnectedRig_test.h"
 #include "testsupport/shell/ScreenshotTour.h"
@@ -10,6 +11,7 @@
 #include "core/Globals.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
+#include "download/UnstoredDownloads.h"
 #include "link/uclTnif.h"
 #include "settings/OptionPage.h"
 #include "testsupport/EditionScope.h"
@@ -37,6 +39,30 @@ const QByteArray MarkedListed = MarkedHeading + "serial VQ35-0001234\n";
 const QString MarkedWarned = QStringLiteral("The last download was not stored: the logger holds the only copy of its "
                                       "logs.\r\nVQ-3500 Data clear\r\nReady?");
 const QString MarkedOrdinary = QStringLiteral("VQ-3500 Data clear\r\nReady?");
+
+// Whether a clear of `serialNo` finds its logger marked as holding logs not stored, reading the records as
+// a start of the program reads them.
+bool MarkFoundFor(const QString &serialNo)
+{
+    return UnstoredDownloads([] { return Globals::DatabasePath; }).BeforeClear(serialNo).kind ==
+           UnstoredDownloads::Knowledge::Kind::NotStored;
+}
+
+// Clear Logger Data refused in red before any question: no download on this connection read the memory of
+// `serialNo`. Nothing is sent to clear the logger.
+void ExpectMarkedClearRefused(Rig &r, const QString &serialNo)
+{
+    const qsizetype asked = r.prompts.boxes.size();
+    r.w->downloadPage()->cmdDown[3]->click();
+    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: no download on this connection read the memory of " + serialNo +
+                  " whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
+                  "Download it, then clear it.");
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+}
 
 QByteArray RecordBytes(const QString &path)
 {
@@ -164,11 +190,15 @@ TEST_F(UnstoredMarks, ALetterTypedInTheSerialNoBoxBeforeADownloadNotStoredMarksT
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
     ASSERT_NO_FATAL_FAILURE(Restarted());
-    ExpectWarned();
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
+    EXPECT_FALSE(MarkFoundFor(QStringLiteral("VQ35-0001234X"))) << "the box's text is no instrument";
+    ExpectMarkedClearRefused(r, QStringLiteral("VQ35-0001234"));
 }
 
 // A serial number written with Update: the logger still holds what it held, under its new number, and
 // the old number stays marked, since nothing tells this instrument from another one that took the number.
+// No memory was read under the new number: its clear is refused before any question, then and after a
+// new start.
 TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMarkAndEndsNone)
 {
     Click(1);
@@ -193,8 +223,15 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMarkAndEndsNone)
     // The instrument answers with the new number: the old one's marks stay all the same.
     EXPECT_EQ(RecordBytes(BesideTheStore()), both);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), both);
-    ExpectWarned();
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("NEW-0007")));
+    ExpectMarkedClearRefused(r, QStringLiteral("NEW-0007"));
     ASSERT_NO_FATAL_FAILURE(Restarted());
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("NEW-0007")));
+    ExpectMarkedClearRefused(r, QStringLiteral("NEW-0007"));
+    // Its memory read on this connection, its logs still not stored: the question warns.
+    ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     ExpectWarned();
 }
 
@@ -279,7 +316,7 @@ TEST_F(UnstoredMarks, BothRecordsRefusingIsSaidOnceWithWhatItMeans)
 }
 
 // Both records refused the mark, and the folder beside the store can take it again before the exit: the
-// mark is written then, and the clear warns after a new start.
+// mark is written then, and a new start finds it.
 TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
 {
     ASSERT_NO_FATAL_FAILURE(DownloadNotStoredNorMarked());
@@ -289,7 +326,8 @@ TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
     EXPECT_FALSE(r.prompts.BoxTexts().contains(AskedAtTheEnd)) << "nothing left to ask at the exit";
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
-    ExpectWarned();
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
+    ExpectMarkedClearRefused(r, QStringLiteral("VQ35-0001234"));
 }
 
 // Still no record takes it at the exit: the program asks before it forgets which logger holds the only
@@ -308,7 +346,7 @@ TEST_F(UnstoredMarks, AMarkNoRecordTakesIsAskedAboutBeforeTheProgramEnds)
 }
 
 // A mark speaks of the logger, not of a store: another work folder of the same account (or the store
-// moved) warns of it, and a download stored whole there ends it.
+// moved) finds it, and a download stored whole there ends it.
 TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOfTheAccount)
 {
     EditionScope edition{QLocale(QLocale::English, QLocale::UnitedStates)};
@@ -331,14 +369,14 @@ TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOf
     ASSERT_TRUE(second.started);
     ASSERT_TRUE(second.Connect());
     second.w->downloadPage()->cmdDown[1]->click();
-    const UserPrompts::Box warned = ClearAnsweredNo(second);
-    EXPECT_EQ(warned.text, MarkedWarned);
-    EXPECT_EQ(warned.defaultButton, QMessageBox::No);
+    EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
+    ExpectMarkedClearRefused(second, QStringLiteral("VQ35-0001234"));
     EXPECT_EQ(RecordBytes(BesideTheStore()), "<none>") << "nothing beside this store";
 
     second.w->downloadPage()->cmdDown[0]->click();
     ExpectSampleStored(second);
     EXPECT_EQ(RecordBytes(usersRecord), MarkedHeading) << "stored whole here: the account's mark ends";
+    EXPECT_FALSE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
     EXPECT_EQ(ClearAnsweredNo(second).text, MarkedOrdinary);
 }
 
