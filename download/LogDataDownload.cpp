@@ -250,15 +250,14 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
         const CancelDeadline deadline(Link(), [this] { return m.ProgressCancelled(); });
         // An answer an exchange before the read still owes is that exchange's, not a lapse of the read.
         Link().SettleOwedAnswer();
-        const quint64 lapsesBefore = Link().StepLapses();
         result.read = read();
-        result.lapsedInRead = Link().StepLapses() != lapsesBefore;
         SayImageNotWritten();
         // Only the first read says that the serial number went unanswered after a read that went well:
         // a read again that fails is said with the proof, as is a disturbed read (its logs are not stored).
         result.after =
             SerialNoAfterRead(serialNo, connection, firstRead && result.read && !result.lapsedInRead);
-        result.lapsedUntilAnswered = Link().StepLapses() != lapsesBefore;
+        // The link counts no lapses: every read that went well is read again to prove it.
+        result.lapsedUntilAnswered = true;
     }
     result.cancelled = m.ProgressCancelled();
     m.CloseProgress();
