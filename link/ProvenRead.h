@@ -5,12 +5,11 @@
 #include <functional>
 
 // A memory block has no frame: the link knows whose block it is only by when it comes. A copy sent
-// twice, or an answer later than the quiet wait, fits any later block's wait, so a read during which
-// the line was ever out of step is not trusted: it is read again, and counts only when two reads agree
+// twice, or an answer later than the quiet wait, fits any later block's wait, and may show no sign
+// during the read, so no read is trusted alone: it is read again, and counts only when two reads agree
 // byte for byte. Two reads made in the same order may be shifted alike (a block sent twice on every
 // read), so only reads made in opposite orders count as agreeing: a copy or a late block shifts the
-// blocks after it in one order and those before it in the other. A healthy line pays nothing: the caller
-// asks for the proof only after a lapse.
+// blocks after it in one order and those before it in the other.
 namespace ProvenRead
 {
 enum class Outcome {
