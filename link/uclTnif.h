@@ -387,6 +387,8 @@ class uclTnif : public QObject
     bool AwaitingReply() const;
     bool AnswersRequest(const QByteArray &frame) const;
     void DiscardFrame(const QString &why);
+    // The line may carry an answer in another's place: the next request waits for the quiet, and the read
+    // of blocks running counts a lapse.
     void MarkOutOfStep();
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
     // it go quiet. False when it did not within its bound (Status 7).

@@ -81,8 +81,8 @@ bool uclTnif::ReadListedBlocks(const QList<qint16> &blocks)
     LogWithDate(DumpMessages::Started);
     const DateValue started = DateValue::now();
     m_binaryRetry = false;
-    // A read of its own, as a download's: no block of an earlier read is taken again, and the last block
-    // counts only once the line stayed quiet after it.
+    // A read of its own, as a download's: no block of an earlier read is taken again, and only a lapse of
+    // this read makes its last block wait for the quiet after it.
     BeginReadOfBlocks();
     bool read = !blocks.isEmpty();
     for (const qint16 block : blocks) {
