@@ -10,15 +10,15 @@
 // length, noise. When a script runs out the instrument answers every request at once, or (when the
 // operation asks so) falls silent and only ticks come, so every wait ends by the link's own time-outs.
 //
-// A memory read is made as the download makes it: an answer still owed settled, the link's step lapses
-// noted, the blocks read, the serial number asked; when the count moved, the read is proven by reading its
-// blocks again, the other way round first (ProvenRead::Prove).
+// A memory read is made as the download makes it: the blocks read, the serial number asked, and a read
+// that went well proven by reading its blocks again, the other way round first (ProvenRead::Prove).
 //
 // The oracle is the line's view, kept apart from the link: the instrument's memory, which requests went
 // out, which operation sent each, which answer (each with a value of its own) was sent for which
 // request. Frames are built and read here by the protocol's rules, with none of the link's helpers. It
 // stops the run when
-//  - a memory read succeeds and its blocks in the image are not the memory, byte for byte; or any
+//  - a memory read succeeds (proven, or its first read alone when nothing disturbed that read) and its
+//    blocks in the image are not the memory, byte for byte; or any
 //    block outside its range changed; or a read that failed, undisturbed, left in a block a byte that
 //    is neither the memory's, blank, nor what was there before that read;
 //  - a record holds a value that no answer to a request of the operation lending it was sent with
@@ -445,8 +445,8 @@ class Rig
             Fail("a read succeeded without the value of an answer to its own request");
     }
 
-    // As the download does it: the blocks, then the serial number; read again until two reads agree
-    // when the line was found out of step in between.
+    // As the download does it: the blocks, then the serial number; read again until two reads of
+    // opposite orders agree.
     void ReadMemory()
     {
         const Operation &op = m_operations.back();
@@ -456,10 +456,12 @@ class Rig
             return m_link.GetBinDump(m_image, qint16(op.firstBlock), qint16(op.lastBlock)) &&
                    m_link.GetRomNo(op.record);
         };
-        m_link.SettleOwedAnswer();
-        const quint64 lapses = m_link.StepLapses();
         bool ok = readOnce();
-        if (ok && m_link.StepLapses() != lapses) {
+        // The link's in-step checks get a read right on their own unless a disturbance only a second read
+        // can show came during it: the proof then seldom needs its third read.
+        if (ok && m_disturbedRead != 0)
+            CheckImage(before, Image(), ok);
+        if (ok) {
             // The blocks the first read asked, the reverse first, as the download reads them again.
             const QList<qint16> asked = m_link.BlocksAsked();
             const auto readAgain = [this, &op, &asked](ProvenRead::Order order) {
@@ -473,9 +475,8 @@ class Rig
             };
             ok = ProvenRead::Prove(m_image, readAgain) == ProvenRead::Outcome::Proven;
         }
-        Trace("memory read %d..%d: %s after %d reads, lapses %llu -> %llu, disturbed read %d\n", op.firstBlock,
-              op.lastBlock, ok ? "good" : "failed", m_read + 1, static_cast<unsigned long long>(lapses),
-              static_cast<unsigned long long>(m_link.StepLapses()), m_disturbedRead);
+        Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,
+              ok ? "good" : "failed", m_read + 1, m_disturbedRead);
         CheckImage(before, Image(), ok);
         if (ok && !op.serialAnswers.contains(op.record->SerialNo()))
             Fail("a memory read succeeded without a serial number its own request was answered with");

@@ -1,6 +1,7 @@
 // A memory block has no frame: only when it arrives says whose it is. A scripted instrument sends stray
 // bytes, a block twice, a block after its time-out; the image must then be the memory, or the read fail,
-// or the line be counted out of step (StepLapses) so that the caller proves the read by a second one.
+// or the image be wrong in a way only the read again in the other order shows (the download reads every
+// memory read again). Each row says which, with the blocks the read asked.
 
 #include "link/uclTnif.h"
 
@@ -29,9 +30,9 @@ QByteArray strayBytes()
     return QByteArray(100, '\x5A');
 }
 
-// What a disturbed read left, as each row says: the image is the memory (and the read succeeded), or the
-// image is not the memory and only the lapses counted since tell the caller to prove the read.
-enum class ReadOutcome { ImageIsTheMemory, OnlyTheLapsesTell };
+// What a disturbed read left, as each row says: the image is the memory and the read succeeded, or the read
+// succeeded with an image that is not the memory, left to the read again.
+enum class ReadOutcome { ImageIsTheMemory, OnlyAReadAgainTells };
 
 class BlocksInStep : public ::testing::Test
 {
@@ -46,6 +47,8 @@ class BlocksInStep : public ::testing::Test
     QByteArray memoryRead() const { return s.memory.left(BlocksRead * BlockBytes); }
     QByteArray imageRead() const { return s.image().left(BlocksRead * BlockBytes); }
     int asked(int n) const { return int(s.requests.count(ScriptedLine::blockRequest(n))); }
+    // The requests sent from the `from`th on.
+    QList<QByteArray> requestsFrom(qsizetype from) const { return s.requests.mid(from); }
     // The blocks the script answers as the memory holds them, one tick after their request.
     bool answerBlock(const QByteArray &command, int after = 1)
     {
@@ -54,23 +57,14 @@ class BlocksInStep : public ::testing::Test
         s.arriveAfter(after, s.block(command.mid(5).toInt(nullptr, 16)));
         return true;
     }
-    // The serial number asked after the read, as the download asks it: the line's last word on the read.
-    void askSerialNumber()
+    // A read that went well, its image as the row says.
+    void expectOutcome(ReadOutcome outcome, bool ok)
     {
-        clsInstrument record;
-        EXPECT_TRUE(s.link.GetInstPart("IN,R,", &record));
-    }
-    // The read `ok` and the lapses since `lapsesBefore`, with the serial number asked after it.
-    void expectOutcome(ReadOutcome outcome, bool ok, quint64 lapsesBefore)
-    {
-        askSerialNumber();
-        EXPECT_GT(s.link.StepLapses(), lapsesBefore);
-        if (outcome == ReadOutcome::ImageIsTheMemory) {
-            EXPECT_TRUE(ok);
+        EXPECT_TRUE(ok);
+        if (outcome == ReadOutcome::ImageIsTheMemory)
             EXPECT_EQ(imageRead(), memoryRead());
-        } else {
+        else
             EXPECT_NE(imageRead(), memoryRead()) << "the row says the image is wrong: it is now right";
-        }
     }
 
     ScriptedLine s;
@@ -144,8 +138,7 @@ TEST_F(BlocksInStep, ABlockNeverHadInStepLeavesItsPlaceErased)
 }
 
 // A block sent twice: the copy, by when it comes, may fit the next block's wait. Either the image is the
-// memory, or the line was counted out of step before the serial number after the read answered, so the
-// caller reads again. Which one each timing gives is written in the row.
+// memory, or only the read again tells. Which one each timing gives is written in the row.
 namespace
 {
 struct TwiceCase {
@@ -153,19 +146,22 @@ struct TwiceCase {
     int block;
     int copyAfter; // ticks after the first copy; 0: in the same arrival
     ReadOutcome outcome;
+    QList<QByteArray> requests;
 };
+void PrintTo(const TwiceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 class BlockAnsweredTwice : public BlocksInStep, public ::testing::WithParamInterface<TwiceCase>
 {
 };
 } // namespace
 
-TEST_P(BlockAnsweredTwice, IsCaughtByTheImageOrByTheLapses)
+TEST_P(BlockAnsweredTwice, LeavesTheImageTheMemoryOrToTheReadAgain)
 {
     const TwiceCase &c = GetParam();
     s.onRequest = [&](const QByteArray &command, int earlier) {
-        if (command == "IN,R,") {
-            s.arriveAfter(1, ScriptedLine::reply("IN,R,VQ35-0001234"));
-        } else if (command == ScriptedLine::blockRequest(c.block) && earlier == 0) {
+        if (command == ScriptedLine::blockRequest(c.block) && earlier == 0) {
             if (c.copyAfter == 0) {
                 s.arriveAfter(1, s.block(c.block) + s.block(c.block));
             } else {
@@ -176,32 +172,43 @@ TEST_P(BlockAnsweredTwice, IsCaughtByTheImageOrByTheLapses)
             answerBlock(command);
         }
     };
-    const quint64 lapsesBefore = s.link.StepLapses();
-    const bool ok = download();
-    expectOutcome(c.outcome, ok, lapsesBefore);
+    expectOutcome(c.outcome, download());
+    EXPECT_EQ(s.requests, c.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockAnsweredTwice,
-    ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory},
-                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyTheLapsesTell},
-                      TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory},
-                      TwiceCase{"FirstAfterTheReadEnded", 0, 4, ReadOutcome::ImageIsTheMemory},
-                      TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory},
-                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyTheLapsesTell},
-                      TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory}),
+    ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyAReadAgainTells,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0000", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"FirstFourTicksLater", 0, 4, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0001", "EP,R,0003"}},
+                      TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0000", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyAReadAgainTells,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
 
 // A block that timed out comes after all, `lateBy` ticks into a block request of the repeated read.
-// While the line is still held out of step by the time-out the image is the memory or the read fails;
-// later than the quiet wait only the lapses tell, and they must.
+// While the line is still held out of step by the time-out the image is the memory; later than the quiet
+// wait only the read again tells.
 namespace
 {
 struct LateBlockCase {
     const char *name;
     int lateBy;
     ReadOutcome outcome;
+    QList<QByteArray> requests; // of the repeated read
 };
+void PrintTo(const LateBlockCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 class TimedOutBlock : public BlocksInStep, public ::testing::WithParamInterface<LateBlockCase>
 {
 };
@@ -212,10 +219,6 @@ TEST_P(TimedOutBlock, ComingIntoTheRepeatIsNeverTakenUnnoticed)
     const LateBlockCase &c = GetParam();
     bool lateDue = false;
     s.onRequest = [&](const QByteArray &command, int earlier) {
-        if (command == "IN,R,") {
-            s.arriveAfter(1, ScriptedLine::reply("IN,R,VQ35-0001234"));
-            return;
-        }
         if (command == ScriptedLine::blockRequest(1) && earlier == 0) {
             lateDue = true; // withheld: it comes into the repeat
             return;
@@ -228,29 +231,53 @@ TEST_P(TimedOutBlock, ComingIntoTheRepeatIsNeverTakenUnnoticed)
     };
     ASSERT_FALSE(download());
     ASSERT_TRUE(s.link.BinaryRetry());
-    const quint64 lapsesAfterTheTimeOut = s.link.StepLapses();
-    const bool ok = download();
-    expectOutcome(c.outcome, ok, lapsesAfterTheTimeOut);
+    const qsizetype repeatFrom = s.requests.size();
+    expectOutcome(c.outcome, download());
+    EXPECT_EQ(requestsFrom(repeatFrom), c.requests);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
-                         ::testing::Values(LateBlockCase{"BeforeTheAnswer", 0, ReadOutcome::ImageIsTheMemory},
-                                           LateBlockCase{"RightAfterTheAnswer", 2, ReadOutcome::ImageIsTheMemory},
-                                           LateBlockCase{"AFewTicksIn", 4, ReadOutcome::ImageIsTheMemory},
-                                           LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::OnlyTheLapsesTell}),
+                         ::testing::Values(LateBlockCase{"BeforeTheAnswer", 0, ReadOutcome::ImageIsTheMemory,
+                                               {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                                           LateBlockCase{"RightAfterTheAnswer", 2, ReadOutcome::ImageIsTheMemory,
+                                               {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                                           LateBlockCase{"AFewTicksIn", 4, ReadOutcome::ImageIsTheMemory,
+                                               {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                                           LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::OnlyAReadAgainTells,
+                                               {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
                          [](const ::testing::TestParamInfo<LateBlockCase> &info) {
                              return std::string(info.param.name);
                          });
 
 // The block before the last answered twice, its copy filling the last block's wait, and the last block's
-// own answer coming later than the serial number asked after the read would: the read ends only once the
-// line stayed quiet after its last block, so those bytes are seen within the read, the last block is asked
-// again in step and the lapse tells the caller to prove the read.
-TEST_F(BlocksInStep, ALastBlockAnsweredAfterACopyFilledItsWaitIsAskedAgain)
+// own answer coming three ticks after its request. On a read during which the line was found out of step
+// (a stray before the first block) the read ends only once the line stayed quiet after its last block: the
+// late answer comes within it, the last block is asked again in step and the image is the memory, so the
+// read again agrees and no third read is made. On a read with no lapse nothing shows either way and the read
+// ends at once: what fills the last block's wait is left to the read again in the other order.
+namespace
 {
+struct LastBlockCase {
+    const char *name;
+    bool strayBeforeTheFirst;
+    ReadOutcome outcome;
+    QList<QByteArray> requests;
+};
+void PrintTo(const LastBlockCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+class LastBlockFilledByACopy : public BlocksInStep, public ::testing::WithParamInterface<LastBlockCase>
+{
+};
+} // namespace
+
+TEST_P(LastBlockFilledByACopy, WaitsForTheQuietOnlyAfterALapse)
+{
+    const LastBlockCase &c = GetParam();
     s.onRequest = [&](const QByteArray &command, int earlier) {
-        if (command == "IN,R,") {
-            s.arriveAfter(1, ScriptedLine::reply("IN,R,VQ35-0001234"));
+        if (command == ScriptedLine::blockRequest(0) && earlier == 0 && c.strayBeforeTheFirst) {
+            s.arriveAfter(1, strayBytes() + s.block(0));
         } else if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
             s.arriveAfter(1, s.block(2));
             s.arriveAfter(2, s.block(2));
@@ -260,13 +287,41 @@ TEST_F(BlocksInStep, ALastBlockAnsweredAfterACopyFilledItsWaitIsAskedAgain)
             answerBlock(command);
         }
     };
-    const quint64 lapsesBefore = s.link.StepLapses();
-    const bool ok = download();
-    askSerialNumber();
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(imageBlock(3), s.block(3));
-    EXPECT_EQ(imageRead(), memoryRead());
-    EXPECT_EQ(asked(3), 2);
-    EXPECT_GT(s.link.StepLapses(), lapsesBefore);
-    EXPECT_EQ(s.requests.last(), "IN,R,");
+    expectOutcome(c.outcome, download());
+    EXPECT_EQ(s.requests, c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, LastBlockFilledByACopy,
+    ::testing::Values(LastBlockCase{"AfterALapseIsAskedAgain", true, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003"}},
+                      LastBlockCase{"WithoutALapseIsLeftToTheReadAgain", false, ReadOutcome::OnlyAReadAgainTells,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
+    [](const ::testing::TestParamInfo<LastBlockCase> &info) { return std::string(info.param.name); });
+
+// A cancel is no lapse: the rest of the block it dropped comes after the read ended, while the next read
+// waits for the quiet before its first request; that read, whose last block's wait a copy fills as above,
+// is a read without a lapse: it ends at once.
+TEST_F(BlocksInStep, ACancelledReadLeavesNoLapseToTheNextRead)
+{
+    bool cancelled = false;
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (command == ScriptedLine::blockRequest(1) && !cancelled) {
+            cancelled = true;
+            s.link.setCancel(true);
+            s.arriveAfter(4, s.block(1));
+        } else if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
+            s.arriveAfter(1, s.block(2));
+            s.arriveAfter(2, s.block(2));
+        } else if (command == ScriptedLine::blockRequest(3) && earlier == 0) {
+            s.arriveAfter(3, s.block(3));
+        } else {
+            answerBlock(command);
+        }
+    };
+    ASSERT_FALSE(download());
+    ASSERT_EQ(s.requests, QList<QByteArray>({"EP,R,0000", "EP,R,0001"}));
+    s.requests.clear();
+    EXPECT_TRUE(download());
+    EXPECT_EQ(s.requests, QList<QByteArray>({"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}));
 }

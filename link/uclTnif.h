@@ -203,15 +203,11 @@ class uclTnif : public QObject
     bool LineOutOfStep() const { return m_outOfStep; }
     // The last request was not sent: the line it waited on never went quiet within its bound.
     bool LineNeverWentQuiet() const { return m_neverQuiet; }
-    // How many times the line has been found out of step since the link was made: a read during which
-    // it moved may hold an answer in another request's place, and must be proven by a second read.
-    quint64 StepLapses() const { return m_stepLapses; }
     // Protocol ticks of silence after which the line counts as quiet: the instrument's reply time
     // and two blocks' time on the line at its speed.
     qint32 QuietTicks();
-    // Before a read whose lapses are counted: waits for an answer an earlier exchange still owes (as a
-    // request waits for it, at most OwedAnswerTicks after that exchange's last send), so that answer is
-    // discarded as that exchange's, not counted in the read.
+    // Waits for an answer an earlier exchange still owes (as a request waits for it, at most
+    // OwedAnswerTicks after that exchange's last send), so that it is discarded as that exchange's.
     void SettleOwedAnswer();
     void setConnected(bool) {}
     bool TimerEnabled() const;
@@ -391,6 +387,8 @@ class uclTnif : public QObject
     bool AwaitingReply() const;
     bool AnswersRequest(const QByteArray &frame) const;
     void DiscardFrame(const QString &why);
+    // The line may carry an answer in another's place: the next request waits for the quiet, and the read
+    // of blocks running counts a lapse.
     void MarkOutOfStep();
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
     // it go quiet. False when it did not within its bound (Status 7).
@@ -408,9 +406,6 @@ class uclTnif : public QObject
     qint32 OwedAnswerTicks();
     // An answer to the request waiting: how long after the request's first send it came, for OwedAnswerTicks.
     void NoteAnswerTime();
-    // Bytes came that nothing waits for: the line is out of step, and a lapse unless they are what is left
-    // of a block dropped after a cancel.
-    void NoteUnaskedBytes();
     // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
     bool WaitForQuiet(qint32 limitTicks);
     // After a block asked on a line that was out of step: false when more bytes come than the
@@ -473,10 +468,11 @@ class uclTnif : public QObject
     BlockOutcome RetakeAfterLapse(qint16 suspect, qint16 takenSince);
     // A block asked with the line quiet before it and after it.
     BlockOutcome RequestBlockInStep(qint16 block);
-    // A read's last block stays a block only when the line stays quiet after it: a copy may have filled
-    // its wait, its own answer still to come. Bytes then take it again, in step. False when that failed.
+    // On a read during which the line was found out of step, the last block stays a block only when the
+    // line stays quiet after it: a copy may have filled its wait, its own answer still to come. Bytes then
+    // take it again, in step. False when that failed.
     bool EndReadInStep();
-    // A read of blocks starts: none taken yet.
+    // A read of blocks starts: none taken, nothing asked, no lapse found.
     void BeginReadOfBlocks();
     // A block never had in step: the read fails as after a block time-out and is repeated once.
     void FailOutOfStep();
@@ -549,7 +545,6 @@ class uclTnif : public QObject
     QByteArray m_lastRequest;
     bool m_outOfStep = false;
     bool m_neverQuiet = false;
-    quint64 m_stepLapses = 0;
     // Frames sent since the request went out (itself, its resends, continuations), frames cut from the
     // line since then, whether one was a resend, and protocol ticks since the last frame went out.
     qint32 m_framesSent = 0;
@@ -562,13 +557,17 @@ class uclTnif : public QObject
     qint32 m_slowestAnswerTicks = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
-    // A block dropped after a cancel may still be arriving: its bytes are no lapse.
-    bool m_droppingBlock = false;
-    // The block a read took last (-1: none yet) and the lapses counted when it was taken.
-    qint16 m_blockTakenLast = -1;
-    quint64 m_lapsesWhenTaken = 0;
-    // The block being received got more bytes than it holds.
-    bool m_blockOverrun = false;
+    // The read of blocks running, started afresh by BeginReadOfBlocks: the block it took last (-1: none
+    // yet), whether its first request went out, and whether the line was found out of step (a lapse) since
+    // that block was taken and since that first request. The first lapse makes RetakeAfterLapse ask the
+    // block again, the second EndReadInStep wait.
+    struct BlockRead {
+        qint16 takenLast = -1;
+        bool asked = false;
+        bool lapseSinceTaken = false;
+        bool lapseInRead = false;
+    };
+    BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.
     bool m_clearPassInUse = false;
     bool m_imageWriteFailed = false;

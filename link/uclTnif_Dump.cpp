@@ -45,29 +45,33 @@ bool uclTnif::ReadDumpBlock(qint16 block)
         WriteSerialLog(QStringLiteral("<<< Block %1 not had in step: asked again >>>").arg(SettingWrites::Hex4(block)));
         outcome = RequestBlock(block);
     }
-    if (outcome == BlockOutcome::Stored && m_stepLapses != m_lapsesWhenTaken && m_blockTakenLast >= 0)
-        outcome = RetakeAfterLapse(m_blockTakenLast, block);
+    if (outcome == BlockOutcome::Stored && m_read.lapseSinceTaken && m_read.takenLast >= 0)
+        outcome = RetakeAfterLapse(m_read.takenLast, block);
     else if (outcome == BlockOutcome::Stored)
-        m_blockTakenLast = block;
-    m_lapsesWhenTaken = m_stepLapses;
+        m_read.takenLast = block;
+    m_read.lapseSinceTaken = false;
     emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return outcome == BlockOutcome::Stored;
 }
 
-// A block asked on a line that was out of step (or found so right before the request) counts only when
-// nothing follows it: an answer that stood before it would have pushed part of it past the block's end.
+// A block asked on a line that was out of step (or found so since the block taken before it) counts only
+// when nothing follows it: an answer that stood before it would have pushed part of it past the block's end.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
         m_status = LinkStatus::Failed;
         return BlockOutcome::Ended;
     }
-    const quint64 lapses = m_stepLapses;
     const bool outOfStep = m_outOfStep;
     if (!BeginRequest())
         return BlockOutcome::Ended;
+    // What came before the read's first request (an earlier exchange's late answer, the rest of a block a
+    // cancel dropped) is behind the quiet that request waited for: no lapse of this read.
+    if (!m_read.asked) {
+        m_read.asked = true;
+        m_read.lapseInRead = false;
+    }
     PrepareBlock(block);
-    m_blockOverrun = false;
     // The wait state is set before the request goes out, so a request the port refuses ends the
     // range at once instead of waiting for the block time-out.
     m_status = LinkStatus::BlockWait;
@@ -79,8 +83,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
     // Bytes past the block, in its last piece or after it, mean something stood before it.
-    const bool extra = m_blockOverrun || m_bytesHeard > heardWithTheBlock;
-    if (extra || ((outOfStep || m_stepLapses != lapses) && !StaysQuietAfterBlock(heardWithTheBlock)))
+    const bool extra = m_bytesHeard > heardWithTheBlock;
+    if (extra || ((outOfStep || m_read.lapseSinceTaken) && !StaysQuietAfterBlock(heardWithTheBlock)))
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
@@ -88,7 +92,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 // A cancelled block may still be on its way: its bytes are received and dropped (Cancel is set)
 // before the link is used again, so they cannot run into the next reply. Status 8 keeps the
 // block time-out from counting this wait as a lost block. The line goes quiet before the next request,
-// but a cancel is no lapse: the block was asked in step, only nobody takes it.
+// but a cancel is no lapse: the block was asked in step, only nobody takes it (and the read ends).
 void uclTnif::DropBlockInFlight()
 {
     m_status = LinkStatus::Cancelled;
@@ -96,11 +100,9 @@ void uclTnif::DropBlockInFlight()
     if (!m_protocolTimer->isActive())
         return;
     int ticks = 0;
-    m_droppingBlock = true;
     const auto counting = connect(m_protocolTimer, &TickSource::tick, this, [&ticks] { ++ticks; });
     WaitWhile([&ticks] { return ticks < CancelSettleTicks; });
     disconnect(counting);
-    m_droppingBlock = false;
 }
 
 // Blocks are asked one after another as soon as each is in, so a copy of an earlier block (or a late
@@ -120,7 +122,7 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         }
         WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1 was taken: asked again >>>")
                            .arg(SettingWrites::Hex4(suspect)));
-        const quint64 lapses = m_stepLapses;
+        m_read.lapseSinceTaken = false;
         for (const qint16 b : blocks)
             BlankBlock(b);
         BlockOutcome outcome = BlockOutcome::Stored;
@@ -131,8 +133,8 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         }
         if (outcome == BlockOutcome::Ended)
             return outcome;
-        if (outcome == BlockOutcome::Stored && m_stepLapses == lapses) {
-            m_blockTakenLast = blocks.back();
+        if (outcome == BlockOutcome::Stored && !m_read.lapseSinceTaken) {
+            m_read.takenLast = blocks.back();
             return outcome;
         }
         if (takenSince >= 0 && blocks.size() == 1)
@@ -147,15 +149,17 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
     return RequestBlock(block);
 }
 
+// On a read that found no lapse, a copy that filled the last block's wait leaves no sign either way: the
+// read again in the other order shows it, and the quiet would only cost every read its time.
 bool uclTnif::EndReadInStep()
 {
-    if (m_blockTakenLast < 0 || (StaysQuietAfterBlock(m_bytesHeard) && m_stepLapses == m_lapsesWhenTaken))
+    if (m_read.takenLast < 0 || !m_read.lapseInRead)
+        return true;
+    if (StaysQuietAfterBlock(m_bytesHeard) && !m_read.lapseSinceTaken)
         return true;
     if (m_cancel)
         return false;
-    const bool taken = RetakeAfterLapse(m_blockTakenLast, -1) == BlockOutcome::Stored;
-    m_lapsesWhenTaken = m_stepLapses;
-    return taken;
+    return RetakeAfterLapse(m_read.takenLast, -1) == BlockOutcome::Stored;
 }
 
 void uclTnif::FailOutOfStep()
@@ -166,11 +170,10 @@ void uclTnif::FailOutOfStep()
     m_status = LinkStatus::Cancelled;
 }
 
-// No block is taken yet, and lapses before the read are no reason to take one again.
+// Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_blockTakenLast = -1;
-    m_lapsesWhenTaken = m_stepLapses;
+    m_read = {};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

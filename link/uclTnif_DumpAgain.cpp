@@ -1,7 +1,7 @@
 // The memory read again: the blocks a download asked, in an order the caller gives (the reverse of the
 // download's, so that a copy or a late block that shifted the blocks after it in one order shifts those
 // before it in the other), each with every in-step check a download's block has. Into the image file (the
-// proof of a disturbed read), or held in memory and compared with an image (the check before an erase,
+// proof of a read), or held in memory and compared with an image (the check before an erase,
 // which must leave the image the download stored as it is).
 
 #include "link/uclTnif.h"
@@ -81,8 +81,8 @@ bool uclTnif::ReadListedBlocks(const QList<qint16> &blocks)
     LogWithDate(DumpMessages::Started);
     const DateValue started = DateValue::now();
     m_binaryRetry = false;
-    // A read of its own, as a download's: no block of an earlier read is taken again, and the last block
-    // counts only once the line stayed quiet after it.
+    // A read of its own, as a download's: no block of an earlier read is taken again, and only a lapse of
+    // this read makes its last block wait for the quiet after it.
     BeginReadOfBlocks();
     bool read = !blocks.isEmpty();
     for (const qint16 block : blocks) {

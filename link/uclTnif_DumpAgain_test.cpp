@@ -151,10 +151,12 @@ TEST_F(DumpAgain, ALapseBeforeTheReadAgainTakesNoBlockOfTheDownloadAgain)
     ASSERT_TRUE(c.link.GetBinDump(c.imagePath(), 0, 9));
     const QByteArray image = c.image();
     c.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R,", 1);
-    const quint64 lapses = c.link.StepLapses();
+    c.clearRequests();
     clsInstrument record;
     c.link.GetRomNo(&record);
-    ASSERT_GT(c.link.StepLapses(), lapses) << "the exchange lapsed";
+    ASSERT_EQ(c.requests(), QList<QByteArray>({"VP,R,", "XZ,R,", "XS,R,****", "IN,R,", "IN,R,"}))
+        << "the serial number's request timed out once";
+    ASSERT_TRUE(c.link.LineOutOfStep());
     c.clearRequests();
 
     EXPECT_EQ(c.link.CompareBlockList(image, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}), uclTnif::ReadBack::Agrees);

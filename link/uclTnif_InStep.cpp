@@ -94,17 +94,8 @@ void uclTnif::DiscardFrame(const QString &why)
 void uclTnif::MarkOutOfStep()
 {
     m_outOfStep = true;
-    ++m_stepLapses;
-}
-
-// The rest of a block the user's cancel dropped is expected, so it tells nothing of the read before the
-// cancel; the line still goes quiet before the next request.
-void uclTnif::NoteUnaskedBytes()
-{
-    if (m_droppingBlock)
-        m_outOfStep = true;
-    else
-        MarkOutOfStep();
+    m_read.lapseSinceTaken = true;
+    m_read.lapseInRead = true;
 }
 
 bool uclTnif::BeginRequest()

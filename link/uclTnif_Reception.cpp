@@ -87,7 +87,7 @@ void uclTnif::ReceiveSerialData()
     m_receivedBytes = bytes;
     m_bytesHeard += bytes.size();
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        NoteUnaskedBytes();
+        MarkOutOfStep();
     if (m_status != LinkStatus::BlockWait)
         m_receiveBuffer += TakeReceivedBytes();
     if (m_cancel) {
@@ -106,10 +106,8 @@ void uclTnif::ReceiveSerialData()
 void uclTnif::StoreBlockPiece(const QByteArray &bytes)
 {
     const qint32 room = qMax(0, m_blockSize - m_blockBytes);
-    if (bytes.size() > room) {
-        m_blockOverrun = true;
+    if (bytes.size() > room)
         MarkOutOfStep();
-    }
     const QByteArray piece = bytes.left(room);
     const bool written = m_readingBack ? PutReadBack(m_blockOffset, piece)
                                        : ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
@@ -212,7 +210,7 @@ void uclTnif::ReceiveInfraredData()
     emit StsTransmit();
     m_replyReceived = true;
     if (m_status != LinkStatus::BlockWait && !AwaitingReply())
-        NoteUnaskedBytes();
+        MarkOutOfStep();
     if (m_status == LinkStatus::BlockWait) {
         m_bytesHeard += MemoryDump::BlockSize;
         const bool written = m_readingBack

@@ -204,11 +204,6 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
     EXPECT_EQ(serialLog.count("= timeout ="), faults.slowBlock > 0 ? 1 : 0);
-    if (faults.twiceBlock > 0) {
-        // The copy came within the read: the block taken before the line was found out of step was asked
-        // again.
-        EXPECT_TRUE(serialLog.contains("<<< The line was out of step after block "));
-    }
 
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
@@ -246,10 +241,9 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesThe
 }
 
 // A middle block answered twice, the copy a few milliseconds later: over the real serial transport it comes
-// among the later blocks' bytes or in the quiet after the last one, wherever the machine's pace puts it, cut
-// wherever the line's reads cut it (the rigs deliver whole answers a tick apart). Either way the block taken
-// before the line was found out of step is asked again, so the first read is the memory, the read again
-// agrees with it, and the run clears the logger as with no fault.
+// among the later blocks' bytes or after the last one, wherever the machine's pace puts it, cut wherever the
+// line's reads cut it (the rigs deliver whole answers a tick apart). Wherever it comes, the image stored is
+// the memory, and the run clears the logger as with no fault.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredTwiceClearsTheMemoryAsItIs)
 {
     RunAutomaticModeOverPty({.twiceBlock = 17, .copyAfterMs = 3});
