@@ -235,8 +235,6 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
 {
     MemoryRead result;
     result.cancelled = WithProgress([&] {
-        // An answer an exchange before the read still owes is that exchange's, not the read's.
-        Link().SettleOwedAnswer();
         result.read = read();
         SayImageNotWritten();
         // Only the first read says that the serial number went unanswered after a read that went well: a read

@@ -206,9 +206,6 @@ class uclTnif : public QObject
     // Protocol ticks of silence after which the line counts as quiet: the instrument's reply time
     // and two blocks' time on the line at its speed.
     qint32 QuietTicks();
-    // Waits for an answer an earlier exchange still owes (as a request waits for it, at most
-    // OwedAnswerTicks after that exchange's last send), so that it is discarded as that exchange's.
-    void SettleOwedAnswer();
     void setConnected(bool) {}
     bool TimerEnabled() const;
     void setTimerEnabled(bool on);

@@ -164,12 +164,6 @@ void uclTnif::WaitForOwedAnswer()
     m_resentRequest = false;
 }
 
-void uclTnif::SettleOwedAnswer()
-{
-    PumpReception();
-    WaitForOwedAnswer();
-}
-
 // An instrument slower than the reply time-out answers a resend as late as it answered the request: the
 // wait lasts as long as the slowest answer measured from its request's first send, and a quiet time more
 // for the instrument's own unevenness. Bounded without a cap of its own: an answer is measured only while
