@@ -738,6 +738,7 @@ TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectRedLine(r, c.said);
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("a log was written since")));
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-spent-%1").arg(QLatin1String(c.name)));
 
     // Downloaded again: the clear goes through.
     r.w->downloadPage()->cmdDown[2]->click();
