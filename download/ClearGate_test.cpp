@@ -492,6 +492,17 @@ INSTANTIATE_TEST_SUITE_P(
                        r.sim.setMemory(memory);
                        CopyForNext(r, "03C1");
                    }},
+        // The block before the last answered twice, its copy filling the last block's wait, whose own answer
+        // comes later than the quiet time after it: the read sees no lapse and ends with the copy in the last
+        // block's place.
+        MendedCase{"CopyInTheLastBlocksPlaceItsOwnAnswerLate", true,
+                   [](Rig &r) {
+                       QByteArray memory = r.sim.memory();
+                       memory.replace(0x3C1 * SimInstrument::BlockSize, 16, QByteArray(16, '\x11'));
+                       r.sim.setMemory(memory);
+                       r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,03C1", 1, 2);
+                       r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,03C2", 1, 12);
+                   }},
         MendedCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }},
         MendedCase{"ABitFlippedInsideABlock", true,
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),
