@@ -1,8 +1,8 @@
 // A memory block has no frame: a copy of a block sent twice, or a block answered later than the quiet
 // wait after its time-out, fits any later block's wait. The automatic mode with the clear on, against
-// an instrument that does so once: the line is seen out of step, the read is proven by a read the other
-// way round, and the image is the memory byte for byte, its logs stored and the logger cleared after the
-// check read before the erase agreed. Never a clear on an image that is not the memory.
+// an instrument that does so once: the read is proven by a read the other way round, the image is the
+// memory byte for byte, its logs stored and the logger cleared, that read being the clear's check. Never
+// a clear on an image that is not the memory.
 
 #include "testsupport/shell/SequenceTestRig.h"
 

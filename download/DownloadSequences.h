@@ -299,9 +299,10 @@ class DownloadSequences : public QObject
     // The log data download of the running sequence, as the gate of a clear after it asks.
     std::optional<ClearGate::Download> m_sequenceDownload;
     // The last memory read on this connection known whole and proven, as a clear checks the logger against
-    // it: kept across sequences, forgotten when the next download begins.
+    // it: kept across sequences, forgotten when the next download begins or a clear goes out.
     std::optional<ClearGate::MemoryRead> m_memoryRead;
-    // A clear went out since that read (whether its end was confirmed or not): forgotten with it.
+    // A clear went out since the last download (whether its end was confirmed or not): forgotten when the
+    // next download begins.
     std::optional<ClearGate::SpentClear> m_spentClear;
     // The instrument whose memory the image file holds, when its identity is known.
     std::optional<clsInstrument> m_imageOwner;
