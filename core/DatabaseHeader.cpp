@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,24 +13,6 @@ namespace
 {
 constexpr char SqliteHeader[] = "SQLite format 3"; // and its closing zero: 16 bytes
 constexpr size_t SqliteHeaderSize = sizeof SqliteHeader;
-
-// Up to `count` bytes from the start of the open file; -1 when a read failed.
-ssize_t ReadStart(const FileSystemCalls::Table &calls, int fd, char *into, size_t count)
-{
-    size_t done = 0;
-    while (done < count) {
-        errno = 0;
-        const ssize_t n = calls.read(fd, into + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += size_t(n);
-    }
-    return ssize_t(done);
-}
 } // namespace
 
 DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
@@ -45,7 +26,7 @@ DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
     char start[SqliteHeaderSize] = {};
     ssize_t read = -1;
     if (calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        read = ReadStart(calls, fd, start, sizeof start);
+        read = FileSystemCalls::ReadUpTo(fd, start, sizeof start);
     calls.close(fd);
     if (read < 0)
         return Kind::NotRead;

@@ -61,6 +61,24 @@ int AboveStandardStreams(int fd, bool closeOnExec)
     return moved;
 }
 
+ssize_t ReadUpTo(int fd, char *into, size_t count)
+{
+    const Table &calls = Current();
+    size_t done = 0;
+    while (done < count) {
+        errno = 0;
+        const ssize_t n = calls.read(fd, into + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return ssize_t(done);
+}
+
 bool WriteAll(int fd, const char *bytes, size_t count, int *error)
 {
     const Table &calls = Current();

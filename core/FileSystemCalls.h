@@ -68,6 +68,9 @@ int AboveStandardStreams(int fd, bool closeOnExec);
 // less or was interrupted. False with *error set to the system's error, or to 0 for a write that took
 // nothing without one (a cut-short write); every writer of a whole file or a piece of one uses it.
 bool WriteAll(int fd, const char *bytes, size_t count, int *error);
+// Reads up to `count` bytes from `fd` into `into` through the table in use, again after a read that took
+// less or was interrupted, until the end of the file: how many came, -1 when a read failed.
+ssize_t ReadUpTo(int fd, char *into, size_t count);
 
 // Puts a table in place for the lifetime of the object (tests), then the previous one back.
 class Override

@@ -50,21 +50,6 @@ QString AnsweredMarkOf(const QString &serialNo)
     return {};
 }
 
-// The clear asked and refused in red before any question: no download on this connection proved the
-// memory of `serialNo`, so nothing can check its logger.
-void ExpectClearRefusedUnread(Rig &r, const QString &serialNo)
-{
-    const qsizetype asked = r.prompts.boxes.size();
-    r.w->downloadPage()->cmdDown[3]->click();
-    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
-    ASSERT_FALSE(r.InfoLines().isEmpty());
-    EXPECT_EQ(r.InfoLines().last().text,
-              "The logger was not cleared: no download on this connection read the memory of " + serialNo +
-                  " whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
-                  "Download it, then clear it.");
-    EXPECT_EQ(r.InfoLines().last().colour, Red);
-}
-
 QByteArray JournalBesideTheStore()
 {
     QFile file(Globals::DatabasePath.chopped(4) + QStringLiteral(".unstored"));
@@ -115,7 +100,7 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringBeforeTheReadIsDownloadedAsIt
     r.sim.serialNo = QStringLiteral("VQ35-0001234");
     r.sim.stationId = QStringLiteral("STATION-MAIN");
     Click(1);
-    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedWithoutADownload(r, QStringLiteral("VQ35-0001234")));
     const QString store = Globals::DatabasePath;
     ASSERT_TRUE(QFile::rename(store, store + ".away"));
     Click(2);
@@ -155,10 +140,10 @@ TEST_F(AnsweredIdentity, AnotherInstrumentAnsweringAfterTheReadStoresNothingAndM
         "The logger was not cleared: the instrument answered with two serial numbers around its last memory "
         "read, so nobody can tell which instrument is connected. Read it with Instrument Information first.")));
     Click(1);
-    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("OTHER-0002")));
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedWithoutADownload(r, QStringLiteral("OTHER-0002")));
     r.sim.serialNo = QStringLiteral("VQ35-0001234");
     Click(1);
-    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedWithoutADownload(r, QStringLiteral("VQ35-0001234")));
     EXPECT_EQ(AnsweredMarkOf(QStringLiteral("VQ35-0001234")), "NotStored");
     EXPECT_EQ(AnsweredMarkOf(QStringLiteral("OTHER-0002")), "NotStored");
     EXPECT_EQ(r.RequestCount("XC,"), 0);
@@ -185,7 +170,7 @@ TEST_F(AnsweredIdentity, NoAnswerAfterTheReadStoresNothingAndKeepsTheMark)
     EXPECT_EQ(r.SerialCount("<<< Memory read not proven: the serial number after it went unanswered, so it was not "
                             "read again >>>"),
               1);
-    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedUnread(r, QStringLiteral("VQ35-0001234")));
+    ASSERT_NO_FATAL_FAILURE(ExpectClearRefusedWithoutADownload(r, QStringLiteral("VQ35-0001234")));
     EXPECT_EQ(r.RequestCount("XC,"), 0);
 }
 

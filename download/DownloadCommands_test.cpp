@@ -163,20 +163,9 @@ TEST_F(DownloadCommands, PowerEventsOfALogDataDownloadBelongToTheConnectedInstru
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"EARLIER-SERIAL"}), 0);
     // The identity read before the memory; the serial number once more after the read and after the read
     // again the other way round, which proves it before anything is stored.
-    const QList<QByteArray> firstOrder{
-        "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0",
-        "EP,R,00C8", "EP,R,00E0", "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,01FF",
-        "EP,R,0180", "EP,R,0181", "EP,R,0182", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201", "EP,R,0202",
-        "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342",
-        "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
-    const QList<QByteArray> otherWayRound{
-        "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
-        "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
-        "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
-        "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
-        "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
-    const QList<QByteArray> expected = QList<QByteArray>{"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"} + firstOrder +
-                                       QList<QByteArray>{"IN,R,"} + otherWayRound + QList<QByteArray>{"IN,R,"};
+    const QList<QByteArray> expected = QList<QByteArray>{"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"} +
+                                       SampleBlockRequests + QList<QByteArray>{"IN,R,"} +
+                                       SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,"};
     EXPECT_EQ(r.Requests(), expected);
 }
 

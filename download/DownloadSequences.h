@@ -179,16 +179,19 @@ class DownloadSequences : public QObject
     void NotReadAgain(const MemoryRead &first);
     // After a read again: whether the blocks the first read asked are those the proven image calls for
     // (said in red when not: logs may not have been read).
-    bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks);
-    // The memory read whole and proven into the image file, kept for the check before a clear.
-    void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks);
+    bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks, const QByteArray &image);
+    // The memory read whole and proven into the image file (`image`, as the file holds it), kept for the
+    // check before a clear.
+    void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
+                        const QByteArray &image);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // The first read of the memory read again until two reads made in opposite orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read
-    // asked them), the serial number asked after each; `after` gets the last answer. Proven when two reads
-    // agreed and every answer was the same number; otherwise the page says why.
+    // The first read of the memory read again until two reads made in opposite orders agree (at most two
+    // reads more: `blocks`, the first read's, reversed, then as the first read asked them), the serial number
+    // asked after each; `after` gets the last answer, `agreed` the image proven. Proven when two reads agreed
+    // and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   AfterRead *after);
+                                   AfterRead *after, QByteArray *agreed);
     // Decodes the image into the collection and stores its logs with the instrument attached, in one
     // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when

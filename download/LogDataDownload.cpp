@@ -46,7 +46,6 @@ constexpr int ReadsDisagree = 9997;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ReadAgainToCheck = 9942;
 constexpr int BlocksChosenAmiss = 9939;
-constexpr int ImageNotReadBack = 9922;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -97,14 +96,15 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     bool readsDisagree = false;
     // The blocks read are those the memory calls for.
     bool readWhole = true;
+    QByteArray image; // as proven
     if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
         if (clearFollows)
             AutomaticPause();
-        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after);
+        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after, &image);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
-        readWhole = !proven || BlocksCalledFor(serialNo, blocks);
+        readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
     } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
         NotReadAgain(first);
     }
@@ -119,16 +119,15 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
                          : first.cancelled             ? ImageUse::Cancelled
                          : !proven                     ? ImageUse::NotReadAgain
                                                        : ImageUse::Decode;
-    // The memory as the proof left it in the image file, known whole and as this instrument's: what a clear
-    // of it checks the logger against.
-    if (proven && readWhole && after == AfterRead::Same && !Link().ImageWriteFailed())
-        KeepMemoryRead(serialNo, connection, blocks);
+    // The memory as the proof left it in the image file, known whole and as this instrument's (a read counts
+    // for the proof only when the same serial number answered after it): what a clear of it checks the logger
+    // against.
+    if (proven && readWhole)
+        KeepMemoryRead(serialNo, connection, blocks, image);
     const bool snapShotsStored = ImportSnapShots(use);
     const bool powerEventsStored = ImportPowerEvents(use);
-    // Only a download whose instrument answered the same serial number before and after every read counts
-    // as that instrument's, and only one stored whole ends its mark.
-    const bool ok = proven && readWhole && after == AfterRead::Same && m_memoryRead.has_value() && snapShotsStored &&
-                    powerEventsStored;
+    // Only a download of that memory stored whole counts as that instrument's and ends its mark.
+    const bool ok = m_memoryRead.has_value() && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
     m_sequenceDownload = ClearGate::Download{serialNo, connection, ok, ok && clearFollows};
     return ok;
@@ -149,35 +148,25 @@ void DownloadSequences::NotReadAgain(const MemoryRead &first)
 // place of an area's first block) may have ended an area early, and the blocks after it were never asked,
 // in any read. Those logs are not in the image, and a check before a clear, which reads back only the
 // blocks asked, would not see them: the logs read are stored, but the download is not whole.
-bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks)
+bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks, const QByteArray &image)
 {
     if (Globals::Settings.CompletelyRead)
         return true;
-    if (const std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(m.ImageFilePath())) {
-        const QList<qint16> called = MemoryDump::UsedAreaBlocks(*image);
-        // More blocks asked than called for cost only time.
-        if (std::all_of(called.begin(), called.end(), [&blocks](qint16 block) { return blocks.contains(block); }))
-            return true;
-    }
+    const QList<qint16> called = MemoryDump::UsedAreaBlocks(image);
+    // More blocks asked than called for cost only time.
+    if (std::all_of(called.begin(), called.end(), [&blocks](qint16 block) { return blocks.contains(block); }))
+        return true;
     WriteSerial(QStringLiteral("<<< The first read chose its blocks from bytes that were not the memory: some of "
                                "its logs may not have been read >>>"));
     NotStoredLine(modMain::LoadMessage(BlocksChosenAmiss, serialNo));
     return false;
 }
 
-void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks)
+void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
+                                       const QByteArray &image)
 {
-    const QString &path = m.ImageFilePath();
-    QString why;
-    const std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(path, &why);
-    if (!image) {
-        WriteSerial(QStringLiteral("<<< The memory image %1 cannot be read back (%2): no clear can be checked "
-                                   "against it >>>")
-                        .arg(path, why));
-        NotStoredLine(modMain::LoadMessage(ImageNotReadBack, QDir::toNativeSeparators(path), why));
-        return;
-    }
-    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, path, blocks, modBinaryDump::ImageDigest(*image)};
+    m_memoryRead =
+        ClearGate::MemoryRead{serialNo, connection, m.ImageFilePath(), blocks, modBinaryDump::ImageDigest(image)};
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
@@ -270,7 +259,7 @@ void DownloadSequences::SayImageNotWritten()
 }
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
-                                                  const QList<qint16> &blocks, AfterRead *after)
+                                                  const QList<qint16> &blocks, AfterRead *after, QByteArray *agreed)
 {
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
     m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
@@ -291,7 +280,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         return again.read && !again.cancelled && again.after == AfterRead::Same && !Link().ImageWriteFailed();
     };
     int reads = 0;
-    const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads);
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads, agreed);
     if (outcome == ProvenRead::Outcome::Proven) {
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));

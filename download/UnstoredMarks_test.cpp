@@ -48,22 +48,6 @@ bool MarkFoundFor(const QString &serialNo)
            UnstoredDownloads::Knowledge::Kind::NotStored;
 }
 
-// Clear Logger Data refused in red before any question: no download on this connection read the memory of
-// `serialNo`. Nothing is sent to clear the logger.
-void ExpectMarkedClearRefused(Rig &r, const QString &serialNo)
-{
-    const qsizetype asked = r.prompts.boxes.size();
-    r.w->downloadPage()->cmdDown[3]->click();
-    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
-    ASSERT_FALSE(r.InfoLines().isEmpty());
-    EXPECT_EQ(r.InfoLines().last().text,
-              "The logger was not cleared: no download on this connection read the memory of " + serialNo +
-                  " whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
-                  "Download it, then clear it.");
-    EXPECT_EQ(r.InfoLines().last().colour, Red);
-    EXPECT_EQ(r.RequestCount("XC,"), 0);
-}
-
 QByteArray RecordBytes(const QString &path)
 {
     QFile file(path);
@@ -192,7 +176,7 @@ TEST_F(UnstoredMarks, ALetterTypedInTheSerialNoBoxBeforeADownloadNotStoredMarksT
     ASSERT_NO_FATAL_FAILURE(Restarted());
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
     EXPECT_FALSE(MarkFoundFor(QStringLiteral("VQ35-0001234X"))) << "the box's text is no instrument";
-    ExpectMarkedClearRefused(r, QStringLiteral("VQ35-0001234"));
+    ExpectClearRefusedWithoutADownload(r, QStringLiteral("VQ35-0001234"));
 }
 
 // A serial number written with Update: the logger still holds what it held, under its new number, and
@@ -225,11 +209,11 @@ TEST_F(UnstoredMarks, ASerialNumberWrittenWithUpdateCarriesTheMarkAndEndsNone)
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), both);
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("NEW-0007")));
-    ExpectMarkedClearRefused(r, QStringLiteral("NEW-0007"));
+    ExpectClearRefusedWithoutADownload(r, QStringLiteral("NEW-0007"));
     ASSERT_NO_FATAL_FAILURE(Restarted());
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("NEW-0007")));
-    ExpectMarkedClearRefused(r, QStringLiteral("NEW-0007"));
+    ExpectClearRefusedWithoutADownload(r, QStringLiteral("NEW-0007"));
     // Its memory read on this connection, its logs still not stored: the question warns.
     ASSERT_NO_FATAL_FAILURE(DownloadNotStored());
     ExpectWarned();
@@ -327,7 +311,7 @@ TEST_F(UnstoredMarks, AMarkNoRecordTookIsWrittenOnceARecordCanTakeIt)
     EXPECT_EQ(RecordBytes(BesideTheStore()), MarkedListed);
     EXPECT_EQ(RecordBytes(UsersRecord(r.dir.path())), MarkedListed);
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
-    ExpectMarkedClearRefused(r, QStringLiteral("VQ35-0001234"));
+    ExpectClearRefusedWithoutADownload(r, QStringLiteral("VQ35-0001234"));
 }
 
 // Still no record takes it at the exit: the program asks before it forgets which logger holds the only
@@ -370,7 +354,7 @@ TEST(UnstoredMarksAnotherFolder, ADownloadNotStoredIsWarnedInAnotherWorkFolderOf
     ASSERT_TRUE(second.Connect());
     second.w->downloadPage()->cmdDown[1]->click();
     EXPECT_TRUE(MarkFoundFor(QStringLiteral("VQ35-0001234")));
-    ExpectMarkedClearRefused(second, QStringLiteral("VQ35-0001234"));
+    ExpectClearRefusedWithoutADownload(second, QStringLiteral("VQ35-0001234"));
     EXPECT_EQ(RecordBytes(BesideTheStore()), "<none>") << "nothing beside this store";
 
     second.w->downloadPage()->cmdDown[0]->click();

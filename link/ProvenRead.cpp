@@ -8,7 +8,7 @@
 
 namespace ProvenRead
 {
-Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade)
+Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade, QByteArray *agreed)
 {
     int reads = 1;
     const auto made = [&reads, readsMade](Outcome outcome) {
@@ -31,8 +31,11 @@ Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, 
         // The file holds the latest read, so an agreement with an earlier one leaves it holding the agreed
         // content. Reads of one order may be shifted alike: they do not count for each other.
         for (const auto &[earlierOrder, earlier] : seen)
-            if (earlierOrder != order && earlier == *again)
+            if (earlierOrder != order && earlier == *again) {
+                if (agreed)
+                    *agreed = std::move(*again);
                 return made(Outcome::Proven);
+            }
         seen.emplace_back(order, std::move(*again));
     }
     return made(Outcome::Disagree);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,7 @@ inline constexpr int MostReads = 3;
 // order given (true when it went well). The reads again alternate, the reverse first: each counts only
 // against an earlier read of the other order, until two agree byte for byte or three were made; the file
 // then holds the agreed content. `readsMade` (optional) gets how many reads were made in all, the first
-// one included.
-Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade = nullptr);
+// one included; `agreed` (optional) gets the agreed content when proven, as the file holds it.
+Outcome Prove(const QString &path, const std::function<bool(Order)> &readAgain, int *readsMade = nullptr,
+              QByteArray *agreed = nullptr);
 } // namespace ProvenRead

@@ -53,9 +53,12 @@ TEST_P(ProvenReadTable, CountsOnlyTwoReadsThatAgree)
         return true;
     };
     int made = 0;
-    EXPECT_EQ(ProvenRead::Prove(path, readAgain, &made), c.outcome);
+    QByteArray agreed;
+    EXPECT_EQ(ProvenRead::Prove(path, readAgain, &made, &agreed), c.outcome);
     EXPECT_EQ(made, c.readsMade);
     EXPECT_EQ(ReadImage(path), c.imageAfter);
+    // Handed out only when proven: the bytes the file holds.
+    EXPECT_EQ(agreed, c.outcome == ProvenRead::Outcome::Proven ? c.imageAfter : QByteArray());
     EXPECT_EQ(asked, c.ordersAsked);
 }
 

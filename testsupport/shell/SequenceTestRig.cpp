@@ -292,6 +292,20 @@ QString Dump(const QList<InfoLine> &lines)
 }
 
 // The information log holds these lines in this order, in these colours (others may stand between).
+void ExpectClearRefusedWithoutADownload(Rig &r, const QString &serialNo)
+{
+    const qsizetype asked = r.prompts.boxes.size();
+    r.w->downloadPage()->cmdDown[3]->click();
+    EXPECT_EQ(r.prompts.boxes.size(), asked) << "refused before any question";
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text,
+              "The logger was not cleared: no download on this connection read the memory of " + serialNo +
+                  " whole, so there is nothing to check it against before the clear, and nothing was sent to it. "
+                  "Download it, then clear it.");
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+}
+
 void ExpectRedLine(const Rig &r, const QString &said)
 {
     const QList<InfoLine> lines = r.InfoLines();

@@ -137,6 +137,9 @@ void ExpectInfoInOrder(const Rig &r, const QList<std::pair<int, QColor>> &expect
 void ExpectNoLineIn(const Rig &r, const QColor &colour);
 // The information log holds `said` as a line of its own, in red.
 void ExpectRedLine(const Rig &r, const QString &said);
+// Clear Logger Data refused in red before any question: no download on this connection read the memory of
+// `serialNo`. Nothing is sent to clear the logger.
+void ExpectClearRefusedWithoutADownload(Rig &r, const QString &serialNo);
 // The Set page shown and the whole text of its box `box` (0 serial number, 1 station, 2 user) replaced
 // as the user types it.
 void TypeOnSetPage(Rig &r, int box, const QString &text);
