@@ -110,7 +110,8 @@ void DownloadSequences::AutomaticPause()
 // switched off, or another connected, while the window's events ran.
 bool DownloadSequences::AutomaticClear()
 {
-    switch (ClearLogger(ClearGate::Follows::Download)) {
+    const ClearGate::Result cleared = ClearLogger(ClearGate::Follows::Download);
+    switch (cleared.outcome) {
     case ClearGate::Outcome::Cleared:
         Info(ClearComplete, InfoLogColour::Progress);
         SerialLine(SerialClearFinished);
@@ -118,6 +119,7 @@ bool DownloadSequences::AutomaticClear()
     case ClearGate::Outcome::Failed:
         Info(ClearFailed, InfoLogColour::Failure);
         SerialLine(SerialClearFailed);
+        SayEraseUnconfirmed(cleared);
         return false;
     case ClearGate::Outcome::Refused:
     case ClearGate::Outcome::Unconfirmed:

@@ -130,7 +130,7 @@ TEST(AutomaticMode, ThePageStillSaysThatNoRecordKeptTheMarkAfterThePowerOff)
     EXPECT_EQ(r.programEnds, 0);
     EXPECT_EQ(r.InfoTexts(),
               QStringList({"3 of the 3 logs read were not stored: " + store + ": the file does not exist",
-                           "1 of the 1 logs read were not stored: " + store + ": the file does not exist",
+                           "1 of the 1 logs read were not stored: see the store's reason on this page.",
                            "The logger was therefore not cleared: it holds the only copy of these logs.",
                            "Neither record of downloads not stored could keep the mark of VQ35-0001234. Until a "
                            "download of this instrument is stored whole, its logger holds the only copy of its "
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QLocale(QLocale::English, QLocale::UnitedStates),
                          true,
                          {"3 of the 3 logs read were not stored: <store>: the file does not exist",
-                          "1 of the 1 logs read were not stored: <store>: the file does not exist",
+                          "1 of the 1 logs read were not stored: see the store's reason on this page.",
                           "The logger was therefore not cleared: it holds the only copy of these logs.",
                           "VQ-3500 Automatic Download Failed."}},
         UnstoredPageCase{
@@ -375,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             {QString::fromUtf8(
                  "読み取ったログ 3 件のうち 3 件を保存できませんでした: <store>: ファイルがありません"),
-             QString::fromUtf8(
-                 "読み取ったログ 1 件のうち 1 件を保存できませんでした: <store>: ファイルがありません"),
+             QString::fromUtf8("読み取ったログ 1 件のうち 1 件を保存できませんでした: "
+                               "データベースの理由はこのページに示したとおりです。"),
              QString::fromUtf8(
                  "そのためロガーのデータは消去していません。これらのログはロガーにしか残っていません。"),
              QString::fromUtf8("VQ-3500 自動ダウンロードに失敗しました。")}},
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
             QLocale(QLocale::English, QLocale::UnitedStates),
             false,
             {"3 of the 3 logs read were not stored: <store>: the file does not exist",
-             "1 of the 1 logs read were not stored: <store>: the file does not exist",
+             "1 of the 1 logs read were not stored: see the store's reason on this page.",
              "The logger holds the only copy of these logs: clear it only after they are stored.",
              "VQ-3500 Automatic Download Failed."}}),
     [](const auto &info) { return std::string(info.param.name); });

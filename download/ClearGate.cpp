@@ -28,6 +28,8 @@ constexpr int ClearImageChanged = 9948;
 constexpr int ImageNoLongerTheDownloads = 9949;
 constexpr int ClearedSinceTheDownload = 9920;
 constexpr int ClearSentSinceTheDownload = 9921;
+constexpr int EraseSentBeforeCancel = 9251;
+constexpr int EraseEndUnconfirmed = 9252;
 
 // The memory read whole and proven of the instrument read, on this connection.
 bool MemoryReadOfTheOneRead(const ClearGate::Known &known)
@@ -124,5 +126,9 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
         return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
     if (*onLine != *known.readSerialNo)
         return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
-    return {link.BodyDataClear(LoggerClearPass()) ? Outcome::Cleared : Outcome::Failed, {}};
+    if (link.BodyDataClear(LoggerClearPass()))
+        return {Outcome::Cleared, {}};
+    // The erase went out: a cancel stopped only the wait for its end, which the instrument may still reach.
+    return {Outcome::Failed,
+            modMain::LoadMessage(cancelled() ? EraseSentBeforeCancel : EraseEndUnconfirmed, *known.readSerialNo)};
 }

@@ -85,7 +85,7 @@ class ClearGate
         Refused,     // `said` tells why; nothing was sent
         Unconfirmed, // the serial number could not be asked again: nothing was sent
         Cleared,
-        Failed // the clear command was sent and not completed
+        Failed // the clear command was sent and not completed; `said` tells what that means for the logger
     };
     struct Result {
         Outcome outcome = Outcome::Refused;

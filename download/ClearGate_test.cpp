@@ -695,12 +695,12 @@ INSTANTIATE_TEST_SUITE_P(
     Editions, ReadAgainShown,
     ::testing::Values(
         ReadAgainTexts{"English", QLocale(QLocale::English, QLocale::UnitedStates),
-                       QStringLiteral("Reading the memory again to check it: block 03C2"),
+                       QStringLiteral("Reading the memory again to check it:\r\nblock 03C2"),
                        QStringLiteral("The memory of VQ35-0001234 is read again, the other way round, to check the "
                                       "first read before its logs are stored."),
                        ReadBackLine},
         ReadAgainTexts{"Japanese", QLocale(QLocale::Japanese, QLocale::Japan),
-                       QString::fromUtf8("確認のためメモリをもう一度読み込んでいます: ブロック 03C2"),
+                       QString::fromUtf8("確認のためメモリをもう一度読み込んでいます:\r\nブロック 03C2"),
                        QString::fromUtf8("ログを保存する前に最初の読み込みを確かめるため、VQ35-0001234 のメモリを逆の"
                                          "順にもう一度読み込みます。"),
                        QString::fromUtf8("ロガーのデータを消去する前に、VQ35-0001234 のメモリをダウンロードした内容と"

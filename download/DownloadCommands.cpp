@@ -146,13 +146,15 @@ void DownloadSequences::DataClear()
     } else {
         Info(ClearStart, InfoLogColour::Progress);
         WaitCursor cursor;
-        switch (ClearLogger(ClearGate::Follows::Nothing)) {
+        const ClearGate::Result cleared = ClearLogger(ClearGate::Follows::Nothing);
+        switch (cleared.outcome) {
         case ClearGate::Outcome::Cleared:
             Info(ClearComplete, InfoLogColour::Progress);
             break;
         case ClearGate::Outcome::Failed:
             Info(ClearFailed, InfoLogColour::Failure);
             SerialLine(SerialClearNoResponse);
+            SayEraseUnconfirmed(cleared);
             break;
         case ClearGate::Outcome::Refused:
         case ClearGate::Outcome::Unconfirmed:

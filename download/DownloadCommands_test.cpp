@@ -307,9 +307,10 @@ TEST_F(DownloadCommands, AStoreThatCannotTakeTheLogsIsNamedAndTheClearQuestionSa
     const InfoLine shots = reasonOf(QStringLiteral("3 of the 3 logs read were not stored: "));
     EXPECT_TRUE(shots.text.contains(store)) << Dump(lines).toStdString();
     EXPECT_EQ(shots.colour, Red);
-    // The four power events are one log, as the user sees them.
+    // The four power events are one log, as the user sees them; the store's reason is said once.
     const InfoLine power = reasonOf(QStringLiteral("1 of the 1 logs read were not stored: "));
-    EXPECT_TRUE(power.text.contains(store)) << Dump(lines).toStdString();
+    EXPECT_EQ(power.text, "1 of the 1 logs read were not stored: see the store's reason on this page.")
+        << Dump(lines).toStdString();
     EXPECT_EQ(power.colour, Red);
     ExpectInfoInOrder(r, {{5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});
 

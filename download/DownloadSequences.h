@@ -253,7 +253,8 @@ class DownloadSequences : public QObject
     void RefuseClear(const QString &refusal);
     // A clear went out to the logger of `serialNo`: the download it was checked against speaks no more of it.
     void SpendDownload(const QString &serialNo, bool completed);
-    ClearGate::Outcome ClearLogger(ClearGate::Follows follows);
+    ClearGate::Result ClearLogger(ClearGate::Follows follows);
+    void SayEraseUnconfirmed(const ClearGate::Result &result);
 
     // An Update refused: said in red on the page and in the serial log.
     void RefuseUpdate(const QString &said);
@@ -273,6 +274,8 @@ class DownloadSequences : public QObject
     // A red line the automatic mode says again after the power off; one saying that no record could keep
     // the mark of `onlyInMemoryOf` is said again only while that is still so.
     void RunLine(const QString &text, const QString &onlyInMemoryOf = {});
+    // The store's reason the first time the running sequence says it, after that a pointer to it.
+    QString StoreReasonOnce(const QString &reason);
     // Both kinds of line again, those of logs not stored followed by what became of the logger.
     void RepeatLinesAfterPowerOff(bool clearWanted);
 
@@ -318,6 +321,8 @@ class DownloadSequences : public QObject
         QString onlyInMemoryOf; // the instrument whose mark no record could keep, when the line says so
     };
     QList<RepeatedLine> m_runLines;
+    // The store's reasons the running sequence has said.
+    QStringList m_storeReasonsSaid;
     // The running sequence's latest calibration was read but not stored: an automatic run is not complete.
     bool m_calibrationNotStored = false;
 };

@@ -92,6 +92,14 @@ QString NotStoredLine(int notStored, int read)
         .arg(Globals::DatabasePath);
 }
 
+// A line after the store's reason was said in the same sequence.
+QString NotStoredAfterReasonLine(int notStored, int read)
+{
+    return QStringLiteral("%1 of the %2 logs read were not stored: see the store's reason on this page.")
+        .arg(notStored)
+        .arg(read);
+}
+
 // The tries at the store in one wait of 0.3 s, whatever the machine's load: the wait pauses 50 ms (at
 // least, however busy the machine) before each try again, so 0.3 s hold the first try and at most six
 // more, and a seventh where the wait's clock counts whole milliseconds. A wait of 5 s, or one for each
@@ -204,9 +212,9 @@ TEST_P(HeldAtAnyStatement, SixteenLogsEndAfterOneShortWaitEveryLogNotStoredTheWi
     const QStringList texts = r.InfoTexts();
     EXPECT_TRUE(texts.contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
         << Dump(r.InfoLines()).toStdString();
-    EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << "the power events are one log\n"
-                                                     << Dump(r.InfoLines()).toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 2) << "one line for each kind";
+    EXPECT_TRUE(texts.contains(NotStoredAfterReasonLine(1, 1))) << "the power events are one log\n"
+                                                                << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral(": database is locked")).size(), 1) << "the reason said once";
     EXPECT_EQ(r.SerialCount("<<< Not stored: "), 2) << "said once for each kind, not for every log";
     EXPECT_EQ(r.SerialCount("<<< Not stored: " + Globals::DatabasePath + ": database is locked >>>"), 2);
     ExpectNothingOfTheDownloadStored(r);
@@ -272,7 +280,7 @@ TEST_P(HeldStoreRoutes, CountEveryLogNotStoredAndKeepTheLogger)
     EXPECT_EQ(r.sim.memory(), memory);
     ExpectNothingOfTheDownloadStored(r);
     if (!c.automaticMode[0]) {
-        EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+        EXPECT_TRUE(r.InfoTexts().contains(NotStoredAfterReasonLine(HeldSnapShots, HeldSnapShots)))
             << Dump(r.InfoLines()).toStdString();
         ExpectInfoInOrder(r, {{5472, Red}, {5470, Red}, {5460, Red}});
         const QStringList texts = r.InfoTexts();
@@ -397,7 +405,7 @@ TEST(HeldStore, AHoldThatNeverLetsGoIsTriedNoLongerThanTheLimit)
     EXPECT_TRUE(heldThroughout) << "the download waited until the hold gave up";
     const QStringList texts = r.InfoTexts();
     EXPECT_TRUE(texts.contains(NotStoredLine(SampleSnapShots, SampleSnapShots))) << Dump(r.InfoLines()).toStdString();
-    EXPECT_TRUE(texts.contains(NotStoredLine(1, 1))) << Dump(r.InfoLines()).toStdString();
+    EXPECT_TRUE(texts.contains(NotStoredAfterReasonLine(1, 1))) << Dump(r.InfoLines()).toStdString();
     ExpectNothingOfTheDownloadStored(r);
 }
 
@@ -430,7 +438,7 @@ TEST(HeldStore, OneDownloadWaitsNoLongerThanItsLimitInAll)
     ASSERT_TRUE(r.InfoTexts().contains(Rig::Text(5472))) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(triesAfterTheCalibrationGaveUp, 0) << "a log was given a wait of its own";
     EXPECT_LE(tries, MostTriesInAShortWait) << "the download waited past its limit";
-    EXPECT_TRUE(r.InfoTexts().contains(NotStoredLine(HeldSnapShots, HeldSnapShots)))
+    EXPECT_TRUE(r.InfoTexts().contains(NotStoredAfterReasonLine(HeldSnapShots, HeldSnapShots)))
         << Dump(r.InfoLines()).toStdString();
     ExpectNothingOfTheDownloadStored(r);
 }

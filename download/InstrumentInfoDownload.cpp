@@ -69,7 +69,7 @@ bool DownloadSequences::DownloadInstrumentInfo()
             };
             QString error;
             if (m_storeWait.Store(Globals::DatabasePath, write, &error) != StoreWait::Outcome::Stored) {
-                notStored = LineAndReason(modMain::LoadMessage(CalibrationNotStored), error);
+                notStored = LineAndReason(modMain::LoadMessage(CalibrationNotStored), StoreReasonOnce(error));
                 WriteSerial(QStringLiteral("<<< Latest calibration not stored: %1 >>>").arg(error));
             }
         }

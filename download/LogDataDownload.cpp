@@ -435,8 +435,8 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     }
     // Why the logs read were not stored is said where the user looks, not only in the serial log.
     if (!stored)
-        NotStoredLine(
-            modMain::LoadMessage(NotStoredReason, QString::number(notStored), QString::number(logs), reason));
+        NotStoredLine(modMain::LoadMessage(NotStoredReason, QString::number(notStored), QString::number(logs),
+                                           StoreReasonOnce(reason)));
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
     // The trend areas answer false, without a failure line, when they hold nothing to read.

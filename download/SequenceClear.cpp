@@ -18,7 +18,7 @@ void DownloadSequences::RefuseClear(const QString &refusal)
     WriteSerial(QStringLiteral("<<< %1 >>>").arg(refusal));
 }
 
-ClearGate::Outcome DownloadSequences::ClearLogger(ClearGate::Follows follows)
+ClearGate::Result DownloadSequences::ClearLogger(ClearGate::Follows follows)
 {
     const ClearGate::Known known = GateKnows();
     ClearGate::Result result{ClearGate::Outcome::Refused, ClearGate::Refusal(follows, known)};
@@ -47,7 +47,14 @@ ClearGate::Outcome DownloadSequences::ClearLogger(ClearGate::Follows follows)
         SpendDownload(*known.readSerialNo, false);
         break;
     }
-    return result.outcome;
+    return result;
+}
+
+// After the page's failed line: the erase went out, so the logger may be cleared all the same.
+void DownloadSequences::SayEraseUnconfirmed(const ClearGate::Result &result)
+{
+    RunLine(result.said);
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(result.said));
 }
 
 void DownloadSequences::SpendDownload(const QString &serialNo, bool completed)

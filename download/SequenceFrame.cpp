@@ -51,6 +51,7 @@ SequenceScope DownloadSequences::BeginSequence()
         m_storeWait.Restart(StoreWaitLimitMs);
         m_notStoredLines.clear();
         m_runLines.clear();
+        m_storeReasonsSaid.clear();
         m_calibrationNotStored = false;
         m_sequenceDownload.reset();
     }

@@ -17,6 +17,7 @@ constexpr int OnlyCopyInLogger = 9893;
 constexpr int UnstoredWrittenAnew = 9897;
 constexpr int UnstoredWrittenElsewhere = 9953;
 constexpr int UnstoredOnlyInMemory = 9955;
+constexpr int StoreReasonSaid = 9253;
 } // namespace
 
 // Under the serial number the instrument answered right before its memory: the Option page's box may
@@ -69,6 +70,17 @@ void DownloadSequences::NotStoredLine(const QString &text)
 {
     m.AddInfoLog(text, InfoLogColour::Failure);
     m_notStoredLines << text;
+}
+
+// A store's reason is said once a sequence: every step that could not store for it would say it again
+// (the latest calibration, then each importer), and a long reason said three times buries the rest.
+QString DownloadSequences::StoreReasonOnce(const QString &reason)
+{
+    if (reason.isEmpty() || !m_storeReasonsSaid.contains(reason)) {
+        m_storeReasonsSaid << reason;
+        return reason;
+    }
+    return modMain::LoadMessage(StoreReasonSaid);
 }
 
 void DownloadSequences::RunLine(const QString &text, const QString &onlyInMemoryOf)

@@ -3,9 +3,12 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "link/uclTnif.h"
+#include "core/Messages.h"
+#include "testsupport/EditionScope.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -169,3 +172,44 @@ TEST_F(UploadWindow, ControlsTakeTheCommonFontAtLoad)
         EXPECT_TRUE(w->font().underline());
     }
 }
+
+// The progress lines of a read again and of an erase are broken where their text says, never inside a word:
+// each line fits the label as it stands, in both editions (Japanese breaks between any two letters).
+struct FittingLine {
+    const char *name;
+    QLocale locale;
+    int message;
+};
+
+void PrintTo(const FittingLine &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ProgressLineFits : public ::testing::TestWithParam<FittingLine>
+{
+};
+
+TEST_P(ProgressLineFits, EachLineOnOneRow)
+{
+    const FittingLine &c = GetParam();
+    EditionScope edition(c.locale);
+    uclTnif link;
+    frmUpload window(&link);
+    window.setBusyState(1);
+    window.ShowModeless();
+    window.setLabelText(modMain::LoadMessage(c.message, QStringLiteral("03C2")));
+    const QFontMetrics metrics(window.lblUpload->font());
+    const QStringList lines = window.labelText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << "the text says where it breaks";
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), window.lblUpload->width()) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgressLineFits,
+    ::testing::Values(FittingLine{"ReadAgainEnglish", QLocale(QLocale::English, QLocale::UnitedStates), 9941},
+                      FittingLine{"ReadAgainJapanese", QLocale(QLocale::Japanese, QLocale::Japan), 9941},
+                      FittingLine{"EraseEnglish", QLocale(QLocale::English, QLocale::UnitedStates), 9250},
+                      FittingLine{"EraseJapanese", QLocale(QLocale::Japanese, QLocale::Japan), 9250}),
+    [](const auto &info) { return std::string(info.param.name); });

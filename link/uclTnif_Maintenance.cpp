@@ -20,6 +20,9 @@ constexpr int ClearFailed = 5558;
 constexpr int PowerOffStarted = 5506;
 constexpr int PowerOffFinished = 5507;
 constexpr int SerialCalibrationFailed = 5516;
+// The progress window's line once an erase is on its way: no read runs any more, and Cancel cannot
+// call the command back.
+constexpr int ErasingProgress = 9250;
 
 // An operation that never reports completion is given up after this long (in protocol ticks,
 // 10 minutes); the user can cancel the polling before that.
@@ -65,6 +68,7 @@ bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, 
     const QScopedValueRollback<bool> passInUse(m_clearPassInUse, true);
     m_cancel = false;
     WriteSerialLog(modMain::LoadMessage(startMessage));
+    emit DumpProgress(modMain::LoadMessage(ErasingProgress));
     bool result = Exchange(start, LinkStatus::WriteWait);
     if (result) {
         m_operationCompleted = false;

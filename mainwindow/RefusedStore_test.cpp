@@ -101,10 +101,13 @@ TEST_P(RefusedStore, TheStartAndTheDownloadGiveTheSystemsReason)
 
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
-    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
-              QStringList({"3 of the 3 logs read were not stored: " + store + ": Permission denied",
-                           "1 of the 1 logs read were not stored: " + store + ": Permission denied"}))
+    // The latest calibration, stored first, gives the store's reason once; the logs' lines point to it.
+    EXPECT_EQ(RedLinesWith(r, store + ": Permission denied"),
+              QStringList{store + ": Permission denied"})
         << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
+              QStringList({"3 of the 3 logs read were not stored: see the store's reason on this page.",
+                           "1 of the 1 logs read were not stored: see the store's reason on this page."}));
     EXPECT_GT(refusal->Refusals(), 0);
 }
 
@@ -163,10 +166,13 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
 
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[0]->click();
-    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
-              QStringList({"3 of the 3 logs read were not stored: " + store + ": attempt to write a readonly database",
-                           "1 of the 1 logs read were not stored: " + store + ": attempt to write a readonly database"}))
+    // The latest calibration, stored first, gives the store's reason once; the logs' lines point to it.
+    EXPECT_EQ(RedLinesWith(r, store + ": attempt to write a readonly database"),
+              QStringList{store + ": attempt to write a readonly database"})
         << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
+              QStringList({"3 of the 3 logs read were not stored: see the store's reason on this page.",
+                           "1 of the 1 logs read were not stored: see the store's reason on this page."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

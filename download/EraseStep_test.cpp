@@ -1,0 +1,124 @@
+// What the page and the progress window say around the one step that cannot be undone, and at the end of a
+// download that stored nothing: once the erase is on its way the window names it, and a Cancel then or an
+// end never confirmed says that the logger may be cleared all the same; a cancelled download ends with its
+// cancel; a store's reason is said once however many steps could not store for it.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "link/frmUpload.h"
+#include "testsupport/EditionScope.h"
+#include "testsupport/shell/ScreenshotTour.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace SequenceTest;
+
+namespace
+{
+const QString ErasingLabel = QStringLiteral("Erasing the logger: the command was sent.\r\nCancel stops the waiting, "
+                                            "not the erase.");
+const QString RemovalFailed = QStringLiteral("VQ-3500 Data Removal Failed.");
+
+struct EraseCase {
+    const char *name;
+    bool automatic;
+    bool cancel; // Cancel at the first completion poll; else the polls go unanswered
+    QString said;
+};
+
+void PrintTo(const EraseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EraseSent : public ::testing::TestWithParam<EraseCase>
+{
+};
+
+// The erase went out and its end was not seen: the window named the erase, the page says the removal failed
+// and, right after, that the logger may be cleared all the same and how to find out.
+TEST_P(EraseSent, NamesTheEraseAndSaysTheLoggerMayBeCleared)
+{
+    const EraseCase &c = GetParam();
+    Rig r({c.automatic, c.automatic, false});
+    ASSERT_TRUE(r.started);
+    QString label;
+    if (c.cancel) {
+        r.sim.clearPolls = 5;
+        r.OnRequest("XC,C,", 1, [&r, &label] {
+            label = r.w->progressWindow().labelText();
+            ScreenshotTour::Grab(&r.w->progressWindow(), QStringLiteral("erase-sent-window"));
+            r.w->progressWindow().cmdUpload->click();
+        });
+    } else {
+        r.OnRequest("XC,C,", 1, [&r, &label] { label = r.w->progressWindow().labelText(); });
+        r.sim.injectFault(SimInstrument::Fault::NoReply, "XC,C,", 100);
+    }
+    ASSERT_TRUE(r.Connect());
+    if (!c.automatic) {
+        r.w->downloadPage()->cmdDown[2]->click();
+        r.prompts.boxAnswers = {QMessageBox::Yes};
+        r.w->sequences().cmdDown_Click(3);
+    }
+
+    ASSERT_EQ(r.RequestCount("XC,W,"), 1);
+    EXPECT_EQ(label, ErasingLabel);
+    ExpectRedLine(r, c.said);
+    // The automatic mode's power off empties the page and says the run's red lines again.
+    if (!c.automatic) {
+        const QStringList texts = r.InfoTexts();
+        const qsizetype failed = texts.indexOf(RemovalFailed);
+        ASSERT_GE(failed, 0) << Dump(r.InfoLines()).toStdString();
+        EXPECT_EQ(texts.mid(failed + 1, 1), QStringList{c.said});
+    }
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< ") + c.said + QStringLiteral(" >>>")), 1);
+}
+
+const QString SentBeforeCancel = QStringLiteral(
+    "The erase was sent to VQ35-0001234 before Cancel, and Cancel cannot stop it: the instrument may complete it, "
+    "so the logger may be cleared already. Download it to see what it holds.");
+const QString EndUnconfirmed = QStringLiteral("The erase was sent to VQ35-0001234 and its end was not confirmed: the "
+                                              "logger may be cleared already. Download it to see what it holds.");
+
+INSTANTIATE_TEST_SUITE_P(Cases, EraseSent,
+                         ::testing::Values(EraseCase{"CancelOnThePage", false, true, SentBeforeCancel},
+                                           EraseCase{"CancelInTheAutomaticMode", true, true, SentBeforeCancel},
+                                           EraseCase{"PollsUnansweredOnThePage", false, false, EndUnconfirmed},
+                                           EraseCase{"PollsUnansweredInTheAutomaticMode", true, false,
+                                                     EndUnconfirmed}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An empty store with another store's journal beside it: the latest calibration and both importers cannot
+// store, and the page names the journal once.
+TEST(StoreReason, IsSaidOnceASequence)
+{
+    Rig r({false, false, false}, Rig::Line::Memory, [](const QString &folder) {
+        QFile store(QDir(folder).filePath(QStringLiteral("VQ3500.mdb")));
+        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+        QFile journal(QDir(folder).filePath(QStringLiteral("VQ3500.mdb-journal")));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        ASSERT_EQ(journal.write("another store's last changes"), 28);
+    });
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[0]->click();
+
+    const QStringList texts = r.InfoTexts();
+    EXPECT_EQ(texts.filter(QStringLiteral("no store was made: the database journal")).size(), 1)
+        << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("3 of the 3 logs read were not stored: see the store's reason on this page.")),
+              1);
+    EXPECT_EQ(texts.count(QStringLiteral("1 of the 1 logs read were not stored: see the store's reason on this page.")),
+              1);
+
+    // The next sequence says it again, once.
+    r.w->downloadPage()->cmdDown[2]->click();
+    EXPECT_EQ(r.InfoTexts().filter(QStringLiteral("no store was made: the database journal")).size(), 2);
+}
+} // namespace
