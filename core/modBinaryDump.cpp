@@ -175,6 +175,12 @@ bool modBinaryDump::FindAlarmTrendRange(const QString &imagePath, qint32 &start,
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    FindAlarmTrendRange(file, start, end, mode);
+    return true;
+}
+
+void modBinaryDump::FindAlarmTrendRange(QIODevice &file, qint32 &start, qint32 &end, qint16 &mode)
+{
     const RingArea area{AlarmTrendAreaStart, AlarmTrendLastBlock, AlarmTrendBlockSize, AlarmTrendLastBlock,
                         false};
     const qint32 last = LastUsedUnit(file, area.first, area.lastUnit, area.step);
@@ -183,7 +189,6 @@ bool modBinaryDump::FindAlarmTrendRange(const QString &imagePath, qint32 &start,
         start = -1;
     else
         RangeWithBlank(file, area, blank, last, start, end, mode);
-    return true;
 }
 
 bool modBinaryDump::FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode)
@@ -191,6 +196,12 @@ bool modBinaryDump::FindIntervalTrendRange(const QString &imagePath, qint32 &sta
     QFile file(imagePath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    FindIntervalTrendRange(file, start, end, mode);
+    return true;
+}
+
+void modBinaryDump::FindIntervalTrendRange(QIODevice &file, qint32 &start, qint32 &end, qint16 &mode)
+{
     // The last page from which a walk may still step on: the walk then reads the area's last page and
     // stops, never reading past the area.
     const qint32 walkEnd = IntervalTrendLastPage - IntervalTrendPageSize;
@@ -204,7 +215,6 @@ bool modBinaryDump::FindIntervalTrendRange(const QString &imagePath, qint32 &sta
     } else {
         RangeWithBlank(file, area, blank, last, start, end, mode);
     }
-    return true;
 }
 
 bool modBinaryDump::NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end, qint32 &offset,
@@ -260,14 +270,20 @@ bool ReadExistingImage(const QString &path, qint64 from, QByteArray &bytes, QStr
 bool modBinaryDump::CreateBlankImage(const QString &path, qint32 size, QString *why,
                                      FileSave::InPlaceFile *kept)
 {
+    return WriteImage(path, QByteArray(qMax(size, 0), ErasedByte), why, kept);
+}
+
+bool modBinaryDump::WriteImage(const QString &path, const QByteArray &image, QString *why,
+                               FileSave::InPlaceFile *kept)
+{
     QByteArray tail;
-    ReadExistingImage(path, qMax(size, 0), tail, nullptr); // an unreadable file has no tail to keep
-    const QByteArray content = QByteArray(qMax(size, 0), ErasedByte) + tail;
+    ReadExistingImage(path, image.size(), tail, nullptr); // an unreadable file has no tail to keep
+    const QByteArray content = image + tail;
     FileSave::InPlaceFile local;
-    FileSave::InPlaceFile &image = kept ? *kept : local;
-    const bool made = image.Create(path, content) && (kept || image.Close());
+    FileSave::InPlaceFile &file = kept ? *kept : local;
+    const bool made = file.Create(path, content) && (kept || file.Close());
     if (!made && why)
-        *why = image.Reason();
+        *why = file.Reason();
     return made;
 }
 

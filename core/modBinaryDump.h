@@ -55,9 +55,13 @@ qint32 FindRecordMarker(QIODevice &file, qint32 from, qint32 to);
 // Used stretch of the alarm-trend area. With no blank block, start is -1 and end and mode keep the
 // caller's values. False only when the image cannot be opened (outputs unchanged).
 bool FindAlarmTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode);
+// The same of an image open for reading.
+void FindAlarmTrendRange(QIODevice &image, qint32 &start, qint32 &end, qint16 &mode);
 
 // Used stretch of the interval-trend ring. False only when the image cannot be opened.
 bool FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end, qint16 &mode);
+// The same of an image open for reading.
+void FindIntervalTrendRange(QIODevice &image, qint32 &start, qint32 &end, qint16 &mode);
 
 // Steps from the page at offset to the next page of the interval-trend ring and reads count bytes of
 // it into bytes (also when the walk ends). Wrapped mode goes from the last page to the area start and
@@ -66,9 +70,13 @@ bool FindIntervalTrendRange(const QString &imagePath, qint32 &start, qint32 &end
 bool NextIntervalBlock(qint16 &mode, QIODevice &file, qint32 end, qint32 &offset, qint16 &position,
                        qint16 count, QByteArray &bytes, qint16 &blankRun);
 
-// Writes size bytes of FF from offset 0; a longer existing file keeps its tail. The image is put in
-// place as every save puts a file (core/FileSave); with `kept` it stays open there for the blocks.
-// False when nothing was put in place, with the reason in *why when given.
+// Writes `image` from offset 0; a longer existing file keeps its tail. The image is put in place as every
+// save puts a file (core/FileSave); with `kept` it stays open there for the blocks. False when nothing was
+// put in place, with the reason in *why when given.
+bool WriteImage(const QString &path, const QByteArray &image, QString *why = nullptr,
+                FileSave::InPlaceFile *kept = nullptr);
+
+// WriteImage of size bytes of FF.
 bool CreateBlankImage(const QString &path, qint32 size, QString *why = nullptr,
                       FileSave::InPlaceFile *kept = nullptr);
 

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -498,6 +499,39 @@ TEST(AutomaticMode, APauseEndsWhenTheMainTimerDoesNotTick)
         EXPECT_EQ(r.Requests().last(), "RO,W,");
         EXPECT_EQ(r.programEnds, 1);
     }
+}
+
+// The pause before the automatic clear comes before the read that proves the download, which is the clear's
+// check: a snap shot the instrument logs during the pause is seen by that read, and never erased unseen.
+TEST(AutomaticMode, ASnapShotLoggedDuringThePauseBeforeTheClearIsNotErasedUnseen)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    r.sim.setMemory(LoggerImage(3, 4));
+    const QByteArray withTheSnapShot = LoggerImage(4, 4);
+    // A pause starts the main timer's count afresh: the first pause after the memory was read.
+    bool logged = false;
+    int ticksBefore = 0;
+    QObject::connect(&r.w->tmrInter(), &QTimer::timeout, &r.sim, [&] {
+        const int ticks = r.w->TimerTicks();
+        if (!logged && ticks < ticksBefore && r.RequestCount("EP,R,") > 0) {
+            logged = true;
+            r.sim.setMemory(withTheSnapShot);
+        }
+        ticksBefore = ticks;
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    ASSERT_TRUE(logged);
+    const QStringList stored = StoredLogs(r);
+    EXPECT_EQ(stored, QStringList({"snap shot 2024/05/01 00:10:00 12.5 0", "snap shot 2024/05/01 01:10:00 12.5 0",
+                                   "snap shot 2024/05/01 02:10:00 12.5 0", "snap shot 2024/05/01 03:10:00 12.5 0",
+                                   "power event 2024/04/01 00:30:00 0", "power event 2024/04/01 01:30:00 1",
+                                   "power event 2024/04/01 02:30:00 0", "power event 2024/04/01 03:30:00 1"}))
+        << stored.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == withTheSnapShot) << "the logger kept";
 }
 
 // While the run waits on the instrument nothing can start a second sequence or close the window.

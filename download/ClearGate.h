@@ -33,14 +33,14 @@ class ClearGate
         // and its erase, and reads nothing more.
         bool readJustBefore = false;
     };
-    // A memory read whole and proven on a connection, as its image file was left: what a clear of that
-    // instrument checks its logger against.
+    // A memory read whole and proven on a connection, as the image file was written with it: what a clear of
+    // that instrument checks its logger against.
     struct MemoryRead {
         QString serialNo;
         quint64 connection = 0;
         QString imagePath;
         QList<qint16> blocks; // asked by the read, in its order
-        QByteArray digest;    // of the image file (ImageDigest)
+        QByteArray digest;    // of the image proven (ImageDigest), which the file must still hold
     };
     // A clear command that went out, acknowledged as done or not: the logger may hold nothing of the download
     // it was checked against, so another clear needs a download of its own.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace SequenceTest;
 
 namespace
@@ -416,3 +418,85 @@ TEST(DisturbedRead, ACancelledReadStoresNothing)
                                     "Download it again before clearing the logger."));
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: it was cancelled >>>")), 1);
 }
+
+// A read again that does not count is said as it happened: the read made the other way round failed; it was
+// whole but differed, and the third read, made the first way, failed; or the serial number went unanswered
+// after it. The page says that reason alone, in red, and nothing of the image is stored.
+namespace
+{
+const QString ThirdReadFailedLine = QStringLiteral(
+    "The memory of VQ35-0001234 was read again, the other way round, and that read did not agree with the first; "
+    "the third read, made the first way to tell which of the two is its memory, failed: none of its logs were "
+    "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
+    "adapter, then download it again.");
+const QString UnansweredAfterReadAgainLine = QStringLiteral(
+    "The instrument did not answer with its serial number after its memory was read again to check the first "
+    "read: nobody can tell that this read was the memory of VQ35-0001234, so none of its logs were stored, its "
+    "logger stays marked as holding logs not stored and is not cleared. Check the cable and the instrument's "
+    "power, then download it again.");
+
+struct NotProvenCase {
+    const char *name;
+    std::function<void(Rig &)> fault;
+    QString said;   // on the page
+    QString serial; // in the serial log
+};
+
+void PrintTo(const NotProvenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReadAgainNotCounted : public ::testing::TestWithParam<NotProvenCase>
+{
+};
+} // namespace
+
+TEST_P(ReadAgainNotCounted, SaysWhatHappened)
+{
+    const NotProvenCase &c = GetParam();
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    c.fault(r);
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
+    ExpectRedLine(r, c.said);
+    for (const QString &other : {ReadAgainFailedLine, ThirdReadFailedLine, UnansweredAfterReadAgainLine,
+                                 NoTwoReadsAgreeLine, Rig::Text(9993)})
+        if (other != c.said)
+            EXPECT_FALSE(r.InfoTexts().contains(other)) << other.toStdString();
+    EXPECT_EQ(r.SerialCount(c.serial), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ReadAgainNotCounted,
+    ::testing::Values(
+        // The fifth block the reversed read asks withheld, in it and in its repeat (each fault counts the block
+        // requests it lets pass, the one the other takes aside).
+        NotProvenCase{"ReversedReadFailed",
+                      [](Rig &r) {
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1, 0, SampleReadBlocks + 4);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,", 1, 0, SampleReadBlocks + 8);
+                      },
+                      ReadAgainFailedLine, QStringLiteral("<<< Memory read not proven: read 2 failed >>>")},
+        // A bit flipped in the reversed read, then block 0004 withheld in the third read and in its repeat.
+        NotProvenCase{"ThirdReadFailed",
+                      [](Rig &r) {
+                          r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100, 1);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0004", 1, 0, 2);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0004", 1, 0, 2);
+                      },
+                      ThirdReadFailedLine, QStringLiteral("<<< Memory read not proven: read 3 failed >>>")},
+        // Every ask of the serial number after the reversed read (its last block is block 0000) lost.
+        NotProvenCase{"SerialNumberUnansweredAfterTheReversedRead",
+                      [](Rig &r) {
+                          r.OnRequest("EP,R,0000", 2,
+                                      [&r] { r.sim.injectFault(SimInstrument::Fault::NoReply, "IN,R,", 10); });
+                      },
+                      UnansweredAfterReadAgainLine,
+                      QStringLiteral(
+                          "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")}),
+    [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 #include "download/StoreWait.h"
 #include "download/UnstoredDownloads.h"
 #include "link/ProvenRead.h"
+#include "records/ImageFile.h"
 
 #include <QColor>
 #include <QList>
@@ -56,18 +57,20 @@ class DownloadSequences : public QObject
     bool FactoryMode = false;
 
     // ---- Log data (LogDataDownload.cpp) ------------------------------------------------------------
-    // Copies the logger memory into the image file (repeated once after a block time-out), reads it again the
-    // other way round to prove it, and stores the proven image's snap shots and power events. True when the
-    // download and the storing both succeeded. `clearFollows`: the automatic mode's clear comes right after,
-    // so its pause comes before the proof, whose read is then the clear's check.
+    // Reads the logger memory (repeated once after a block time-out), reads it again the other way round to
+    // prove it, and stores the snap shots and power events of the image proven, as held in memory from the
+    // reads; the image file is written with it. True when the download and the storing both succeeded.
+    // `clearFollows`: the automatic mode's clear comes right after, so its pause comes before the proof, whose
+    // read is then the clear's check.
     bool DownloadLogData(bool clearFollows = false);
-    // Decode the image file and store what is new. True when every record was read and stored.
-    // Only a proven image is decoded (Decode). One the download could not write, one read while two
-    // instruments answered, one no read made the other way round agreed with (Unproven), one whose read was
+    // Decode `image` and store what is new. True when every record was read and stored.
+    // A download's image is decoded only when proven (Decode). One the download could not write, one read while
+    // two instruments answered, one no read made the other way round agreed with (Unproven), one whose read was
     // cancelled or that was not read again whole (NotReadAgain) is not: the import fails at once.
     enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
-    bool ImportSnapShots(ImageUse use = ImageUse::Decode);
-    bool ImportPowerEvents(ImageUse use = ImageUse::Decode);
+    bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
+    bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
+    // The two imports of the image file as it stands (a debug command; a download never reads the file).
     void cmdInportDat_Click();
 
     // ---- Download page commands (DownloadCommands.cpp) ---------------------------------------------
@@ -153,7 +156,7 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
-    // The blocks of a read again into the image file, in the order given.
+    // The blocks of a read again, in the order given, held in memory and into the image file.
     bool ReadBlocksAgain(const QList<qint16> &blocks);
     // A read of the memory, made once more when a block timed out. A failure is said on the page: a line
     // that never went quiet, and with `downloadFails` the download's failure.
@@ -180,24 +183,28 @@ class DownloadSequences : public QObject
     // After a read again: whether the blocks the first read asked are those the proven image calls for
     // (said in red when not: logs may not have been read).
     bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks, const QByteArray &image);
-    // The memory read whole and proven into the image file (`image`, as the file holds it), kept for the
-    // check before a clear.
+    // The memory read whole and proven (`image`, as the reads agreed on it), kept for the check before a clear.
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
                         const QByteArray &image);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // The first read of the memory read again until two reads made in opposite orders agree (at most two
-    // reads more: `blocks`, the first read's, reversed, then as the first read asked them), the serial number
-    // asked after each; `after` gets the last answer, `agreed` the image proven. Proven when two reads agreed
-    // and every answer was the same number; otherwise the page says why.
+    // The first read of the memory (`first`, the image it brought) read again until two reads made in opposite
+    // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read asked
+    // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven
+    // when two reads agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   AfterRead *after, QByteArray *agreed);
-    // Decodes the image into the collection and stores its logs with the instrument attached, in one
+                                   const QByteArray &first, AfterRead *after, QByteArray *agreed);
+    // Why a read again did not count (`reads`: the reads made, the first included), on the page and in the
+    // serial log.
+    void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads);
+    // The image file written with the image proven (said in red when it cannot be).
+    void SaveProvenImage(const QByteArray &image);
+    // Decodes `image` into the collection and stores its logs with the instrument attached, in one
     // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
     // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when
     // two instruments answered around its read (nothing is read either way).
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
-                ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
+                const ImageSource &image, ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
     // An importer's lines: information-log ids (start, update, complete, no data, failed) and the
     // catalogue ids of its serial-log start and finish lines.
     ImportTexts KindTexts(const std::array<int, 5> &info, int serialStart, int serialFinished);

@@ -1,5 +1,5 @@
-// The log data download: the logger memory into the image file, then the image's snap shots and
-// power events into the database.
+// The log data download: the logger memory read and proven in memory, then its snap shots and power events
+// into the database, and the image file written with it.
 
 #include "download/DownloadSequences.h"
 #include "download/CancelDeadline.h"
@@ -44,6 +44,8 @@ constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
 constexpr int ReadAgainFailed = 9998;
+constexpr int ThirdReadFailed = 9886;
+constexpr int SerialNoUnansweredAfterReadAgain = 9887;
 constexpr int ReadAgainToCheck = 9942;
 constexpr int BlocksChosenAmiss = 9939;
 
@@ -87,6 +89,9 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     const quint64 connection = m_connection;
     MarkDownloadStart(serialNo);
     const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
+    // From here to the store the download works on the bytes the reads brought, never on the image file:
+    // any program of the user's account may write that file meanwhile.
+    const QByteArray firstImage = Link().ReadImage();
     AfterRead after = first.after;
     // The blocks this read asked: what the proof, and the check before a later clear, read again.
     const QList<qint16> blocks = Link().BlocksAsked();
@@ -96,15 +101,19 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     bool readsDisagree = false;
     // The blocks read are those the memory calls for.
     bool readWhole = true;
-    QByteArray image; // as proven
+    // The image this download proved: what its importers decode, what the clear checks the logger against, what
+    // the image file is written with.
+    QByteArray image;
     if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
         if (clearFollows)
             AutomaticPause();
-        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, &after, &image);
+        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, firstImage, &after, &image);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
         readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
+        if (proven)
+            SaveProvenImage(image);
     } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
         NotReadAgain(first);
     }
@@ -119,13 +128,13 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
                          : first.cancelled             ? ImageUse::Cancelled
                          : !proven                     ? ImageUse::NotReadAgain
                                                        : ImageUse::Decode;
-    // The memory as the proof left it in the image file, known whole and as this instrument's (a read counts
-    // for the proof only when the same serial number answered after it): what a clear of it checks the logger
-    // against.
+    // The memory as the proof agreed on it, known whole and as this instrument's (a read counts for the proof
+    // only when the same serial number answered after it): what a clear of it checks the logger against.
     if (proven && readWhole)
         KeepMemoryRead(serialNo, connection, blocks, image);
-    const bool snapShotsStored = ImportSnapShots(use);
-    const bool powerEventsStored = ImportPowerEvents(use);
+    const ImageSource proved = ImageSource::Held(image);
+    const bool snapShotsStored = ImportSnapShots(proved, use);
+    const bool powerEventsStored = ImportPowerEvents(proved, use);
     // Only a download of that memory stored whole counts as that instrument's and ends its mark.
     const bool ok = m_memoryRead.has_value() && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
@@ -167,6 +176,20 @@ void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connecti
 {
     m_memoryRead =
         ClearGate::MemoryRead{serialNo, connection, m.ImageFilePath(), blocks, modBinaryDump::ImageDigest(image)};
+}
+
+// The image file holds what the proof agreed on, whatever wrote it since the reads: the user's copy of what is
+// stored, and what a later clear checks by its digest. A file that cannot be written leaves the store as it is
+// (it is decoded from memory); such a clear is then refused if the file is not that image.
+void DownloadSequences::SaveProvenImage(const QByteArray &image)
+{
+    QString why;
+    if (modBinaryDump::WriteImage(m.ImageFilePath(), image, &why))
+        return;
+    const QString said =
+        modMain::LoadMessage(ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), why);
+    RunLine(said);
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
@@ -259,44 +282,63 @@ void DownloadSequences::SayImageNotWritten()
 }
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
-                                                  const QList<qint16> &blocks, AfterRead *after, QByteArray *agreed)
+                                                  const QList<qint16> &blocks, const QByteArray &first,
+                                                  AfterRead *after, QByteArray *agreed)
 {
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
     m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
     // The blocks the first read asked, the reverse first: a copy or a late block that shifted the blocks
     // after it in one order shifts those before it in the other, so two reads disturbed alike cannot agree.
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
-    // it did not ask stays erased in the image in every read.
-    bool cancelled = false;
-    const auto readAgain = [&](ProvenRead::Order order) {
+    // it did not ask stays erased in the image of every read.
+    MemoryRead last;
+    const auto readAgain = [&](ProvenRead::Order order) -> std::optional<QByteArray> {
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        const MemoryRead again =
-            ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
+        last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
         // Each read is that instrument's only when it answers the same serial number after it.
-        *after = again.after;
-        cancelled = again.cancelled;
-        return again.read && !again.cancelled && again.after == AfterRead::Same && !Link().ImageWriteFailed();
+        *after = last.after;
+        if (last.read && !last.cancelled && last.after == AfterRead::Same && !Link().ImageWriteFailed())
+            return Link().ReadImage();
+        return std::nullopt;
     };
     int reads = 0;
-    const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads, agreed);
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, &reads, agreed);
     if (outcome == ProvenRead::Outcome::Proven) {
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
         return outcome;
     }
-    WriteSerial(outcome == ProvenRead::Outcome::Disagree
-                    ? QStringLiteral("<<< Memory read not proven: the read made the other way round agrees with "
-                                     "neither read made the first way >>>")
-                : cancelled ? QStringLiteral("<<< Memory read not proven: read %1 was cancelled >>>").arg(reads)
-                            : QStringLiteral("<<< Memory read not proven: read %1 failed >>>").arg(reads));
-    // Another serial number answering has said so itself, as has an image that could not be written, and
-    // a cancel its own line.
-    if (*after != AfterRead::Another && !Link().ImageWriteFailed() && !cancelled)
-        NotStoredLine(modMain::LoadMessage(outcome == ProvenRead::Outcome::Disagree ? ReadsDisagree : ReadAgainFailed,
-                                           serialNo));
+    if (outcome == ProvenRead::Outcome::Disagree) {
+        WriteSerial(QStringLiteral("<<< Memory read not proven: the read made the other way round agrees with "
+                                   "neither read made the first way >>>"));
+        NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo));
+        return outcome;
+    }
+    NotProven(serialNo, last, reads);
     return outcome;
+}
+
+// A read again that did not count, said as it happened. Another serial number answering has said so itself,
+// as has an image file that could not be written, and a cancel its own line.
+void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads)
+{
+    const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
+    if (readAgain.cancelled) {
+        WriteSerial(notProven.arg(QStringLiteral("read %1 was cancelled").arg(reads)));
+    } else if (readAgain.after == AfterRead::Another) {
+        WriteSerial(notProven.arg(QStringLiteral("another serial number answered after read %1").arg(reads)));
+    } else if (!readAgain.read || Link().ImageWriteFailed()) {
+        WriteSerial(notProven.arg(QStringLiteral("read %1 failed").arg(reads)));
+        // The second read is the one made the other way round; the third, in the first order, is made only
+        // when that one was whole and differed from the first.
+        if (!Link().ImageWriteFailed())
+            NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+    } else {
+        WriteSerial(notProven.arg(QStringLiteral("the serial number after read %1 went unanswered").arg(reads)));
+        NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
+    }
 }
 
 // The memory download, repeated once when a block timed out.
@@ -339,7 +381,7 @@ bool DownloadSequences::RepeatedAfterTimeOut(const std::function<bool()> &read, 
     }
 }
 
-bool DownloadSequences::ImportSnapShots(ImageUse use)
+bool DownloadSequences::ImportSnapShots(const ImageSource &image, ImageUse use)
 {
     const ImportTexts texts{
         5467,
@@ -354,18 +396,18 @@ bool DownloadSequences::ImportSnapShots(ImageUse use)
         }};
     clsSnapShots shots;
     // A snap shot names its instrument itself; the record only lends it the ROM number.
-    const bool ok = Import(shots, texts, ImageOwner(), use);
+    const bool ok = Import(shots, texts, ImageOwner(), image, use);
     m.MarkTreeDirty();
     return ok;
 }
 
-bool DownloadSequences::ImportPowerEvents(ImageUse use)
+bool DownloadSequences::ImportPowerEvents(const ImageSource &image, ImageUse use)
 {
     const ImportTexts texts =
         KindTexts({5457, 5458, 5459, 5461, 5460}, PowerEventsSerialStart, PowerEventsSerialFinished);
     clsPowerEvents events;
     // Power events carry no identity: only the instrument the memory came from may own them.
-    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, use);
+    return Import(events, texts, m_imageOwner ? &*m_imageOwner : nullptr, image, use);
 }
 
 clsInstrument *DownloadSequences::ImageOwner()
@@ -374,7 +416,7 @@ clsInstrument *DownloadSequences::ImageOwner()
 }
 
 bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
-                               ImageUse use, bool *anyError)
+                               const ImageSource &image, ImageUse use, bool *anyError)
 {
     // An importer without lines of its own (id 0, no serial lines) reports only its failure.
     const auto info = [this](int id, const QColor &colour) {
@@ -405,8 +447,8 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     }
 
     bool read = false;
-    Link().ReadBinDump(m.ImageFilePath(), [&collection, &read](const QString &path) {
-        read = collection.ReadBinaryLog(path);
+    Link().ReadBinDump(image.Name(), [&collection, &read, &image](const QString &) {
+        read = collection.ReadBinaryLog(image);
         return read;
     });
     // Counted as the user sees the logs: all power events of the instrument are one log.
@@ -459,6 +501,7 @@ void DownloadSequences::cmdInportDat_Click()
     if (!scope.Entered())
         return;
     WaitCursor cursor;
-    ImportSnapShots();
-    ImportPowerEvents();
+    // The image file as it stands, whatever wrote it since the last download: a look at it, no clear goes by it.
+    ImportSnapShots(m.ImageFilePath());
+    ImportPowerEvents(m.ImageFilePath());
 }

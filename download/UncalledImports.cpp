@@ -35,7 +35,8 @@ DownloadSequences::ImportTexts DownloadSequences::KindTexts(const std::array<int
 bool DownloadSequences::ImportTroubleEvents()
 {
     clsTroubleEvents events;
-    const bool ok = Import(events, KindTexts({5452, 5453, 5454, 5456, 9301}, 5577, 5579), ImageOwner());
+    const bool ok =
+        Import(events, KindTexts({5452, 5453, 5454, 5456, 9301}, 5577, 5579), ImageOwner(), m.ImageFilePath());
     m.MarkTreeDirty();
     return ok;
 }
@@ -43,7 +44,8 @@ bool DownloadSequences::ImportTroubleEvents()
 bool DownloadSequences::ImportAlarmEvents()
 {
     clsAlarmEvents events;
-    const bool ok = Import(events, KindTexts({5447, 5448, 5449, 5451, 9302}, 5571, 5573), ImageOwner());
+    const bool ok =
+        Import(events, KindTexts({5447, 5448, 5449, 5451, 9302}, 5571, 5573), ImageOwner(), m.ImageFilePath());
     m.MarkTreeDirty();
     return ok;
 }
@@ -53,7 +55,7 @@ bool DownloadSequences::ImportIntervalTrend()
     clsIntervals logs;
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(),
-                           ImageUse::Decode, &anyError);
+                           m.ImageFilePath(), ImageUse::Decode, &anyError);
     m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
@@ -65,7 +67,7 @@ bool DownloadSequences::ImportAlarmTrend()
     clsAlarms logs;
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(),
-                           ImageUse::Decode, &anyError);
+                           m.ImageFilePath(), ImageUse::Decode, &anyError);
     m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
@@ -77,7 +79,8 @@ bool DownloadSequences::ImportCalibrationHistory()
     clsHistorys history;
     bool anyError = false;
     // No lines of its own; only a failure is reported.
-    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), ImageUse::Decode, &anyError);
+    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), m.ImageFilePath(), ImageUse::Decode,
+                           &anyError);
     if (anyError)
         ArchiveSerialLog();
     return ok;

@@ -471,9 +471,14 @@ class Rig
                 QList<qint16> blocks = asked;
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
-                return m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record);
+                if (m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record))
+                    return std::optional<QByteArray>(m_link.ReadImage());
+                return std::optional<QByteArray>();
             };
-            ok = ProvenRead::Prove(m_image, readAgain) == ProvenRead::Outcome::Proven;
+            QByteArray agreed;
+            ok = ProvenRead::Prove(m_link.ReadImage(), readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            if (ok)
+                CheckHeldImage(agreed);
         }
         Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,
               ok ? "good" : "failed", m_read + 1, m_disturbedRead);
@@ -498,6 +503,17 @@ class Rig
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray(Blocks * BlockBytes, '\xFF');
         return file.read(Blocks * BlockBytes);
+    }
+
+    // The image a proof agreed on, as the link held it in memory: the memory in the blocks read.
+    void CheckHeldImage(const QByteArray &held) const
+    {
+        const Operation &op = m_operations.back();
+        for (int b = op.firstBlock; b <= op.lastBlock; ++b) {
+            const qsizetype at = qsizetype(b) * BlockBytes;
+            if (held.mid(at, BlockBytes) != m_memory.mid(at, BlockBytes))
+                Fail("a memory read was proven and the image held in memory is not the memory");
+        }
     }
 
     void CheckImage(const QByteArray &before, const QByteArray &after, bool ok) const

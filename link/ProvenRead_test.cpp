@@ -1,35 +1,19 @@
 #include "link/ProvenRead.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace
 {
-void WriteImage(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadImage(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 using Order = ProvenRead::Order;
 
 struct ProofCase {
     const char *name;
-    std::vector<QByteArray> reads; // the first read, then each read again in turn
+    std::vector<QByteArray> reads; // the first read, then each read again in turn; past them a read fails
     ProvenRead::Outcome outcome;
     int readsMade;
-    QByteArray imageAfter;
+    QByteArray agreed; // handed out only when proven
     std::vector<Order> ordersAsked; // of the reads again
 };
 
@@ -40,25 +24,19 @@ class ProvenReadTable : public testing::TestWithParam<ProofCase>
 TEST_P(ProvenReadTable, CountsOnlyTwoReadsThatAgree)
 {
     const ProofCase &c = GetParam();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("VQ3500.DAT"));
-    WriteImage(path, c.reads.front());
     size_t next = 1;
     std::vector<Order> asked;
-    const auto readAgain = [&](Order order) {
+    const auto readAgain = [&](Order order) -> std::optional<QByteArray> {
         asked.push_back(order);
         if (next >= c.reads.size())
-            return false;
-        WriteImage(path, c.reads[next++]);
-        return true;
+            return std::nullopt;
+        return c.reads[next++];
     };
     int made = 0;
     QByteArray agreed;
-    EXPECT_EQ(ProvenRead::Prove(path, readAgain, &made, &agreed), c.outcome);
+    EXPECT_EQ(ProvenRead::Prove(c.reads.front(), readAgain, &made, &agreed), c.outcome);
     EXPECT_EQ(made, c.readsMade);
-    EXPECT_EQ(ReadImage(path), c.imageAfter);
-    // Handed out only when proven: the bytes the file holds.
-    EXPECT_EQ(agreed, c.outcome == ProvenRead::Outcome::Proven ? c.imageAfter : QByteArray());
+    EXPECT_EQ(agreed, c.agreed);
     EXPECT_EQ(asked, c.ordersAsked);
 }
 
@@ -70,26 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The first and the third read are made in the same order: a fault repeated on every read shifts
         // them alike, so their agreement proves nothing.
         ProofCase{"ThirdAgreesOnlyWithTheReadOfItsOrder", {"AAAA", "BBBB", "AAAA"}, ProvenRead::Outcome::Disagree,
-                  3, "AAAA", {Order::Reversed, Order::AsFirst}},
+                  3, "", {Order::Reversed, Order::AsFirst}},
         ProofCase{"ThirdAgreesWithSecond", {"AAAB", "AAAA", "AAAA"}, ProvenRead::Outcome::Proven, 3, "AAAA",
                   {Order::Reversed, Order::AsFirst}},
-        ProofCase{"NoTwoAgree", {"AAAA", "AAAB", "AABA"}, ProvenRead::Outcome::Disagree, 3, "AABA",
+        ProofCase{"NoTwoAgree", {"AAAA", "AAAB", "AABA"}, ProvenRead::Outcome::Disagree, 3, "",
                   {Order::Reversed, Order::AsFirst}},
-        ProofCase{"OneByteShortIsNotAgreement", {"AAAA", "AAA", "AAAAA"}, ProvenRead::Outcome::Disagree, 3,
-                  "AAAAA", {Order::Reversed, Order::AsFirst}},
-        ProofCase{"ReadAgainFails", {"AAAA"}, ProvenRead::Outcome::ReadFailed, 2, "AAAA", {Order::Reversed}}),
+        ProofCase{"OneByteShortIsNotAgreement", {"AAAA", "AAA", "AAAAA"}, ProvenRead::Outcome::Disagree, 3, "",
+                  {Order::Reversed, Order::AsFirst}},
+        ProofCase{"ReversedReadFails", {"AAAA"}, ProvenRead::Outcome::ReadFailed, 2, "", {Order::Reversed}},
+        ProofCase{"ThirdReadFails", {"AAAA", "AAAB"}, ProvenRead::Outcome::ReadFailed, 3, "",
+                  {Order::Reversed, Order::AsFirst}}),
     [](const testing::TestParamInfo<ProofCase> &info) { return std::string(info.param.name); });
-
-TEST(ProvenRead, AnImageThatCannotBeReadBackIsNotProven)
-{
-    QTemporaryDir dir;
-    int calls = 0;
-    EXPECT_EQ(ProvenRead::Prove(dir.filePath(QStringLiteral("missing.DAT")),
-                                [&calls](ProvenRead::Order) {
-                                    ++calls;
-                                    return true;
-                                }),
-              ProvenRead::Outcome::ReadFailed);
-    EXPECT_EQ(calls, 0);
-}
 } // namespace

@@ -40,6 +40,8 @@ class QvIrDA11 : public PortControl
     bool StoreBlock(qint32 offset);
     // The block received last, taken instead of stored (empty when there is none).
     QByteArray TakeLastBlock() { return std::exchange(m_lastBlock, {}); }
+    // The block received last, left to be stored or taken.
+    const QByteArray &LastBlock() const { return m_lastBlock; }
     // Creates the image file of the given size at the image path, every byte FFh, and keeps it open
     // for the blocks; false with the reason in *why when given.
     bool CreateImage(qint32 size, QString *why = nullptr);

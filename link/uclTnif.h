@@ -265,8 +265,14 @@ class uclTnif : public QObject
     // Blocks sb..eb into BinDumpPath; with recsize > 0 it stops after three blocks in a row that hold
     // an empty record of that size.
     bool GetBinDump2(qint16 sb, qint16 eb, qint16 recsize);
-    // Used-record test of the image block at address: 2 a used record, 1 an empty one, 3 both.
+    // Used-record test of the block at address of the image the read running holds in memory (ReadImage):
+    // 2 a used record, 1 an empty one, 3 both.
     qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty);
+    // The image the last read of blocks (GetBinDump, GetFastBinDump, GetBlockList, CompareBlockList) brought,
+    // held in memory as it came: each block it read at its image offset, erased elsewhere (a download's
+    // blocks outside its range included). The image file is written with the same bytes, but another program
+    // may write that file meanwhile: what a read brought is had here, never read back from the file.
+    const QByteArray &ReadImage() const { return m_readImage; }
     // True when the last memory download could not blank the image file or write a block into it:
     // the file may still hold an earlier download, of another instrument, and must not be decoded.
     bool ImageWriteFailed() const { return m_imageWriteFailed; }
@@ -280,9 +286,10 @@ class uclTnif : public QObject
     // first asked them: what a read again of that download reads.
     QList<qint16> BlocksAsked() const { return m_blocksAsked; }
     // Reads `blocks` in the order given into the image file at FilePath, which keeps the bytes of every
-    // other block, each block with the in-step checks of a download's (asked again when not had in step;
-    // BinaryRetry and Cancel after it as after a download's block time-out). True when every block came
-    // and nothing was cancelled. BlocksAsked() stays the download's.
+    // other block, and into ReadImage (those blocks alone, erased elsewhere), each block with the in-step
+    // checks of a download's (asked again when not had in step; BinaryRetry and Cancel after it as after a
+    // download's block time-out). True when every block came and nothing was cancelled. BlocksAsked() stays
+    // the download's.
     bool GetBlockList(const QString &FilePath, const QList<qint16> &blocks);
     enum class ReadBack {
         Agrees,  // every block read is the image's, byte for byte
@@ -455,8 +462,10 @@ class uclTnif : public QObject
     // The blocks asked by a download, and the read again of a list of them (uclTnif_DumpAgain.cpp).
     void NoteBlockAsked(qint16 block);
     bool ReadListedBlocks(const QList<qint16> &blocks);
-    // A piece of a block read again to be compared, at its image offset; false past the image.
-    bool PutReadBack(qint64 offset, const QByteArray &bytes);
+    // A read of blocks starts with nothing of it held: ReadImage erased.
+    void BlankReadImage();
+    // A piece of a block the read brought, at its image offset, into ReadImage; false past the image.
+    bool HoldReadBytes(qint64 offset, const QByteArray &bytes);
     enum class BlockOutcome { Stored, Ended, OutOfStep };
     BlockOutcome RequestBlock(qint16 block);
     void DropBlockInFlight();
@@ -579,10 +588,10 @@ class uclTnif : public QObject
     QString m_imageWriteReason;
     // The blocks the last memory download asked, in the order first asked.
     QList<qint16> m_blocksAsked;
-    // While a read again is compared with an image: its blocks land here, at their image offsets, and
-    // nowhere else (no file is written, no block is erased in one).
+    // While a read again is compared with an image: its blocks land only in ReadImage (no file is written,
+    // no block is erased in one).
     bool m_readingBack = false;
-    QByteArray m_readBack;
+    QByteArray m_readImage;
 
     // Dump-list page (uclTnif_DumpPage.cpp); the listing being written, only while GetRomDump2 runs.
     std::array<QString, 16> m_dumpPageLines;

@@ -1,4 +1,5 @@
-// Memory image download: the logger memory, 512 bytes per "EP,R," request, into the image file.
+// Memory image download: the logger memory, 512 bytes per "EP,R," request, held in memory and written into
+// the image file.
 // The bytes of a block are stored by the reception while Status is 9; these operations only send the
 // requests, wait, and decide which blocks to read.
 
@@ -248,6 +249,7 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     m_blocksAsked.clear();
+    BlankReadImage();
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
 
@@ -315,6 +317,7 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     m_blocksAsked.clear();
+    BlankReadImage();
     emit DumpProgress(QStringLiteral("Initialize Local Image"));
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.
@@ -361,14 +364,12 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     return EndDumpRange(false);
 }
 
+// The blocks the read chooses follow from the bytes it brought, not from the file they were written to.
 qint16 uclTnif::inRecord(qint32 address, qint16 recsize, bool stopAtEmpty)
 {
-    QFile image(m_binDumpPath);
-    if (!image.open(QIODevice::ReadOnly))
+    if (address < 0)
         return 0;
-    const QByteArray block = modBinaryDump::ReadImageBytes(image, address, qint16(m_blockSize));
-    image.close();
-    return MemoryDump::RecordUsage(block, recsize, stopAtEmpty);
+    return MemoryDump::RecordUsage(m_readImage.mid(address, m_blockSize), recsize, stopAtEmpty);
 }
 
 bool uclTnif::ReadBinDump(const QString &FilePath, const std::function<bool(const QString &)> &ReadBinaryLog)

@@ -1,8 +1,8 @@
 // The memory read again: the blocks a download asked, in an order the caller gives (the reverse of the
 // download's, so that a copy or a late block that shifted the blocks after it in one order shifts those
-// before it in the other), each with every in-step check a download's block has. Into the image file (the
-// proof of a read), or held in memory and compared with an image (the check before an erase,
-// which must leave the image the download stored as it is).
+// before it in the other), each with every in-step check a download's block has. Held in memory and into the
+// image file (the proof of a read), or held in memory only and compared with an image (the check before an
+// erase, which must leave the image the download stored as it is).
 
 #include "link/uclTnif.h"
 
@@ -30,6 +30,7 @@ bool uclTnif::GetBlockList(const QString &FilePath, const QList<qint16> &blocks)
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     m_blockSize = MemoryDump::BlockSize;
+    BlankReadImage();
     emit DumpProgress(modMain::LoadMessage(ReadAgainProgress));
     if (InfraredInUse())
         m_irda.setImagePath(FilePath);
@@ -50,11 +51,11 @@ uclTnif::ReadBack uclTnif::CompareBlockList(const QByteArray &image, const QList
     m_blockSize = MemoryDump::BlockSize;
     emit DumpProgress(modMain::LoadMessage(ReadAgainProgress));
     // Nothing the line brings is written anywhere: the image a download stored stays as it was.
-    m_readBack = QByteArray(MemoryDump::ImageSize, '\xFF');
+    BlankReadImage();
     m_readingBack = true;
     const bool read = ReadListedBlocks(blocks);
     m_readingBack = false;
-    const QByteArray readBack = std::exchange(m_readBack, {});
+    const QByteArray &readBack = m_readImage;
     if (!EndDumpRange(read))
         return ReadBack::NotRead;
     QList<qint16> differ;
@@ -99,10 +100,15 @@ bool uclTnif::ReadListedBlocks(const QList<qint16> &blocks)
     return read;
 }
 
-bool uclTnif::PutReadBack(qint64 offset, const QByteArray &bytes)
+void uclTnif::BlankReadImage()
 {
-    if (bytes.isEmpty() || offset < 0 || offset + bytes.size() > m_readBack.size())
+    m_readImage = QByteArray(MemoryDump::ImageSize, '\xFF');
+}
+
+bool uclTnif::HoldReadBytes(qint64 offset, const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || offset < 0 || offset + bytes.size() > m_readImage.size())
         return false;
-    m_readBack.replace(offset, bytes.size(), bytes);
+    m_readImage.replace(offset, bytes.size(), bytes);
     return true;
 }

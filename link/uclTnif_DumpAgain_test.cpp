@@ -74,6 +74,10 @@ TEST_F(DumpAgain, TheBlocksTheUsedAreasCallForAreThoseTheReadAsked)
     ASSERT_TRUE(c.link.GetFastBinDump(c.imagePath()));
     ASSERT_EQ(c.link.BlocksAsked().size(), 43); // blocks 0 to 12 of the power events, then the 30 of the rest
     EXPECT_EQ(MemoryDump::UsedAreaBlocks(c.image()), c.link.BlocksAsked());
+    EXPECT_TRUE(c.link.ReadImage() == c.image()) << "held in memory as written";
+    // The read tells used records from what it brought, not from the file, which any program may write.
+    writeFile(c.imagePath(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    EXPECT_EQ(c.link.inRecord(0, 256, false), 2);
 }
 
 // Into the image file: the blocks asked, in the order given, and every other byte of the file kept.
@@ -87,6 +91,12 @@ TEST_F(DumpAgain, IntoTheImageAsksTheBlocksInTheOrderGivenAndKeepsTheRest)
         expected.replace(block * ReadAgainBlockBytes, ReadAgainBlockBytes, c.sim.memory().mid(block * ReadAgainBlockBytes, ReadAgainBlockBytes));
     EXPECT_EQ(c.image(), expected);
     EXPECT_EQ(c.link.Status(), LinkStatus::Done);
+    // Held in memory as they came: those blocks alone, erased elsewhere, whatever the file held.
+    QByteArray held(SimInstrument::MemorySize, '\xFF');
+    for (const int block : {3, 7, 9})
+        held.replace(block * ReadAgainBlockBytes, ReadAgainBlockBytes,
+                     c.sim.memory().mid(block * ReadAgainBlockBytes, ReadAgainBlockBytes));
+    EXPECT_TRUE(c.link.ReadImage() == held);
 }
 
 // Compared with an image: the answer says which blocks differ, and nothing is written anywhere, not even

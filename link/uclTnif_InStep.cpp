@@ -214,10 +214,9 @@ bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
 // A block that was not had in step leaves nothing of it in the image: erased, as if never read.
 void uclTnif::BlankBlock(qint16 block)
 {
-    if (m_readingBack) {
-        PutReadBack(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF'));
+    HoldReadBytes(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF'));
+    if (m_readingBack)
         return;
-    }
     if (!ImageReady(m_binDumpPath) ||
         !m_image.WriteAt(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF')))
         ImageNotWritten(m_binDumpPath, m_image.Reason());

@@ -109,8 +109,9 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
     if (bytes.size() > room)
         MarkOutOfStep();
     const QByteArray piece = bytes.left(room);
-    const bool written = m_readingBack ? PutReadBack(m_blockOffset, piece)
-                                       : ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
+    // Held in memory whatever becomes of the file; a block outside a read of blocks has no memory image.
+    const bool held = HoldReadBytes(m_blockOffset, piece);
+    const bool written = m_readingBack ? held : ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
     BlockStored(written);
@@ -213,9 +214,13 @@ void uclTnif::ReceiveInfraredData()
         MarkOutOfStep();
     if (m_status == LinkStatus::BlockWait) {
         m_bytesHeard += MemoryDump::BlockSize;
-        const bool written = m_readingBack
-                                 ? PutReadBack(m_blockOffset + m_blockBytes, m_irda.TakeLastBlock())
-                                 : ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(m_blockOffset + m_blockBytes);
+        const qint32 at = m_blockOffset + m_blockBytes;
+        const bool held = HoldReadBytes(at, m_irda.LastBlock());
+        bool written = held;
+        if (m_readingBack)
+            m_irda.TakeLastBlock();
+        else
+            written = ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(at);
         m_blockBytes += 512;
         BlockStored(written);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/IdentityLines.h"
+#include "records/ImageFile.h"
 #include "records/LogRecord.h"
 
 #include <QHash>
@@ -15,10 +16,10 @@ class clsLogRecords
   public:
     virtual ~clsLogRecords() = default;
 
-    // Decodes the collection's area of the memory image file into items. False when the area could
-    // not be read to its end; the items decoded before the failure stay, and a record whose block
-    // failed to decode keeps Error set (so Update leaves it out).
-    virtual bool ReadBinaryLog(const QString &path) = 0;
+    // Decodes the collection's area of the memory image (the file at a path, or an image held in memory)
+    // into items. False when the area could not be read to its end; the items decoded before the failure
+    // stay, and a record whose block failed to decode keeps Error set (so Update leaves it out).
+    virtual bool ReadBinaryLog(const ImageSource &source) = 0;
 
     virtual qint32 Count() const = 0;
     // The item at a 1-based position, or nullptr.

@@ -13,13 +13,13 @@ class MarkedBlockCollection : public LogRecordCollection<RecordT, SeqNoArg, With
 {
   public:
     // Examines every block of the area in order. A block already met under its key is decoded into
-    // the same record again. A missing file, a block cut by the end of the file or a block that fails
+    // the same record again. A missing file, a block cut by the end of the image or a block that fails
     // to decode ends the read: false, with a line in FailLine; the failed record has Error set, the
-    // records before it stay. Blocks wholly past the end of a short file count as unused.
-    bool ReadBinaryLog(const QString &path) override
+    // records before it stay. Blocks wholly past the end of a short image count as unused.
+    bool ReadBinaryLog(const ImageSource &source) override
     {
         ImageFile image;
-        if (!image.Open(path)) {
+        if (!image.Open(source)) {
             this->AppendFailLine(QStringLiteral("%1: %2").arg(m_kindText, image.ErrorString()));
             return false;
         }

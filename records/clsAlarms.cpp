@@ -3,6 +3,7 @@
 #include "core/TrendFileWriter.h"
 #include "core/modBinaryDump.h"
 #include "records/ImageAreas.h"
+#include "records/ImageFile.h"
 #include "records/ImageValues.h"
 #include "records/TrendFiles.h"
 
@@ -14,15 +15,18 @@ using namespace modBinaryDump;
 constexpr int AreaBlocks = 10;
 } // namespace
 
-bool clsAlarms::ReadBinaryLog(const QString &path)
+bool clsAlarms::ReadBinaryLog(const ImageSource &source)
 {
+    ImageFile opened;
+    if (!opened.Open(source)) {
+        AppendFailLine(QStringLiteral("Alarm trends: image file %1 cannot be read").arg(source.Name()));
+        return false;
+    }
+    QIODevice &image = opened.Device();
     qint32 start = -1;
     qint32 end = 0;
     qint16 mode = RangeEmpty;
-    if (!FindAlarmTrendRange(path, start, end, mode)) {
-        AppendFailLine(QStringLiteral("Alarm trends: image file %1 cannot be read").arg(path));
-        return false;
-    }
+    FindAlarmTrendRange(image, start, end, mode);
     if (start < 0) { // no erased block: all ten hold data, oldest order unknown
         start = AlarmTrendAreaStart;
         end = AlarmTrendLastBlock;
@@ -30,11 +34,6 @@ bool clsAlarms::ReadBinaryLog(const QString &path)
     }
     if (mode == RangeEmpty)
         return false;
-    QFile image(path);
-    if (!image.open(QIODevice::ReadOnly)) {
-        AppendFailLine(QStringLiteral("Alarm trends: %1").arg(image.errorString()));
-        return false;
-    }
     for (qint32 pos = start;;) {
         const QByteArray block = image.seek(pos) ? image.read(AlarmTrendBlockSize) : QByteArray();
         if (ImageValues::BE16(block, 0) == 0xEEEE && !ReadBlock(image, pos, block)) {
@@ -56,7 +55,7 @@ bool clsAlarms::ReadBinaryLog(const QString &path)
     }
 }
 
-bool clsAlarms::ReadBlock(QFile &image, qint32 offset, const QByteArray &block)
+bool clsAlarms::ReadBlock(QIODevice &image, qint32 offset, const QByteArray &block)
 {
     const QString key = ImageArea::BlockKey(offset);
     ItemPtr log = Item(key);

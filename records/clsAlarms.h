@@ -16,7 +16,7 @@ class clsAlarms : public LogRecordCollection<clsAlarm>
     // log's trend file. False for an empty area, a missing image and a block that failed (a header
     // that does not decode, a log number that names no block of the area, a trend file that cannot be
     // written; a line in FailLine says which); the records decoded so far stay.
-    bool ReadBinaryLog(const QString &path) override;
+    bool ReadBinaryLog(const ImageSource &source) override;
 
     // Takes one text line of a trend log (record lines "/" + log number, type and fields; other lines
     // continue the last record) into the record of its log number, made when new. False when the line
@@ -27,6 +27,6 @@ class clsAlarms : public LogRecordCollection<clsAlarm>
     bool Dispatch(clsAlarm &record, const QString &type, const QString &line, bool test, bool compress);
     QString m_lastLogNo;
     QString m_lastType;
-    bool ReadBlock(QFile &image, qint32 offset, const QByteArray &block);
+    bool ReadBlock(QIODevice &image, qint32 offset, const QByteArray &block);
     QString m_why;
 };

@@ -3,6 +3,7 @@
 #include "core/TrendFileWriter.h"
 #include "core/modBinaryDump.h"
 #include "records/ImageAreas.h"
+#include "records/ImageFile.h"
 #include "records/ImageValues.h"
 #include "records/TrendFiles.h"
 
@@ -30,7 +31,7 @@ bool IsTrailerKind(quint8 kind)
 class IntervalWalk
 {
   public:
-    IntervalWalk(clsIntervals &logs, QFile &image, qint16 mode, qint32 start, qint32 end,
+    IntervalWalk(clsIntervals &logs, QIODevice &image, qint16 mode, qint32 start, qint32 end,
                  const clsIntervals::Progress &progress)
         : m_logs(logs), m_image(image), m_progress(progress), m_mode(mode), m_end(end),
           m_offset(start - (start - IntervalTrendAreaStart) % PageSize),
@@ -141,7 +142,7 @@ class IntervalWalk
     }
 
     clsIntervals &m_logs;
-    QFile &m_image;
+    QIODevice &m_image;
     const clsIntervals::Progress &m_progress;
     int m_pagesWalked = 0;
     qint16 m_mode;
@@ -157,22 +158,20 @@ class IntervalWalk
 };
 } // namespace
 
-bool clsIntervals::ReadBinaryLog(const QString &path)
+bool clsIntervals::ReadBinaryLog(const ImageSource &source)
 {
+    ImageFile opened;
+    if (!opened.Open(source)) {
+        AppendFailLine(QStringLiteral("Interval trends: image file %1 cannot be read").arg(source.Name()));
+        return false;
+    }
+    QIODevice &image = opened.Device();
     qint32 start = -1;
     qint32 end = 0;
     qint16 mode = RangeEmpty;
-    if (!FindIntervalTrendRange(path, start, end, mode)) {
-        AppendFailLine(QStringLiteral("Interval trends: image file %1 cannot be read").arg(path));
-        return false;
-    }
+    FindIntervalTrendRange(image, start, end, mode);
     if (start < 0 || mode == RangeEmpty)
         return false;
-    QFile image(path);
-    if (!image.open(QIODevice::ReadOnly)) {
-        AppendFailLine(QStringLiteral("Interval trends: %1").arg(image.errorString()));
-        return false;
-    }
     IntervalWalk walk(*this, image, mode, start, end, m_progress);
     if (walk.Run())
         return true;

@@ -16,7 +16,7 @@ class clsIntervals : public LogRecordCollection<clsInterval>
     // walk that ended on a damaged section, an unmakeable folder or an unwritable trend file (a line
     // in FailLine says which); the records decoded so far stay. The progress callback, when set, hears
     // of every page walked; the walk itself never processes window events.
-    bool ReadBinaryLog(const QString &path) override;
+    bool ReadBinaryLog(const ImageSource &source) override;
 
     // Pages walked so far and the pages of the area (a walk may pass fewer, or wrap round once).
     using Progress = std::function<void(int pagesWalked, int areaPages)>;

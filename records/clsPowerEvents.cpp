@@ -11,10 +11,10 @@ bool Erased(const QByteArray &block)
 }
 } // namespace
 
-bool clsPowerEvents::ReadBinaryLog(const QString &path)
+bool clsPowerEvents::ReadBinaryLog(const ImageSource &source)
 {
     ImageFile image;
-    if (!image.Open(path)) {
+    if (!image.Open(source)) {
         AppendFailLine(QStringLiteral("Power events: %1").arg(image.ErrorString()));
         return false;
     }

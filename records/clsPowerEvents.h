@@ -13,7 +13,7 @@ class clsPowerEvents : public LogRecordCollection<clsPowerEvent>
     // of the file or an event that cannot be taken ends the read: false, with a line in FailLine; the
     // records before it stay. Blocks that lie wholly past the end of a short file are not there to
     // read and count as unused.
-    bool ReadBinaryLog(const QString &path) override;
+    bool ReadBinaryLog(const ImageSource &source) override;
     // One text line of a power-event log: columns 1-2 the log number (its record made when new), 3-4
     // the code; "FD" lines (at least 24 characters) add an event. False for a line of 20 characters or
     // fewer, a log number that is no number or a rejected "FD" line; with TestFlag a rejected line is

@@ -13,10 +13,10 @@ bool StartsWithMarker(const QByteArray &page)
 }
 } // namespace
 
-bool clsSnapShots::ReadBinaryLog(const QString &path)
+bool clsSnapShots::ReadBinaryLog(const ImageSource &source)
 {
     ImageFile image;
-    if (!image.Open(path)) {
+    if (!image.Open(source)) {
         AppendFailLine(QStringLiteral("Snap shots: %1").arg(image.ErrorString()));
         return false;
     }

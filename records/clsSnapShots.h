@@ -13,5 +13,5 @@ class clsSnapShots : public LogRecordCollection<clsSnapShot>
     // decode ends the walk: false, with a line in FailLine; the records before it stay, and a record
     // whose page failed keeps Error set. Pages that lie wholly past the end of a short file are not
     // there to read and count as unused.
-    bool ReadBinaryLog(const QString &path) override;
+    bool ReadBinaryLog(const ImageSource &source) override;
 };

@@ -240,12 +240,11 @@ bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad 
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        return link.GetBlockList(imagePath, asked);
+        return link.GetBlockList(imagePath, asked) ? std::optional<QByteArray>(link.ReadImage()) : std::nullopt;
     };
-    if (ProvenRead::Prove(imagePath, readAgain, reads) != ProvenRead::Outcome::Proven)
-        return false;
-    QFile file(imagePath);
-    return file.open(QIODevice::ReadOnly) && file.readAll() == load.memory;
+    QByteArray agreed;
+    return ProvenRead::Prove(link.ReadImage(), readAgain, reads, &agreed) == ProvenRead::Outcome::Proven &&
+           agreed == load.memory;
 }
 
 // The plain read, the healthy download and the disturbed one of a load, `runs` times each, alternately.

@@ -84,6 +84,9 @@ class Rig
     // Calls `action` once, on the next event-loop pass after the instrument received the n-th
     // request starting with `command` (a test's way to act in the middle of a sequence).
     void OnRequest(const QByteArray &command, int n, std::function<void()> action);
+    // Calls `action` once, at once, when the information log gets the line `text`: before the sequence
+    // takes its next step.
+    void OnInfoLine(const QString &text, std::function<void()> action);
 
     // The window's side of the download sequences, as they see it.
     DownloadHost &Host() const;
@@ -149,6 +152,15 @@ void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
 qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
 // Every snap shot of the sample once, and its power events under the instrument's own identity.
 void ExpectSampleStored(const Rig &r);
+// The snap shots and power events the store holds, one line each: time, reading and status of a snap shot's
+// first gas; time and state of a power event.
+QStringList StoredLogs(const Rig &r);
+// The sample's logs as StoredLogs gives them.
+inline const QStringList SampleLogs = {
+    "snap shot 2024/05/06 07:08:00 10 0",   "snap shot 2024/05/06 07:08:01 11 0",
+    "snap shot 2024/05/06 07:08:02 12 0",   "power event 2024/04/01 08:00:00 1",
+    "power event 2024/04/01 08:01:00 0",    "power event 2024/04/01 08:02:00 1",
+    "power event 2024/04/01 08:03:00 0"};
 // Download Logger Data while the store is away: none of the logs read is stored.
 void DownloadLogDataNotStored(Rig &r);
 // Clear Logger Data asked and answered No; its question as asked.

@@ -1,0 +1,140 @@
+// From its first read to the store a download works on the bytes its reads brought, held in memory; the image
+// file is written from the bytes proven, for the user and for a later clear, and never read back. Another
+// program of the user's account (a backup restoring the file, a sync tool, an editor) that writes the file
+// while an automatic run with its clear goes on changes nothing of what is stored, nor of a second run and its
+// clear: the store holds the memory's logs.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "download/DownloadSequences.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace SequenceTest;
+
+namespace
+{
+// The sample with the first snap shot's reading and the first power event's state changed by one bit each
+// (page 0 of block 0180, its reading at byte 192; block 0000, its state at byte 8).
+QByteArray SampleWrittenOver()
+{
+    QByteArray image = SampleImage();
+    image[0x30000 + 192] = char(image[0x30000 + 192] ^ 0x01);
+    image[8] = char(image[8] ^ 0x01);
+    return image;
+}
+
+struct WrittenOverCase {
+    const char *name;
+    // Arranges `writeOver` to run at its moment of the run.
+    std::function<void(Rig &, std::function<void()> writeOver)> at;
+    // The file the clear checks is the one the proof wrote, so the first run clears the logger; written over
+    // after that, the clear is refused and the logger kept.
+    bool clearedByTheFirstRun;
+};
+
+void PrintTo(const WrittenOverCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImageFileWrittenOver : public ::testing::TestWithParam<WrittenOverCase>
+{
+};
+
+// The serial-number questions of the automatic run before the one after the proof's read: the identity's, the
+// one before the memory, the one after its first read.
+constexpr int QuestionAfterTheProof = 4;
+} // namespace
+
+TEST_P(ImageFileWrittenOver, TheStoreHoldsTheMemorysLogs)
+{
+    const WrittenOverCase &c = GetParam();
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    bool written = false;
+    c.at(r, [&r, &written] {
+        QFile file(r.w->ImageFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(SampleWrittenOver()), SimInstrument::MemorySize);
+        written = true;
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size()) << "two reads agreed";
+    if (c.clearedByTheFirstRun) {
+        EXPECT_TRUE(r.Image() == memory) << "the image file written with the image proven";
+        EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+    } else {
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger kept";
+    }
+
+    // The next run of the same instrument, nothing written over: its logs are skipped as stored, and cleared.
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+    EXPECT_EQ(StoredLogs(r), SampleLogs) << "after a second run and its clear: "
+                                         << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ImageFileWrittenOver,
+    ::testing::Values(
+        // Between the first read and the proof's: the reads are compared as they came, not as the file holds
+        // them, so they agree at once.
+        WrittenOverCase{"BeforeTheProofsRead",
+                        [](Rig &r, std::function<void()> writeOver) {
+                            r.OnInfoLine(QStringLiteral("The memory of VQ35-0001234 is read again, the other way "
+                                                        "round, to check the first read before its logs are stored."),
+                                         std::move(writeOver));
+                        },
+                        true},
+        // After the proof's read, while the serial number is asked: the file is written anew with what was proven.
+        WrittenOverCase{"AfterTheProofsRead",
+                        [](Rig &r, std::function<void()> writeOver) {
+                            r.OnRequest("IN,R,", QuestionAfterTheProof, std::move(writeOver));
+                        },
+                        true},
+        WrittenOverCase{"BeforeTheSnapShotsAreDecoded",
+                        [](Rig &r, std::function<void()> writeOver) {
+                            r.OnInfoLine(Rig::Text(5467), std::move(writeOver));
+                        },
+                        false},
+        WrittenOverCase{"BeforeThePowerEventsAreDecoded",
+                        [](Rig &r, std::function<void()> writeOver) {
+                            r.OnInfoLine(Rig::Text(5457), std::move(writeOver));
+                        },
+                        false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The image file cannot be written with the image proven (a folder took its name once the reads were done):
+// the logs are stored from memory all the same, the page says in red that the file could not be written, and
+// the clear, which checks the file, is refused: the logger is kept.
+TEST(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    const QString path = r.w->ImageFilePath();
+    r.OnRequest("IN,R,", QuestionAfterTheProof, [&path] {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+    });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
+    ExpectRedLine(r, QStringLiteral("The memory image %1 could not be written: Is a directory")
+                         .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger kept";
+}
