@@ -16,7 +16,8 @@ enum class Kind {
 };
 
 // What the file at path begins with. It is opened and closed: closing a descriptor of a file drops the
-// record locks this process's store connections hold on it, so call it only while none is open.
+// record locks this process's store connections hold on it, so call it only while none of them has that
+// file open (Db::Open, every connection's one gate, keeps to that).
 Kind Of(const QString &path);
 
 } // namespace DatabaseHeader

@@ -1,6 +1,5 @@
 #include "core/DatabaseSchema.h"
 
-#include "core/DatabaseHeader.h"
 #include "core/Db.h"
 #include "core/EmptyStoreFile.h"
 #include "core/Messages.h"
@@ -402,8 +401,6 @@ namespace
 {
 // Said when a store could not be made in an empty file's place, with the reason and what to do.
 constexpr int EmptyStoreNotMade = 9992;
-// The store's own words for a file that holds no database.
-constexpr int NoDatabaseInFile = 9843;
 } // namespace
 
 bool modMain::CreateDatabaseFile(const QString &path, QString *error)
@@ -488,11 +485,6 @@ bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason, boo
     };
     if (heldByOther)
         *heldByOther = false;
-    // A file that holds no database is said so without SQLite, which would act on a journal or
-    // write-ahead log beside it (play it back into the file, remove it). Its first bytes are read only
-    // while this process has no store open, as reading them drops the locks of its connections.
-    if (Db::OpenConnections() == 0 && DatabaseHeader::Of(path) == DatabaseHeader::Kind::NoDatabase)
-        return SetError(reason, modMain::LoadMessage(NoDatabaseInFile));
     if (!db.Open(path, 0))
         return failed();
     // The names are the program's own; a read of no rows fails for a file that is no database, is

@@ -75,9 +75,9 @@ EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &s
 
 // True when the file at path opens as a database and every table of TableNames() can be read;
 // otherwise false with the reason (not a database, unreadable, a table missing). A file whose first bytes
-// are not SQLite's is not handed to SQLite, which would act on a journal beside it; they are read only
-// while this process has no store open (the start's check). Not waited for inside SQLite: a store another
-// program holds whole (a writer writing the file) fails at once with *heldByOther set, and was not checked.
+// are not SQLite's is not handed to SQLite (Db::Open), which would act on a journal beside it. Not waited
+// for inside SQLite: a store another program holds whole (a writer writing the file) fails at once with
+// *heldByOther set, and was not checked.
 bool CheckDatabaseFile(const QString &path, QString *reason = nullptr, bool *heldByOther = nullptr);
 
 } // namespace DatabaseSchema

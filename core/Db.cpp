@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include "core/DatabaseHeader.h"
 #include "core/DatabaseSchema.h"
 #include "core/EmptyStoreFile.h"
 #include "core/FileRefusal.h"
@@ -20,7 +21,9 @@
 #include <QSqlRecord>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -166,6 +169,34 @@ QString EmptyStoreWithJournalReason(const QString &path)
 // The connections open in this process.
 int g_openConnections = 0;
 
+// The files (links followed) this process's connections have open, one entry per connection.
+using StoreFileNumber = std::pair<quint64, quint64>; // the file system's device and the file's number
+QList<StoreFileNumber> g_openStoreFiles;
+
+constexpr int NoDatabaseInFile = 9843;
+
+std::optional<StoreFileNumber> StoreFileAt(const QString &path)
+{
+    struct stat status;
+    if (FileSystemCalls::Current().stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return StoreFileNumber{status.st_dev, status.st_ino};
+}
+
+// A file that does not begin as a database is said so without SQLite, which would act on a journal or
+// write-ahead log beside it at its first read (play it back into the file, remove it), though it may be
+// the only way back to a store whose first page a crash overwrote. The first bytes are read through a
+// descriptor of the file, and closing it drops the record locks every connection of this process holds
+// on that file: a file one of them has open is not read again. It was looked at when that connection
+// opened, and a second look would not keep SQLite off it: that connection's next read finds a journal
+// as this one's would.
+bool BeginsAsNoDatabase(const QString &path, const std::optional<StoreFileNumber> &file)
+{
+    if (file && g_openStoreFiles.contains(*file))
+        return false;
+    return DatabaseHeader::Of(path) == DatabaseHeader::Kind::NoDatabase;
+}
+
 } // namespace
 
 Db::Db() = default;
@@ -193,6 +224,9 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
         return Fail(refusal);
     if (const QString leftAlone = EmptyStoreWithJournalReason(path); !leftAlone.isEmpty())
         return Fail(leftAlone);
+    const std::optional<StoreFileNumber> file = StoreFileAt(path);
+    if (BeginsAsNoDatabase(path, file))
+        return Fail(modMain::LoadMessage(NoDatabaseInFile));
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -207,6 +241,9 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     }
     m_connection = name;
     m_path = path;
+    m_file = file;
+    if (m_file)
+        g_openStoreFiles.append(*m_file);
     ++g_openConnections;
     // The logs may exist nowhere else once the logger is cleared: every commit syncs the rollback
     // journal's removal into the folder too, so a power loss right after a commit cannot roll it back.
@@ -241,6 +278,9 @@ void Db::Close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     --g_openConnections;
+    if (m_file)
+        g_openStoreFiles.removeOne(*m_file);
+    m_file.reset();
     m_connection.clear();
     m_path.clear();
     m_inTransaction = false;

@@ -9,6 +9,9 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <optional>
+#include <utility>
+
 class DbRecordSet;
 class QSqlError;
 
@@ -28,7 +31,9 @@ class Db
     // SQLite's own wait, which pumps no events: a second copy or a reader holds it for a moment.
     static constexpr int BusyTimeoutMs = 5000;
 
-    // Opens an existing database file; a missing file is an error (it is never created here).
+    // Opens an existing database file; a missing file is an error (it is never created here). A file of
+    // bytes that do not begin as SQLite's is no database ("file is not a database") and never reaches
+    // SQLite, so a journal or write-ahead log beside it keeps its bytes.
     // busyTimeoutMs 0: a store another connection holds fails at once (Busy()), for a caller that
     // waits its own way.
     bool Open(const QString &path, int busyTimeoutMs = BusyTimeoutMs);
@@ -99,6 +104,9 @@ class Db
     bool RunTransactionStatement(const QString &sql);
     QString m_connection;
     QString m_path;
+    // The device and number of the file the connection opened (links followed); none when it could not
+    // be looked up.
+    std::optional<std::pair<quint64, quint64>> m_file;
     QString m_errorFile; // the file the failures name: the one opened last
     QString m_lastError;
     QString m_lastReason;

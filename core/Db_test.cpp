@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -458,6 +459,144 @@ TEST(StoreFailureKept, ACommitHeldUpByAReaderReadsAsLocked)
     EXPECT_FALSE(writer.InTransaction());
     ASSERT_TRUE(reader.Execute(QStringLiteral("COMMIT;")));
     EXPECT_EQ(reader.OpenRecordset(QStringLiteral("Select * From Bump")).RecordCount(), 0) << "rolled back";
+}
+
+// A file that holds no database is not handed to SQLite: a journal or write-ahead log beside it keeps its
+// bytes, no shared-memory file is made beside it, and the open names the file with the store's reason.
+struct BesideCase {
+    const char *name;
+    QByteArray bytes; // the store file's
+    const char *suffix;
+};
+
+void PrintTo(const BesideCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class NoDatabaseOpened : public ::testing::TestWithParam<BesideCase>
+{
+};
+
+QByteArray FileBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+bool FileWrittenWith(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+TEST_P(NoDatabaseOpened, LeavesTheFileBesideItAsItIs)
+{
+    const BesideCase &c = GetParam();
+    const QByteArray beside("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes",
+                            41);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(FileWrittenWith(path, c.bytes));
+    ASSERT_TRUE(FileWrittenWith(path + QLatin1String(c.suffix), beside));
+    Db db;
+    EXPECT_FALSE(db.Open(path));
+    EXPECT_EQ(db.LastError(), path + QStringLiteral(": file is not a database"));
+    EXPECT_EQ(FileBytesOf(path + QLatin1String(c.suffix)), beside);
+    EXPECT_EQ(FileBytesOf(path), c.bytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              QStringList({"VQ3500.mdb", "VQ3500.mdb" + QLatin1String(c.suffix)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoDatabaseOpened,
+    ::testing::Values(BesideCase{"TextAndAJournal", QByteArray("a note saved over the store\n"), "-journal"},
+                      BesideCase{"TextAndAWriteAheadLog", QByteArray("a note saved over the store\n"),
+                                 "-wal"},
+                      // A first page cut short: SQLite's header without its closing zero.
+                      BesideCase{"HeaderCutShortAndAJournal", QByteArray("SQLite format 3"), "-journal"},
+                      BesideCase{"APageOfZerosAndAWriteAheadLog", QByteArray(4096, '\0'), "-wal"}),
+    [](const ::testing::TestParamInfo<BesideCase> &info) { return std::string(info.param.name); });
+
+// A store whose last transaction a crash cut short, with its journal beside it, is rolled back by SQLite at
+// the next opening as ever: the file begins as a database, so the journal is its own to play back.
+TEST(DbOpen, AStoreCutShortByACrashIsRolledBackFromItsJournal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    const QString crashed = dir.filePath(QStringLiteral("crashed.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    QByteArray committed;
+    {
+        Db db;
+        ASSERT_TRUE(db.Open(path));
+        ASSERT_TRUE(db.Execute(QStringLiteral("Create Table Spill (Id INTEGER, Body TEXT)")));
+        ASSERT_TRUE(db.BeginTrans());
+        for (int id = 1; id <= 200; ++id)
+            ASSERT_TRUE(
+                db.Execute(QStringLiteral("Insert Into Spill Values (?, ?)"), {id, QString(1000, u'a')}));
+        ASSERT_TRUE(db.CommitTrans());
+        committed = FileBytesOf(path);
+        // A cache of a few pages: the changes reach the file before any commit, the journal synced first,
+        // as a large transaction's do.
+        ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA cache_size = 4")));
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(db.Execute(QStringLiteral("Update Spill Set Body = ?"), {QString(1000, u'b')}));
+        // The files as a power loss leaves them now.
+        ASSERT_TRUE(FileWrittenWith(crashed, FileBytesOf(path)));
+        ASSERT_TRUE(FileWrittenWith(crashed + QStringLiteral("-journal"),
+                                    FileBytesOf(path + QStringLiteral("-journal"))));
+        ASSERT_TRUE(db.Rollback());
+    }
+    ASSERT_NE(FileBytesOf(crashed), committed) << "the changes did not reach the file before the commit";
+
+    Db db;
+    ASSERT_TRUE(db.Open(crashed)) << db.LastError().toStdString();
+    const DbRecordSet rows = db.OpenRecordset(
+        QStringLiteral("Select Count(*) As N From Spill Where Body = ?"), {QString(1000, u'a')});
+    ASSERT_TRUE(rows.IsOpen()) << db.LastError().toStdString();
+    EXPECT_EQ(rows.IntField(QStringLiteral("N")), 200);
+    db.Close();
+    EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
+    EXPECT_EQ(FileBytesOf(crashed), committed);
+}
+
+// Whether another open file description of the file is kept from a write lock on it: any record lock of
+// this process's store connections shows so.
+bool WriteLockRefused(int probe)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// A second opening of a store a connection of this process has open, by its path or a link to it, keeps
+// that connection's locks: closing a descriptor of the file would drop them, and another program could then
+// write the store under its transaction.
+TEST(DbOpen, ASecondOpeningKeepsTheLocksOfTheFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    const QString link = dir.filePath(QStringLiteral("link.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(QFile::link(path, link));
+    // Open until the writer is done: its own close would drop the locks as well.
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    Db writer;
+    ASSERT_TRUE(writer.Open(path, 0));
+    ASSERT_TRUE(writer.Execute(QStringLiteral("BEGIN IMMEDIATE;")));
+    ASSERT_TRUE(WriteLockRefused(probe));
+    for (const QString &second : {path, link}) {
+        SCOPED_TRACE(second.toStdString());
+        Db reader;
+        EXPECT_TRUE(reader.Open(second, 0)) << reader.LastError().toStdString();
+        EXPECT_TRUE(WriteLockRefused(probe)) << "the writer's lock was dropped";
+    }
+    EXPECT_TRUE(writer.Execute(QStringLiteral("COMMIT;")));
+    writer.Close();
+    ::close(probe);
 }
 
 } // namespace

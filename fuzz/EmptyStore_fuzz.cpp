@@ -2,9 +2,14 @@
 // folder, a pipe, an empty file of two names), perhaps held open by another descriptor, among files of
 // names from the input: the start's replacement of an empty store file makes a store only over a plain
 // empty file nobody else has open, with that file's mode, and changes nothing else in the folder; an
-// outcome other than Made leaves the folder exactly as it was, and so does the start's check of a file
-// there that does not begin as a store, whatever journal or write-ahead log stands beside it.
+// outcome other than Made leaves the folder exactly as it was, and so does every road's opening of a file
+// there that does not begin as a store, whatever journal or write-ahead log stands beside it. A store
+// there, held in a transaction by a connection of this process, keeps that connection's lock through
+// every road's opening of it.
 #include "core/DatabaseSchema.h"
+#include "core/Db.h"
+#include "core/Globals.h"
+#include "core/clsInstrument.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QDir>
@@ -15,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +118,71 @@ bool BeginsAsStore(const QString &path)
                         QByteArray(start, 16) == QByteArray("SQLite format 3\0", 16);
     ::close(fd);
     return begins;
+}
+
+// Every road's opening of the store at path, each followed by `after` with the road's name and what it
+// said. Each reaches the file through Db::Open, the one gate: the start's check; a bare open that does not
+// wait, as every download stores (the logs, Instrument Information's latest calibration) and the Data page
+// reads while a download runs; one that waits, as the Data page, View Data, Log Browse (the log, its event
+// kinds, an alarm cell's search), a deletion and the Calibration History page read; the stored instrument
+// of the Instruments page; and, when `writes`, the latest calibration written by the Option page's span.
+void EveryRoadOpens(const QString &path, bool writes,
+                    const std::function<void(const char *, const QString &)> &after)
+{
+    QString said;
+    DatabaseSchema::CheckDatabaseFile(path, &said);
+    after("the start's check", said);
+    for (const int wait : {0, Db::BusyTimeoutMs}) {
+        Db db;
+        db.Open(path, wait);
+        after(wait == 0 ? "an opening that does not wait" : "an opening that waits", db.LastError());
+    }
+    const QString saved = Globals::DatabasePath;
+    Globals::DatabasePath = path;
+    clsInstrument instrument;
+    said.clear();
+    instrument.LoadDatabase(1, &said);
+    after("the stored instrument's read", said);
+    if (writes) {
+        said.clear();
+        instrument.HistoryUpdate(&said);
+        after("the latest calibration's write", said);
+    }
+    Globals::DatabasePath = saved;
+}
+
+// Whether a record lock of this process's connections stands on the file open as `probe`.
+bool LockStandsOn(int probe)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// A store at the path held in a write transaction through a link of its own: the roads' readings of it
+// by its path leave the holder's lock standing (a descriptor of the file closed would drop it).
+void RoadsKeepTheLocksOfAHeldStore(const QDir &dir, const QString &store)
+{
+    const QString link = dir.filePath(QStringLiteral("holder-link"));
+    if (::symlink(QFile::encodeName(StoreName).constData(), QFile::encodeName(link).constData()) != 0)
+        Breach("cannot make the holder's link", link);
+    Db holder;
+    // Bytes that begin as a store but hold none cannot be held.
+    if (!holder.Open(link, 0) || !holder.Execute(QStringLiteral("BEGIN IMMEDIATE;")))
+        return;
+    // Open until the holder is done: its own close would drop the lock as well.
+    const int probe = ::open(QFile::encodeName(store).constData(), O_RDONLY | O_CLOEXEC);
+    if (probe >= 0 && LockStandsOn(probe)) {
+        EveryRoadOpens(store, false, [&](const char *road, const QString &said) {
+            if (!LockStandsOn(probe))
+                Breach("a road's opening dropped the lock of a connection holding the store",
+                       QString::fromLatin1(road) + QStringLiteral(": ") + said);
+        });
+    }
+    holder.Close();
+    if (probe >= 0)
+        ::close(probe);
 }
 
 // Puts what the input says at the store's path.
@@ -226,13 +297,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Made) {
         if (Snapshot(dir, true) != before)
             Breach("the folder changed without a store made", store);
-        // The start then checks what stands there. What does not begin as a store is not SQLite's to open,
-        // and a journal or write-ahead log beside it is not SQLite's to play back or remove.
+        // The start then checks what stands there, and every road opens it. What does not begin as a store
+        // is not SQLite's to open, and a journal or write-ahead log beside it is not SQLite's to play back or
+        // remove.
         if (!BeginsAsStore(store)) {
-            QString reason;
-            DatabaseSchema::CheckDatabaseFile(store, &reason);
-            if (Snapshot(dir, true) != before)
-                Breach("the check of a file that holds no store changed the folder", reason);
+            EveryRoadOpens(store, true, [&](const char *road, const QString &said) {
+                if (Snapshot(dir, true) != before)
+                    Breach("a road's opening of a file that holds no store changed the folder",
+                           QString::fromLatin1(road) + QStringLiteral(": ") + said);
+            });
+        } else {
+            RoadsKeepTheLocksOfAHeldStore(dir, store);
         }
         return 0;
     }

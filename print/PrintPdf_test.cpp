@@ -179,6 +179,7 @@ TEST_F(PdfReport, AReportThatDidNotReachTheDiskKeepsTheOlderFile)
         }
         {
             FailingFileCalls fault(f.call, f.error, f.bytesBeforeFailure);
+            fault.OnlyIn(folder.path());
             PrintToPdf(5, seqNo);
             EXPECT_GE(fault.Uses(), 1);
         }

@@ -11,21 +11,36 @@ FailingFileCalls::FailingFileCalls(Call call, int error, qint64 bytesBeforeFailu
 {
 }
 
+bool FailingFileCalls::Concerns(const char *path) const
+{
+    if (m_folder.isEmpty())
+        return true;
+    const QString at = QFile::decodeName(path);
+    return at == m_folder || at.startsWith(m_folder + QLatin1Char('/'));
+}
+
 FileSystemCalls::Table FailingFileCalls::Table()
 {
     FileSystemCalls::Table t = FileSystemCalls::System();
     const auto system = FileSystemCalls::System();
-    // The system's call, whose first use fails when it is the faulty one.
+    // The system's call, whose first use on what the fault concerns fails when it is the faulty one. The
+    // first argument of every call is its path or its descriptor.
     const auto failingFirst = [this](Call call, auto systemCall) {
-        return [this, call, systemCall](auto... arguments) {
-            if (m_call == call && ++m_uses == 1) {
+        return [this, call, systemCall](auto first, auto... rest) {
+            if (m_call == call && Concerns(first) && ++m_uses == 1) {
                 errno = m_error;
-                return decltype(systemCall(arguments...))(-1);
+                return decltype(systemCall(first, rest...))(-1);
             }
-            return systemCall(arguments...);
+            return systemCall(first, rest...);
         };
     };
-    t.open = failingFirst(Call::Open, system.open);
+    const auto open = failingFirst(Call::Open, system.open);
+    t.open = [this, open](const char *path, int flags, mode_t mode) {
+        const int fd = open(path, flags, mode);
+        if (fd >= 0 && !m_folder.isEmpty() && Concerns(path))
+            m_openIn.insert(fd);
+        return fd;
+    };
     t.fdatasync = failingFirst(Call::Fdatasync, system.fdatasync);
     t.fsync = failingFirst(Call::Fsync, system.fsync);
     t.rename = failingFirst(Call::Rename, system.rename);
@@ -37,7 +52,7 @@ FileSystemCalls::Table FailingFileCalls::Table()
     t.read = failingFirst(Call::Read, system.read);
     t.fstat = failingFirst(Call::Fstat, system.fstat);
     t.write = [this, system](int fd, const void *bytes, size_t count) -> ssize_t {
-        if (m_call != Call::Write)
+        if (m_call != Call::Write || !Concerns(fd))
             return system.write(fd, bytes, count);
         ++m_uses;
         if (m_bytesLeft <= 0) {
@@ -51,8 +66,10 @@ FileSystemCalls::Table FailingFileCalls::Table()
     };
     // A failed close still closes the descriptor.
     t.close = [this, system](int fd) {
+        const bool concerned = Concerns(fd);
+        m_openIn.remove(fd);
         const int closed = system.close(fd);
-        if (m_call == Call::Close && ++m_uses == 1) {
+        if (m_call == Call::Close && concerned && ++m_uses == 1) {
             errno = m_error;
             return -1;
         }

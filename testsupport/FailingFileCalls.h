@@ -2,6 +2,7 @@
 
 #include "core/FileSystemCalls.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,16 +20,23 @@ class FailingFileCalls
     FailingFileCalls(const FailingFileCalls &) = delete;
     FailingFileCalls &operator=(const FailingFileCalls &) = delete;
 
+    // From now on the fault strikes only calls on the folder and the files in it (by their paths, or by
+    // descriptors opened there): a save there, not a read of the store elsewhere that happens meanwhile.
+    void OnlyIn(const QString &folder) { m_folder = folder; }
     // How many times the faulty call was made (the failing one included).
     int Uses() const { return m_uses; }
 
   private:
     FileSystemCalls::Table Table();
+    bool Concerns(const char *path) const;
+    bool Concerns(int fd) const { return m_folder.isEmpty() || m_openIn.contains(fd); }
 
     Call m_call;
     int m_error;
     qint64 m_bytesLeft;
     int m_uses = 0;
+    QString m_folder;
+    QSet<int> m_openIn; // descriptors opened in m_folder
     FileSystemCalls::Override m_override;
 };
 

@@ -16,7 +16,15 @@ void RecordingFileCalls::FailWhen(Rule rule, int error)
 
 bool RecordingFileCalls::Record(const QString &name, const QString &path)
 {
-    m_calls << Call{name, path, m_note ? m_note() : QString()};
+    if (m_noting)
+        return false;
+    QString note;
+    if (m_note) {
+        m_noting = true;
+        note = m_note();
+        m_noting = false;
+    }
+    m_calls << Call{name, path, note};
     if (!m_rule || !m_rule(m_calls.last()))
         return false;
     errno = m_error;

@@ -10,8 +10,9 @@
 
 // Every system call of a save or a removal (FileSystemCalls) recorded in order, for the lifetime of the
 // object, each with the path it concerns (a call on a descriptor: the path it was opened with) and a
-// note the test takes at that moment (what the store holds then, say). A rule may make a call fail with
-// an error instead of reaching the system.
+// note the test takes at that moment (what the store holds then, say). The note's own calls (its opening
+// of the store) reach the system unrecorded. A rule may make a call fail with an error instead of
+// reaching the system.
 class RecordingFileCalls
 {
   public:
@@ -37,6 +38,7 @@ class RecordingFileCalls
     QString PathOf(int fd) const { return m_open.value(fd); }
 
     std::function<QString()> m_note;
+    bool m_noting = false; // the note is being taken
     QList<Call> m_calls;
     QHash<int, QString> m_open;
     Rule m_rule;
