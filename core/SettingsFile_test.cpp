@@ -796,7 +796,8 @@ TEST(SettingsFileWrite, ReplacesTheWholeFileOrNothing)
     const QByteArray content = written.readAll();
     EXPECT_FALSE(content.contains("Hand made line"));
     EXPECT_FALSE(content.contains("LimitDays"));
-    EXPECT_FALSE(content.contains("wod"));
+    // The password line holds the hash, never the text (a random salt may spell "wod" by chance).
+    EXPECT_FALSE(content.contains("VQ-3500\twod"));
     EXPECT_TRUE(content.contains("\r\nVQ-3500\t$pbkdf2-sha256$"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{SettingsFile::FileName}); // no temp left
 
