@@ -359,16 +359,26 @@ void ExpectSampleStored(const Rig &r)
               SamplePowerEvents);
 }
 
-QStringList StoredLogs(const Rig &r)
+QStringList StoredLogs(const Rig &)
 {
+    return StoredLogs(Globals::DatabasePath);
+}
+
+QStringList StoredLogs(const QString &storePath)
+{
+    Db db;
+    if (!db.Open(storePath))
+        return {QStringLiteral("no store: ") + db.LastError()};
     QStringList rows;
-    DbRecordSet shots = r.Query("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val");
+    DbRecordSet shots = db.OpenRecordset(
+        QStringLiteral("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val"));
     for (; !shots.Eof(); shots.MoveNext())
         rows << QStringLiteral("snap shot %1 %2 %3")
                     .arg(DateValue(shots.RealField(QStringLiteral("Dates"))).toYmdHms())
                     .arg(shots.RealField(QStringLiteral("Gas1val")))
                     .arg(shots.IntField(QStringLiteral("Gas1sts")));
-    DbRecordSet events = r.Query("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type");
+    DbRecordSet events =
+        db.OpenRecordset(QStringLiteral("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type"));
     for (; !events.Eof(); events.MoveNext())
         rows << QStringLiteral("power event %1 %2")
                     .arg(DateValue(events.RealField(QStringLiteral("Dates"))).toYmdHms())

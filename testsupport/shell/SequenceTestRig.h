@@ -152,8 +152,9 @@ qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
 // Every snap shot of the sample once, and its power events under the instrument's own identity.
 void ExpectSampleStored(const Rig &r);
 // The snap shots and power events the store holds, one line each: time, reading and status of a snap shot's
-// first gas; time and state of a power event.
+// first gas; time and state of a power event. Of the rig's store, or of the store at `storePath`.
 QStringList StoredLogs(const Rig &r);
+QStringList StoredLogs(const QString &storePath);
 // The sample's logs as StoredLogs gives them.
 inline const QStringList SampleLogs = {
     "snap shot 2024/05/06 07:08:00 10 0",   "snap shot 2024/05/06 07:08:01 11 0",
