@@ -2,6 +2,7 @@
 // transport: with the automatic mode switched on in its settings file it downloads, stores, clears and
 // switches off the simulated instrument, then ends by itself.
 
+#include "testsupport/shell/ProgramOverPty.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Db.h"
@@ -9,7 +10,6 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "records/ImageAreas.h"
-#include "testsupport/PtyPort.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/StoreRows.h"
 
@@ -30,19 +30,6 @@
 namespace
 {
 
-// The program beside the tests in the build tree (or where VQ3500_PROGRAM says).
-QString ProgramPath()
-{
-    const QByteArray given = qgetenv("VQ3500_PROGRAM");
-    if (!given.isEmpty())
-        return QString::fromLocal8Bit(given);
-#ifdef VQ3500_PROGRAM_PATH
-    return QStringLiteral(VQ3500_PROGRAM_PATH);
-#else
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/vq3500"));
-#endif
-}
-
 // The program's screenshot tour, built beside it.
 QString ShotsToolPath()
 {
@@ -53,46 +40,9 @@ QString ShotsToolPath()
 #endif
 }
 
-QByteArray ReadWholeFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 qint64 StoredCount(Db &db, const QString &sql, const QVariantList &values = {})
 {
     return db.OpenRecordset(sql, values).IntField(QStringLiteral("N"), -1);
-}
-
-// The simulated instrument switched on behind a pseudo-terminal, serving the sample memory.
-struct SampleOnPty {
-    PtyPort pty;
-    SimInstrument sim;
-    const QByteArray memory = SequenceTest::SampleImage();
-    // False when the pseudo-terminal could not be opened (pty.errorString() says why).
-    bool start()
-    {
-        if (!pty.open())
-            return false;
-        sim.setMemory(memory);
-        sim.attach(&pty);
-        sim.powerOn();
-        return true;
-    }
-};
-
-// Starts the real program in `folder`, its only port the pseudo-terminal's other end.
-void StartProgramOverPty(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
-    // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
-    env.insert(QStringLiteral("TMPDIR"), folder);
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(folder);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(program, {});
 }
 
 // What the instrument does wrong in an automatic run over a pseudo-terminal.
@@ -116,13 +66,13 @@ struct PtyFaults {
 
 // No two reads of the logger's memory in opposite orders agreed: nothing of it was stored, nothing erased it,
 // the page's reason is in the serial log, and the instrument was still switched off.
-void ExpectLoggerKept(const SampleOnPty &line, const QDir &dir)
+void ExpectLoggerKept(const ProgramOverPty::SampleOnPty &line, const QDir &dir)
 {
     EXPECT_FALSE(line.sim.requests().contains("XC,W,")) << "no erase";
     EXPECT_FALSE(line.sim.requests().contains("XC,C,"));
     EXPECT_NE(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "the logger keeps its memory";
     EXPECT_EQ(line.sim.requests().last(), "RO,W,");
-    const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
+    const QByteArray serialLog = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains("<<< Memory read not proven: the read made the other way round agrees with neither "
                                    "read made the first way >>>"))
         << serialLog.right(3000).toStdString();
@@ -136,10 +86,10 @@ void ExpectLoggerKept(const SampleOnPty &line, const QDir &dir)
 // none, the memory copied as it is, the logs stored and the logger cleared.
 void RunAutomaticModeOverPty(const PtyFaults &faults)
 {
-    const QString program = ProgramPath();
+    const QString program = ProgramOverPty::ProgramPath();
     ASSERT_TRUE(QFileInfo(program).isExecutable()) << "program not built: " << program.toStdString();
 
-    SampleOnPty line;
+    ProgramOverPty::SampleOnPty line;
     ASSERT_TRUE(line.start()) << line.pty.errorString().toStdString();
     if (faults.lostProbes > 0)
         line.sim.injectFault(SimInstrument::Fault::NoReply, "RC,R,", faults.lostProbes);
@@ -156,7 +106,7 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t5"});
 
     QProcess run;
-    StartProgramOverPty(run, program, folder.path(), line.pty);
+    ProgramOverPty::StartProgram(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends (or,
@@ -165,7 +115,8 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     // and then to look at the deadline.
     const QDir dir(folder.path());
     const auto runFailed = [&dir] {
-        return ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log"))).contains("---Automatic Mode Failed Finished---");
+        return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
+            .contains("---Automatic Mode Failed Finished---");
     };
     const QDeadlineTimer deadline(120000);
     QTimer wake;
@@ -198,10 +149,10 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     EXPECT_FALSE(line.sim.powered());
     EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
-    const QByteArray image = ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
+    const QByteArray image = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
     ASSERT_EQ(image.size(), line.memory.size());
     EXPECT_TRUE(image == line.memory) << "the image is the instrument's memory, byte for byte";
-    const QByteArray serialLog = ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
+    const QByteArray serialLog = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains("---Automatic Mode Camplate Finished---"));
     EXPECT_EQ(serialLog.count("= timeout ="), faults.slowBlock > 0 ? 1 : 0);
 
@@ -290,7 +241,8 @@ QStringList LogPageTexts(const QDir &shots, int kind)
         shots.entryList({QStringLiteral("page3-log-*-%1.txt").arg(kind)}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         return {};
-    return QString::fromUtf8(ReadWholeFile(shots.filePath(names.first()))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(ProgramOverPty::ReadWholeFile(shots.filePath(names.first())))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // Where the tour of an edition saves its pictures and texts: below VQ3500_SCREENSHOTS when the tests

@@ -12,7 +12,6 @@
 #include "mainwindow/DownloadLink.h"
 #include "records/ImageAreas.h"
 #include "settings/OptionPage.h"
-#include "testsupport/LogImageBuilder.h"
 #include "testsupport/ManualTickSource.h"
 #include "testsupport/MemoryTransport.h"
 #include "testsupport/PtyPort.h"
@@ -34,39 +33,6 @@
 
 namespace SequenceTest
 {
-
-QByteArray SampleImage()
-{
-    LogImageBuilder image;
-    for (int page = 0; page < SampleSnapShots; ++page) {
-        LogImageBuilder::SnapShot shot;
-        shot.logNo = quint16(page + 1);
-        shot.serialNo = "SN0001";
-        shot.date = LogImageBuilder::Date(2024, 5, 6, 7, 8, page);
-        shot.value = LogImageBuilder::Single(10.0f + page);
-        image.PutSnapShot(page, shot);
-    }
-    for (int block = 0; block < SamplePowerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1), LogImageBuilder::Date(2024, 4, 1, 8, block, 0),
-                            quint8(block % 2 == 0 ? 1 : 0));
-    return image.Bytes();
-}
-
-QByteArray LoggerImage(int snapShots, int powerEvents)
-{
-    LogImageBuilder image;
-    for (int page = 0; page < snapShots; ++page) {
-        LogImageBuilder::SnapShot shot;
-        shot.logNo = quint16(page + 1);
-        shot.date = LogImageBuilder::Date(2024, 5, 1 + page / 24, page % 24, 10, 0);
-        image.PutSnapShot(page, shot);
-    }
-    for (int block = 0; block < powerEvents; ++block)
-        image.PutPowerEvent(block, quint16(block + 1),
-                            LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
-                            quint8(block % 2));
-    return image.Bytes();
-}
 
 Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare,
          std::function<void(frmMain &)> beforeLoad)
@@ -393,16 +359,26 @@ void ExpectSampleStored(const Rig &r)
               SamplePowerEvents);
 }
 
-QStringList StoredLogs(const Rig &r)
+QStringList StoredLogs(const Rig &)
 {
+    return StoredLogs(Globals::DatabasePath);
+}
+
+QStringList StoredLogs(const QString &storePath)
+{
+    Db db;
+    if (!db.Open(storePath))
+        return {QStringLiteral("no store: ") + db.LastError()};
     QStringList rows;
-    DbRecordSet shots = r.Query("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val");
+    DbRecordSet shots = db.OpenRecordset(
+        QStringLiteral("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val"));
     for (; !shots.Eof(); shots.MoveNext())
         rows << QStringLiteral("snap shot %1 %2 %3")
                     .arg(DateValue(shots.RealField(QStringLiteral("Dates"))).toYmdHms())
                     .arg(shots.RealField(QStringLiteral("Gas1val")))
                     .arg(shots.IntField(QStringLiteral("Gas1sts")));
-    DbRecordSet events = r.Query("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type");
+    DbRecordSet events =
+        db.OpenRecordset(QStringLiteral("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type"));
     for (; !events.Eof(); events.MoveNext())
         rows << QStringLiteral("power event %1 %2")
                     .arg(DateValue(events.RealField(QStringLiteral("Dates"))).toYmdHms())

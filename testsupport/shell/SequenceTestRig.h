@@ -6,6 +6,7 @@
 #include "core/Db.h"
 #include "testsupport/shell/MainWindowTestSupport.h"
 #include "mainwindow/frmMain.h"
+#include "testsupport/SampleMemory.h"
 #include "testsupport/SimInstrument.h"
 
 #include <QColor>
@@ -31,10 +32,14 @@ struct InfoLine {
     QColor colour;
 };
 
-// A memory image with three snap shots and four power events.
-QByteArray SampleImage();
-constexpr int SampleSnapShots = 3;
-constexpr int SamplePowerEvents = 4;
+// The sample memories (one home: testsupport/SampleMemory.h), by the names the sequence tests use.
+using SampleMemory::FullPowerEvents;
+using SampleMemory::FullSnapShots;
+using SampleMemory::LoggerImage;
+using SampleMemory::SampleImage;
+using SampleMemory::SamplePowerEvents;
+using SampleMemory::SampleSnapShots;
+
 // The block requests of the used-area download of the sample memory, in the order it asks them, and the
 // same the other way round, as the read that proves it and a clear's check read ask them.
 inline const QList<QByteArray> SampleBlockRequests = {
@@ -49,12 +54,6 @@ inline const QList<QByteArray> SampleBlockRequestsReversed = {
     "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
     "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
     "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
-// A logger holding `snapShots` snap shots (in pages 0 on, at most 256) and `powerEvents` power events
-// (in blocks 0 on, at most 256), each log at a time of its own.
-QByteArray LoggerImage(int snapShots, int powerEvents);
-constexpr int FullSnapShots = 256;   // every page of the snap-shot ring
-constexpr int FullPowerEvents = 128; // the half of their area the instrument writes
-
 class Rig
 {
   public:
@@ -153,8 +152,9 @@ qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
 // Every snap shot of the sample once, and its power events under the instrument's own identity.
 void ExpectSampleStored(const Rig &r);
 // The snap shots and power events the store holds, one line each: time, reading and status of a snap shot's
-// first gas; time and state of a power event.
+// first gas; time and state of a power event. Of the rig's store, or of the store at `storePath`.
 QStringList StoredLogs(const Rig &r);
+QStringList StoredLogs(const QString &storePath);
 // The sample's logs as StoredLogs gives them.
 inline const QStringList SampleLogs = {
     "snap shot 2024/05/06 07:08:00 10 0",   "snap shot 2024/05/06 07:08:01 11 0",

@@ -1,12 +1,14 @@
 // vq3500-sim: a simulated VQ-3500 on a pseudo-terminal, for trying the program by hand.
 //
-//   vq3500-sim [--image FILE] [--gap MS]
+//   vq3500-sim [--image FILE | --sample] [--gap MS]
 //
-// It prints the terminal's path; start the program with VQ3500_PORTS set to it. Type "on" or "off"
+// The memory is blank, the image FILE (524,288 bytes), or with --sample three snap shots and four power
+// events. It prints the terminal's path; start the program with VQ3500_PORTS set to it. Type "on" or "off"
 // (and Enter) to switch the instrument on or off; after a power off from the program it stays off
 // until "on". Ctrl+C ends it.
 
 #include "testsupport/PtyPort.h"
+#include "testsupport/SampleMemory.h"
 #include "testsupport/SimInstrument.h"
 
 #include <QCommandLineParser>
@@ -30,13 +32,22 @@ int main(int argc, char **argv)
     const QCommandLineOption gapOption(
         QStringLiteral("gap"), QStringLiteral("Milliseconds between the pieces of a reply (default 20)."),
         QStringLiteral("ms"), QStringLiteral("20"));
+    const QCommandLineOption sampleOption(
+        QStringLiteral("sample"), QStringLiteral("Serve a memory of three snap shots and four power events."));
     parser.addOption(imageOption);
+    parser.addOption(sampleOption);
     parser.addOption(gapOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     SimInstrument sim;
+    if (parser.isSet(imageOption) && parser.isSet(sampleOption)) {
+        err << "--image and --sample each give the memory: give one" << Qt::endl;
+        return 1;
+    }
+    if (parser.isSet(sampleOption))
+        sim.setMemory(SampleMemory::SampleImage());
     if (parser.isSet(imageOption)) {
         QFile image(parser.value(imageOption));
         if (!image.open(QIODevice::ReadOnly)) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+// Logger memories the tests, the benches and the simulated instrument serve, built with LogImageBuilder.
+namespace SampleMemory
+{
+
+// A memory image with three snap shots (pages 0 to 2, readings 10, 11 and 12) and four power events
+// (blocks 0 to 3, ON and OFF by turns).
+QByteArray SampleImage();
+constexpr int SampleSnapShots = 3;
+constexpr int SamplePowerEvents = 4;
+
+// A logger holding `snapShots` snap shots (in pages 0 on, at most 256) and `powerEvents` power events
+// (in blocks 0 on, at most 256), each log at a time of its own.
+QByteArray LoggerImage(int snapShots, int powerEvents);
+constexpr int FullSnapShots = 256;   // every page of the snap-shot ring
+constexpr int FullPowerEvents = 128; // the half of their area the instrument writes
+
+} // namespace SampleMemory
