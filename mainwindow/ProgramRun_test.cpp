@@ -81,12 +81,13 @@ struct SampleOnPty {
     }
 };
 
-// Starts the real program in `folder`, its only port the pseudo-terminal's other end.
+// Starts the real program in `folder`, its only port the pseudo-terminal's other end, by the path that names
+// this pair only: another copy left looking for a terminal of the same number cannot take it.
 void StartProgramOverPty(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.slavePath());
+    env.insert(QStringLiteral("VQ3500_PORTS"), pty.privatePath());
     // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
     env.insert(QStringLiteral("TMPDIR"), folder);
     run.setProcessEnvironment(env);

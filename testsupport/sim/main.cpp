@@ -2,7 +2,8 @@
 //
 //   vq3500-sim [--image FILE] [--gap MS]
 //
-// It prints the terminal's path; start the program with VQ3500_PORTS set to it. Type "on" or "off"
+// It prints the terminal's path, then the path to start the program with (VQ3500_PORTS), one that names
+// the terminal only while the simulator runs. Type "on" or "off"
 // (and Enter) to switch the instrument on or off; after a power off from the program it stays off
 // until "on". Ctrl+C ends it.
 
@@ -82,6 +83,8 @@ int main(int argc, char **argv)
     });
 
     out << pty.slavePath() << Qt::endl;
-    out << "start the program with VQ3500_PORTS=" << pty.slavePath() << Qt::endl;
+    // The path that dies with this simulator: a program left running after it never opens the terminal
+    // of the next one, which the system may give the same number.
+    out << "start the program with VQ3500_PORTS=" << pty.privatePath() << Qt::endl;
     return app.exec();
 }
