@@ -3,9 +3,8 @@
 //   vq3500-sim [--image FILE] [--gap MS]
 //
 // It prints the terminal's path, then the path to start the program with (VQ3500_PORTS), one that names
-// the terminal only while the simulator runs. Type "on" or "off"
-// (and Enter) to switch the instrument on or off; after a power off from the program it stays off
-// until "on". Ctrl+C ends it.
+// the terminal only while the simulator runs. Type "on" or "off" (and Enter) to switch the instrument on
+// or off; after a power off from the program it stays off until "on". Ctrl+C ends it.
 
 #include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
@@ -16,8 +15,21 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
+
+namespace
+{
+int endSignalPipe[2] = {-1, -1};
+
+void WriteEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endSignalPipe[1], &byte, 1);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -81,6 +93,15 @@ int main(int argc, char **argv)
             sim.powerOff();
         out << "instrument " << (sim.powered() ? "on" : "off") << Qt::endl;
     });
+
+    // Ctrl+C and a kill end the event loop, so the terminal and its path's folder go with the simulator.
+    std::unique_ptr<QSocketNotifier> ended;
+    if (::pipe(endSignalPipe) == 0) {
+        ended = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(ended.get(), &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, WriteEndSignal);
+        std::signal(SIGTERM, WriteEndSignal);
+    }
 
     out << pty.slavePath() << Qt::endl;
     // The path that dies with this simulator: a program left running after it never opens the terminal
