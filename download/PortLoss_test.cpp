@@ -1,6 +1,7 @@
 // A serial port that goes away under the program (the adapter pulled out; here the other side of a
 // pseudo-terminal closed), while idle and in the middle of a memory download: it is noticed once, the
-// port is closed, the window says so, and plugging the adapter in again works without a restart.
+// port is closed, the window says so, and plugging the adapter in again works without a restart. A port
+// that does not open at the start is looked for in the same way.
 // Each case runs three times: the program's own modem-line poll runs on a clock of its own, so it may
 // come right before the adapter goes (the pseudo-terminal refuses it), or after it and before the
 // program reads the hang-up (the request then fails on a device that is gone); the loss reads the same
@@ -10,8 +11,10 @@
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "core/Globals.h"
+#include "link/SerialPortTransport.h"
 #include "link/uclTnif.h"
 #include "link/frmUpload.h"
+#include "testsupport/PtyPort.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "download/Lamp.h"
@@ -134,6 +137,92 @@ INSTANTIATE_TEST_SUITE_P(PulledOut, PortLoss,
                                  return std::string("WithAModemLinePollBeforeTheHangUpIsRead");
                              }
                              return std::string();
+                         });
+
+// What keeps the port from opening when the program starts.
+enum class Closed { HeldByAnotherProgram, NotThereYet };
+
+// The port the program finds does not open at the start: the window says why, with the system's reason, and
+// the program looks for it at the probe period, as for a port that went away. Once another program lets it
+// go, or the adapter is plugged in, it opens and the instrument connects without a restart.
+class PortAtStart : public ::testing::TestWithParam<Closed>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.started);
+        QObject::connect(&Link(), &uclTnif::LookForPort, &Link(), [this] { ++looks; });
+    }
+    uclTnif &Link() { return r.w->uclTN5105(); }
+    DownloadPage *Page() { return r.w->downloadPage(); }
+
+    // Before the load: another program has the terminal open (by its own path, not the link the program
+    // finds), or the adapter is not plugged in.
+    void KeepClosed()
+    {
+        if (GetParam() == Closed::NotThereYet) {
+            r.Unplug();
+            return;
+        }
+        holder.setPortName(r.pty->slavePath());
+        holderOpened = holder.open();
+    }
+    bool LetOpen()
+    {
+        if (GetParam() == Closed::NotThereYet)
+            return r.Replug();
+        holder.close();
+        return true;
+    }
+    QString Reason() const
+    {
+        return GetParam() == Closed::NotThereYet ? QStringLiteral("No such file or directory")
+                                                 : QStringLiteral("Device or resource busy: another program has the port open");
+    }
+
+    // Declared before the rig: its load opens the port while the holder holds it.
+    SerialPortTransport holder;
+    bool holderOpened = false;
+    Rig r{{false, false, false}, Rig::Line::Pty, {}, [this](frmMain &) { KeepClosed(); }};
+    int looks = 0;
+};
+
+TEST_P(PortAtStart, IsSaidWithItsReasonAndOpensWithoutARestartOnceItCan)
+{
+    if (GetParam() == Closed::HeldByAnotherProgram) {
+        ASSERT_TRUE(holderOpened);
+    }
+    const QList<InfoLine> lines = r.InfoLines();
+    const auto said = std::find_if(lines.begin(), lines.end(), [](const InfoLine &l) { return l.text == Rig::Text(5371); });
+    ASSERT_NE(said, lines.end()) << Dump(lines).toStdString();
+    EXPECT_EQ(said->colour, Red);
+    ASSERT_NE(said + 1, lines.end()) << Dump(lines).toStdString();
+    EXPECT_EQ((said + 1)->text, "The port " + r.portLink + " cannot be opened: " + Reason() + ". It is tried again until it opens.");
+    EXPECT_EQ((said + 1)->colour, Red);
+    EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampRed);
+
+    // Looked for at the probe period while it stays closed, nothing sent.
+    r.sim.powerOn();
+    const int target = looks + 3;
+    ASSERT_TRUE(Rig::RunUntil([&] { return looks >= target; }));
+    EXPECT_FALSE(Link().PortOpen());
+    EXPECT_TRUE(r.Requests().isEmpty());
+
+    ASSERT_TRUE(LetOpen());
+    ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected() && Page()->cmdDown[0]->isEnabled(); }));
+    ExpectInfoInOrder(r, {{5371, Red}, {9201, Green}});
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");
+    EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampGreen);
+    EXPECT_EQ(Page()->shpStatus[1]->BackColor(), LampGreen);
+    ASSERT_FALSE(r.Requests().isEmpty());
+    EXPECT_EQ(r.Requests().first(), "RC,R,");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, PortAtStart, ::testing::Values(Closed::HeldByAnotherProgram, Closed::NotThereYet),
+                         [](const ::testing::TestParamInfo<Closed> &info) {
+                             return std::string(info.param == Closed::HeldByAnotherProgram ? "HeldByAnotherProgram"
+                                                                                            : "NotThereYet");
                          });
 
 } // namespace

@@ -29,8 +29,10 @@ class PortControl : public QObject
     void setCommPort(const QString &devicePath);
 
     bool PortOpen() const;
-    // False when the port cannot be opened (missing or in use); it then stays closed.
+    // False when the port cannot be opened (missing or in use); it then stays closed, and OpenFailure says
+    // why.
     virtual bool setPortOpen(bool open);
+    QString OpenFailure() const { return m_transport ? m_transport->openFailure() : QString(); }
 
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);

@@ -49,6 +49,9 @@ class PortTransport : public QObject
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Why the last open() failed, in the system's words (PortOpenReason); empty after an open that worked
+    // and from a line that cannot fail to open.
+    virtual QString openFailure() const { return QString(); }
 
     virtual bool applyLineSettings(const LineSettings &settings) = 0;
     // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both (hardware wins).

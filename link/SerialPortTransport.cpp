@@ -1,6 +1,24 @@
 #include "link/SerialPortTransport.h"
 
+#include "link/PortOpenReason.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+// The device a path names, through any links; the path itself when it names nothing.
+QString DevicePath(const QString &path)
+{
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? path : device;
+}
+} // namespace
 
 SerialPortTransport::SerialPortTransport(QObject *parent) : PortTransport(parent)
 {
@@ -11,7 +29,6 @@ SerialPortTransport::SerialPortTransport(QObject *parent) : PortTransport(parent
 void SerialPortTransport::setPortName(const QString &name)
 {
     m_name = name;
-    m_port.setPortName(name);
 }
 
 QString SerialPortTransport::portName() const
@@ -23,14 +40,37 @@ bool SerialPortTransport::open()
 {
     if (m_port.isOpen())
         return true;
-    if (m_name.isEmpty() || !m_port.open(QIODevice::ReadWrite))
+    m_openFailure.clear();
+    if (m_name.isEmpty()) {
+        m_openFailure = PortOpenReason(ENOENT);
         return false;
+    }
+    const QString device = DevicePath(m_name);
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = WhyNotOpened(device);
+        return false;
+    }
     applyLineSettings(m_settings);
     setHandshaking(m_handshaking);
     applyOutputLines();
     m_port.clearError();
     m_lost = false;
     return true;
+}
+
+// QSerialPort refuses a device whose lock another program holds before it asks the system, and says
+// only that it was refused: the device opened here tells a held port from one this account may not open.
+QString SerialPortTransport::WhyNotOpened(const QString &device) const
+{
+    if (m_port.error() != QSerialPort::PermissionError)
+        return m_port.errorString();
+    errno = 0;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return PortOpenReason(errno);
+    ::close(fd);
+    return PortOpenReason(EBUSY);
 }
 
 void SerialPortTransport::close()

@@ -1,6 +1,6 @@
 // The serial transport on a pseudo-terminal whose other side closes, as a USB adapter pulled out: the
 // device is hung up and every read finds nothing. That is the port's loss, reported once, whatever
-// call the program made just before.
+// call the program made just before. And a port that does not open says why, in the system's words.
 
 #include "link/SerialPortTransport.h"
 
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -66,3 +67,69 @@ INSTANTIATE_TEST_SUITE_P(LastCalls, SerialPortHangUp, ::testing::Values(LastCall
                              return std::string(info.param == LastCall::Open ? "RightAfterOpening"
                                                                              : "RightAfterAModemLineRequest");
                          });
+
+namespace
+{
+// How the program names the terminal another program has open.
+enum class Named { ByItsPath, ByALinkToIt };
+
+class SerialPortHeld : public ::testing::TestWithParam<Named>
+{
+  protected:
+    PtyPort pty;
+    SerialPortTransport other;
+    SerialPortTransport transport;
+};
+} // namespace
+
+// Refused as busy whichever path names it (a device has one lock), and opened once the other lets it go.
+TEST_P(SerialPortHeld, IsRefusedAsBusyUntilTheOtherProgramLetsItGo)
+{
+    ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
+    other.setPortName(pty.slavePath());
+    ASSERT_TRUE(other.open()) << other.openFailure().toStdString();
+    transport.setPortName(GetParam() == Named::ByItsPath ? pty.slavePath() : pty.privatePath());
+
+    EXPECT_FALSE(transport.open());
+    EXPECT_FALSE(transport.isOpen());
+    EXPECT_EQ(transport.openFailure(), "Device or resource busy: another program has the port open");
+
+    other.close();
+    EXPECT_TRUE(transport.open());
+    EXPECT_EQ(transport.openFailure(), "");
+    transport.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SerialPortHeld, ::testing::Values(Named::ByItsPath, Named::ByALinkToIt),
+                         [](const ::testing::TestParamInfo<Named> &info) {
+                             return std::string(info.param == Named::ByItsPath ? "ByItsPath" : "ByALinkToIt");
+                         });
+
+TEST(SerialPortOpen, APortThatIsNotThereIsRefusedAsMissing)
+{
+    QTemporaryDir folder;
+    SerialPortTransport transport;
+    transport.setPortName(folder.filePath(QStringLiteral("ttyUSB9")));
+    EXPECT_FALSE(transport.open());
+    EXPECT_EQ(transport.openFailure(), "No such file or directory");
+}
+
+// The system gives a closed pair's number, and this process the closed pair's descriptors, to the next pair
+// made: the path that named the closed pair names nothing, never the new pair.
+TEST(SerialPortOpen, AClosedPseudoTerminalsPrivatePathNamesNoOtherPair)
+{
+    PtyPort first;
+    ASSERT_TRUE(first.open()) << first.errorString().toStdString();
+    const QString closedPath = first.privatePath();
+    first.unplug();
+    PtyPort second;
+    ASSERT_TRUE(second.open()) << second.errorString().toStdString();
+
+    SerialPortTransport transport;
+    transport.setPortName(closedPath);
+    EXPECT_FALSE(transport.open());
+    EXPECT_EQ(transport.openFailure(), "No such file or directory");
+    transport.setPortName(second.privatePath());
+    EXPECT_TRUE(transport.open()) << transport.openFailure().toStdString();
+    transport.close();
+}

@@ -176,11 +176,16 @@ class uclTnif : public QObject
     QString CommPort();
     void setCommPort(const QString &devicePath);
     bool PortOpen();
-    // True from the moment the serial port went away until it is opened again.
+    // True from the moment the serial port went away, or was found closed by LookForPortUntilOpen, until
+    // it is opened again.
     bool PortLostState() const { return m_portLost; }
     // An error of the serial control (port missing or in use) leaves the port as it was; read
-    // PortOpen() back to know.
+    // PortOpen() back to know, and PortOpenFailure() why.
     void setPortOpen(bool open);
+    QString PortOpenFailure() { return PortControlInUse().OpenFailure(); }
+    // A serial port that did not open (another program holds it, it is not there yet) is looked for as
+    // one that went away is: LookForPort once per probe period until it is open.
+    void LookForPortUntilOpen();
     bool DTREnable();
     void setDTREnable(bool on);
     bool RTSEnable();

@@ -136,6 +136,14 @@ void uclTnif::TickConnected()
     }
 }
 
+void uclTnif::LookForPortUntilOpen()
+{
+    if (m_mscComm.PortOpen())
+        return;
+    m_portLost = true;
+    m_tickCounter = 0;
+}
+
 // While the serial port is lost, it is looked for as often as an unanswered probe is repeated.
 void uclTnif::TickPortLost()
 {

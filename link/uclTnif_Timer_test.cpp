@@ -285,6 +285,40 @@ TEST(LiveReadings, RunDenstyStartsTheReadingTimerOnceAndRaisesTheReadings)
     EXPECT_EQ(readings, 1);
 }
 
+// A port that does not open (another program has it) says why and, once the link is told to, is looked
+// for at the probe period, as a lost one is; open at last, the link probes as after any open.
+TEST(PortNotOpened, IsLookedForEveryTwelveTicksUntilItOpens)
+{
+    SimLink s;
+    int lookCount = 0;
+    QList<int> looks;
+    QObject::connect(&s.link, &uclTnif::LookForPort, [&] { ++lookCount; });
+    s.line->setFailOpen(true);
+    s.link.setPortOpen(true);
+    ASSERT_FALSE(s.link.PortOpen());
+    EXPECT_EQ(s.link.PortOpenFailure(), "Device or resource busy: another program has the port open");
+
+    s.link.LookForPortUntilOpen();
+    EXPECT_TRUE(s.link.PortLostState());
+    for (int tick = 1; tick <= 30; ++tick) {
+        s.clock->advance(1);
+        while (looks.size() < lookCount)
+            looks << tick;
+    }
+    EXPECT_EQ(looks, (QList<int>{12, 24}));
+    EXPECT_TRUE(s.line->writes().isEmpty());
+
+    s.line->setFailOpen(false);
+    s.link.setPortOpen(true);
+    EXPECT_FALSE(s.link.PortLostState());
+    EXPECT_EQ(s.link.PortOpenFailure(), "");
+    s.line->setModemLines(true, true);
+    SimLink::settle();
+    s.clock->advance(1);
+    EXPECT_EQ(s.line->writes(), QList<QByteArray>{kProbe});
+    EXPECT_EQ(lookCount, 2);
+}
+
 // A port that goes away while an exchange waits: noticed once, the exchange fails, the port is
 // closed, and the port is looked for at the probe period until it is open again.
 TEST_F(ProtocolTimer, ALostPortFailsTheWaitOnceAndIsLookedForEveryTwelveTicks)

@@ -9,6 +9,7 @@
 #include "core/DatabaseSchema.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "link/SerialPortTransport.h"
 #include "records/ImageAreas.h"
 #include "testsupport/QtPrinters.h"
 #include "testsupport/StoreRows.h"
@@ -62,6 +63,9 @@ struct PtyFaults {
     // Whether the run clears the logger, or keeps it because no two reads of its memory made in opposite
     // orders agreed (the program then stays open, as after every failed automatic run).
     bool loggerKept = false;
+    // Another program has the terminal open when the program starts, and lets it go only once the
+    // program's start is over (its serial log has begun).
+    bool heldAtStart = false;
 };
 
 // No two reads of the logger's memory in opposite orders agreed: nothing of it was stored, nothing erased it,
@@ -105,6 +109,11 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     // Automatic download, clear and termination; a short pause between the clear's polls.
     MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t5"});
 
+    SerialPortTransport holder;
+    if (faults.heldAtStart) {
+        holder.setPortName(line.pty.slavePath());
+        ASSERT_TRUE(holder.open()) << holder.openFailure().toStdString();
+    }
     QProcess run;
     ProgramOverPty::StartProgram(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
@@ -121,8 +130,14 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     const QDeadlineTimer deadline(120000);
     QTimer wake;
     wake.start(5);
-    while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !(faults.loggerKept && runFailed()))
+    const auto startOver = [&dir] {
+        return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log"))).contains("Serial Port Standby");
+    };
+    while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !(faults.loggerKept && runFailed())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (holder.isOpen() && startOver())
+            holder.close();
+    }
     EXPECT_GE(line.sim.heldAnswersSent(), (faults.twiceBlock > 0 ? 1 : 0) + faults.moreHeldAnswers)
         << "the answers the faults hold back or send again";
     if (faults.loggerKept) {
@@ -182,6 +197,13 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWentUnanswered)
 {
     RunAutomaticModeOverPty({.lostProbes = 3});
+}
+
+// Another program has the terminal open while the program starts: the program cannot open it then and keeps
+// trying; once the other lets it go the run completes as with no fault, without a restart.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalAnotherProgramHeldAtTheStartConnectsOnceItIsLetGo)
+{
+    RunAutomaticModeOverPty({.heldAtStart = true});
 }
 
 // The first snap-shot block answered after the time-out: it comes while the repeated download waits for

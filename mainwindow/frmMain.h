@@ -81,10 +81,11 @@ class frmMain : public QWidget
     void TellStoreOnlyToBeRead();
     void FinishDeletionJournal(bool storeIsNew);
     void ReportKeptJournal(const QString &journal, const QString &reason);
-    // True when the USB adapter's port was found (whether or not it opened), false for infrared.
+    // True when the USB adapter's port was found (whether or not it opened), false for infrared. A port
+    // found that does not open is said with its reason and looked for until it opens (ReopenLostPort).
     bool OpenCommPort();
-    // Looks for the adapter's port after it went away: the port used before, or the only adapter
-    // present (among several the user chooses at the next start). True when it is open again.
+    // Looks for the adapter's port after it went away or did not open: the port used before, or the only
+    // adapter present (among several the user chooses at the next start). True when it is open now.
     bool ReopenLostPort();
     void SetDefaultSettings();
     void SetCaptions();

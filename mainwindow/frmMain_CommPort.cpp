@@ -6,6 +6,9 @@
 #include "core/Messages.h"
 #include "core/Settings.h"
 #include "link/modAddLib.h"
+#include "mainwindow/DownloadLink.h"
+
+#include <QDir>
 
 bool frmMain::OpenCommPort()
 {
@@ -22,8 +25,15 @@ bool frmMain::OpenCommPort()
     m_link.setHandshaking(2); // RTS/CTS
     m_link.setSettings(Globals::Settings.CommSettings);
     m_link.setPortOpen(true);
-    if (!m_link.PortOpen())
+    if (!m_link.PortOpen()) {
+        // Said with the system's reason, and not given up: the port opens once another program lets it go
+        // or the adapter is there, as after it went away.
         AddInfoLog(modMain::LoadMessage(5371), InfoLogColour::Failure);
+        AddInfoLog(modMain::LoadMessage(9214, QDir::toNativeSeparators(*port), m_link.PortOpenFailure()),
+                   InfoLogColour::Failure);
+        m_downloadLink->ShowLinkState(LinkShown::PortError);
+        m_link.LookForPortUntilOpen();
+    }
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "testsupport/MemoryTransport.h"
 
+#include "link/PortOpenReason.h"
+
+#include <cerrno>
+
 bool MemoryTransport::open()
 {
     if (m_failOpen)
@@ -7,6 +11,11 @@ bool MemoryTransport::open()
     m_open = true;
     m_rx.clear();
     return true;
+}
+
+QString MemoryTransport::openFailure() const
+{
+    return m_failOpen && !m_open ? PortOpenReason(EBUSY) : QString();
 }
 
 void MemoryTransport::close()

@@ -21,6 +21,7 @@ class MemoryTransport : public PortTransport
     bool open() override;
     void close() override;
     bool isOpen() const override { return m_open; }
+    QString openFailure() const override;
     bool applyLineSettings(const LineSettings &settings) override;
     void setHandshaking(int mode) override { m_handshaking = mode; }
     void setDtr(bool on) override { m_dtr = on; }
@@ -44,6 +45,7 @@ class MemoryTransport : public PortTransport
     // The device goes away: reported once as lost (later through the event loop); the line stays
     // "open" until the port side closes it.
     void loseDevice();
+    // Opens are refused, as when another program has the port open.
     void setFailOpen(bool fail) { m_failOpen = fail; }
     void setFailWrite(bool fail) { m_failWrite = fail; }
 

@@ -1,6 +1,8 @@
 #include "testsupport/PtyPort.h"
 
+#include <QFile>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cerrno>
@@ -36,6 +38,7 @@ void PtyPort::unplug()
         ::close(m_master);
     m_slaveKeeper = -1;
     m_master = -1;
+    m_linkFolder.reset();
 }
 
 bool PtyPort::open()
@@ -64,6 +67,15 @@ bool PtyPort::open()
         ::tcsetattr(keeper, TCSANOW, &raw);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid() || !QFile::link(QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(keeper),
+                                           folder->filePath(QStringLiteral("tty")))) {
+        m_error = QStringLiteral("no link to the terminal could be made in %1").arg(folder->path());
+        ::close(keeper);
+        ::close(master);
+        return false;
+    }
+    m_linkFolder = std::move(folder);
     m_master = master;
     m_slaveKeeper = keeper;
     m_slavePath = QString::fromLocal8Bit(name);
@@ -73,6 +85,11 @@ bool PtyPort::open()
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &PtyPort::flushPending);
     return true;
+}
+
+QString PtyPort::privatePath() const
+{
+    return m_linkFolder ? m_linkFolder->filePath(QStringLiteral("tty")) : QString();
 }
 
 void PtyPort::readAvailable()

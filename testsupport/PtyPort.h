@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QSocketNotifier;
+class QTemporaryDir;
 class QTimer;
 
 // A pseudo-terminal pair: the program opens the terminal side by its path (slavePath()) as a serial
@@ -22,6 +25,12 @@ class PtyPort : public QObject
     bool open();
     bool isOpen() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
+    // Another path to the terminal side, one that names this pair only: the system hands a closed pair's
+    // number to the next pair made, and a program still looking for its port by this path when the pair
+    // is gone never opens another one. A link in a folder of its own, removed with the pair, to the
+    // terminal this process holds (through /proc: should the folder be left behind, it names nothing
+    // once the process is gone).
+    QString privatePath() const;
     QString errorString() const { return m_error; }
 
     // Closes both sides this object holds, as when the adapter is pulled out: the program's open
@@ -44,6 +53,7 @@ class PtyPort : public QObject
     int m_master = -1;
     int m_slaveKeeper = -1;
     QString m_slavePath;
+    std::unique_ptr<QTemporaryDir> m_linkFolder;
     QString m_error;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;

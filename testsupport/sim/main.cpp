@@ -3,9 +3,9 @@
 //   vq3500-sim [--image FILE | --sample] [--gap MS]
 //
 // The memory is blank, the image FILE (524,288 bytes), or with --sample three snap shots and four power
-// events. It prints the terminal's path; start the program with VQ3500_PORTS set to it. Type "on" or "off"
-// (and Enter) to switch the instrument on or off; after a power off from the program it stays off
-// until "on". Ctrl+C ends it.
+// events. It prints the terminal's path, then the path to start the program with (VQ3500_PORTS), one that
+// names the terminal only while the simulator runs. Type "on" or "off" (and Enter) to switch the instrument
+// on or off; after a power off from the program it stays off until "on". Ctrl+C ends it.
 
 #include "testsupport/PtyPort.h"
 #include "testsupport/SampleMemory.h"
@@ -17,8 +17,21 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
+
+namespace
+{
+int endSignalPipe[2] = {-1, -1};
+
+void WriteEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endSignalPipe[1], &byte, 1);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -92,7 +105,18 @@ int main(int argc, char **argv)
         out << "instrument " << (sim.powered() ? "on" : "off") << Qt::endl;
     });
 
+    // Ctrl+C and a kill end the event loop, so the terminal and its path's folder go with the simulator.
+    std::unique_ptr<QSocketNotifier> ended;
+    if (::pipe(endSignalPipe) == 0) {
+        ended = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(ended.get(), &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+        std::signal(SIGINT, WriteEndSignal);
+        std::signal(SIGTERM, WriteEndSignal);
+    }
+
     out << pty.slavePath() << Qt::endl;
-    out << "start the program with VQ3500_PORTS=" << pty.slavePath() << Qt::endl;
+    // The path that dies with this simulator: a program left running after it never opens the terminal
+    // of the next one, which the system may give the same number.
+    out << "start the program with VQ3500_PORTS=" << pty.privatePath() << Qt::endl;
     return app.exec();
 }
