@@ -193,7 +193,7 @@ class DownloadSequences : public QObject
     // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven
     // when two reads agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   const QByteArray &first, AfterRead *after, QByteArray *agreed);
+                                   const QByteArray &first, AfterRead *after, QByteArray *agreed, bool *cancelled);
     // Why a read again did not count (`reads`: the reads made, the first included), on the page and in the
     // serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads);

@@ -94,6 +94,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraseSent,
                                                      EndUnconfirmed}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+const QString CancelLine = QStringLiteral("The log data download was cancelled: nothing read from the logger was "
+                                          "stored. Download it again before clearing the logger.");
+
+struct CancelCase {
+    const char *name;
+    int button;              // Complete Download or Download Logger Data
+    QByteArray request;      // cancelled at this block request:
+    int nth;                 // the nth of them (the read again asks the first read's last block first)
+};
+
+void PrintTo(const CancelCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CancelledDownload : public ::testing::TestWithParam<CancelCase>
+{
+};
+
+// A download cancelled in its read or in the read again: the importers start and say no failure, and the
+// cancel is the page's last word.
+TEST_P(CancelledDownload, EndsWithItsCancelLine)
+{
+    const CancelCase &c = GetParam();
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    r.OnRequest(c.request, c.nth, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    r.w->downloadPage()->cmdDown[c.button]->click();
+
+    const QStringList texts = r.InfoTexts();
+    const qsizetype started = texts.indexOf(QStringLiteral("VQ-3500 Log Data Download"));
+    ASSERT_GE(started, 0) << Dump(r.InfoLines()).toStdString();
+    QStringList expected{QStringLiteral("VQ-3500 Log Data Download")};
+    if (c.request == "EP,R,03C2")
+        expected << QStringLiteral("The memory of VQ35-0001234 is read again, the other way round, to check the "
+                                   "first read before its logs are stored.");
+    expected << QStringLiteral("VQ-3500 Snap Shot Data Download.") << QStringLiteral("VQ-3500 Power Events Download.")
+             << CancelLine;
+    EXPECT_EQ(texts.mid(started), expected) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>")),
+              2)
+        << "both importers say so in the serial log";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelledDownload,
+                         ::testing::Values(CancelCase{"CompleteDownloadInTheRead", 0, "EP,R,", 20},
+                                           CancelCase{"LogDataInTheRead", 2, "EP,R,", 20},
+                                           CancelCase{"LogDataInTheReadAgain", 2, "EP,R,03C2", 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // An empty store with another store's journal beside it: the latest calibration and both importers cannot
 // store, and the page names the journal once.
 TEST(StoreReason, IsSaidOnceASequence)

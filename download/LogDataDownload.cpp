@@ -104,11 +104,14 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     // The image this download proved: what its importers decode, what the clear checks the logger against, what
     // the image file is written with.
     QByteArray image;
+    // The user cancelled a read again of the proof.
+    bool proofCancelled = false;
     if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
         if (clearFollows)
             AutomaticPause();
-        const ProvenRead::Outcome outcome = ProveImage(serialNo, connection, blocks, firstImage, &after, &image);
+        const ProvenRead::Outcome outcome =
+            ProveImage(serialNo, connection, blocks, firstImage, &after, &image, &proofCancelled);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
         readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
@@ -117,6 +120,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
         NotReadAgain(first);
     }
+    const bool cancelled = first.cancelled || proofCancelled;
 
     // Both importers run whatever the download did, and decode only a proven image. One the download could
     // not blank and write still holds an earlier download, perhaps of another instrument; one read while two
@@ -125,7 +129,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
                          : readsDisagree               ? ImageUse::Unproven
-                         : first.cancelled             ? ImageUse::Cancelled
+                         : cancelled                   ? ImageUse::Cancelled
                          : !proven                     ? ImageUse::NotReadAgain
                                                        : ImageUse::Decode;
     // The memory as the proof agreed on it, known whole and as this instrument's (a read counts for the proof
@@ -135,6 +139,9 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     const ImageSource proved = ImageSource::Held(image);
     const bool snapShotsStored = ImportSnapShots(proved, use);
     const bool powerEventsStored = ImportPowerEvents(proved, use);
+    // The page ends with the cancel: nothing read was stored.
+    if (cancelled)
+        RunLine(modMain::LoadMessage(DownloadCancelled));
     // Only a download of that memory stored whole counts as that instrument's and ends its mark.
     const bool ok = m_memoryRead.has_value() && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
@@ -253,8 +260,6 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
         // again that fails is said with the proof.
         result.after = SerialNoAfterRead(serialNo, connection, firstRead && result.read);
     });
-    if (result.cancelled)
-        RunLine(modMain::LoadMessage(DownloadCancelled));
     return result;
 }
 
@@ -283,7 +288,7 @@ void DownloadSequences::SayImageNotWritten()
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
                                                   const QList<qint16> &blocks, const QByteArray &first,
-                                                  AfterRead *after, QByteArray *agreed)
+                                                  AfterRead *after, QByteArray *agreed, bool *cancelled)
 {
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
     m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
@@ -317,6 +322,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         return outcome;
     }
     NotProven(serialNo, last, reads);
+    *cancelled = last.cancelled;
     return outcome;
 }
 
@@ -440,7 +446,9 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
                         ? QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>")
                         : QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round "
                                          "the second time >>>"));
-        info(texts.failed, InfoLogColour::Failure);
+        // A cancel is no failure: the download says it was cancelled once the importers are through.
+        if (use != ImageUse::Cancelled)
+            info(texts.failed, InfoLogColour::Failure);
         if (texts.serialFinished)
             texts.serialFinished(started);
         return false;

@@ -111,17 +111,15 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
     EXPECT_LE(closedAt - cancelledAt, 10) << "ticks from the cancel to the end of the read and its check";
     EXPECT_GE(r.SerialIndex("= User Cancel ="), r.SerialIndex("waiting for it to go quiet"));
     EXPECT_GE(r.SerialIndex("waiting for it to go quiet"), 0);
+    // The read was cancelled and not made again the other way round: nothing of the image is the proven
+    // memory, so nothing of it is stored, and the cancel is the page's last word.
     ExpectLines(DownloadLines(r),
                 {{"VQ-3500 Log Data Download", Green},
+                 {"VQ-3500 Snap Shot Data Download.", Green},
+                 {"VQ-3500 Power Events Download.", Green},
                  {"The log data download was cancelled: nothing read from the logger was stored. Download it "
                   "again before clearing the logger.",
-                  Red},
-                 // The read was cancelled and not made again the other way round: nothing of the image is
-                 // the proven memory, so nothing of it is stored.
-                 {"VQ-3500 Snap Shot Data Download.", Green},
-                 {"VQ-3500 Snap Shot Data Download Failed.", Red},
-                 {"VQ-3500 Power Events Download.", Green},
-                 {"VQ-3500 Power Events Download Failed.", Red}});
+                  Red}});
     EXPECT_EQ(r.SerialCount("<<< Memory read not proven: it was cancelled >>>"), 1);
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << "a cancel is no failure";
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-cancelled-on-a-noisy-line"));
