@@ -508,8 +508,29 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The image file written over while the automatic run stores its logs: the clear that follows is refused,
-// the logger kept.
+namespace
+{
+// The snap shots stored, then the power events, a line each in date order.
+std::string StoredLogs(const Rig &r)
+{
+    QStringList rows;
+    for (DbRecordSet shots = r.Query("Select h.LogNo, h.SerialNo, s.Dates, s.Gas1val From SnapShot s Join Log_Head h "
+                                     "On h.SeqNo = s.RelNo Order By s.Dates");
+         !shots.Eof(); shots.MoveNext())
+        rows << QStringLiteral("snap shot %1 %2 %3 %4")
+                    .arg(shots.TextField("LogNo"), shots.TextField("SerialNo"),
+                         shots.DateField("Dates").toYmdHms(), shots.TextField("Gas1val"));
+    for (DbRecordSet events = r.Query("Select LogCnt, Dates, Power_Type From Power_Event Order By Dates");
+         !events.Eof(); events.MoveNext())
+        rows << QStringLiteral("power event %1 %2 %3")
+                    .arg(events.TextField("LogCnt"), events.DateField("Dates").toYmdHms(),
+                         events.TextField("Power_Type"));
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+} // namespace
+
+// The image file written over while the automatic run stores its logs: the logs stored are the memory's, the
+// clear that follows is refused, the logger kept.
 TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
 {
     Rig r({true, true, false});
@@ -530,6 +551,14 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
     ASSERT_TRUE(written);
+    // The sample's logs as the memory holds them, not as the file says since.
+    EXPECT_EQ(StoredLogs(r), "snap shot 1 SN0001 2024/05/06 07:08:00 10\n"
+                             "snap shot 2 SN0001 2024/05/06 07:08:01 11\n"
+                             "snap shot 3 SN0001 2024/05/06 07:08:02 12\n"
+                             "power event 1 2024/04/01 08:00:00 1\n"
+                             "power event 2 2024/04/01 08:01:00 0\n"
+                             "power event 3 2024/04/01 08:02:00 1\n"
+                             "power event 4 2024/04/01 08:03:00 0");
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectRedLine(r, QStringLiteral("The logger was not cleared: the memory image %1 that its download saved cannot "
@@ -748,7 +777,9 @@ TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
     EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests) << "nothing read";
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectRedLine(r, c.said);
-    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("a log was written since")));
+    // Not that the memory differs from the download: the clear made it differ.
+    EXPECT_TRUE(r.InfoTexts().filter(QStringLiteral("a log was written since")).isEmpty())
+        << Dump(r.InfoLines()).toStdString();
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-spent-%1").arg(QLatin1String(c.name)));
 
     // Downloaded again: the clear goes through.
