@@ -97,7 +97,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     // The blocks read are those the memory calls for.
     bool readWhole = true;
     QByteArray image; // as proven
-    if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
+    if (first.counts) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
         if (clearFollows)
             AutomaticPause();
@@ -232,6 +232,8 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
     });
     if (result.cancelled)
         RunLine(modMain::LoadMessage(DownloadCancelled));
+    // A read counts (for the proof, or as the first read to prove) only as that instrument's, whole and kept.
+    result.counts = result.read && !result.cancelled && result.after == AfterRead::Same && !Link().ImageWriteFailed();
     return result;
 }
 
@@ -277,7 +279,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         // Each read is that instrument's only when it answers the same serial number after it.
         *after = again.after;
         cancelled = again.cancelled;
-        return again.read && !again.cancelled && again.after == AfterRead::Same && !Link().ImageWriteFailed();
+        return again.counts;
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(m.ImageFilePath(), readAgain, &reads, agreed);
