@@ -508,27 +508,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-namespace
-{
-// The snap shots stored, then the power events, a line each in date order.
-std::string StoredLogs(const Rig &r)
-{
-    QStringList rows;
-    for (DbRecordSet shots = r.Query("Select h.LogNo, h.SerialNo, s.Dates, s.Gas1val From SnapShot s Join Log_Head h "
-                                     "On h.SeqNo = s.RelNo Order By s.Dates");
-         !shots.Eof(); shots.MoveNext())
-        rows << QStringLiteral("snap shot %1 %2 %3 %4")
-                    .arg(shots.TextField("LogNo"), shots.TextField("SerialNo"),
-                         shots.DateField("Dates").toYmdHms(), shots.TextField("Gas1val"));
-    for (DbRecordSet events = r.Query("Select LogCnt, Dates, Power_Type From Power_Event Order By Dates");
-         !events.Eof(); events.MoveNext())
-        rows << QStringLiteral("power event %1 %2 %3")
-                    .arg(events.TextField("LogCnt"), events.DateField("Dates").toYmdHms(),
-                         events.TextField("Power_Type"));
-    return rows.join(QLatin1Char('\n')).toStdString();
-}
-} // namespace
-
 // The image file written over while the automatic run stores its logs: the logs stored are the memory's, the
 // clear that follows is refused, the logger kept.
 TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
@@ -552,13 +531,7 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
 
     ASSERT_TRUE(written);
     // The sample's logs as the memory holds them, not as the file says since.
-    EXPECT_EQ(StoredLogs(r), "snap shot 1 SN0001 2024/05/06 07:08:00 10\n"
-                             "snap shot 2 SN0001 2024/05/06 07:08:01 11\n"
-                             "snap shot 3 SN0001 2024/05/06 07:08:02 12\n"
-                             "power event 1 2024/04/01 08:00:00 1\n"
-                             "power event 2 2024/04/01 08:01:00 0\n"
-                             "power event 3 2024/04/01 08:02:00 1\n"
-                             "power event 4 2024/04/01 08:03:00 0");
+    EXPECT_EQ(StoredLogs(r), SampleLogs);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectRedLine(r, QStringLiteral("The logger was not cleared: the memory image %1 that its download saved cannot "

@@ -4,7 +4,6 @@
 
 #include "testsupport/shell/SequenceTestRig.h"
 
-#include "core/DateValue.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "testsupport/LogImageBuilder.h"
@@ -32,29 +31,6 @@ class FlippedOnTheLine : public ::testing::TestWithParam<FlipCase>
 {
 };
 
-// The sample's snap shots and power events as the store holds them, one line each.
-QStringList StoredLogs(const Rig &r)
-{
-    QStringList rows;
-    DbRecordSet shots = r.Query("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val");
-    for (; !shots.Eof(); shots.MoveNext())
-        rows << QStringLiteral("snap shot %1 %2 %3")
-                    .arg(DateValue(shots.RealField(QStringLiteral("Dates"))).toYmdHms())
-                    .arg(shots.RealField(QStringLiteral("Gas1val")))
-                    .arg(shots.IntField(QStringLiteral("Gas1sts")));
-    DbRecordSet events = r.Query("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type");
-    for (; !events.Eof(); events.MoveNext())
-        rows << QStringLiteral("power event %1 %2")
-                    .arg(DateValue(events.RealField(QStringLiteral("Dates"))).toYmdHms())
-                    .arg(events.IntField(QStringLiteral("Power_Type")));
-    return rows;
-}
-
-const QStringList SampleLogs = {
-    "snap shot 2024/05/06 07:08:00 10 0",   "snap shot 2024/05/06 07:08:01 11 0",
-    "snap shot 2024/05/06 07:08:02 12 0",   "power event 2024/04/01 08:00:00 1",
-    "power event 2024/04/01 08:01:00 0",    "power event 2024/04/01 08:02:00 1",
-    "power event 2024/04/01 08:03:00 0"};
 } // namespace
 
 TEST_P(FlippedOnTheLine, TheStoreHoldsExactlyTheMemorysLogs)

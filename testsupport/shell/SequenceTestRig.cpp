@@ -1,6 +1,7 @@
 // Implementation of the sequence test rig (compiled into the test program only).
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "core/DateValue.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Settings.h"
@@ -375,6 +376,23 @@ void ExpectSampleStored(const Rig &r)
     EXPECT_EQ(head.TextField("SerialNo"), r.sim.serialNo);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event Where RelNo = ?", {head.IntField("SeqNo", 0)}),
               SamplePowerEvents);
+}
+
+QStringList StoredLogs(const Rig &r)
+{
+    QStringList rows;
+    DbRecordSet shots = r.Query("Select Dates, Gas1val, Gas1sts From SnapShot Order By Dates, Gas1val");
+    for (; !shots.Eof(); shots.MoveNext())
+        rows << QStringLiteral("snap shot %1 %2 %3")
+                    .arg(DateValue(shots.RealField(QStringLiteral("Dates"))).toYmdHms())
+                    .arg(shots.RealField(QStringLiteral("Gas1val")))
+                    .arg(shots.IntField(QStringLiteral("Gas1sts")));
+    DbRecordSet events = r.Query("Select Dates, Power_Type From Power_Event Order By Dates, Power_Type");
+    for (; !events.Eof(); events.MoveNext())
+        rows << QStringLiteral("power event %1 %2")
+                    .arg(DateValue(events.RealField(QStringLiteral("Dates"))).toYmdHms())
+                    .arg(events.IntField(QStringLiteral("Power_Type")));
+    return rows;
 }
 
 // The image file holds the instrument's snap-shot and power-event areas as they are.

@@ -149,6 +149,13 @@ void ExpectSerialInOrder(const Rig &r, const QStringList &texts);
 qint64 Count(const Rig &r, const QString &sql, const QVariantList &values = {});
 // Every snap shot of the sample once, and its power events under the instrument's own identity.
 void ExpectSampleStored(const Rig &r);
+// The snap shots the store holds, then its power events, one line each in date order.
+QStringList StoredLogs(const Rig &r);
+// The sample's logs as StoredLogs writes them.
+inline const QStringList SampleLogs = {
+    "snap shot 2024/05/06 07:08:00 10 0", "snap shot 2024/05/06 07:08:01 11 0", "snap shot 2024/05/06 07:08:02 12 0",
+    "power event 2024/04/01 08:00:00 1",  "power event 2024/04/01 08:01:00 0",  "power event 2024/04/01 08:02:00 1",
+    "power event 2024/04/01 08:03:00 0"};
 // Download Logger Data while the store is away: none of the logs read is stored.
 void DownloadLogDataNotStored(Rig &r);
 // Clear Logger Data asked and answered No; its question as asked.
