@@ -508,8 +508,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The image file written over while the automatic run stores its logs: the clear that follows is refused,
-// the logger kept.
+// The image file written over while the automatic run stores its logs: the logs stored are the memory's, the
+// clear that follows is refused, the logger kept.
 TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
 {
     Rig r({true, true, false});
@@ -525,11 +525,16 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.seek(0x30000));
         ASSERT_EQ(file.write("X"), 1);
+        // A date byte of the first power event, which is decoded after the snap shots are stored.
+        ASSERT_TRUE(file.seek(0x0003));
+        ASSERT_EQ(file.write("\x19"), 1);
     });
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
     ASSERT_TRUE(written);
+    // The sample's logs as the memory holds them, not as the file says since.
+    EXPECT_EQ(StoredLogs(r), SampleLogs);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectRedLine(r, QStringLiteral("The logger was not cleared: the memory image %1 that its download saved cannot "
@@ -748,7 +753,9 @@ TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
     EXPECT_EQ(r.RequestCount("EP,R,"), blockRequests) << "nothing read";
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectRedLine(r, c.said);
-    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("a log was written since")));
+    // Not that the memory differs from the download: the clear made it differ.
+    EXPECT_TRUE(r.InfoTexts().filter(QStringLiteral("a log was written since")).isEmpty())
+        << Dump(r.InfoLines()).toStdString();
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-spent-%1").arg(QLatin1String(c.name)));
 
     // Downloaded again: the clear goes through.

@@ -171,6 +171,7 @@ class DownloadSequences : public QObject
         bool read = false;      // every block arrived, nothing cancelled
         bool cancelled = false; // the user cancelled the read or the question after it
         AfterRead after = AfterRead::Unanswered;
+        bool counts = false; // read, not cancelled, the same serial number after it, the image written
     };
     // `read` reads the memory (the download's read, or a read again of its blocks).
     MemoryRead ReadMemory(const QString &serialNo, quint64 connection, const std::function<bool()> &read,

@@ -106,7 +106,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     QByteArray image;
     // The user cancelled a read again of the proof.
     bool proofCancelled = false;
-    if (first.read && !first.cancelled && after == AfterRead::Same && !Link().ImageWriteFailed()) {
+    if (first.counts) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
         if (clearFollows)
             AutomaticPause();
@@ -260,6 +260,8 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
         // again that fails is said with the proof.
         result.after = SerialNoAfterRead(serialNo, connection, firstRead && result.read);
     });
+    // A read counts (for the proof, or as the first read to prove) only as that instrument's, whole and kept.
+    result.counts = result.read && !result.cancelled && result.after == AfterRead::Same && !Link().ImageWriteFailed();
     return result;
 }
 
@@ -304,7 +306,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
         // Each read is that instrument's only when it answers the same serial number after it.
         *after = last.after;
-        if (last.read && !last.cancelled && last.after == AfterRead::Same && !Link().ImageWriteFailed())
+        if (last.counts)
             return Link().ReadImage();
         return std::nullopt;
     };

@@ -39,12 +39,18 @@
 //  - Disturbances: a block answered again after a later request went out, or a block request answered
 //    after it was no longer answered. Such an answer takes the place of the block asked then, whose own
 //    answer still comes after it (the instrument answers every block, one request late). They come
-//    during one read of a memory read's proof only: a line disturbed alike in two reads would pass any
-//    comparison.
+//    during one read of a memory read's proof only.
+//  - Or a fault the instrument repeats on every read of a memory read, whatever order it asks the blocks
+//    in: each answer to one block is sent once more in place of the answer to the request after it. That
+//    request is never answered (a copy on every ask), or its answer comes one request late, and so every
+//    block's after it (the same late block each time). Two reads made in the same order hold the same
+//    wrong bytes; only reads in opposite orders tell them.
 //
 // Input: the memory pattern byte, then operations, each an operation byte (kind (b & 0x7F) % 6; b &
-// 0x80: silent after the script), an argument byte, a step count and the steps; a step's first byte k
-// chooses (k & 7):
+// 0x80: silent after the script), an argument byte (a memory read's: first block a % 8, last block first
+// + (a >> 3) % 8; with a & 0x40 a byte f follows: block first + (f & 7) % (blocks read) is sent again on
+// every ask, the answers after its copy one request late when f & 0x80), a step count and the steps; a
+// step's first byte k chooses (k & 7):
 //   0 ticks (1 + k >> 3)        1 the answer to the latest request
 //   2 another answer (next byte: which): to an unanswered request, or with k & 0x40 a copy of one given
 //   3 a frame of another command (next byte)   4 raw memory bytes (two bytes: block, length)
@@ -76,6 +82,8 @@
 namespace
 {
 constexpr int Blocks = 8;
+// The operation kind that reads the memory.
+constexpr int MemoryRead = 5;
 constexpr int BlockBytes = 512;
 constexpr int MaxOperations = 12;
 // Event-loop passes one operation may take after its script ran out: far more than every retry,
@@ -290,6 +298,7 @@ struct Request {
     bool answered = false;
     bool dead = false;
     QByteArray answer; // the bytes of its answer, once given
+    bool delivered = false;
 };
 
 struct Operation {
@@ -298,6 +307,8 @@ struct Operation {
     bool memory = false;
     int firstBlock = 0;
     int lastBlock = 0;
+    int repeatedBlock = -1; // the block whose every answer is sent again (none: -1)
+    bool repeatedLate = false; // and the answers after the copy come one request late
     int goodAnswers = 0;
     QSet<QString> answerValues;  // of the field its command reads
     QSet<QString> serialAnswers; // the serial numbers answered to its identity requests
@@ -353,9 +364,11 @@ class Rig
     {
         for (int n = 0; n < MaxOperations && m_at + 3 <= m_size; ++n) {
             const uint8_t kind = Next(), argument = Next();
+            const int operation = (kind & 0x7F) % 6;
+            const int repeated = operation == MemoryRead && (argument & 0x40) ? Next() : -1;
             m_stepsLeft = Next();
             m_answering = !(kind & 0x80);
-            RunOperation((kind & 0x7F) % 6, argument);
+            RunOperation(operation, argument, repeated);
             while (m_stepsLeft > 0 && m_at < m_size) { // steps the operation did not need
                 --m_stepsLeft;
                 SkipStep(Next());
@@ -389,7 +402,7 @@ class Rig
         Fail("untracked record");
     }
 
-    void RunOperation(int kind, uint8_t argument)
+    void RunOperation(int kind, uint8_t argument, int repeated)
     {
         m_operations.push_back({});
         Operation &op = m_operations.back();
@@ -397,6 +410,7 @@ class Rig
         m_passes = 0;
         m_read = 0;
         m_disturbedRead = -1;
+        m_copyAfter = -1;
         static const QByteArray viaSendAndWait[] = {"IN,R,", "VP,R,", "SO,R,", "XZ,R,"};
         QByteArray station = QByteArrayLiteral("XS,R,****");
         if (argument % 4 != 3)
@@ -411,6 +425,10 @@ class Rig
             op.memory = true;
             op.firstBlock = argument % Blocks;
             op.lastBlock = std::min(Blocks - 1, op.firstBlock + (argument >> 3) % Blocks);
+            if (repeated >= 0) {
+                op.repeatedBlock = op.firstBlock + (repeated & 7) % (op.lastBlock - op.firstBlock + 1);
+                op.repeatedLate = repeated & 0x80;
+            }
         }
         op.record = kind == 4 ? &m_base : NewRecord();
 
@@ -429,6 +447,7 @@ class Rig
         m_driver.stop();
         // The operation is over: whatever comes now answers nothing it waits for.
         DeliverOwed();
+        m_copyAfter = -1;
         m_operation = -2;
     }
 
@@ -574,7 +593,7 @@ class Rig
             for (Request &r : m_requests)
                 if (m_tickCount - r.sentTick >= ReplyTimeoutTicks)
                     r.dead = true;
-        m_requests.push_back({m_operation, text, family, m_tickCount, false, false, {}});
+        m_requests.push_back({m_operation, text, family, m_tickCount, false, false, {}, false});
         Trace("t%d sent #%d %s%s\n", m_tickCount, Latest(), text.constData(), resend ? " (resend)" : "");
     }
 
@@ -614,10 +633,11 @@ class Rig
                 return i;
         return -1;
     }
-    // A memory read may meet a disturbance, in one of its reads only.
+    // A memory read may meet a disturbance, in one of its reads only, unless its instrument repeats one.
     bool MayDisturb() const
     {
-        return m_operation >= 0 && m_operations.back().memory && (m_disturbedRead < 0 || m_disturbedRead == m_read);
+        return m_operation >= 0 && m_operations.back().memory && m_operations.back().repeatedBlock < 0 &&
+               (m_disturbedRead < 0 || m_disturbedRead == m_read);
     }
 
     // Bytes nobody asked for. While a block is awaited they come only before its answer: alone they
@@ -638,6 +658,8 @@ class Rig
         m_inStep = true;
         if (!m_owed.empty()) {
             DeliverFirstOwed();
+        } else if (m_copyAfter >= 0 && Latest() > m_copyAfter) {
+            RepeatedCopy();
         } else if (m_stepsLeft > 0 && m_at < m_size) {
             --m_stepsLeft;
             RunStep(Next());
@@ -777,12 +799,44 @@ class Rig
         const QByteArray bytes = m_requests[i].answer;
         if (bytes.isEmpty())
             return;
+        // The block whose every answer the instrument sends again: the copy waits for the next request.
+        if (!std::exchange(m_requests[i].delivered, true) && RepeatedBlock(i))
+            m_copyAfter = i;
         Trace("t%d answer to #%d %s (latest #%d)\n", m_tickCount, i, m_requests[i].text.constData(), Latest());
         const qsizetype piece = (bytes.size() + pieces - 1) / pieces;
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
             if (at > 0 && tickBetween)
                 Tick(1);
             Arrive(bytes.mid(at, piece));
+        }
+    }
+
+    bool RepeatedBlock(int i) const
+    {
+        const Request &r = m_requests[i];
+        return r.operation == m_operation && m_operation >= 0 && IsBlockRequest(r.text) &&
+               r.text.mid(5).toInt(nullptr, 16) == m_operations.back().repeatedBlock;
+    }
+
+    // The repeated block's copy, in place of the answer to the request after its own: a block request's
+    // wait takes it whole; a text request's only hears bytes nobody asked for, and is answered as usual.
+    void RepeatedCopy()
+    {
+        const int victim = m_copyAfter + 1;
+        const QByteArray copy = m_requests[m_copyAfter].answer;
+        m_copyAfter = -1;
+        m_disturbedRead = m_read;
+        Trace("t%d copy of #%d in place of #%d %s\n", m_tickCount, victim - 1, victim,
+              m_requests[victim].text.constData());
+        const bool takesIt = Open(victim) && IsBlockRequest(m_requests[victim].text);
+        Arrive(copy);
+        if (!takesIt)
+            return;
+        if (m_operations.back().repeatedLate) {
+            Answer(victim, 0, false, false);
+            m_owed.push_back(victim);
+        } else {
+            m_requests[victim].answered = true;
         }
     }
 
@@ -844,7 +898,8 @@ class Rig
     QByteArray m_beforeRead; // the image before the latest read of a memory read
     int m_operation = -1;
     int m_read = 0;           // which read of a memory read's proof runs
-    int m_disturbedRead = -1; // the read that met a disturbance
+    int m_disturbedRead = -1; // the read that met a disturbance (the latest, when repeated)
+    int m_copyAfter = -1;     // the repeated block's answer, whose copy the next request gets
     int m_stepsLeft = 0;
     int m_passes = 0;
     int m_seq = 0;

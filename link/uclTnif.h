@@ -18,6 +18,7 @@
 #include <QVariantMap>
 #include <array>
 #include <functional>
+#include <optional>
 
 class UserPrompts;
 class clsInstrument;
@@ -396,8 +397,8 @@ class uclTnif : public QObject
     bool AwaitingReply() const;
     bool AnswersRequest(const QByteArray &frame) const;
     void DiscardFrame(const QString &why);
-    // The line may carry an answer in another's place: the next request waits for the quiet, and the read
-    // of blocks running counts a lapse.
+    // The line may carry an answer in another's place: the next request waits for the quiet, and a lapse is
+    // counted, which the read of blocks running compares with its own marks.
     void MarkOutOfStep();
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
     // it go quiet. False when it did not within its bound (Status 7).
@@ -485,6 +486,9 @@ class uclTnif : public QObject
     bool EndReadInStep();
     // A read of blocks starts: none taken, nothing asked, no lapse found.
     void BeginReadOfBlocks();
+    // The line was found out of step since the block taken last / since the read's first request.
+    bool LapseSinceTaken() const { return m_lapses != m_read.lapsesWhenTaken; }
+    bool LapseInRead() const { return m_read.lapsesWhenAsked && m_lapses != *m_read.lapsesWhenAsked; }
     // A block never had in step: the read fails as after a block time-out and is repeated once.
     void FailOutOfStep();
     bool EndDumpRange(bool ok);
@@ -568,15 +572,16 @@ class uclTnif : public QObject
     qint32 m_slowestAnswerTicks = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
-    // The read of blocks running, started afresh by BeginReadOfBlocks: the block it took last (-1: none
-    // yet), whether its first request went out, and whether the line was found out of step (a lapse) since
-    // that block was taken and since that first request. The first lapse makes RetakeAfterLapse ask the
-    // block again, the second EndReadInStep wait.
+    // Times the line was found out of step (a lapse) since the link was made.
+    quint64 m_lapses = 0;
+    // The read of blocks running, written by the read alone and begun afresh by BeginReadOfBlocks: the block it
+    // took last (-1: none yet), the lapses counted when it last settled a block (a lapse since makes
+    // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
+    // lapse since makes EndReadInStep wait for the quiet after the last block).
     struct BlockRead {
         qint16 takenLast = -1;
-        bool asked = false;
-        bool lapseSinceTaken = false;
-        bool lapseInRead = false;
+        quint64 lapsesWhenTaken = 0;
+        std::optional<quint64> lapsesWhenAsked;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

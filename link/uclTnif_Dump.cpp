@@ -46,11 +46,11 @@ bool uclTnif::ReadDumpBlock(qint16 block)
         WriteSerialLog(QStringLiteral("<<< Block %1 not had in step: asked again >>>").arg(SettingWrites::Hex4(block)));
         outcome = RequestBlock(block);
     }
-    if (outcome == BlockOutcome::Stored && m_read.lapseSinceTaken && m_read.takenLast >= 0)
+    if (outcome == BlockOutcome::Stored && LapseSinceTaken() && m_read.takenLast >= 0)
         outcome = RetakeAfterLapse(m_read.takenLast, block);
     else if (outcome == BlockOutcome::Stored)
         m_read.takenLast = block;
-    m_read.lapseSinceTaken = false;
+    m_read.lapsesWhenTaken = m_lapses;
     emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return outcome == BlockOutcome::Stored;
 }
@@ -68,10 +68,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     // What came before the read's first request (an earlier exchange's late answer, the rest of a block a
     // cancel dropped) is behind the quiet that request waited for: no lapse of this read.
-    if (!m_read.asked) {
-        m_read.asked = true;
-        m_read.lapseInRead = false;
-    }
+    if (!m_read.lapsesWhenAsked)
+        m_read.lapsesWhenAsked = m_lapses;
     PrepareBlock(block);
     // The wait state is set before the request goes out, so a request the port refuses ends the
     // range at once instead of waiting for the block time-out.
@@ -85,7 +83,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
-    if (extra || ((outOfStep || m_read.lapseSinceTaken) && !StaysQuietAfterBlock(heardWithTheBlock)))
+    if (extra || ((outOfStep || LapseSinceTaken()) && !StaysQuietAfterBlock(heardWithTheBlock)))
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
@@ -123,7 +121,7 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         }
         WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1 was taken: asked again >>>")
                            .arg(SettingWrites::Hex4(suspect)));
-        m_read.lapseSinceTaken = false;
+        m_read.lapsesWhenTaken = m_lapses;
         for (const qint16 b : blocks)
             BlankBlock(b);
         BlockOutcome outcome = BlockOutcome::Stored;
@@ -134,7 +132,7 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         }
         if (outcome == BlockOutcome::Ended)
             return outcome;
-        if (outcome == BlockOutcome::Stored && !m_read.lapseSinceTaken) {
+        if (outcome == BlockOutcome::Stored && !LapseSinceTaken()) {
             m_read.takenLast = blocks.back();
             return outcome;
         }
@@ -154,9 +152,9 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // read again in the other order shows it, and the quiet would only cost every read its time.
 bool uclTnif::EndReadInStep()
 {
-    if (m_read.takenLast < 0 || !m_read.lapseInRead)
+    if (m_read.takenLast < 0 || !LapseInRead())
         return true;
-    if (StaysQuietAfterBlock(m_bytesHeard) && !m_read.lapseSinceTaken)
+    if (StaysQuietAfterBlock(m_bytesHeard) && !LapseSinceTaken())
         return true;
     if (m_cancel)
         return false;
@@ -174,7 +172,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {};
+    m_read = {-1, m_lapses, std::nullopt};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

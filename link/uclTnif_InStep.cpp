@@ -94,8 +94,7 @@ void uclTnif::DiscardFrame(const QString &why)
 void uclTnif::MarkOutOfStep()
 {
     m_outOfStep = true;
-    m_read.lapseSinceTaken = true;
-    m_read.lapseInRead = true;
+    ++m_lapses;
 }
 
 bool uclTnif::BeginRequest()

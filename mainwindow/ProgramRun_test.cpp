@@ -66,6 +66,9 @@ struct PtyFaults {
     // Another program has the terminal open when the program starts, and lets it go only once the
     // program's start is over (its serial log has begun).
     bool heldAtStart = false;
+    // More lines of its settings file: the link's reply time-out and connect probes, set as a user sets them,
+    // so a row whose fault waits them out waits less.
+    QStringList settings;
 };
 
 // No two reads of the logger's memory in opposite orders agreed: nothing of it was stored, nothing erased it,
@@ -106,8 +109,9 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
         faults.more(line.sim);
 
     QTemporaryDir folder;
-    // Automatic download, clear and termination; a short pause between the clear's polls.
-    MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t5"});
+    // Automatic download, clear and termination; the shortest pause between the clear's polls.
+    MainWindowTestSupport::WriteSettingsFile(
+        folder.path(), QStringList{"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t1"} + faults.settings);
 
     SerialPortTransport holder;
     if (faults.heldAtStart) {
@@ -193,10 +197,10 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalEndsWithTheDatabaseFilled)
 }
 
 // A pseudo-terminal has no modem lines that could rise again: the given-up probes start over by
-// themselves and the run completes.
+// themselves and the run completes. One probe a round: the round is given up after the first.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWentUnanswered)
 {
-    RunAutomaticModeOverPty({.lostProbes = 3});
+    RunAutomaticModeOverPty({.lostProbes = 1, .settings = {"RETRY\t1"}});
 }
 
 // Another program has the terminal open while the program starts: the program cannot open it then and keeps
@@ -206,11 +210,11 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalAnotherProgramHeldAtTheStartCon
     RunAutomaticModeOverPty({.heldAtStart = true});
 }
 
-// The first snap-shot block answered after the time-out: it comes while the repeated download waits for
+// The first snap-shot block answered after the time-out (2 s): it comes while the repeated download waits for
 // block 0, and the answer to that request follows; neither is taken for the other.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesTheMemoryAsItIs)
 {
-    RunAutomaticModeOverPty({.slowBlock = 17});
+    RunAutomaticModeOverPty({.slowBlock = 17, .settings = {"TIMEOUT\t2"}});
 }
 
 // A middle block answered twice, the copy a few milliseconds later: over the real serial transport it comes
@@ -243,15 +247,16 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalStoresTheMemoryWhenTheLineFlipp
         {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0180", 1, 192); }});
 }
 
-// The gate's own serial-number question answered after the reply time-out, its resend answered: the clear
-// goes on and the run completes as with no fault.
+// The gate's own serial-number question answered after the reply time-out (2 s), its resend answered: the
+// clear goes on and the run completes as with no fault.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalClearsWhenTheGatesQuestionIsAnsweredLate)
 {
     // The serial-number questions: the identity's, the one before the memory, the ones after each of its two
     // reads, the gate's.
     RunAutomaticModeOverPty(
-        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 3400, 4); },
-         .moreHeldAnswers = 1});
+        {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, 2400, 4); },
+         .moreHeldAnswers = 1,
+         .settings = {"TIMEOUT\t2"}});
 }
 
 

@@ -13,10 +13,19 @@ cd "$build" || exit 1
 if [ $# -eq 0 ]; then
     set -- --label-exclude '^case$'
 fi
+# The cases' scratch folders in memory, in a folder of this run's, where there is room (1 GiB free): every
+# store commit and file save syncs, and on a disk the syncs set much of the suite's pace (27 s instead of
+# 32 s on eight cores). A TMPDIR given is kept.
+scratch=""
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')" -ge 1048576 ] 2>/dev/null; then
+    scratch="$(mktemp -d /dev/shm/vq3500-suite.XXXXXX)" && export TMPDIR="$scratch"
+fi
 # Only what this run's shares skipped is named.
 rm -rf shares
 ctest --output-on-failure -j "$(nproc)" "$@"
 status=$?
+[ -n "$scratch" ] && rm -rf "$scratch"
 skipped="$(cat shares/*.skipped 2>/dev/null | sort)"
 if [ -n "$skipped" ]; then
     count="$(printf '%s\n' "$skipped" | wc -l)"
