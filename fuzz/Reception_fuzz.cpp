@@ -491,11 +491,12 @@ class Rig
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
                 if (m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record))
-                    return std::optional<QByteArray>(m_link.ReadImage());
-                return std::optional<QByteArray>();
+                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                return std::optional<ProvenRead::Read>();
             };
             QByteArray agreed;
-            ok = ProvenRead::Prove(m_link.ReadImage(), readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
+            ok = ProvenRead::Prove(first, readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
             if (ok)
                 CheckHeldImage(agreed);
         }
