@@ -76,6 +76,11 @@ struct OrdersCase {
     QByteArray agreed;
 };
 
+void PrintTo(const OrdersCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class OppositeOrders : public testing::TestWithParam<OrdersCase>
 {
 };
