@@ -331,9 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
         GateExchangeCase{"AutomaticGateQuestionLost", true, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},
         GateExchangeCase{"AutomaticGateQuestionWrongEcho", true, "IN,R,", GateQuestion,
                          SimInstrument::Fault::WrongEcho},
-        GateExchangeCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 5, true},
+        // The copy comes after the proof's reads, before the clear: one in a read again would have a block taken
+        // again after the block it follows in the other read too, and the pair would not count.
+        GateExchangeCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 400, true},
         GateExchangeCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2,
-                         SimInstrument::Fault::AnsweredTwice, 5, true},
+                         SimInstrument::Fault::AnsweredTwice, 400, true},
         GateExchangeCase{"ManualGateQuestionLate", false, "IN,R,", GateQuestion, SimInstrument::Fault::SlowAnswer,
                          34},
         GateExchangeCase{"ManualGateQuestionLost", false, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},

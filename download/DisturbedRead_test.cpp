@@ -10,6 +10,7 @@
 #include "download/DownloadSequences.h"
 #include "link/frmUpload.h"
 #include "link/uclTnif.h"
+#include "testsupport/MemoryTransport.h"
 
 #include <QPushButton>
 
@@ -102,16 +103,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DisturbedCase> &info) { return std::string(info.param.name); });
 
 // A block sent twice on every time it is asked: whatever the copy's delay, no erase of a memory that is not
-// the image stored. Its copy right after it (before the next tick) comes with the block's bytes and is seen
-// at once: the block is asked again until it comes alone, the image is the memory and the logger cleared.
-// A copy a tick later fills the next block's wait each time that block or the one before it is asked again,
-// so no read of that stretch is ever had in step: the download fails, nothing is stored or cleared. Later
-// still, the copy shows before the next request: the image is the memory and the logger cleared.
+// the image stored. Its copy right after it (before the next tick), or later but before the next request,
+// shows as a lapse at a block after it, and the block taken before that one is asked again right after it, in
+// every read: in the first order so a block follows the same block as in the read the other way round, and
+// no two reads count as made in opposite orders. The reads are not known to be the memory: nothing is stored
+// or cleared. A copy a tick later fills the next block's wait each time that block or the one before it is
+// asked again, so no read of that stretch is ever had in step: the download fails alike.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
     bool cleared; // else the download fails
-    int copies;   // the block's copies sent in all (ten are staged): one a read (the download's two), or every one
+    int copies;   // the block's copies sent in all (ten are staged): one a read (three), or every one
 };
 
 void PrintTo(const EveryReadCase &c, std::ostream *os)
@@ -149,9 +151,9 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
-                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, true, 2},
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 3},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 2}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, false, 3}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
@@ -343,8 +345,10 @@ TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
 // block is asked, whose own answer follows it a tick later (here the rig holds that answer a tick: an answer
 // and a copy that come in one tick reach the link together, too many bytes, and are caught at once). The
 // copy fills that block's wait whole, and the lapse is seen only at the next block: the block taken just
-// before is asked again with it, so the first read ends as the memory is and the proof's read again agrees
-// with it: the whole download costs two reads. The automatic mode downloads only (no clear), so only the
+// before is asked again right after it, so the first read ends as the memory is. The proof's read again
+// agrees with it, but that block follows the same block in both, as a copy repeated on every read would
+// have it: the pair does not count, and the third read, in the first order and undisturbed, agrees with the
+// second. The whole download costs three reads. The automatic mode downloads only (no clear), so only the
 // download's reads are counted.
 namespace
 {
@@ -364,7 +368,7 @@ class CopyTakenAsALaterBlock : public ::testing::TestWithParam<CopyCase>
 };
 } // namespace
 
-TEST_P(CopyTakenAsALaterBlock, CostsOneMoreReadAndTheFirstReadIsTheMemory)
+TEST_P(CopyTakenAsALaterBlock, CostsTwoMoreReadsAndTheFirstReadIsTheMemory)
 {
     const CopyCase &c = GetParam();
     Rig r(std::array<bool, 3>{true, false, false});
@@ -387,7 +391,7 @@ TEST_P(CopyTakenAsALaterBlock, CostsOneMoreReadAndTheFirstReadIsTheMemory)
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 2) << "the block came twice, the later one a tick late";
     EXPECT_TRUE(firstRead == memory) << "the first read is the memory";
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2) << "two reads of the memory";
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "three reads of the memory";
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
@@ -500,3 +504,35 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral(
                           "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")}),
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });
+
+// Block 1 answered twice on every ask, its copy filling the next request's wait, and a stray byte on the line in
+// the first read's first two asks of block 1: the lapse has block 1 asked again until had in step, then block 0,
+// taken before the lapse, right after it; block 1's copy fills its wait as it fills block 0's in the read the
+// other way round, where
+// block 0 follows block 1 anyway. Those two reads agree on block 1's bytes in block 0, but block 0 follows block
+// 1 in both: they do not count as made in opposite orders. The third read, in the first order, has block 1's
+// copy in block 2 and agrees with neither: nothing is stored and the logger is not cleared.
+TEST(DisturbedRead, ABlockTakenAgainAfterALapseAsInTheReadTheOtherWayRoundIsNotProven)
+{
+    Rig r(DisturbedRunClears);
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0001", 10);
+    r.OnRequest("EP,R,0000", 1, [&r] { r.line->deliver(QByteArray(1, '\x7F')); });
+    r.OnRequest("EP,R,0001", 2, [&r] { r.line->deliver(QByteArray(1, '\x7F')); });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    const QList<QByteArray> requests = r.Requests();
+    const qsizetype first = requests.indexOf("EP,R,0000");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(requests.mid(first, 6), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0001",
+                                                          "EP,R,0000", "EP,R,0002"}))
+        << "block 0 taken again right after block 1";
+    EXPECT_EQ(r.sim.heldAnswersSent(), 4) << "block 1's copy in its own second ask and in block 0's, then one a read";
+    EXPECT_EQ(StoredLogs(r), QStringList());
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectRedLine(r, NoTwoReadsAgreeLine);
+    EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunFailed)) << Dump(r.InfoLines()).toStdString();
+}

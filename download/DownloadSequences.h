@@ -189,12 +189,13 @@ class DownloadSequences : public QObject
                         const QByteArray &image);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // The first read of the memory (`first`, the image it brought) read again until two reads made in opposite
+    // The first read of the memory (`first`, the image it brought and its block requests) read again until two reads made in opposite
     // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read asked
     // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven
     // when two reads agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   const QByteArray &first, AfterRead *after, QByteArray *agreed, bool *cancelled);
+                                   const ProvenRead::Read &first, AfterRead *after, QByteArray *agreed,
+                                   bool *cancelled);
     // Why a read again did not count (`reads`: the reads made, the first included), on the page and in the
     // serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads);

@@ -91,7 +91,9 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
     // From here to the store the download works on the bytes the reads brought, never on the image file:
     // any program of the user's account may write that file meanwhile.
-    const QByteArray firstImage = Link().ReadImage();
+    // The order its block requests went out in, blocks asked again included: what tells whether a read again
+    // was made the other way round.
+    const ProvenRead::Read firstRead{Link().ReadImage(), Link().RequestsOfRead()};
     AfterRead after = first.after;
     // The blocks this read asked: what the proof, and the check before a later clear, read again.
     const QList<qint16> blocks = Link().BlocksAsked();
@@ -111,7 +113,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
         if (clearFollows)
             AutomaticPause();
         const ProvenRead::Outcome outcome =
-            ProveImage(serialNo, connection, blocks, firstImage, &after, &image, &proofCancelled);
+            ProveImage(serialNo, connection, blocks, firstRead, &after, &image, &proofCancelled);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
         readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
@@ -289,7 +291,7 @@ void DownloadSequences::SayImageNotWritten()
 }
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
-                                                  const QList<qint16> &blocks, const QByteArray &first,
+                                                  const QList<qint16> &blocks, const ProvenRead::Read &first,
                                                   AfterRead *after, QByteArray *agreed, bool *cancelled)
 {
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
@@ -299,7 +301,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
     // it did not ask stays erased in the image of every read.
     MemoryRead last;
-    const auto readAgain = [&](ProvenRead::Order order) -> std::optional<QByteArray> {
+    const auto readAgain = [&](ProvenRead::Order order) -> std::optional<ProvenRead::Read> {
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
@@ -307,7 +309,7 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         // Each read is that instrument's only when it answers the same serial number after it.
         *after = last.after;
         if (last.counts)
-            return Link().ReadImage();
+            return ProvenRead::Read{Link().ReadImage(), Link().RequestsOfRead()};
         return std::nullopt;
     };
     int reads = 0;

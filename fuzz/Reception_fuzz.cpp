@@ -11,7 +11,9 @@
 // operation asks so) falls silent and only ticks come, so every wait ends by the link's own time-outs.
 //
 // A memory read is made as the download makes it: the blocks read, the serial number asked, and a read
-// that went well proven by reading its blocks again, the other way round first (ProvenRead::Prove).
+// that went well proven by reading its blocks again, the other way round first (ProvenRead::Prove, with the
+// image and the block requests of each read as the link gives them). The proof is the product's: it says
+// whether the read succeeded, never what the oracle expects of a read that did.
 //
 // The oracle is the line's view, kept apart from the link: the instrument's memory, which requests went
 // out, which operation sent each, which answer (each with a value of its own) was sent for which
@@ -491,11 +493,12 @@ class Rig
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
                 if (m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record))
-                    return std::optional<QByteArray>(m_link.ReadImage());
-                return std::optional<QByteArray>();
+                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                return std::optional<ProvenRead::Read>();
             };
             QByteArray agreed;
-            ok = ProvenRead::Prove(m_link.ReadImage(), readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
+            ok = ProvenRead::Prove(first, readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
             if (ok)
                 CheckHeldImage(agreed);
         }

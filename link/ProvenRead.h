@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -27,11 +28,25 @@ enum class Order { AsFirst, Reversed };
 
 inline constexpr int MostReads = 3;
 
-// `first` is the image a first read brought. `readAgain` reads the same blocks once more in the order given
-// and gives the image that read brought (nothing when it failed). The reads again alternate, the reverse
-// first: each counts only against an earlier read of the other order, until two agree byte for byte or three
-// were made. `readsMade` (optional) gets how many reads were made in all, the first one included; `agreed`
-// (optional) gets the agreed image when proven.
-Outcome Prove(const QByteArray &first, const std::function<std::optional<QByteArray>(Order)> &readAgain,
+// What one read brought, and its block requests in the order they went out, the blocks asked again
+// included: a block asked again after a lapse may follow the same block in both orders.
+struct Read {
+    QByteArray image;
+    QList<qint16> requests;
+};
+
+// True when, for every block, the block asked before its last request in `a` differs from the one in `b`
+// (a read's first block follows none, which is the same as none; the block itself asked again at once is
+// passed over): only then could no copy or late block of a fault repeated on every read shift the same bytes
+// into that block in both reads. Both must ask the same blocks.
+bool MadeInOppositeOrders(const QList<qint16> &a, const QList<qint16> &b);
+
+// `first` is what the first read brought. `readAgain` reads the same blocks once more in the order given
+// and gives what that read brought (nothing when it failed). The reads again alternate, the reverse
+// first: each counts only against an earlier read of the other order that was made in the opposite order
+// as sent (MadeInOppositeOrders), until two agree byte for byte or three were made. `readsMade` (optional)
+// gets how many reads were made in all, the first one included; `agreed` (optional) gets the agreed image
+// when proven.
+Outcome Prove(const Read &first, const std::function<std::optional<Read>(Order)> &readAgain,
               int *readsMade = nullptr, QByteArray *agreed = nullptr);
 } // namespace ProvenRead

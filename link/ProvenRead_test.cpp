@@ -21,20 +21,24 @@ class ProvenReadTable : public testing::TestWithParam<ProofCase>
 {
 };
 
+// Block requests of a read of four blocks made without a lapse, in the first order and the other way round.
+const QList<qint16> AsFirstRequests{0, 1, 2, 3};
+const QList<qint16> ReversedRequests{3, 2, 1, 0};
+
 TEST_P(ProvenReadTable, CountsOnlyTwoReadsThatAgree)
 {
     const ProofCase &c = GetParam();
     size_t next = 1;
     std::vector<Order> asked;
-    const auto readAgain = [&](Order order) -> std::optional<QByteArray> {
+    const auto readAgain = [&](Order order) -> std::optional<ProvenRead::Read> {
         asked.push_back(order);
         if (next >= c.reads.size())
             return std::nullopt;
-        return c.reads[next++];
+        return ProvenRead::Read{c.reads[next++], order == Order::Reversed ? ReversedRequests : AsFirstRequests};
     };
     int made = 0;
     QByteArray agreed;
-    EXPECT_EQ(ProvenRead::Prove(c.reads.front(), readAgain, &made, &agreed), c.outcome);
+    EXPECT_EQ(ProvenRead::Prove({c.reads.front(), AsFirstRequests}, readAgain, &made, &agreed), c.outcome);
     EXPECT_EQ(made, c.readsMade);
     EXPECT_EQ(agreed, c.agreed);
     EXPECT_EQ(asked, c.ordersAsked);
@@ -59,4 +63,72 @@ INSTANTIATE_TEST_SUITE_P(
         ProofCase{"ThirdReadFails", {"AAAA", "AAAB"}, ProvenRead::Outcome::ReadFailed, 3, "",
                   {Order::Reversed, Order::AsFirst}}),
     [](const testing::TestParamInfo<ProofCase> &info) { return std::string(info.param.name); });
+
+// Two reads that brought the same bytes, as their block requests went out: they count as agreeing only when
+// every block's last request followed another block in each. Otherwise the proof goes on to its third read
+// (which fails here).
+struct OrdersCase {
+    const char *name;
+    QList<qint16> first;
+    QList<qint16> reversed;
+    ProvenRead::Outcome outcome;
+    int readsMade;
+    QByteArray agreed;
+};
+
+void PrintTo(const OrdersCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OppositeOrders : public testing::TestWithParam<OrdersCase>
+{
+};
+
+TEST_P(OppositeOrders, CountOnlyWhenNoBlockFollowsTheSameBlockInBoth)
+{
+    const OrdersCase &c = GetParam();
+    int readsAgain = 0;
+    const auto readAgain = [&](Order) -> std::optional<ProvenRead::Read> {
+        if (++readsAgain > 1)
+            return std::nullopt;
+        return ProvenRead::Read{"same bytes", c.reversed};
+    };
+    int made = 0;
+    QByteArray agreed;
+    EXPECT_EQ(ProvenRead::Prove({"same bytes", c.first}, readAgain, &made, &agreed), c.outcome);
+    EXPECT_EQ(made, c.readsMade);
+    EXPECT_EQ(agreed, c.agreed);
+}
+
+constexpr auto Counts = ProvenRead::Outcome::Proven;
+constexpr auto GoesOn = ProvenRead::Outcome::ReadFailed;
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, OppositeOrders,
+    testing::Values(
+        OrdersCase{"Healthy", {0, 1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1, 0}, Counts, 2, "same bytes"},
+        // The used-area read: areas apart, power events first.
+        OrdersCase{"UsedAreasReversed",
+                   {0, 1, 2, 12, 64, 65, 66, 128, 896, 960},
+                   {960, 896, 128, 66, 65, 64, 12, 2, 1, 0},
+                   Counts, 2, "same bytes"},
+        // A block not had in step, asked again at once in the reversed read: it still follows another block.
+        OrdersCase{"ReversedReadAsksABlockAgainAtOnce", {0, 1, 2, 3}, {3, 2, 2, 1, 0}, Counts, 2, "same bytes"},
+        // A block answered twice at once on every ask is asked again at once in each read: what came more than
+        // once in its waits is its own, the block before it is another in each.
+        OrdersCase{"BothReadsAskABlockAgainAtOnce", {0, 1, 1, 2, 3}, {3, 2, 1, 1, 0}, Counts, 2, "same bytes"},
+        // Block 1 answered twice on every ask, a stray byte in the first read: block 1 is asked again until
+        // had in step, then block 0, taken before the lapse, right after it, as in the reversed read, where
+        // block 1's copy filled block 0's wait alike.
+        OrdersCase{"BlockTakenAgainAfterALapseFollowsAsInTheReversedRead",
+                   {0, 1, 1, 1, 0, 2, 3, 4, 5, 6, 7},
+                   {7, 6, 5, 4, 3, 2, 1, 0},
+                   GoesOn, 3, ""},
+        OrdersCase{"SameOrder", {0, 1, 2, 3}, {0, 1, 2, 3}, GoesOn, 3, ""},
+        // One block has nothing before it in either read.
+        OrdersCase{"OneBlock", {5}, {5}, GoesOn, 3, ""},
+        OrdersCase{"ABlockMissingInOne", {0, 1, 2, 3}, {3, 2, 1}, GoesOn, 3, ""},
+        OrdersCase{"NoRequests", {}, {}, GoesOn, 3, ""}),
+    [](const testing::TestParamInfo<OrdersCase> &info) { return std::string(info.param.name); });
 } // namespace

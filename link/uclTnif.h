@@ -291,6 +291,9 @@ class uclTnif : public QObject
     // The blocks the last memory download (GetBinDump, GetFastBinDump) asked, each once, in the order it
     // first asked them: what a read again of that download reads.
     QList<qint16> BlocksAsked() const { return m_blocksAsked; }
+    // The block requests of the last read of blocks (a download's, GetBlockList's, CompareBlockList's) in the
+    // order they went out, each block asked again included: whether two reads were made in opposite orders.
+    QList<qint16> RequestsOfRead() const { return m_read.requests; }
     // Reads `blocks` in the order given into the image file at FilePath, which keeps the bytes of every
     // other block, and into ReadImage (those blocks alone, erased elsewhere), each block with the in-step
     // checks of a download's (asked again when not had in step; BinaryRetry and Cancel after it as after a
@@ -577,11 +580,13 @@ class uclTnif : public QObject
     // The read of blocks running, written by the read alone and begun afresh by BeginReadOfBlocks: the block it
     // took last (-1: none yet), the lapses counted when it last settled a block (a lapse since makes
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
-    // lapse since makes EndReadInStep wait for the quiet after the last block).
+    // lapse since makes EndReadInStep wait for the quiet after the last block), and its block requests as they
+    // went out.
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
         std::optional<quint64> lapsesWhenAsked;
+        QList<qint16> requests;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

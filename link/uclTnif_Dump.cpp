@@ -75,6 +75,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     // range at once instead of waiting for the block time-out.
     m_status = LinkStatus::BlockWait;
     const qint64 heardWithTheBlock = m_bytesHeard + m_blockSize;
+    m_read.requests.append(block);
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
@@ -172,7 +173,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt};
+    m_read = {-1, m_lapses, std::nullopt, {}};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

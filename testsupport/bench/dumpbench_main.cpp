@@ -240,10 +240,13 @@ bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad 
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        return link.GetBlockList(imagePath, asked) ? std::optional<QByteArray>(link.ReadImage()) : std::nullopt;
+        return link.GetBlockList(imagePath, asked)
+                   ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
+                   : std::nullopt;
     };
     QByteArray agreed;
-    return ProvenRead::Prove(link.ReadImage(), readAgain, reads, &agreed) == ProvenRead::Outcome::Proven &&
+    const ProvenRead::Read first{link.ReadImage(), link.RequestsOfRead()};
+    return ProvenRead::Prove(first, readAgain, reads, &agreed) == ProvenRead::Outcome::Proven &&
            agreed == load.memory;
 }
 
