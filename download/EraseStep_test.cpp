@@ -78,6 +78,7 @@ TEST_P(EraseSent, NamesTheEraseAndSaysTheLoggerMayBeCleared)
         EXPECT_EQ(texts.mid(failed + 1, 1), QStringList{c.said});
     }
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< ") + c.said + QStringLiteral(" >>>")), 1);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("erase-sent-page-%1").arg(QLatin1String(c.name)));
 }
 
 const QString SentBeforeCancel = QStringLiteral(

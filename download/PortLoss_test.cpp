@@ -9,6 +9,7 @@
 
 #include "testsupport/LinkAccessForTests.h"
 #include "testsupport/shell/SequenceTestRig.h"
+#include "testsupport/shell/ScreenshotTour.h"
 
 #include "core/Globals.h"
 #include "link/SerialPortTransport.h"
@@ -200,6 +201,7 @@ TEST_P(PortAtStart, IsSaidWithItsReasonAndOpensWithoutARestartOnceItCan)
     EXPECT_EQ((said + 1)->text, "The port " + r.portLink + " cannot be opened: " + Reason() + ". It is tried again until it opens.");
     EXPECT_EQ((said + 1)->colour, Red);
     EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampRed);
+    ScreenshotTour::Grab(r.w.get(), QStringLiteral("port-closed-at-start"));
 
     // Looked for at the probe period while it stays closed, nothing sent.
     r.sim.powerOn();

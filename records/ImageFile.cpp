@@ -19,7 +19,7 @@ bool ImageFile::Open(const ImageSource &source)
     m_failed = false;
     m_size = 0;
     if (source.IsHeld()) {
-        m_held.setData(source.Held());
+        m_held.setData(source.HeldImage());
         m_device = &m_held;
         m_held.open(QIODevice::ReadOnly);
         m_size = m_held.size();

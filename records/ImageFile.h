@@ -20,7 +20,7 @@ class ImageSource
     bool IsHeld() const { return m_held.has_value(); }
     QString Path() const { return m_path; }
     // The image held (empty for a file).
-    QByteArray Held() const { return m_held.value_or(QByteArray()); }
+    QByteArray HeldImage() const { return m_held.value_or(QByteArray()); }
     // How a failure line names it.
     QString Name() const;
 
