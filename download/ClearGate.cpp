@@ -126,6 +126,10 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
         return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
     if (*onLine != *known.readSerialNo)
         return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
+    // The file is this PC's only copy of the kinds a download does not store: one removed or written over
+    // while the instrument answered keeps the logger.
+    if (!CheckedImage(read, &refusal))
+        return {Outcome::Refused, refusal};
     if (link.BodyDataClear(LoggerClearPass()))
         return {Outcome::Cleared, {}};
     // The erase went out: a cancel stopped only the wait for its end, which the instrument may still reach.

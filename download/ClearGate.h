@@ -95,9 +95,10 @@ class ClearGate
     // read asked read once more, in the reverse order, by `readBack`, and compared with that image (unless the
     // download the clear follows read it so right before its logs were stored); then the instrument's serial
     // number asked once more: a change the link did not see (no line dropped between two instruments) is
-    // caught; and last `cancelled` asked, so a cancel made at any moment before the command goes out stops
-    // it. The gate refuses on what it finds, never on its own exchanges' time-outs: bytes left over from an
-    // earlier exchange either make the read back differ or are discarded by the link.
+    // caught; then `cancelled` asked, so a cancel made at any moment before the command goes out stops it;
+    // and last the image file checked once more, since the question may take up to the reply time-out. The
+    // gate refuses on what it finds, never on its own exchanges' time-outs: bytes left over from an earlier
+    // exchange either make the read back differ or are discarded by the link.
     static Result Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack,
                         const std::function<bool()> &cancelled);
 };

@@ -653,6 +653,92 @@ INSTANTIATE_TEST_SUITE_P(
                                     QStringLiteral("the file was changed since the download")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The image file removed or written over while the instrument is slow to answer the gate's serial-number
+// question, after the gate found it as the download left it: checked once more once the answer came, right
+// before the erase, it keeps the logger, in the automatic mode and at Clear Logger Data.
+struct FileDuringTheQuestionCase {
+    const char *name;
+    bool automatic;
+    std::function<void(const QString &path)> meanwhile;
+    QString why;
+};
+
+void PrintTo(const FileDuringTheQuestionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ClearGateImageFileDuringTheQuestion : public ::testing::TestWithParam<FileDuringTheQuestionCase>
+{
+};
+
+// The gate's question answered this many protocol ticks after it was asked: within the reply time-out (3 s).
+constexpr int SlowGateAnswerTicks = 20;
+
+TEST_P(ClearGateImageFileDuringTheQuestion, KeepsTheLogger)
+{
+    const FileDuringTheQuestionCase &c = GetParam();
+    Rig r(c.automatic ? std::array<bool, 3>{true, true, false} : std::array<bool, 3>{});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    const QString path = r.w->ImageFilePath();
+    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, SlowGateAnswerTicks, GateQuestion);
+    bool changed = false;
+    int answersSentWhenChanged = -1;
+    r.OnRequest("IN,R,", GateQuestion + 1, [&] {
+        answersSentWhenChanged = r.sim.heldAnswersSent();
+        c.meanwhile(path);
+        changed = true;
+    });
+    ASSERT_TRUE(r.Connect());
+    if (!c.automatic) {
+        r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
+        ExpectSampleStored(r);
+        r.prompts.boxAnswers = {QMessageBox::Yes};
+        r.w->sequences().cmdDown_Click(3);
+    }
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    ASSERT_TRUE(changed) << "the gate's question was never asked";
+    EXPECT_EQ(answersSentWhenChanged, 0) << "changed while the answer was held";
+    EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the slow answer came";
+    EXPECT_EQ(r.RequestCount("IN,R,"), GateQuestion + 1) << "answered within the time-out, asked once";
+    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no erase";
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    ExpectSampleStored(r);
+    const QString said = QStringLiteral("The logger was not cleared: the memory image %1 that its download saved "
+                                        "cannot be checked against (%2), so nothing was sent to it. Download it "
+                                        "again, then clear it.")
+                             .arg(QDir::toNativeSeparators(path), c.why);
+    ExpectRedLine(r, said);
+    EXPECT_EQ(r.SerialCount("<<< " + said + " >>>"), 1);
+    EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
+}
+
+void RemoveImage(const QString &path)
+{
+    ASSERT_TRUE(QFile::remove(path));
+}
+
+// Truncated and written with a memory's worth of junk.
+void WriteJunkOverImage(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(QByteArray(SimInstrument::MemorySize, '\x5A')), SimInstrument::MemorySize);
+}
+
+const QString NoSuchFile = QStringLiteral("No such file or directory");
+const QString ChangedSince = QStringLiteral("the file was changed since the download");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClearGateImageFileDuringTheQuestion,
+    ::testing::Values(FileDuringTheQuestionCase{"AutomaticRemoved", true, RemoveImage, NoSuchFile},
+                      FileDuringTheQuestionCase{"AutomaticJunk", true, WriteJunkOverImage, ChangedSince},
+                      FileDuringTheQuestionCase{"ManualRemoved", false, RemoveImage, NoSuchFile},
+                      FileDuringTheQuestionCase{"ManualJunk", false, WriteJunkOverImage, ChangedSince}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // While the memory is read again, the proof's read or the check before the clear, the progress window says
 // so, and the page says it in one line, in the edition's words.
 struct ReadAgainTexts {

@@ -44,6 +44,8 @@ constexpr int SampleReadBlocks = 36;
 // than that and its quiet wait together.
 constexpr int BlockTimeOutTicks = 30;
 constexpr int LaterThanTheQuietWait = BlockTimeOutTicks + 12;
+// Longer than the whole run.
+constexpr int NeverByTime = 100000;
 
 struct DisturbedCase {
     const char *name;
@@ -94,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         DisturbedCase{"LastBlockTwiceSoon", SimInstrument::Fault::AnsweredTwice, SampleReadBlocks - 1, 0},
         DisturbedCase{"LastBlockTwiceInATick", SimInstrument::Fault::AnsweredTwice, SampleReadBlocks - 1, 1},
         DisturbedCase{"LastBlockTwiceLater", SimInstrument::Fault::AnsweredTwice, SampleReadBlocks - 1, 5},
+        // The copy held past any wait of the link's but sent before the next answer, as an instrument that
+        // answers one request at a time sends it: it comes right ahead of the next block, or of the serial
+        // number asked after the read.
+        DisturbedCase{"MiddleBlockTwiceAheadOfTheNextAnswer", SimInstrument::Fault::AnsweredTwiceAheadOfNext, 16,
+                      NeverByTime},
+        DisturbedCase{"LastBlockTwiceAheadOfTheNextAnswer", SimInstrument::Fault::AnsweredTwiceAheadOfNext,
+                      SampleReadBlocks - 1, NeverByTime},
         DisturbedCase{"FirstBlockLaterThanTheQuietWait", SimInstrument::Fault::SlowAnswer, 0,
                       LaterThanTheQuietWait},
         DisturbedCase{"MiddleBlockLaterThanTheQuietWait", SimInstrument::Fault::SlowAnswer, 16,

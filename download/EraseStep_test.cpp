@@ -5,17 +5,25 @@
 
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "link/frmUpload.h"
+#include "link/uclTnif.h"
 #include "testsupport/EditionScope.h"
+#include "testsupport/ManualTickSource.h"
 #include "testsupport/shell/ScreenshotTour.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace SequenceTest;
 
@@ -25,10 +33,17 @@ const QString ErasingLabel = QStringLiteral("Erasing the logger: the command was
                                             "not the erase.");
 const QString RemovalFailed = QStringLiteral("VQ-3500 Data Removal Failed.");
 
+// When Cancel is pressed once the erase went out.
+enum class CancelAt {
+    Nowhere,       // the polls go unanswered
+    ThePoll,       // during the first completion poll's exchange
+    ThePauseAfter, // in the pause after the first poll was answered, a fifth of the Delay into it
+};
+
 struct EraseCase {
     const char *name;
     bool automatic;
-    bool cancel; // Cancel at the first completion poll; else the polls go unanswered
+    CancelAt cancel;
     QString said;
 };
 
@@ -39,7 +54,36 @@ void PrintTo(const EraseCase &c, std::ostream *out)
 
 class EraseSent : public ::testing::TestWithParam<EraseCase>
 {
+  protected:
+    void TearDown() override { Globals::Settings.Delay = savedDelay; }
+
+  private:
+    const qint16 savedDelay = Globals::Settings.Delay;
 };
+
+constexpr qint16 PollDelayTicks = 100;
+
+// Cancel pressed a fifth of the Delay after the first completion poll was asked, its answer taken: the link
+// waits in the pause before the next poll. What the window says then goes into `label`.
+void ArrangeCancelInThePause(Rig &r, QString *label, std::function<void()> cancel)
+{
+    auto polledAt = std::make_shared<int>(-1);
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&r, polledAt](const QByteArray &request) {
+        if (*polledAt < 0 && request == "XC,C,")
+            *polledAt = r.ticks->ticks();
+    });
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(r.ticks, &TickSource::tick, r.ticks, [&r, polledAt, done, label, cancel] {
+        if (*done || *polledAt < 0 || r.ticks->ticks() < *polledAt + PollDelayTicks / 5)
+            return;
+        *done = true;
+        // In the pause: the poll's exchange is over and the next poll not asked.
+        EXPECT_EQ(r.w->uclTN5105().Status(), LinkStatus::Done);
+        EXPECT_EQ(r.RequestCount("XC,C,"), 1);
+        *label = r.w->progressWindow().labelText();
+        QTimer::singleShot(0, cancel);
+    });
+}
 
 // The erase went out and its end was not seen: the window named the erase, the page says the removal failed
 // and, right after, that the logger may be cleared all the same and how to find out.
@@ -48,18 +92,34 @@ TEST_P(EraseSent, NamesTheEraseAndSaysTheLoggerMayBeCleared)
     const EraseCase &c = GetParam();
     Rig r({c.automatic, c.automatic, false});
     ASSERT_TRUE(r.started);
+    // The pause between two completion polls, in protocol ticks (the default).
+    Globals::Settings.Delay = PollDelayTicks;
     QString label;
-    if (c.cancel) {
+    int cancelTick = -1;
+    const auto cancel = [&r, &cancelTick] {
+        cancelTick = r.ticks->ticks();
+        r.w->progressWindow().cmdUpload->click();
+    };
+    switch (c.cancel) {
+    case CancelAt::ThePoll:
         r.sim.clearPolls = 5;
-        r.OnRequest("XC,C,", 1, [&r, &label] {
+        r.OnRequest("XC,C,", 1, [&r, &label, cancel] {
             label = r.w->progressWindow().labelText();
             ScreenshotTour::Grab(&r.w->progressWindow(), QStringLiteral("erase-sent-window"));
-            r.w->progressWindow().cmdUpload->click();
+            cancel();
         });
-    } else {
+        break;
+    case CancelAt::ThePauseAfter:
+        r.sim.clearPolls = 5;
+        ArrangeCancelInThePause(r, &label, cancel);
+        break;
+    case CancelAt::Nowhere:
         r.OnRequest("XC,C,", 1, [&r, &label] { label = r.w->progressWindow().labelText(); });
         r.sim.injectFault(SimInstrument::Fault::NoReply, "XC,C,", 100);
+        break;
     }
+    int saidTick = -1;
+    r.OnInfoLine(c.said, [&r, &saidTick] { saidTick = r.ticks->ticks(); });
     ASSERT_TRUE(r.Connect());
     if (!c.automatic) {
         r.w->downloadPage()->cmdDown[2]->click();
@@ -70,6 +130,13 @@ TEST_P(EraseSent, NamesTheEraseAndSaysTheLoggerMayBeCleared)
     ASSERT_EQ(r.RequestCount("XC,W,"), 1);
     EXPECT_EQ(label, ErasingLabel);
     ExpectRedLine(r, c.said);
+    if (c.cancel != CancelAt::Nowhere) {
+        ASSERT_GE(cancelTick, 0) << "Cancel was never pressed";
+        EXPECT_EQ(r.RequestCount("XC,C,"), 1) << "no poll after the cancel";
+        // The wait ends at the cancel, not at the end of the pause.
+        ASSERT_GE(saidTick, cancelTick) << Dump(r.InfoLines()).toStdString();
+        EXPECT_LE(saidTick - cancelTick, 2);
+    }
     // The automatic mode's power off empties the page and says the run's red lines again.
     if (!c.automatic) {
         const QStringList texts = r.InfoTexts();
@@ -88,11 +155,15 @@ const QString EndUnconfirmed = QStringLiteral("The erase was sent to VQ35-000123
                                               "logger may be cleared already. Download it to see what it holds.");
 
 INSTANTIATE_TEST_SUITE_P(Cases, EraseSent,
-                         ::testing::Values(EraseCase{"CancelOnThePage", false, true, SentBeforeCancel},
-                                           EraseCase{"CancelInTheAutomaticMode", true, true, SentBeforeCancel},
-                                           EraseCase{"PollsUnansweredOnThePage", false, false, EndUnconfirmed},
-                                           EraseCase{"PollsUnansweredInTheAutomaticMode", true, false,
-                                                     EndUnconfirmed}),
+                         ::testing::Values(
+                             EraseCase{"CancelOnThePage", false, CancelAt::ThePoll, SentBeforeCancel},
+                             EraseCase{"CancelInTheAutomaticMode", true, CancelAt::ThePoll, SentBeforeCancel},
+                             EraseCase{"CancelInThePauseOnThePage", false, CancelAt::ThePauseAfter, SentBeforeCancel},
+                             EraseCase{"CancelInThePauseInTheAutomaticMode", true, CancelAt::ThePauseAfter,
+                                       SentBeforeCancel},
+                             EraseCase{"PollsUnansweredOnThePage", false, CancelAt::Nowhere, EndUnconfirmed},
+                             EraseCase{"PollsUnansweredInTheAutomaticMode", true, CancelAt::Nowhere,
+                                       EndUnconfirmed}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 const QString CancelLine = QStringLiteral("The log data download was cancelled: nothing read from the logger was "

@@ -223,12 +223,14 @@ const Moment Moments[] = {
          });
      },
      false},
-    // The clear checked the file against the image proven; its command is about to go out.
-    {"RightBeforeTheClear",
+    // The clear found the file as the download wrote it, then asked the serial number: the file is written over
+    // as the instrument hears that question, and checked once more once it has answered, right before the
+    // erase.
+    {"DuringTheClearsQuestion",
      [](AutomaticRun &run, std::function<void()> writeOver) {
          run.OnRequest("IN,R,", QuestionBeforeTheClear, std::move(writeOver));
      },
-     true},
+     false},
 };
 
 class ImageWrittenOverRun : public ::testing::TestWithParam<std::tuple<Moment, Overwrite>>

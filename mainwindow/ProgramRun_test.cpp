@@ -53,7 +53,8 @@ struct PtyFaults {
     // The memory block request (from 1; 0 none) it is slow on once: the block time-out passes before it
     // comes.
     int slowBlock = 0;
-    // The memory block request (from 1; 0 none) it answers twice, the copy `copyAfterMs` later.
+    // The memory block request (from 1; 0 none) it answers twice, the copy `copyAfterMs` later, or before its
+    // answer to the next request if that comes first.
     int twiceBlock = 0;
     int copyAfterMs = 0;
     // What else the instrument does, set up before the run starts, and how many answers it then holds back
@@ -103,7 +104,7 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     if (faults.slowBlock > 0)
         line.sim.injectFault(SimInstrument::Fault::SlowOnce, "EP,R,", 1, 0, faults.slowBlock - 1);
     if (faults.twiceBlock > 0)
-        line.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,", 1, faults.copyAfterMs,
+        line.sim.injectFault(SimInstrument::Fault::AnsweredTwiceAheadOfNext, "EP,R,", 1, faults.copyAfterMs,
                              faults.twiceBlock - 1);
     if (faults.more)
         faults.more(line.sim);
@@ -217,10 +218,15 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredLateCopiesThe
     RunAutomaticModeOverPty({.slowBlock = 17, .settings = {"TIMEOUT\t2"}});
 }
 
-// A middle block answered twice, the copy a few milliseconds later: over the real serial transport it comes
-// among the later blocks' bytes or after the last one, wherever the machine's pace puts it, cut wherever the
-// line's reads cut it (the rigs deliver whole answers a tick apart). Wherever it comes, the image stored is
-// the memory, and the run clears the logger as with no fault.
+// The first snap-shot block answered twice, the copy a few milliseconds later, and before the answer to the
+// next request at the latest: over the real serial transport it comes among the block's own bytes, before the
+// next request or in that request's wait ahead of its answer, wherever the machine's pace puts it, cut
+// wherever the line's reads cut it (the rigs deliver whole answers a tick apart). A used block in the place
+// of a snap-shot block only makes the read of that area ask more blocks, and the blocks after it hold nothing,
+// so wherever it comes the read asks every block the memory calls for: the image stored is the memory, and
+// the run clears the logger as with no fault. (Let come later still, the copy could fill the wait of an
+// area's first block and turn the read to that area's other half: the run then keeps the logger, as it
+// must, since its blocks were chosen from bytes that were not the memory.)
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithABlockAnsweredTwiceClearsTheMemoryAsItIs)
 {
     RunAutomaticModeOverPty({.twiceBlock = 17, .copyAfterMs = 3});

@@ -158,6 +158,8 @@ void SimInstrument::handleRequest(const QByteArray &text)
     emit requestReceived(text);
     if (!m_powered)
         return;
+    // What the instrument still owes goes out before it answers this.
+    releaseHeldWhere([](const Held &held) { return held.aheadOfNext; });
     // The copy of the answer before fills this request's wait: its own answer never comes.
     if (!m_copyForNext.isEmpty()) {
         ++m_heldAnswersSent;
@@ -225,7 +227,8 @@ void SimInstrument::handleRequest(const QByteArray &text)
             deliveries.clear();
             break;
         case Fault::AnsweredTwice:
-            sendAfter(deliveries, fault->param);
+        case Fault::AnsweredTwiceAheadOfNext:
+            sendAfter(deliveries, fault->param, fault->fault == Fault::AnsweredTwiceAheadOfNext);
             break;
         case Fault::CopyForNext:
             m_copyForNext = deliveries;
@@ -285,31 +288,43 @@ void SimInstrument::setClock(TickSource *clock)
     m_clock = clock;
     if (!clock)
         return;
-    connect(clock, &TickSource::tick, this, [this] {
-        // Taken out before sending: a delivery may run the event loop no further, but a test's handler of
-        // it might inject or hold more.
-        QList<QList<QByteArray>> due;
-        for (int i = 0; i < m_held.size();) {
-            if (--m_held[i].ticksLeft <= 0) {
-                due << m_held.takeAt(i).deliveries;
-                continue;
-            }
-            ++i;
-        }
-        for (const QList<QByteArray> &deliveries : std::as_const(due))
-            releaseHeld(deliveries);
-    });
+    // Those of real time go out by their timer.
+    connect(clock, &TickSource::tick, this,
+            [this] { releaseHeldWhere([](Held &held) { return held.id == 0 && --held.ticksLeft <= 0; }); });
 }
 
-void SimInstrument::sendAfter(const QList<QByteArray> &deliveries, int units)
+void SimInstrument::releaseHeldWhere(const std::function<bool(Held &)> &due)
+{
+    // Taken out before sending: a delivery may run the event loop no further, but a test's handler of it might
+    // inject or hold more.
+    QList<QList<QByteArray>> taken;
+    for (int i = 0; i < m_held.size();) {
+        if (due(m_held[i])) {
+            taken << m_held.takeAt(i).deliveries;
+            continue;
+        }
+        ++i;
+    }
+    for (const QList<QByteArray> &deliveries : std::as_const(taken))
+        releaseHeld(deliveries);
+}
+
+void SimInstrument::sendAfter(const QList<QByteArray> &deliveries, int units, bool aheadOfNext)
 {
     if (deliveries.isEmpty())
         return;
     if (m_clock && units > 0) {
-        m_held.append({units, deliveries});
+        m_held.append({units, deliveries, aheadOfNext});
         return;
     }
-    QTimer::singleShot(qMax(units, 0), this, [this, deliveries] { releaseHeld(deliveries); });
+    if (!aheadOfNext) {
+        QTimer::singleShot(qMax(units, 0), this, [this, deliveries] { releaseHeld(deliveries); });
+        return;
+    }
+    const quint64 id = ++m_lastHeldId;
+    m_held.append({0, deliveries, true, id});
+    QTimer::singleShot(qMax(units, 0), this,
+                       [this, id] { releaseHeldWhere([id](const Held &held) { return held.id == id; }); });
 }
 
 void SimInstrument::releaseHeld(const QList<QByteArray> &deliveries)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,8 @@ class SimInstrument : public QObject
                        // sends meanwhile is answered as usual
         AnsweredTwice, // the answer goes out as usual and the same bytes once more, `param` units of
                        // the instrument's time later (0: right after, before the next unit)
+        AnsweredTwiceAheadOfNext, // as AnsweredTwice, but the copy goes out right before the answer to the
+                                  // next request at the latest: an instrument answers one request at a time
         CopyForNext,   // the answer goes out as usual, and the next request, whatever it asks, gets the
                        // same bytes once more in place of its own answer (a block's copy that fills the
                        // next block's wait exactly): that request is neither answered nor acted on
@@ -164,8 +167,9 @@ class SimInstrument : public QObject
     void send(const QList<QByteArray> &deliveries);
     // Sends after `passes` turns of the event loop (a protocol tick each in the tests' rigs).
     void sendLater(const QList<QByteArray> &deliveries, bool powerOffAfter, int passes);
-    // Sends after `units` of the instrument's time, when it is still on.
-    void sendAfter(const QList<QByteArray> &deliveries, int units);
+    // Sends after `units` of the instrument's time, when it is still on; with `aheadOfNext`, before the
+    // answer to the next request at the latest.
+    void sendAfter(const QList<QByteArray> &deliveries, int units, bool aheadOfNext = false);
     void releaseHeld(const QList<QByteArray> &deliveries);
     void finishOperation(const QByteArray &code);
     void resetSettings();
@@ -190,9 +194,15 @@ class SimInstrument : public QObject
     struct Held {
         int ticksLeft;
         QList<QByteArray> deliveries;
+        bool aheadOfNext = false;
+        quint64 id = 0; // of one waiting for real time
     };
     QPointer<TickSource> m_clock;
-    QList<Held> m_held; // answers waiting for ticks of m_clock
+    // Answers waiting for ticks of m_clock, and those of real time that must go out before the next answer.
+    QList<Held> m_held;
+    quint64 m_lastHeldId = 0;
+    // Sends the held answers `due` picks (it may count them down).
+    void releaseHeldWhere(const std::function<bool(Held &)> &due);
     int m_heldAnswersSent = 0;
     // CopyForNext: what the next request gets in place of its answer.
     QList<QByteArray> m_copyForNext;
