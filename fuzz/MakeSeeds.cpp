@@ -278,6 +278,15 @@ void EmptyStoreSeeds()
          QByteArray("\x01\x01\xa4\x00\x43\x01\x02\x03\x04\x05\x06\x07\x08\x02hi\x00\x01j", 19));
 }
 
+// Lock files as UUCP and QSerialPort write them, and the old binary form.
+void PortLockSeeds()
+{
+    const QString t = QStringLiteral("fuzz_port_lock");
+    Seed(t, QStringLiteral("uucp"), "      4242\n");
+    Seed(t, QStringLiteral("qserialport"), "4243\nvq3500\nbench\n3d1219c7\n");
+    Seed(t, QStringLiteral("binary"), QByteArray("\x92\x10\x00\x00", 4));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -296,5 +305,6 @@ int main(int argc, char **argv)
     DeletionJournalSeeds();
     UnstoredSeeds();
     EmptyStoreSeeds();
+    PortLockSeeds();
     return 0;
 }
