@@ -313,7 +313,7 @@ const RoadCase Roads[] = {
       CalibrationsNotRead}},
 };
 
-std::string CaseName(const ::testing::TestParamInfo<NoDatabaseCase> &info)
+std::string NoDatabaseCaseName(const ::testing::TestParamInfo<NoDatabaseCase> &info)
 {
     const StoreContent &content = std::get<2>(info.param);
     return std::string(std::get<0>(info.param).name) +
@@ -324,7 +324,7 @@ std::string CaseName(const ::testing::TestParamInfo<NoDatabaseCase> &info)
 INSTANTIATE_TEST_SUITE_P(Roads, NoDatabaseStore,
                          ::testing::Combine(::testing::ValuesIn(Roads), ::testing::Values("-journal", "-wal"),
                                             ::testing::Values(ANote)),
-                         CaseName);
+                         NoDatabaseCaseName);
 
 // SQLite's name at the start of the file is not enough: the start and the download roads (the first five),
 // each through Db::Open as every road is.
@@ -333,6 +333,6 @@ INSTANTIATE_TEST_SUITE_P(HeaderRoads, NoDatabaseStore,
                          ::testing::Combine(::testing::ValuesIn(Roads, Roads + StartAndDownloadRoads),
                                             ::testing::Values("-journal", "-wal"),
                                             ::testing::Values(TheHeaderAlone, TheHeaderAndJunk)),
-                         CaseName);
+                         NoDatabaseCaseName);
 
 } // namespace
