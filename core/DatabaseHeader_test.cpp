@@ -47,7 +47,7 @@ class DatabaseHeaderOf : public ::testing::TestWithParam<HeaderCase>
 {
 };
 
-TEST_P(DatabaseHeaderOf, TellsTheFileByItsFirstBytes)
+TEST_P(DatabaseHeaderOf, TellsTheFileByItsHeaderAndSize)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
