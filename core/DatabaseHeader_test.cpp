@@ -1,4 +1,5 @@
-// Whether a store file holds a database is told by its first 16 bytes alone, read without SQLite.
+// Whether a store file holds a database SQLite can open as one is told by its header and size, read without
+// SQLite: SQLite's name at its start is not enough.
 #include "core/DatabaseHeader.h"
 
 #include <QFile>
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -17,6 +20,24 @@ struct HeaderCase {
     DatabaseHeader::Kind kind;
 };
 
+// The first 101 bytes of a store SQLite made (a table in it): its name, page size 4096, versions 1 and 1,
+// no reserved bytes, the fractions 64, 32 and 32, change counter 1, 2 pages, schema cookie 1, schema format
+// 4, text in UTF-8, the counter's copy 1, the version of SQLite that wrote it; then page 1's kind, a table's
+// leaf page.
+const QByteArray FirstPageStart = QByteArray::fromHex("53514c69746520666f726d6174203300"
+                                                      "1000010100402020000000010000000200000000000000000000000100000004"
+                                                      "0000000000000000000000010000000000000000000000000000000000000000"
+                                                      "00000000000000000000000000000001002e63010d");
+
+// A file of `size` bytes that begins so, with the bytes at the offsets given changed.
+QByteArray FirstPage(qsizetype size, std::initializer_list<std::pair<int, char>> changes = {})
+{
+    QByteArray bytes = FirstPageStart + QByteArray(size - FirstPageStart.size(), '\0');
+    for (const auto &[at, value] : changes)
+        bytes[at] = value;
+    return bytes;
+}
+
 void PrintTo(const HeaderCase &c, std::ostream *out)
 {
     *out << c.name;
@@ -26,7 +47,7 @@ class DatabaseHeaderOf : public ::testing::TestWithParam<HeaderCase>
 {
 };
 
-TEST_P(DatabaseHeaderOf, TellsTheFileByItsFirstBytes)
+TEST_P(DatabaseHeaderOf, TellsTheFileByItsHeaderAndSize)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
@@ -45,10 +66,46 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"TheHeaderWithoutItsZero", QByteArray("SQLite format 3"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderEndingOtherwise", QByteArray("SQLite format 3!"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderInSmallLetters", QByteArray("sqlite format 3\0", 16), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"TheHeaderAlone", QByteArray("SQLite format 3\0", 16), DatabaseHeader::Kind::Database},
+        // SQLite's name followed by nothing, or by a page of nothing: a copy stopped partway.
+        HeaderCase{"TheHeaderAlone", QByteArray("SQLite format 3\0", 16), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderAndAPage", QByteArray("SQLite format 3\0\x10\x00\x01\x01", 20) + QByteArray(4076, '\0'),
-                   DatabaseHeader::Kind::Database},
+                   DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"TheHeaderAndJunk", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'),
+                   DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TextAfterTheHeadersPlace", QByteArray(16, ' ') + QByteArray("SQLite format 3\0", 16),
+                   DatabaseHeader::Kind::NoDatabase},
+        // A store as SQLite writes one, and the same with one field as SQLite writes none.
+        HeaderCase{"AStoreOfTwoPages", FirstPage(8192), DatabaseHeader::Kind::Database},
+        HeaderCase{"AStoreOfOnePage", FirstPage(4096), DatabaseHeader::Kind::Database},
+        HeaderCase{"AStoreWithAWriteAheadLog", FirstPage(4096, {{18, 2}, {19, 2}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"AStoreWithNoTableYet", FirstPage(4096, {{47, 0}, {59, 0}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"AStoreWhosePageOneIsAnInteriorPage", FirstPage(4096, {{100, 0x05}}),
+                   DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf512Bytes", FirstPage(1024, {{16, 0x02}, {17, 0x00}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf65536Bytes", FirstPage(65536, {{16, 0x00}, {17, 0x01}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf32768BytesInAFileOf32768", FirstPage(32768, {{16, char(0x80)}, {17, 0x00}}),
+                   DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf256Bytes", FirstPage(4096, {{16, 0x01}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOfNoSize", FirstPage(4096, {{16, 0x00}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOf768Bytes", FirstPage(3072, {{16, 0x03}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"WriteVersion3", FirstPage(4096, {{18, 3}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"ReadVersion0", FirstPage(4096, {{19, 0}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"ReadVersion3", FirstPage(4096, {{19, 3}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"LargestPayloadFractionOf65", FirstPage(4096, {{21, 65}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"SmallestPayloadFractionOf33", FirstPage(4096, {{22, 33}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"LeafPayloadFractionOf0", FirstPage(4096, {{23, 0}}), DatabaseHeader::Kind::NoDatabase},
+        // 512-byte pages keep at least 480 bytes usable: 32 reserved are the most.
+        HeaderCase{"PagesOf512WithThe32BytesReservedAtMost", FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 32}}),
+                   DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf512With33BytesReserved", FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 33}}),
+                   DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"SchemaFormat5", FirstPage(4096, {{47, 5}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PageOneAnIndexPage", FirstPage(4096, {{100, 0x0A}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PageOneOfZeros", FirstPage(4096, {{100, 0x00}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"TheHeaderWithoutPageOne", FirstPageStart.left(100), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"ShorterThanAPage", FirstPage(2048), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"APageAndAPieceOfAnother", FirstPage(4196), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOf65536BytesInAFileOf32768", FirstPage(32768, {{16, 0x00}, {17, 0x01}}),
                    DatabaseHeader::Kind::NoDatabase}),
     [](const ::testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
 

@@ -166,6 +166,17 @@ bool SetError(QString *error, const QString &text)
     return false;
 }
 
+// A store file that holds no database was left as it is, and so was the journal or write-ahead log beside
+// it, which may be the way back to the store's last changes: said with what the user can do.
+QString NoDatabaseStoreReason(const QString &path)
+{
+    constexpr int NoDatabaseLeft = 9917;
+    constexpr int NoDatabaseLeftWithJournal = 9918;
+    const QString beside = EmptyStoreFile::JournalBeside(path);
+    return beside.isEmpty() ? modMain::LoadMessage(NoDatabaseLeft)
+                            : modMain::LoadMessage(NoDatabaseLeftWithJournal, QDir::toNativeSeparators(beside));
+}
+
 // Runs the statements on the (empty) file at path, in one transaction.
 bool RunStatements(const QString &path, const QStringList &statements, QString *error)
 {
@@ -481,7 +492,7 @@ bool DatabaseSchema::CheckDatabaseFile(const QString &path, QString *reason, boo
     const auto failed = [&] {
         if (heldByOther)
             *heldByOther = db.Busy();
-        return SetError(reason, db.LastReason());
+        return SetError(reason, db.NoDatabase() ? NoDatabaseStoreReason(path) : db.LastReason());
     };
     if (heldByOther)
         *heldByOther = false;

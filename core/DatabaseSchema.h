@@ -74,8 +74,9 @@ enum class EmptyFileOutcome { NotEmpty, Made, HeldByOther, Unasked, NotWritable,
 EmptyFileOutcome FillEmptyDatabaseFile(const QString &path, const QStringList &statements, QString *error = nullptr);
 
 // True when the file at path opens as a database and every table of TableNames() can be read;
-// otherwise false with the reason (not a database, unreadable, a table missing). A file whose first bytes
-// are not SQLite's is not handed to SQLite (Db::Open), which would act on a journal beside it. Not waited
+// otherwise false with the reason (not a database, unreadable, a table missing); a file that holds no
+// database is said with what to do. A file that holds no database SQLite can open as one is not handed to
+// SQLite (Db::Open), which would act on a journal beside it. Not waited
 // for inside SQLite: a store another program holds whole (a writer writing the file) fails at once with
 // *heldByOther set, and was not checked.
 bool CheckDatabaseFile(const QString &path, QString *reason = nullptr, bool *heldByOther = nullptr);

@@ -183,14 +183,14 @@ std::optional<StoreFileNumber> StoreFileAt(const QString &path)
     return StoreFileNumber{status.st_dev, status.st_ino};
 }
 
-// A file that does not begin as a database is said so without SQLite, which would act on a journal or
-// write-ahead log beside it at its first read (play it back into the file, remove it), though it may be
-// the only way back to a store whose first page a crash overwrote. The first bytes are read through a
-// descriptor of the file, and closing it drops the record locks every connection of this process holds
-// on that file: a file one of them has open is not read again. It was looked at when that connection
-// opened, and a second look would not keep SQLite off it: that connection's next read finds a journal
-// as this one's would.
-bool BeginsAsNoDatabase(const QString &path, const std::optional<StoreFileNumber> &file)
+// A file that holds no database SQLite can open as one is said so without SQLite, which would act on a
+// journal or write-ahead log beside it at its first read (play it back into the file, remove it), though it
+// may be the only way back to a store whose first page a crash overwrote. The header is read through a
+// descriptor of the file, and closing it drops the record locks every connection of this process holds on
+// that file: a file one of them has open is not read again. It was looked at when that connection opened,
+// and a second look would not keep SQLite off it: that connection's next read finds a journal as this
+// one's would.
+bool HoldsNoDatabase(const QString &path, const std::optional<StoreFileNumber> &file)
 {
     if (file && g_openStoreFiles.contains(*file))
         return false;
@@ -219,14 +219,18 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     m_lastReason.clear();
     m_busy = false;
     m_readOnly = false;
+    m_noDatabase = false;
     const QString refusal = DatabaseFileRefusal(path);
     if (!refusal.isEmpty())
         return Fail(refusal);
     if (const QString leftAlone = EmptyStoreWithJournalReason(path); !leftAlone.isEmpty())
         return Fail(leftAlone);
     const std::optional<StoreFileNumber> file = StoreFileAt(path);
-    if (BeginsAsNoDatabase(path, file))
-        return Fail(modMain::LoadMessage(NoDatabaseInFile));
+    if (HoldsNoDatabase(path, file)) {
+        Fail(modMain::LoadMessage(NoDatabaseInFile));
+        m_noDatabase = true;
+        return false;
+    }
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -293,6 +297,7 @@ bool Db::Fail(const QString &reason)
                                         : modMain::LoadMessage(9840, QDir::toNativeSeparators(m_errorFile), reason);
     m_busy = false;
     m_readOnly = false;
+    m_noDatabase = false;
     return false;
 }
 
@@ -303,6 +308,7 @@ bool Db::Fail(const QSqlError &error)
     Fail(empty.isEmpty() ? StoreReason(error) : empty);
     m_busy = code == SqliteBusy || code == SqliteLocked;
     m_readOnly = code == SqliteReadOnly;
+    m_noDatabase = code == SqliteNotADatabase;
     return false;
 }
 
@@ -418,13 +424,14 @@ bool Db::CommitTrans()
         return Fail(QStringLiteral("no transaction to commit"));
     if (!RunTransactionStatement(QStringLiteral("COMMIT;"))) {
         const QString error = m_lastError, reason = m_lastReason;
-        const bool busy = m_busy, readOnly = m_readOnly;
+        const bool busy = m_busy, readOnly = m_readOnly, noDatabase = m_noDatabase;
         RunTransactionStatement(QStringLiteral("ROLLBACK;"));
         m_inTransaction = false;
         m_lastError = error;
         m_lastReason = reason;
         m_busy = busy;
         m_readOnly = readOnly;
+        m_noDatabase = noDatabase;
         return false;
     }
     m_inTransaction = false;

@@ -31,9 +31,10 @@ class Db
     // SQLite's own wait, which pumps no events: a second copy or a reader holds it for a moment.
     static constexpr int BusyTimeoutMs = 5000;
 
-    // Opens an existing database file; a missing file is an error (it is never created here). A file of
-    // bytes that do not begin as SQLite's is no database ("file is not a database") and never reaches
-    // SQLite, so a journal or write-ahead log beside it keeps its bytes.
+    // Opens an existing database file; a missing file is an error (it is never created here). A file that
+    // holds no database SQLite can open as one (DatabaseHeader: its first 16 bytes alone are not enough) is
+    // said so ("file is not a database", NoDatabase()) and never reaches SQLite, so a journal or
+    // write-ahead log beside it keeps its bytes.
     // busyTimeoutMs 0: a store another connection holds fails at once (Busy()), for a caller that
     // waits its own way.
     bool Open(const QString &path, int busyTimeoutMs = BusyTimeoutMs);
@@ -87,6 +88,9 @@ class Db
     // The last failure was a write to a store this account may only read (the file, or its folder,
     // which must take the store's journal, made read-only).
     bool ReadOnly() const { return m_readOnly; }
+    // The last failure was a file that holds no database, found so before SQLite was handed it or by
+    // SQLite itself.
+    bool NoDatabase() const { return m_noDatabase; }
     QString Path() const { return m_path; }
 
     // Parameter helpers: SQL NULL, YesNo columns (stored 0/1) and dates.
@@ -112,6 +116,7 @@ class Db
     QString m_lastReason;
     bool m_busy = false;
     bool m_readOnly = false;
+    bool m_noDatabase = false;
     int m_rowsAffected = 0;
     bool m_inTransaction = false;
 };

@@ -474,7 +474,16 @@ void PrintTo(const BesideCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class NoDatabaseOpened : public ::testing::TestWithParam<BesideCase>
+// Whether another store of this process is open meanwhile: a store file this process has open already is
+// not read again, and no other is spared the look for it.
+enum class OtherStore { None, Open };
+
+void PrintTo(OtherStore other, std::ostream *out)
+{
+    *out << (other == OtherStore::Open ? "another store open" : "no other store open");
+}
+
+class NoDatabaseOpened : public ::testing::TestWithParam<std::tuple<BesideCase, OtherStore>>
 {
 };
 
@@ -492,10 +501,17 @@ bool FileWrittenWith(const QString &path, const QByteArray &bytes)
 
 TEST_P(NoDatabaseOpened, LeavesTheFileBesideItAsItIs)
 {
-    const BesideCase &c = GetParam();
+    const BesideCase &c = std::get<0>(GetParam());
     const QByteArray beside("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes",
                             41);
     QTemporaryDir dir;
+    QTemporaryDir otherDir;
+    Db other;
+    if (std::get<1>(GetParam()) == OtherStore::Open) {
+        const QString otherPath = otherDir.filePath(QStringLiteral("VQ3500.mdb"));
+        ASSERT_TRUE(modMain::CreateDatabaseFile(otherPath));
+        ASSERT_TRUE(other.Open(otherPath)) << other.LastError().toStdString();
+    }
     const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
     ASSERT_TRUE(FileWrittenWith(path, c.bytes));
     ASSERT_TRUE(FileWrittenWith(path + QLatin1String(c.suffix), beside));
@@ -510,13 +526,24 @@ TEST_P(NoDatabaseOpened, LeavesTheFileBesideItAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NoDatabaseOpened,
-    ::testing::Values(BesideCase{"TextAndAJournal", QByteArray("a note saved over the store\n"), "-journal"},
-                      BesideCase{"TextAndAWriteAheadLog", QByteArray("a note saved over the store\n"),
-                                 "-wal"},
-                      // A first page cut short: SQLite's header without its closing zero.
-                      BesideCase{"HeaderCutShortAndAJournal", QByteArray("SQLite format 3"), "-journal"},
-                      BesideCase{"APageOfZerosAndAWriteAheadLog", QByteArray(4096, '\0'), "-wal"}),
-    [](const ::testing::TestParamInfo<BesideCase> &info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(BesideCase{"TextAndAJournal", QByteArray("a note saved over the store\n"), "-journal"},
+                          BesideCase{"TextAndAWriteAheadLog", QByteArray("a note saved over the store\n"), "-wal"},
+                          // A first page cut short: SQLite's header without its closing zero.
+                          BesideCase{"HeaderCutShortAndAJournal", QByteArray("SQLite format 3"), "-journal"},
+                          BesideCase{"APageOfZerosAndAWriteAheadLog", QByteArray(4096, '\0'), "-wal"},
+                          // SQLite's name whole, and nothing or junk after it: a copy stopped partway, a full disk.
+                          BesideCase{"TheHeaderAloneAndAJournal", QByteArray("SQLite format 3\0", 16), "-journal"},
+                          BesideCase{"TheHeaderAloneAndAWriteAheadLog", QByteArray("SQLite format 3\0", 16), "-wal"},
+                          BesideCase{"TheHeaderAndJunkAndAJournal",
+                                     QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'), "-journal"},
+                          BesideCase{"TheHeaderAndJunkAndAWriteAheadLog",
+                                     QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a'), "-wal"}),
+        ::testing::Values(OtherStore::None, OtherStore::Open)),
+    [](const ::testing::TestParamInfo<std::tuple<BesideCase, OtherStore>> &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == OtherStore::Open ? "WithAnotherStoreOpen" : "");
+    });
 
 // A store whose last transaction a crash cut short, with its journal beside it, is rolled back by SQLite at
 // the next opening as ever: the file begins as a database, so the journal is its own to play back.
@@ -559,6 +586,34 @@ TEST(DbOpen, AStoreCutShortByACrashIsRolledBackFromItsJournal)
     db.Close();
     EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
     EXPECT_EQ(FileBytesOf(crashed), committed);
+}
+
+// A store in write-ahead-log mode, its last commits still in the log beside it (the program killed before
+// a checkpoint), is read with them: its first page is a database's, so the log is its own.
+TEST(DbOpen, AStoreWithItsWriteAheadLogIsReadWithTheLogsCommits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    const QString killed = dir.filePath(QStringLiteral("killed.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    {
+        Db db;
+        ASSERT_TRUE(db.Open(path));
+        ASSERT_TRUE(db.OpenRecordset(QStringLiteral("PRAGMA journal_mode = WAL")).IsOpen());
+        ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        for (int seqNo = 1; seqNo <= 3; ++seqNo)
+            ASSERT_TRUE(db.Execute(QStringLiteral("Insert Into Bump (SeqNo) Values (?)"), {seqNo}));
+        // The files as a kill leaves them now; the closing connection would write the log into the store.
+        ASSERT_TRUE(FileWrittenWith(killed, FileBytesOf(path)));
+        ASSERT_TRUE(FileWrittenWith(killed + QStringLiteral("-wal"), FileBytesOf(path + QStringLiteral("-wal"))));
+    }
+    ASSERT_NE(FileBytesOf(killed + QStringLiteral("-wal")).size(), 0);
+
+    Db db;
+    ASSERT_TRUE(db.Open(killed)) << db.LastError().toStdString();
+    const DbRecordSet rows = db.OpenRecordset(QStringLiteral("Select Count(*) As N From Bump"));
+    ASSERT_TRUE(rows.IsOpen()) << db.LastError().toStdString();
+    EXPECT_EQ(rows.IntField(QStringLiteral("N")), 3);
 }
 
 // Whether another open file description of the file is kept from a write lock on it: any record lock of

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace SequenceTest;
 
 namespace
@@ -177,8 +179,13 @@ class PortAtStart : public ::testing::TestWithParam<Closed>
     }
     QString Reason() const
     {
-        return GetParam() == Closed::NotThereYet ? QStringLiteral("No such file or directory")
-                                                 : QStringLiteral("Device or resource busy: another program has the port open");
+        // The holder is this test program, by its lock file in the system's lock folder.
+        return GetParam() == Closed::NotThereYet
+                   ? QStringLiteral("No such file or directory")
+                   : QStringLiteral("the program vq_download_tes (process %1) has it locked by its lock file "
+                                    "/run/lock/LCK..pts_%2")
+                         .arg(::getpid())
+                         .arg(r.pty->slavePath().section(QLatin1Char('/'), -1));
     }
 
     // Declared before the rig: its load opens the port while the holder holds it.
@@ -194,8 +201,13 @@ TEST_P(PortAtStart, IsSaidWithItsReasonAndOpensWithoutARestartOnceItCan)
         ASSERT_TRUE(holderOpened);
     }
     const QList<InfoLine> lines = r.InfoLines();
-    const auto said = std::find_if(lines.begin(), lines.end(), [](const InfoLine &l) { return l.text == Rig::Text(5371); });
+    const auto said =
+        std::find_if(lines.begin(), lines.end(), [](const InfoLine &l) { return l.text == Rig::Text(9220); });
     ASSERT_NE(said, lines.end()) << Dump(lines).toStdString();
+    // The program looks on: nothing asks for a restart.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const InfoLine &l) { return l.text == Rig::Text(5371); }),
+              0)
+        << Dump(lines).toStdString();
     EXPECT_EQ(said->colour, Red);
     ASSERT_NE(said + 1, lines.end()) << Dump(lines).toStdString();
     EXPECT_EQ((said + 1)->text, "The port " + r.portLink + " cannot be opened: " + Reason() + ". It is tried again until it opens.");
@@ -212,7 +224,7 @@ TEST_P(PortAtStart, IsSaidWithItsReasonAndOpensWithoutARestartOnceItCan)
 
     ASSERT_TRUE(LetOpen());
     ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected() && Page()->cmdDown[0]->isEnabled(); }));
-    ExpectInfoInOrder(r, {{5371, Red}, {9201, Green}});
+    ExpectInfoInOrder(r, {{9220, Red}, {9201, Green}});
     ASSERT_FALSE(r.InfoLines().isEmpty());
     EXPECT_EQ(r.InfoLines().last().text, "VQ-3500 ...Connection Successful.");
     EXPECT_EQ(Page()->shpStatus[0]->BackColor(), LampGreen);

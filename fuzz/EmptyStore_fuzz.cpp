@@ -1,11 +1,12 @@
-// Whatever stands at the store's path (nothing, an empty file of any mode, bytes, a store, links, a
-// folder, a pipe, an empty file of two names), perhaps held open by another descriptor, among files of
-// names from the input: the start's replacement of an empty store file makes a store only over a plain
-// empty file nobody else has open, with that file's mode, and changes nothing else in the folder; an
-// outcome other than Made leaves the folder exactly as it was, and so does every road's opening of a file
-// there that does not begin as a store, whatever journal or write-ahead log stands beside it. A store
-// there, held in a transaction by a connection of this process, keeps that connection's lock through
-// every road's opening of it.
+// Whatever stands at the store's path (nothing, an empty file of any mode, bytes, a store, a store with
+// bytes of the input over its first page or cut short, links, a folder, a pipe, an empty file of two
+// names), perhaps held open by another descriptor, among files of names from the input: the start's
+// replacement of an empty store file makes a store only over a plain empty file nobody else has open, with
+// that file's mode, and changes nothing else in the folder; an outcome other than Made leaves the folder
+// exactly as it was, and so does every road's opening of a file there that does not begin as a store or
+// that SQLite itself refuses as no database (tried on a copy alone), whatever journal or write-ahead log
+// stands beside it. A store there, held in a transaction by a connection of this process, keeps that
+// connection's lock through every road's opening of it.
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +124,51 @@ bool BeginsAsStore(const QString &path)
     return begins;
 }
 
+// Whether SQLite, handed a copy of the file at path (its links followed) with nothing beside it, says it is
+// not a database. The copy is made in a folder of its own, so SQLite acts on nothing of the input's.
+bool SqliteRefusesAsNoDatabase(const QString &path)
+{
+    constexpr int SqliteNotADatabase = 26;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    QFile original(path);
+    if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    const QString copy = FuzzSupport::FreshScratchFolder(QStringLiteral("sqlite-copy")).filePath(StoreName);
+    if (!WriteFile(copy, original.readAll()))
+        Breach("cannot copy the store for SQLite", copy);
+    int code = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("oracle"));
+        db.setDatabaseName(copy);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("Select Count(*) From sqlite_master")))
+                code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        } else {
+            code = db.lastError().nativeErrorCode().toInt() & 0xff;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("oracle"));
+    return code == SqliteNotADatabase;
+}
+
+// The store the program makes, with up to 63 bytes of the input written over its first 319 bytes (the
+// header's fields and the start of page 1), and perhaps cut short.
+QByteArray OverwrittenStore(StoreInput &in)
+{
+    QByteArray bytes = MadeStore();
+    const int at = in.Byte();
+    const QByteArray piece = in.Piece();
+    bytes.replace(at, piece.size(), piece);
+    const quint8 cut = in.Byte();
+    if (cut & 0x80)
+        bytes.truncate(16 + (cut & 0x7f) * 64);
+    return bytes;
+}
+
 // Every road's opening of the store at path, each followed by `after` with the road's name and what it
 // said. Each reaches the file through Db::Open, the one gate: the start's check; a bare open that does not
 // wait, as every download stores (the logs, Instrument Information's latest calibration) and the Data page
@@ -189,7 +238,8 @@ void RoadsKeepTheLocksOfAHeldStore(const QDir &dir, const QString &store)
 void PlaceEntry(StoreInput &in, const QDir &dir, const QString &store)
 {
     const QByteArray native = QFile::encodeName(store);
-    const quint8 kind = in.Byte() % 12;
+    const quint8 kindByte = in.Byte();
+    const quint8 kind = kindByte % 12;
     // Readable by its owner, to compare it.
     const mode_t mode = ((quint32(in.Byte()) << 8 | in.Byte()) | 0400) & 0777;
     switch (kind) {
@@ -209,7 +259,8 @@ void PlaceEntry(StoreInput &in, const QDir &dir, const QString &store)
         WriteFile(store, QByteArray("SQLite format 3", 16) + in.Piece());
         break;
     case 5:
-        WriteFile(store, MadeStore());
+        // The made store as it is, or (a byte of 12 or more to spare) with the input over its first page.
+        WriteFile(store, (kindByte / 12) % 2 == 0 ? MadeStore() : OverwrittenStore(in));
         break;
     case 6:
     case 7:
@@ -297,10 +348,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Made) {
         if (Snapshot(dir, true) != before)
             Breach("the folder changed without a store made", store);
-        // The start then checks what stands there, and every road opens it. What does not begin as a store
-        // is not SQLite's to open, and a journal or write-ahead log beside it is not SQLite's to play back or
-        // remove.
-        if (!BeginsAsStore(store)) {
+        // The start then checks what stands there, and every road opens it. What does not begin as a store,
+        // or holds no database SQLite can open as one, is not SQLite's to open, and a journal or write-ahead
+        // log beside it is not SQLite's to play back or remove.
+        if (!BeginsAsStore(store) || SqliteRefusesAsNoDatabase(store)) {
             EveryRoadOpens(store, true, [&](const char *road, const QString &said) {
                 if (Snapshot(dir, true) != before)
                     Breach("a road's opening of a file that holds no store changed the folder",

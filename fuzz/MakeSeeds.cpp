@@ -276,6 +276,21 @@ void EmptyStoreSeeds()
     // An empty file beside a file named as the build names its own, and a journal of the store's name.
     Seed(t, QStringLiteral("beside-build-name"),
          QByteArray("\x01\x01\xa4\x00\x43\x01\x02\x03\x04\x05\x06\x07\x08\x02hi\x00\x01j", 19));
+    // The made store with its page size written over, cut to SQLite's name alone, and cut in a page, each
+    // with a journal beside it.
+    Seed(t, QStringLiteral("store-page-size-overwritten"),
+         QByteArray("\x11\x01\xa4\x10\x04ZZZZ\x00\x00\x00\x08journal!", 19));
+    Seed(t, QStringLiteral("store-cut-to-its-name"), QByteArray("\x11\x01\xa4\x00\x00\x80\x00\x00\x08journal!", 15));
+    Seed(t, QStringLiteral("store-cut-in-a-page"), QByteArray("\x11\x01\xa4\x00\x00\xbf\x00\x00\x08journal!", 15));
+}
+
+// Lock files as UUCP and QSerialPort write them, and the old binary form.
+void PortLockSeeds()
+{
+    const QString t = QStringLiteral("fuzz_port_lock");
+    Seed(t, QStringLiteral("uucp"), "      4242\n");
+    Seed(t, QStringLiteral("qserialport"), "4243\nvq3500\nbench\n3d1219c7\n");
+    Seed(t, QStringLiteral("binary"), QByteArray("\x92\x10\x00\x00", 4));
 }
 
 int main(int argc, char **argv)
@@ -296,5 +311,6 @@ int main(int argc, char **argv)
     DeletionJournalSeeds();
     UnstoredSeeds();
     EmptyStoreSeeds();
+    PortLockSeeds();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "link/SerialPortTransport.h"
 
+#include "link/PortLockFile.h"
 #include "link/PortOpenReason.h"
 
 #include <QFile>
@@ -59,12 +60,16 @@ bool SerialPortTransport::open()
     return true;
 }
 
-// QSerialPort refuses a device whose lock another program holds before it asks the system, and says
-// only that it was refused: the device opened here tells a held port from one this account may not open.
+// QSerialPort refuses a device whose lock file stands for another process before it asks the system, and
+// says only that it was refused: the lock file tells who holds the port, or that its process no longer
+// runs and the file stays (QSerialPort removes such a file where it may). Without one, the device opened
+// here tells a held port from one this account may not open.
 QString SerialPortTransport::WhyNotOpened(const QString &device) const
 {
     if (m_port.error() != QSerialPort::PermissionError)
         return m_port.errorString();
+    if (const QString locked = PortLockFile::Reason(device, PortLockFile::System()); !locked.isEmpty())
+        return locked;
     errno = 0;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

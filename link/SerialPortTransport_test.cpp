@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -82,8 +83,9 @@ class SerialPortHeld : public ::testing::TestWithParam<Named>
 };
 } // namespace
 
-// Refused as busy whichever path names it (a device has one lock), and opened once the other lets it go.
-TEST_P(SerialPortHeld, IsRefusedAsBusyUntilTheOtherProgramLetsItGo)
+// Refused as held by the program whose lock file stands for it whichever path names it (a device has one
+// lock), and opened once the other lets it go.
+TEST_P(SerialPortHeld, IsRefusedAsLockedUntilTheOtherProgramLetsItGo)
 {
     ASSERT_TRUE(pty.open()) << pty.errorString().toStdString();
     other.setPortName(pty.slavePath());
@@ -92,7 +94,13 @@ TEST_P(SerialPortHeld, IsRefusedAsBusyUntilTheOtherProgramLetsItGo)
 
     EXPECT_FALSE(transport.open());
     EXPECT_FALSE(transport.isOpen());
-    EXPECT_EQ(transport.openFailure(), "Device or resource busy: another program has the port open");
+    // The holder is this test program; its lock file is in the system's lock folder (/var/lock, a link to
+    // /run/lock on Debian), named after the terminal the links resolve to.
+    EXPECT_EQ(transport.openFailure(),
+              QStringLiteral("the program vq_link_tests (process %1) has it locked by its lock file "
+                             "/run/lock/LCK..pts_%2")
+                  .arg(::getpid())
+                  .arg(pty.slavePath().section(QLatin1Char('/'), -1)));
 
     other.close();
     EXPECT_TRUE(transport.open());

@@ -74,6 +74,14 @@ TEST(EmptyStore, IsMadeAtTheStartAndTakesDownloads)
     ExpectSampleStored(r);
 }
 
+// What the start says of a store file that holds no database, with what to do.
+const char NoDatabaseLeft[] = "file is not a database, and it was left as it is: put back a copy of the database "
+                              "you trust, or move the file away to have a new, empty database made at the next start";
+const char NoDatabaseLeftWithJournal[] =
+    "file is not a database; it and ~J beside it were left as they are, as ~J may hold the database's last changes: "
+    "put back a copy of the database you trust, or move both away to have a new, empty database made at the next "
+    "start";
+
 // The box the start shows for a store it cannot open, with its reason.
 QStringList StartBox(const QString &store, const QString &reason)
 {
@@ -235,7 +243,7 @@ TEST(EmptyStore, WrittenByAnotherProgramDuringTheBuildKeepsItsBytes)
     ASSERT_TRUE(wrote) << "the other program wrote during the build";
     const QString store = StoreIn(r.dir.path());
     EXPECT_EQ(FileBytes(store), written);
-    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, QStringLiteral("file is not a database")));
+    EXPECT_EQ(r.prompts.BoxTexts(), StartBox(store, QString::fromUtf8(NoDatabaseLeft)));
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "no build left beside it";
 }
 
@@ -434,8 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct DamagedStoreCase {
     const char *name;
     QByteArray bytes;
-    const char *reason;  // the store's, as the start says it
-    const char *journal; // the suffix of a journal beside it, or none
+    const char *reason;  // the store's, as the start says it; ~J the journal's path
+    const char *journal; // the suffix of a journal beside it, "" for none
 };
 
 void PrintTo(const DamagedStoreCase &c, std::ostream *out)
@@ -453,33 +461,33 @@ TEST_P(DamagedStore, IsLeftByteForByte)
     const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes", 41);
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), c.bytes));
-        if (c.journal) {
+        if (*c.journal) {
             ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.journal), journalBytes));
         }
     });
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
     EXPECT_EQ(FileBytes(store), c.bytes);
-    EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" + c.reason +
+    const QString reason = QString::fromUtf8(c.reason).replace(QStringLiteral("~J"), store + QLatin1String(c.journal));
+    EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" + reason +
                                                  "\r\nDownloaded data cannot be stored until it can be opened."}));
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
-    if (c.journal) {
+    if (*c.journal) {
         EXPECT_EQ(FileBytes(store + QLatin1String(c.journal)), journalBytes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStore,
-    ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "file is not a database", nullptr},
-                      DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), "file is not a database", nullptr},
-                      DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), "file is not a database",
-                                       nullptr},
-                      DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"), "file is not a database",
-                                       "-journal"},
-                      DamagedStoreCase{"OneZeroByteAndAJournal", QByteArray(1, '\0'), "file is not a database",
+    ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), NoDatabaseLeft, ""},
+                      DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
+                      DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
+                      DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
+                                       NoDatabaseLeftWithJournal, "-journal"},
+                      DamagedStoreCase{"OneZeroByteAndAJournal", QByteArray(1, '\0'), NoDatabaseLeftWithJournal,
                                        "-journal"},
                       DamagedStoreCase{"TextAndAWriteAheadLog", QByteArray("not a store, a note\n"),
-                                       "file is not a database", "-wal"}),
+                                       NoDatabaseLeftWithJournal, "-wal"}),
     [](const ::testing::TestParamInfo<DamagedStoreCase> &info) { return std::string(info.param.name); });
 
 // A journal or write-ahead log of SQLite's beside a missing or empty store file that nobody holds was left

@@ -33,7 +33,19 @@ using namespace SequenceTest;
 namespace
 {
 
-const QByteArray NoDatabaseBytes("a note saved over the store\n");
+// What stands in the store's place: a note saved over it, SQLite's name alone (a copy stopped right after
+// it), SQLite's name followed by junk to a page's length (a disk that filled, a sync tool's remains).
+struct StoreContent {
+    const char *name;
+    QByteArray bytes;
+};
+void PrintTo(const StoreContent &c, std::ostream *out)
+{
+    *out << c.name;
+}
+const StoreContent ANote{"ANote", QByteArray("a note saved over the store\n")};
+const StoreContent TheHeaderAlone{"TheHeaderAlone", QByteArray("SQLite format 3\0", 16)};
+const StoreContent TheHeaderAndJunk{"TheHeaderAndJunk", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x5a')};
 // A journal as SQLite begins one: its eight bytes of magic, then the rest of another store's last changes.
 const QByteArray BesideBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes",
                              41);
@@ -52,9 +64,9 @@ bool Written(const QString &path, const QByteArray &bytes)
 
 // The store's bytes written over in its place, as a crash or another program leaves it, and the file
 // beside it.
-void StoreMadeNoDatabase(const QString &store, const char *suffix)
+void StoreMadeNoDatabase(const QString &store, const char *suffix, const QByteArray &bytes)
 {
-    ASSERT_TRUE(Written(store, NoDatabaseBytes));
+    ASSERT_TRUE(Written(store, bytes));
     ASSERT_TRUE(Written(store + QLatin1String(suffix), BesideBytes));
 }
 
@@ -82,7 +94,7 @@ struct RoadCase {
     // the store is no database before the program starts.
     RoadStep before;
     RoadStep road;
-    QStringList said; // ~S the store's path
+    QStringList said; // ~S the store's path, ~B the file's beside it
     bool automaticMode = false;
     // A line the information log holds once the road has gone its whole way, where it says nothing of the
     // store.
@@ -94,7 +106,9 @@ void PrintTo(const RoadCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class NoDatabaseStore : public ::testing::TestWithParam<std::tuple<RoadCase, const char *>>
+using NoDatabaseCase = std::tuple<RoadCase, const char *, StoreContent>;
+
+class NoDatabaseStore : public ::testing::TestWithParam<NoDatabaseCase>
 {
 };
 
@@ -102,6 +116,7 @@ TEST_P(NoDatabaseStore, IsSaidSoAndTheFileBesideItKeepsItsBytes)
 {
     const RoadCase &c = std::get<0>(GetParam());
     const char *suffix = std::get<1>(GetParam());
+    const QByteArray &content = std::get<2>(GetParam()).bytes;
     QString store;
     SeqNos seq;
     Rig r({c.automaticMode, false, false}, Rig::Line::Memory, [&](const QString &folder) {
@@ -109,23 +124,23 @@ TEST_P(NoDatabaseStore, IsSaidSoAndTheFileBesideItKeepsItsBytes)
         ASSERT_FALSE(seq.isEmpty());
         store = QDir(folder).filePath(QStringLiteral("VQ3500.mdb"));
         if (!c.before)
-            StoreMadeNoDatabase(store, suffix);
+            StoreMadeNoDatabase(store, suffix, content);
     });
     ASSERT_TRUE(r.started);
     if (c.before) {
         ASSERT_NO_FATAL_FAILURE(c.before(r, seq));
         ASSERT_EQ(SaidOfTheStore(r, store), QStringList()) << "the store was whole";
-        ASSERT_NO_FATAL_FAILURE(StoreMadeNoDatabase(store, suffix));
+        ASSERT_NO_FATAL_FAILURE(StoreMadeNoDatabase(store, suffix, content));
     }
     if (c.road)
         c.road(r, seq);
 
     EXPECT_EQ(BytesOf(store + QLatin1String(suffix)), BesideBytes);
-    EXPECT_EQ(BytesOf(store), NoDatabaseBytes);
+    EXPECT_EQ(BytesOf(store), content);
     EXPECT_FALSE(QFile::exists(store + QStringLiteral("-shm")));
     QStringList said;
     for (QString text : c.said)
-        said << text.replace(QStringLiteral("~S"), store);
+        said << text.replace(QStringLiteral("~B"), store + QLatin1String(suffix)).replace(QStringLiteral("~S"), store);
     EXPECT_EQ(SaidOfTheStore(r, store), said) << Dump(r.InfoLines()).toStdString();
     if (c.wentItsWay) {
         EXPECT_TRUE(r.InfoTexts().contains(QString::fromUtf8(c.wentItsWay)))
@@ -271,9 +286,12 @@ const QString CalibrationsNotRead =
     QStringLiteral("The calibration history could not be read (~S: file is not a database).");
 
 const RoadCase Roads[] = {
+    // With what to do: the file beside it may hold the store's last changes.
     {"TheStart", nullptr, nullptr,
-     {"The database cannot be opened: ~S\r\nfile is not a database\r\n"
-      "Downloaded data cannot be stored until it can be opened."}},
+     {"The database cannot be opened: ~S\r\nfile is not a database; it and ~B beside it were left as they are, as "
+      "~B may hold the database's last changes: put back a copy of the database you trust, or move both away to "
+      "have a new, empty database made at the next start\r\nDownloaded data cannot be stored until it can be "
+      "opened."}},
     // The latest calibration's reason, on the line below "Not Stored".
     {"InstrumentInformation", Connected, DownloadButton(1), {NoDatabase}},
     // A sequence says the store's reason once; its later lines point to it.
@@ -295,13 +313,26 @@ const RoadCase Roads[] = {
       CalibrationsNotRead}},
 };
 
+std::string NoDatabaseCaseName(const ::testing::TestParamInfo<NoDatabaseCase> &info)
+{
+    const StoreContent &content = std::get<2>(info.param);
+    return std::string(std::get<0>(info.param).name) +
+           (std::string(std::get<1>(info.param)) == "-wal" ? "WriteAheadLog" : "Journal") +
+           (std::string(content.name) == ANote.name ? "" : content.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, NoDatabaseStore,
-                         ::testing::Combine(::testing::ValuesIn(Roads),
-                                            ::testing::Values("-journal", "-wal")),
-                         [](const ::testing::TestParamInfo<std::tuple<RoadCase, const char *>> &info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::string(std::get<1>(info.param)) == "-wal" ? "WriteAheadLog"
-                                                                                    : "Journal");
-                         });
+                         ::testing::Combine(::testing::ValuesIn(Roads), ::testing::Values("-journal", "-wal"),
+                                            ::testing::Values(ANote)),
+                         NoDatabaseCaseName);
+
+// SQLite's name at the start of the file is not enough: the start and the download roads (the first five),
+// each through Db::Open as every road is.
+constexpr size_t StartAndDownloadRoads = 5;
+INSTANTIATE_TEST_SUITE_P(HeaderRoads, NoDatabaseStore,
+                         ::testing::Combine(::testing::ValuesIn(Roads, Roads + StartAndDownloadRoads),
+                                            ::testing::Values("-journal", "-wal"),
+                                            ::testing::Values(TheHeaderAlone, TheHeaderAndJunk)),
+                         NoDatabaseCaseName);
 
 } // namespace

@@ -26,9 +26,10 @@ bool frmMain::OpenCommPort()
     m_link.setSettings(Globals::Settings.CommSettings);
     m_link.setPortOpen(true);
     if (!m_link.PortOpen()) {
-        // Said with the system's reason, and not given up: the port opens once another program lets it go
-        // or the adapter is there, as after it went away.
-        AddInfoLog(modMain::LoadMessage(5371), InfoLogColour::Failure);
+        // Said with the system's reason, and not given up: the port opens once another program lets it go,
+        // a lock file left behind is removed or the adapter is there, as after it went away. So no restart is
+        // asked for.
+        AddInfoLog(modMain::LoadMessage(9220), InfoLogColour::Failure);
         AddInfoLog(modMain::LoadMessage(9214, QDir::toNativeSeparators(*port), m_link.PortOpenFailure()),
                    InfoLogColour::Failure);
         m_downloadLink->ShowLinkState(LinkShown::PortError);

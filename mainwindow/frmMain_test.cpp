@@ -513,11 +513,10 @@ TEST_F(MainWindowStart, PortOfTheAdapterOrInfrared)
     EXPECT_TRUE(w->uclTN5105().SerialComm());
     EXPECT_EQ(w->uclTN5105().CommPort(), QDir(dir.path()).filePath("no-such-tty"));
     EXPECT_FALSE(w->uclTN5105().PortOpen());
-    // The port that does not open is said with the system's reason, and looked for.
+    // The port that does not open is said with the system's reason, and looked for: no restart is asked for.
     const QString reasonLine = "The port " + QDir(dir.path()).filePath("no-such-tty") +
                                " cannot be opened: No such file or directory. It is tried again until it opens.";
-    EXPECT_EQ(w->downloadPage()->rtbLog->toPlainText(),
-              "Communication Ports Error. Restart this program.\n" + reasonLine + "\n");
+    EXPECT_EQ(w->downloadPage()->rtbLog->toPlainText(), "Communication Ports Error.\n" + reasonLine + "\n");
     EXPECT_TRUE(w->uclTN5105().PortLostState());
     QTextCursor c(w->downloadPage()->rtbLog->document());
     c.setPosition(1);

@@ -1,6 +1,7 @@
 #include "testsupport/SeedStore.h"
 
 #include "core/DatabaseSchema.h"
+#include "core/Db.h"
 #include "core/Globals.h"
 #include "core/clsInstrument.h"
 #include "records/clsAlarmEvents.h"
@@ -62,19 +63,54 @@ Header IdentityHeader(const SeedStore::Identity &who, const QByteArray &date, qu
     return h;
 }
 
-// Decodes the collection's area and stores every record; notes the first failure.
+// How many rows the store holds in all its tables, through one connection kept for the seeding: a record
+// whose store added none was there already.
+class StoreRowCount
+{
+  public:
+    StoreRowCount()
+    {
+        m_db.Open(Globals::DatabasePath);
+        QStringList counts;
+        for (const QString &table : DatabaseSchema::TableNames()) {
+            if (m_db.HasTable(table))
+                counts << QStringLiteral("(Select Count(*) From %1)").arg(table);
+        }
+        m_query = QStringLiteral("Select %1 As N;").arg(counts.join(QStringLiteral(" + ")));
+    }
+    // -1 when the store cannot be read.
+    qint64 Now()
+    {
+        const DbRecordSet rows = m_db.OpenRecordset(m_query);
+        return rows.IsOpen() && !rows.Eof() ? rows.IntField(QStringLiteral("N"), -1) : -1;
+    }
+
+  private:
+    Db m_db;
+    QString m_query;
+};
+
+// Decodes the collection's area and stores every record, counted as new or stored already; notes the
+// first failure.
 void ImportInto(clsLogRecords &logs, const QString &image, clsInstrument &instrument, SeedStore::Outcome &out)
 {
     logs.setInstruments(&instrument);
     logs.ReadBinaryLog(image);
     if (!logs.FailLine().isEmpty() && out.why.isEmpty())
         out.why = logs.FailLine();
+    StoreRowCount rows;
+    qint64 before = rows.Now();
     for (qint32 i = 1; i <= logs.Count(); ++i) {
         const auto record = logs.Record(i);
         record->setInstrument(&instrument);
         ++out.records;
-        if (!record->Update() && out.why.isEmpty())
+        const bool stored = record->Update();
+        const qint64 after = rows.Now();
+        if (!stored && out.why.isEmpty())
             out.why = record->LastFailure();
+        if (stored && !record->Error() && before >= 0)
+            ++(after > before ? out.added : out.present);
+        before = after;
     }
 }
 
@@ -253,6 +289,14 @@ Outcome ImportImage(const QString &folder, const QString &imagePath, const Ident
     ImportAll(imagePath, identity, out);
     out.ok = out.why.isEmpty();
     return out;
+}
+
+QString Outcome::Said() const
+{
+    QString said = QStringLiteral("%1 new record(s) stored, %2 already there").arg(added).arg(present);
+    if (const int left = records - added - present; left > 0)
+        said += QStringLiteral(", %1 not stored").arg(left);
+    return said;
 }
 
 Outcome Build(const QString &folder, bool large)

@@ -23,6 +23,11 @@ struct Outcome {
     QString why;     // the first failure, "" when none
     int images = 0;  // images imported
     int records = 0; // records handed to the stores
+    int added = 0;   // of them, those that added rows to the store
+    int present = 0; // those the store held already (a second import of an image)
+
+    // "2 new record(s) stored, 0 already there", and how many were not stored when any were not.
+    QString Said() const;
 };
 
 // Snap shots, power events, alarm and trouble events, calibration history and a bump test, interval

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "records/clsAlarm.h"
 #include "records/clsInterval.h"
+#include "testsupport/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,10 +74,14 @@ TEST(SeedStore, ImportingTheSameImageTwiceStoresNothingNew)
     const QString store = dir.filePath(QStringLiteral("store"));
     QDir().mkpath(store);
     const SeedStore::Identity who{QStringLiteral("SN"), QStringLiteral("ST"), QStringLiteral("US")};
-    ASSERT_TRUE(SeedStore::ImportImage(store, image, who).ok);
+    const SeedStore::Outcome firstImport = SeedStore::ImportImage(store, image, who);
+    ASSERT_TRUE(firstImport.ok);
+    EXPECT_EQ(firstImport.Said(), "2 new record(s) stored, 0 already there");
     const QMap<int, int> first = LogsByType(QDir(store).filePath(QStringLiteral("VQ3500.mdb")));
     EXPECT_EQ(first.value(1), 2);
-    ASSERT_TRUE(SeedStore::ImportImage(store, image, who).ok);
+    const SeedStore::Outcome again = SeedStore::ImportImage(store, image, who);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.Said(), "0 new record(s) stored, 2 already there");
     EXPECT_EQ(LogsByType(QDir(store).filePath(QStringLiteral("VQ3500.mdb"))), first);
 
     const QString shortImage = dir.filePath(QStringLiteral("short.DAT"));

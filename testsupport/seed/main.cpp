@@ -45,8 +45,8 @@ int main(int argc, char *argv[])
             ? SeedStore::ImportImage(folder, parser.value(image),
                                      {parser.value(serial), parser.value(station), parser.value(user)})
             : SeedStore::Build(folder, parser.isSet(large));
-    std::printf("%d image(s), %d record(s) stored into %s in %.1f s\n", out.images, out.records,
-                qPrintable(QDir(folder).absolutePath()), double(timer.elapsed()) / 1000.0);
+    std::printf("%d image(s) into %s: %s, in %.1f s\n", out.images, qPrintable(QDir(folder).absolutePath()),
+                qPrintable(out.Said()), double(timer.elapsed()) / 1000.0);
     if (!out.ok) {
         std::fprintf(stderr, "not everything was stored: %s\n", qPrintable(out.why));
         return 1;
