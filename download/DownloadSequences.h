@@ -65,9 +65,10 @@ class DownloadSequences : public QObject
     bool DownloadLogData(bool clearFollows = false);
     // Decode `image` and store what is new. True when every record was read and stored.
     // A download's image is decoded only when proven (Decode). One the download could not write, one read while
-    // two instruments answered, one no read made the other way round agreed with (Unproven), one whose read was
-    // cancelled or that was not read again whole (NotReadAgain) is not: the import fails at once.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
+    // two instruments answered, one no read made the other way round agreed with (Unproven), one whose reads
+    // agreed but could not count as made in opposite orders (Unpaired), one whose read was cancelled or that was
+    // not read again whole (NotReadAgain) is not: the import fails at once.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, Unpaired, NotReadAgain };
     bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
     // The two imports of the image file as it stands (a debug command; a download never reads the file).
@@ -156,7 +157,7 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
-    // The blocks of a read again, in the order given, held in memory and into the image file.
+    // The blocks of a read again, in the order given, held in memory only.
     bool ReadBlocksAgain(const QList<qint16> &blocks);
     // A read of the memory, made once more when a block timed out. A failure is said on the page: a line
     // that never went quiet, and with `downloadFails` the download's failure.

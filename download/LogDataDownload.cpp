@@ -43,6 +43,7 @@ constexpr int SerialNoUnansweredAfterRead = 9964;
 constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
+constexpr int ReadsAgreedUnpaired = 9999;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
@@ -101,6 +102,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     // flipped, a copy that filled another block's wait or a late block shows only to another read.
     bool proven = false;
     bool readsDisagree = false;
+    bool readsUnpaired = false;
     // The blocks read are those the memory calls for.
     bool readWhole = true;
     // The image this download proved: what its importers decode, what the clear checks the logger against, what
@@ -116,6 +118,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
             ProveImage(serialNo, connection, blocks, firstRead, &after, &image, &proofCancelled);
         proven = outcome == ProvenRead::Outcome::Proven;
         readsDisagree = outcome == ProvenRead::Outcome::Disagree;
+        readsUnpaired = outcome == ProvenRead::Outcome::Unpaired;
         readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
         if (proven)
             SaveProvenImage(image);
@@ -131,6 +134,7 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
                          : after == AfterRead::Another ? ImageUse::OwnerUnknown
                          : readsDisagree               ? ImageUse::Unproven
+                         : readsUnpaired               ? ImageUse::Unpaired
                          : cancelled                   ? ImageUse::Cancelled
                          : !proven                     ? ImageUse::NotReadAgain
                                                        : ImageUse::Decode;
@@ -301,7 +305,9 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
     // it did not ask stays erased in the image of every read.
     MemoryRead last;
+    QList<ProvenRead::Order> orders;
     const auto readAgain = [&](ProvenRead::Order order) -> std::optional<ProvenRead::Read> {
+        orders.append(order);
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
@@ -314,24 +320,35 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, &reads, agreed);
-    if (outcome == ProvenRead::Outcome::Proven) {
+    switch (outcome) {
+    case ProvenRead::Outcome::Proven:
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
-        return outcome;
+        break;
+    case ProvenRead::Outcome::Disagree:
+        WriteSerial(orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
+                        ? QStringLiteral("<<< Memory read not proven: the read made the other way round agrees "
+                                         "with neither read made the first way >>>")
+                        : QStringLiteral("<<< Memory read not proven: no read made one way agrees with a read made "
+                                         "the other way >>>"));
+        NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo, QString::number(reads)));
+        break;
+    case ProvenRead::Outcome::Unpaired:
+        WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree byte for byte, "
+                                   "but the blocks asked again after lapses on the line left none of them made in "
+                                   "opposite orders as their requests went out >>>"));
+        NotStoredLine(modMain::LoadMessage(ReadsAgreedUnpaired, serialNo, QString::number(reads)));
+        break;
+    case ProvenRead::Outcome::ReadFailed:
+        NotProven(serialNo, last, reads);
+        *cancelled = last.cancelled;
+        break;
     }
-    if (outcome == ProvenRead::Outcome::Disagree) {
-        WriteSerial(QStringLiteral("<<< Memory read not proven: the read made the other way round agrees with "
-                                   "neither read made the first way >>>"));
-        NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo));
-        return outcome;
-    }
-    NotProven(serialNo, last, reads);
-    *cancelled = last.cancelled;
     return outcome;
 }
 
 // A read again that did not count, said as it happened. Another serial number answering has said so itself,
-// as has an image file that could not be written, and a cancel its own line.
+// and a cancel its own line.
 void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads)
 {
     const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
@@ -339,12 +356,11 @@ void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &rea
         WriteSerial(notProven.arg(QStringLiteral("read %1 was cancelled").arg(reads)));
     } else if (readAgain.after == AfterRead::Another) {
         WriteSerial(notProven.arg(QStringLiteral("another serial number answered after read %1").arg(reads)));
-    } else if (!readAgain.read || Link().ImageWriteFailed()) {
+    } else if (!readAgain.read) {
         WriteSerial(notProven.arg(QStringLiteral("read %1 failed").arg(reads)));
-        // The second read is the one made the other way round; the third, in the first order, is made only
-        // when that one was whole and differed from the first.
-        if (!Link().ImageWriteFailed())
-            NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+        // The second read is the one made the other way round; a third is made only when that one was whole
+        // and did not prove the first.
+        NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
     } else {
         WriteSerial(notProven.arg(QStringLiteral("the serial number after read %1 went unanswered").arg(reads)));
         NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
@@ -363,12 +379,12 @@ bool DownloadSequences::DownloadImage()
         true);
 }
 
-// The blocks of a read again into the image file, in the order given, repeated once when a block timed out.
+// The blocks of a read again, in the order given, held in memory only, repeated once when a block timed out: the
+// image file plays no part in the proof. Its failure is said with the proof, whose line gives the reason whole.
 bool DownloadSequences::ReadBlocksAgain(const QList<qint16> &blocks)
 {
     uclTnif &link = Link();
-    const QString &path = m.ImageFilePath();
-    return RepeatedAfterTimeOut([&link, &path, &blocks] { return link.GetBlockList(path, blocks); }, true);
+    return RepeatedAfterTimeOut([&link, &blocks] { return link.ReadBlockListHeld(blocks); }, false);
 }
 
 bool DownloadSequences::RepeatedAfterTimeOut(const std::function<bool()> &read, bool downloadFails)
@@ -446,6 +462,9 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
                     : use == ImageUse::Unproven
                         ? QStringLiteral("<<< Not read: no read of the memory made the other way round agreed "
                                          "with one made the first way >>>")
+                    : use == ImageUse::Unpaired
+                        ? QStringLiteral("<<< Not read: the reads of the memory that agreed were not made in "
+                                         "opposite orders as their requests went out >>>")
                     : use == ImageUse::Cancelled
                         ? QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>")
                         : QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round "
