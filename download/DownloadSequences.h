@@ -190,6 +190,16 @@ class DownloadSequences : public QObject
                         const QByteArray &image);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
+    // What a download's reads leave for the importers: the bytes two reads made in opposite orders agreed on
+    // (empty when none did), what the importers may do with them, and whether the user cancelled a read.
+    struct ProvenImage {
+        QByteArray bytes;
+        ImageUse use = ImageUse::NotReadAgain;
+        bool cancelled = false;
+    };
+    // The memory read and read again until two reads made in opposite orders agree (ProveImage); the image file
+    // written with the bytes proven, and the memory read kept for a later clear when it is whole.
+    ProvenImage ReadAndProve(const QString &serialNo, quint64 connection, bool clearFollows);
     // The first read of the memory (`first`, the image it brought and its block requests) read again until two reads made in opposite
     // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read asked
     // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven

@@ -66,7 +66,7 @@ Header IdentityHeader(const SeedStore::Identity &who, const QByteArray &date, qu
 void ImportInto(clsLogRecords &logs, const QString &image, clsInstrument &instrument, SeedStore::Outcome &out)
 {
     logs.setInstruments(&instrument);
-    logs.ReadBinaryLog(image);
+    logs.ReadBinaryLog(ImageSource::File(image));
     if (!logs.FailLine().isEmpty() && out.why.isEmpty())
         out.why = logs.FailLine();
     for (qint32 i = 1; i <= logs.Count(); ++i) {
