@@ -2,8 +2,10 @@
 // block sent twice (its copy right after it) and a stray byte right behind a block, in the first read, the
 // read the other way round and the third, at the first, a middle and the last block of that read, alone and
 // one in each read. Each read stays usable for the proof: the logs are stored and the logger cleared after as
-// few reads as without the fault. Faults no read can tell (a copy filling the next block's wait on every ask,
-// the block retaken as the fuzz target found it) stay refused: nothing is stored, nothing cleared.
+// few reads as without the fault. (A copy of a read's last block comes after the read, and a stray byte behind
+// its first block is found at that block with nothing taken before it: neither has another block asked again.)
+// Faults no read can tell (a copy filling the next block's wait on every ask, the block retaken as the fuzz
+// target found it) stay refused: nothing is stored, nothing cleared.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
