@@ -200,10 +200,11 @@ class DownloadSequences : public QObject
     // The memory read and read again until two reads made in opposite orders agree (ProveImage); the image file
     // written with the bytes proven, and the memory read kept for a later clear when it is whole.
     ProvenImage ReadAndProve(const QString &serialNo, quint64 connection, bool clearFollows);
-    // The first read of the memory (`first`, the image it brought and its block requests) read again until two reads made in opposite
-    // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read asked
-    // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven
-    // when two reads agreed and every answer was the same number; otherwise the page says why.
+    // The first read of the memory (`first`, the image it brought and its block requests) read again until two
+    // reads made in opposite orders agree (at most two reads more of `blocks`, the first read's, each in the order
+    // that can count with an earlier read: reversed first), the serial number asked after each; `after` gets the
+    // last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read again. Proven when two
+    // reads agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
                                    const ProvenRead::Read &first, AfterRead *after, QByteArray *agreed,
                                    bool *cancelled);

@@ -15,8 +15,8 @@
 #include "widgets/UserPrompts.h"
 
 #include <QFile>
-#include <QStringList>
 #include <QList>
+#include <QStringList>
 
 namespace
 {
