@@ -28,8 +28,8 @@ constexpr std::array<bool, 3> DisturbedRunClears{true, true, false};
 const QString DisturbedRunComplete = QStringLiteral("VQ-3500 Automatic Download Complete.");
 const QString DisturbedRunFailed = QStringLiteral("VQ-3500 Automatic Download Failed.");
 const QString NoTwoReadsAgreeLine = QStringLiteral(
-    "The memory of VQ35-0001234 was read three times, the second time the other way round, and that read agreed "
-    "with neither read made the first way: nobody can tell which bytes are its memory. None of its logs were "
+    "The memory of VQ35-0001234 was read 3 times, the second time the other way round, and no read made one way "
+    "agreed with a read made the other way: nobody can tell which bytes are its memory. None of its logs were "
     "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
     "adapter, then download it again.");
 
@@ -112,17 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DisturbedCase> &info) { return std::string(info.param.name); });
 
 // A block sent twice on every time it is asked: whatever the copy's delay, no erase of a memory that is not
-// the image stored. Its copy right after it (before the next tick), or later but before the next request,
-// shows as a lapse at a block after it, and the block taken before that one is asked again right after it, in
-// every read: in the first order so a block follows the same block as in the read the other way round, and
-// no two reads count as made in opposite orders. The reads are not known to be the memory: nothing is stored
-// or cleared. A copy a tick later fills the next block's wait each time that block or the one before it is
-// asked again, so no read of that stretch is ever had in step: the download fails alike.
+// the image stored. Its copy right after it (before the next tick), or a tick later, fills the next block's
+// wait each time the block is asked again with its neighbours, so no read of that stretch is ever had in step:
+// the download fails, nothing is stored or cleared. A copy five ticks later lands in another block in each
+// order, where the lapse it makes is found and mended: each read is the memory, and the first two prove it.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
     bool cleared; // else the download fails
-    int copies;   // the block's copies sent in all (ten are staged): one a read (three), or every one
+    int copies;   // the block's copies sent in all (ten are staged): one a read (two), or every one
 };
 
 void PrintTo(const EveryReadCase &c, std::ostream *os)
@@ -160,9 +158,9 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
-                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 3},
+                         ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 10},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, false, 3}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 2}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
@@ -354,11 +352,10 @@ TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
 // block is asked, whose own answer follows it a tick later (here the rig holds that answer a tick: an answer
 // and a copy that come in one tick reach the link together, too many bytes, and are caught at once). The
 // copy fills that block's wait whole, and the lapse is seen only at the next block: the block taken just
-// before is asked again right after it, so the first read ends as the memory is. The proof's read again
-// agrees with it, but that block follows the same block in both, as a copy repeated on every read would
-// have it: the pair does not count, and the third read, in the first order and undisturbed, agrees with the
-// second. The whole download costs three reads. The automatic mode downloads only (no clear), so only the
-// download's reads are counted.
+// before is asked again between the block before it and the block that found the lapse, so the first read
+// ends as the memory is, every block's last request after another block than in the read the other way
+// round. The proof's read again agrees with it: the whole download costs two reads. The automatic mode
+// downloads only (no clear), so only the download's reads are counted.
 namespace
 {
 struct CopyCase {
@@ -377,7 +374,7 @@ class CopyTakenAsALaterBlock : public ::testing::TestWithParam<CopyCase>
 };
 } // namespace
 
-TEST_P(CopyTakenAsALaterBlock, CostsTwoMoreReadsAndTheFirstReadIsTheMemory)
+TEST_P(CopyTakenAsALaterBlock, IsProvenByTheReadTheOtherWayRoundAndTheFirstReadIsTheMemory)
 {
     const CopyCase &c = GetParam();
     Rig r(std::array<bool, 3>{true, false, false});
@@ -400,7 +397,7 @@ TEST_P(CopyTakenAsALaterBlock, CostsTwoMoreReadsAndTheFirstReadIsTheMemory)
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 2) << "the block came twice, the later one a tick late";
     EXPECT_TRUE(firstRead == memory) << "the first read is the memory";
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "three reads of the memory";
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2) << "two reads of the memory";
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
@@ -438,10 +435,10 @@ TEST(DisturbedRead, ACancelledReadStoresNothing)
 namespace
 {
 const QString ThirdReadFailedLine = QStringLiteral(
-    "The memory of VQ35-0001234 was read again, the other way round, and that read did not agree with the first; "
-    "the third read, made the first way to tell which of the two is its memory, failed: none of its logs were "
-    "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
-    "adapter, then download it again.");
+    "The memory of VQ35-0001234 was read again, the other way round, and that read could not confirm the first; "
+    "the third read, made to tell which bytes are its memory, failed: none of its logs were stored, its logger "
+    "stays marked as holding logs not stored and is not cleared. Check the cable and the adapter, then download "
+    "it again.");
 const QString UnansweredAfterReadAgainLine = QStringLiteral(
     "The instrument did not answer with its serial number after its memory was read again to check the first "
     "read: nobody can tell that this read was the memory of VQ35-0001234, so none of its logs were stored, its "
@@ -481,6 +478,8 @@ TEST_P(ReadAgainNotCounted, SaysWhatHappened)
                                  NoTwoReadsAgreeLine, Rig::Text(9993)})
         if (other != c.said)
             EXPECT_FALSE(r.InfoTexts().contains(other)) << other.toStdString();
+    // The download's first read went well: its failure is not said, the reason stands alone.
+    EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.SerialCount(c.serial), 1);
 }
 
@@ -515,12 +514,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });
 
 // Block 1 answered twice on every ask, its copy filling the next request's wait, and a stray byte on the line in
-// the first read's first two asks of block 1: the lapse has block 1 asked again until had in step, then block 0,
-// taken before the lapse, right after it; block 1's copy fills its wait as it fills block 0's in the read the
-// other way round, where
-// block 0 follows block 1 anyway. Those two reads agree on block 1's bytes in block 0, but block 0 follows block
-// 1 in both: they do not count as made in opposite orders. The third read, in the first order, has block 1's
-// copy in block 2 and agrees with neither: nothing is stored and the logger is not cleared.
+// the first read's first two asks of block 1: the lapse has block 1 asked again until had in step; block 0, the
+// read's first block, taken before the lapse, is asked again once block 2 is in, with blocks 1 and 2, so it does
+// not follow block 1 as in the read the other way round. Block 1's copy then fills block 2's wait in every read
+// in the first order, block 0's in the read the other way round: no read made one way agrees with one made the
+// other way, nothing is stored and the logger is not cleared. (Taken again right after block 1, block 0 would
+// hold block 1's copy in both orders, bytes alike that the proof must not count.)
 TEST(DisturbedRead, ABlockTakenAgainAfterALapseAsInTheReadTheOtherWayRoundIsNotProven)
 {
     Rig r(DisturbedRunClears);
@@ -535,10 +534,12 @@ TEST(DisturbedRead, ABlockTakenAgainAfterALapseAsInTheReadTheOtherWayRoundIsNotP
     const QList<QByteArray> requests = r.Requests();
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(requests.mid(first, 6), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0001",
-                                                          "EP,R,0000", "EP,R,0002"}))
-        << "block 0 taken again right after block 1";
-    EXPECT_EQ(r.sim.heldAnswersSent(), 4) << "block 1's copy in its own second ask and in block 0's, then one a read";
+    EXPECT_EQ(requests.mid(first, 9), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0001",
+                                                          "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002",
+                                                          "EP,R,0003"}))
+        << "block 0 taken again once block 2 is in, with blocks 1 and 2";
+    EXPECT_EQ(r.sim.heldAnswersSent(), 5)
+        << "block 1's copy in its own second ask and twice in block 2's, then one in each read again";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";

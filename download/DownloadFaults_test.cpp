@@ -164,6 +164,20 @@ TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
     ExpectNothingStored(r);
 }
 
+// What the page says of the image file on a full disk, in either edition (%1: the file).
+const char ImageNotWrittenOnAFullDisk[] =
+    "The memory image %1 could not be written: No space left on device. A Clear of this download "
+    "will be refused, since the clear checks the logger against this file; and the file was to be "
+    "the only copy on this PC of the log kinds a download does not store (alarm and trouble events, "
+    "calibration history, trends). Make the file writable (room on the disk, nothing else standing "
+    "in its place), then download the instrument again before clearing its logger.";
+const char ImageNotWrittenOnAFullDiskJapanese[] =
+    "メモリイメージ %1 を書き込めませんでした: No space left on device。"
+    "データ消去はロガーをこのファイルと照合するため、このダウンロードのデータ消去は拒否されます。"
+    "また、このファイルは、ダウンロードで保存しないログ (アラームとトラブルのイベント、校正履歴、トレンド) "
+    "のこの PC 上の唯一のコピーとなるはずのものでした。ファイルを書き込めるようにしてから "
+    "(ディスクの空きを作り、その場所にあるものを移して)、ロガーを消去する前にもう一度ダウンロードしてください。";
+
 // A full disk fails the download where the serial log, which would say why, cannot be written either:
 // the Download page names the image file and the system's reason, in the edition in use.
 struct FullDiskCase {
@@ -210,13 +224,13 @@ TEST_P(FullDisk, TheDownloadPageNamesTheImageAndTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Editions, FullDisk,
     ::testing::Values(FullDiskCase{"BlankImageEnglish", 0, false,
-                                   "The memory image %1 could not be written: No space left on device"},
+                                   ImageNotWrittenOnAFullDisk},
                       FullDiskCase{"MidImageEnglish", SimInstrument::MemorySize + 700, false,
-                                   "The memory image %1 could not be written: No space left on device"},
+                                   ImageNotWrittenOnAFullDisk},
                       FullDiskCase{"BlankImageJapanese", 0, true,
-                                   "メモリイメージ %1 を書き込めませんでした: No space left on device"},
+                                   ImageNotWrittenOnAFullDiskJapanese},
                       FullDiskCase{"MidImageJapanese", SimInstrument::MemorySize + 700, true,
-                                   "メモリイメージ %1 を書き込めませんでした: No space left on device"}),
+                                   ImageNotWrittenOnAFullDiskJapanese}),
     [](const ::testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
 
 // An instrument without a gas definition has an empty gas name and unit: the latest calibration row

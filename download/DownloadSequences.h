@@ -65,9 +65,10 @@ class DownloadSequences : public QObject
     bool DownloadLogData(bool clearFollows = false);
     // Decode `image` and store what is new. True when every record was read and stored.
     // A download's image is decoded only when proven (Decode). One the download could not write, one read while
-    // two instruments answered, one no read made the other way round agreed with (Unproven), one whose read was
-    // cancelled or that was not read again whole (NotReadAgain) is not: the import fails at once.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, NotReadAgain };
+    // two instruments answered, one no read made the other way round agreed with (Unproven), one whose reads
+    // agreed but could not count as made in opposite orders (Unpaired), one whose read was cancelled or that was
+    // not read again whole (NotReadAgain) is not: the import fails at once.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, Unpaired, NotReadAgain };
     bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
     // The two imports of the image file as it stands (a debug command; a download never reads the file).
@@ -156,7 +157,7 @@ class DownloadSequences : public QObject
     // Log data steps.
     struct ImportTexts;
     bool DownloadImage();
-    // The blocks of a read again, in the order given, held in memory and into the image file.
+    // The blocks of a read again, in the order given, held in memory only.
     bool ReadBlocksAgain(const QList<qint16> &blocks);
     // A read of the memory, made once more when a block timed out. A failure is said on the page: a line
     // that never went quiet, and with `downloadFails` the download's failure.
@@ -189,10 +190,21 @@ class DownloadSequences : public QObject
                         const QByteArray &image);
     // The image file said on the page when the download could not write it.
     void SayImageNotWritten();
-    // The first read of the memory (`first`, the image it brought and its block requests) read again until two reads made in opposite
-    // orders agree (at most two reads more: `blocks`, the first read's, reversed, then as the first read asked
-    // them), the serial number asked after each; `after` gets the last answer, `agreed` the image proven. Proven
-    // when two reads agreed and every answer was the same number; otherwise the page says why.
+    // What a download's reads leave for the importers: the bytes two reads made in opposite orders agreed on
+    // (empty when none did), what the importers may do with them, and whether the user cancelled a read.
+    struct ProvenImage {
+        QByteArray bytes;
+        ImageUse use = ImageUse::NotReadAgain;
+        bool cancelled = false;
+    };
+    // The memory read and read again until two reads made in opposite orders agree (ProveImage); the image file
+    // written with the bytes proven, and the memory read kept for a later clear when it is whole.
+    ProvenImage ReadAndProve(const QString &serialNo, quint64 connection, bool clearFollows);
+    // The first read of the memory (`first`, the image it brought and its block requests) read again until two
+    // reads made in opposite orders agree (at most two reads more of `blocks`, the first read's, each in the order
+    // that can count with an earlier read: reversed first), the serial number asked after each; `after` gets the
+    // last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read again. Proven when two
+    // reads agreed and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
                                    const ProvenRead::Read &first, AfterRead *after, QByteArray *agreed,
                                    bool *cancelled);

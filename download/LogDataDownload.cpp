@@ -43,6 +43,7 @@ constexpr int SerialNoUnansweredAfterRead = 9964;
 constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
+constexpr int ReadsAgreedUnpaired = 9999;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
@@ -60,6 +61,52 @@ void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
     record.setStationID(read.StationID());
     record.setChange_StationID(0);
 }
+
+// What the importers may do with a download's image: decode it only when proven. One the download could not blank
+// and write still holds an earlier download, perhaps of another instrument; one read while two instruments
+// answered is nobody's known; one no read made the other way round agreed with, or whose reads could not count,
+// or that was cancelled or not read again, is not known to be the memory.
+DownloadSequences::ImageUse ImageUseOf(bool unwritten, bool anotherAnswered,
+                                       std::optional<ProvenRead::Outcome> proof, bool cancelled)
+{
+    using Use = DownloadSequences::ImageUse;
+    if (unwritten)
+        return Use::Unwritten;
+    if (anotherAnswered)
+        return Use::OwnerUnknown;
+    if (proof == ProvenRead::Outcome::Disagree)
+        return Use::Unproven;
+    if (proof == ProvenRead::Outcome::Unpaired)
+        return Use::Unpaired;
+    if (cancelled)
+        return Use::Cancelled;
+    return proof == ProvenRead::Outcome::Proven ? Use::Decode : Use::NotReadAgain;
+}
+
+// The serial log's line of an importer that decodes nothing, as the image may not be.
+QString NotDecodedLine(DownloadSequences::ImageUse use)
+{
+    using Use = DownloadSequences::ImageUse;
+    switch (use) {
+    case Use::Unwritten:
+        return QStringLiteral("<<< Not read: the image file could not be written and holds an earlier download >>>");
+    case Use::OwnerUnknown:
+        return QStringLiteral("<<< Not read: whose memory the image holds is not known >>>");
+    case Use::Unproven:
+        return QStringLiteral("<<< Not read: no read of the memory made the other way round agreed with one made "
+                              "the first way >>>");
+    case Use::Unpaired:
+        return QStringLiteral("<<< Not read: the reads of the memory that agreed were not made in opposite orders "
+                              "as their requests went out >>>");
+    case Use::Cancelled:
+        return QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>");
+    case Use::NotReadAgain:
+    case Use::Decode:
+        break;
+    }
+    return QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round the second "
+                          "time >>>");
+}
 } // namespace
 
 bool DownloadSequences::DownloadLogData(bool clearFollows)
@@ -72,83 +119,72 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
     }
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
-
-    // The memory about to be read is that of the instrument answering right now: it owns the image even
-    // when the connection is lost before the download ends, and its mark is made before anything is
-    // read, so a download that never ends leaves the clear warned.
+    // The memory about to be read is that of the instrument answering right now: it owns the image even when
+    // the connection is lost before the download ends, and its mark is made before anything is read, so a
+    // download that never ends leaves the clear warned. The image file is about to be written anew: no clear is
+    // checked against it until this read is known, and a clear since the last download no longer speaks of
+    // what the logger holds.
     m_imageOwner.reset();
-    // The image file is about to be written anew: no clear is checked against it until this read is known,
-    // and a clear since the last download no longer speaks of what the logger holds.
     m_memoryRead.reset();
     m_spentClear.reset();
-    std::optional<clsInstrument> identity = IdentifyBeforeDownload();
-    if (!identity)
+    m_imageOwner = IdentifyBeforeDownload();
+    if (!m_imageOwner)
         return false;
-    m_imageOwner = std::move(identity);
     const QString serialNo = m_imageOwner->SerialNo();
     const quint64 connection = m_connection;
     MarkDownloadStart(serialNo);
-    const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
-    // From here to the store the download works on the bytes the reads brought, never on the image file:
-    // any program of the user's account may write that file meanwhile.
-    // The order its block requests went out in, blocks asked again included: what tells whether a read again
-    // was made the other way round.
-    const ProvenRead::Read firstRead{Link().ReadImage(), Link().RequestsOfRead()};
-    AfterRead after = first.after;
-    // The blocks this read asked: what the proof, and the check before a later clear, read again.
-    const QList<qint16> blocks = Link().BlocksAsked();
-    // No log is stored from a read that nothing confirmed: a block carries no check, so a bit the line
-    // flipped, a copy that filled another block's wait or a late block shows only to another read.
-    bool proven = false;
-    bool readsDisagree = false;
-    // The blocks read are those the memory calls for.
-    bool readWhole = true;
-    // The image this download proved: what its importers decode, what the clear checks the logger against, what
-    // the image file is written with.
-    QByteArray image;
-    // The user cancelled a read again of the proof.
-    bool proofCancelled = false;
-    if (first.counts) {
-        // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
-        if (clearFollows)
-            AutomaticPause();
-        const ProvenRead::Outcome outcome =
-            ProveImage(serialNo, connection, blocks, firstRead, &after, &image, &proofCancelled);
-        proven = outcome == ProvenRead::Outcome::Proven;
-        readsDisagree = outcome == ProvenRead::Outcome::Disagree;
-        readWhole = !proven || BlocksCalledFor(serialNo, blocks, image);
-        if (proven)
-            SaveProvenImage(image);
-    } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
-        NotReadAgain(first);
-    }
-    const bool cancelled = first.cancelled || proofCancelled;
 
-    // Both importers run whatever the download did, and decode only a proven image. One the download could
-    // not blank and write still holds an earlier download, perhaps of another instrument; one read while two
-    // instruments answered is nobody's known; one no second read agreed with, or that was not read again, is
-    // not known to be the memory.
-    const ImageUse use = Link().ImageWriteFailed()      ? ImageUse::Unwritten
-                         : after == AfterRead::Another ? ImageUse::OwnerUnknown
-                         : readsDisagree               ? ImageUse::Unproven
-                         : cancelled                   ? ImageUse::Cancelled
-                         : !proven                     ? ImageUse::NotReadAgain
-                                                       : ImageUse::Decode;
-    // The memory as the proof agreed on it, known whole and as this instrument's (a read counts for the proof
-    // only when the same serial number answered after it): what a clear of it checks the logger against.
-    if (proven && readWhole)
-        KeepMemoryRead(serialNo, connection, blocks, image);
-    const ImageSource proved = ImageSource::Held(image);
-    const bool snapShotsStored = ImportSnapShots(proved, use);
-    const bool powerEventsStored = ImportPowerEvents(proved, use);
+    // Only the bytes proven are stored: both importers run whatever the reads did, and decode nothing but the
+    // bytes two reads made in opposite orders agreed on, held in memory from the reads, never the image file.
+    const ProvenImage proven = ReadAndProve(serialNo, connection, clearFollows);
+    const ImageSource image = ImageSource::Held(proven.bytes);
+    const bool snapShotsStored = ImportSnapShots(image, proven.use);
+    const bool powerEventsStored = ImportPowerEvents(image, proven.use);
     // The page ends with the cancel: nothing read was stored.
-    if (cancelled)
+    if (proven.cancelled)
         RunLine(modMain::LoadMessage(DownloadCancelled));
     // Only a download of that memory stored whole counts as that instrument's and ends its mark.
     const bool ok = m_memoryRead.has_value() && snapShotsStored && powerEventsStored;
     KeepDownloadOutcome(ok);
     m_sequenceDownload = ClearGate::Download{serialNo, connection, ok, ok && clearFollows};
     return ok;
+}
+
+// No log is stored from a read that nothing confirmed: a block carries no check, so a bit the line flipped, a
+// copy that filled another block's wait or a late block shows only to another read. From the first read to the
+// store the download works on the bytes the reads brought and the order their block requests went out in
+// (which tells whether a read again was made the other way round), never on the image file: any program of
+// the user's account may write that file meanwhile.
+DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &serialNo, quint64 connection,
+                                                               bool clearFollows)
+{
+    const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
+    const ProvenRead::Read firstRead{Link().ReadImage(), Link().RequestsOfRead()};
+    // The blocks this read asked: what the proof, and the check before a later clear, read again.
+    const QList<qint16> blocks = Link().BlocksAsked();
+    ProvenImage proven;
+    AfterRead after = first.after;
+    std::optional<ProvenRead::Outcome> proof;
+    if (first.counts) {
+        // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
+        if (clearFollows)
+            AutomaticPause();
+        proof = ProveImage(serialNo, connection, blocks, firstRead, &after, &proven.bytes, &proven.cancelled);
+    } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
+        NotReadAgain(first);
+    }
+    // The memory as the proof agreed on it, known whole and as this instrument's (a read counts for the proof only
+    // when the same serial number answered after it): what a clear of it checks the logger against, what the
+    // image file is written with.
+    if (proof == ProvenRead::Outcome::Proven) {
+        const bool whole = BlocksCalledFor(serialNo, blocks, proven.bytes);
+        SaveProvenImage(proven.bytes);
+        if (whole)
+            KeepMemoryRead(serialNo, connection, blocks, proven.bytes);
+    }
+    proven.cancelled = proven.cancelled || first.cancelled;
+    proven.use = ImageUseOf(Link().ImageWriteFailed(), after == AfterRead::Another, proof, proven.cancelled);
+    return proven;
 }
 
 // Said as it happened: a read that failed or was cancelled is said already, as is a serial number that went
@@ -301,7 +337,9 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
     // it did not ask stays erased in the image of every read.
     MemoryRead last;
+    QList<ProvenRead::Order> orders;
     const auto readAgain = [&](ProvenRead::Order order) -> std::optional<ProvenRead::Read> {
+        orders.append(order);
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
@@ -314,24 +352,35 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     };
     int reads = 0;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, &reads, agreed);
-    if (outcome == ProvenRead::Outcome::Proven) {
+    switch (outcome) {
+    case ProvenRead::Outcome::Proven:
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
-        return outcome;
+        break;
+    case ProvenRead::Outcome::Disagree:
+        WriteSerial(orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
+                        ? QStringLiteral("<<< Memory read not proven: the read made the other way round agrees "
+                                         "with neither read made the first way >>>")
+                        : QStringLiteral("<<< Memory read not proven: no read made one way agrees with a read made "
+                                         "the other way >>>"));
+        NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo, QString::number(reads)));
+        break;
+    case ProvenRead::Outcome::Unpaired:
+        WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree byte for byte, "
+                                   "but the blocks asked again after lapses on the line left none of them made in "
+                                   "opposite orders as their requests went out >>>"));
+        NotStoredLine(modMain::LoadMessage(ReadsAgreedUnpaired, serialNo, QString::number(reads)));
+        break;
+    case ProvenRead::Outcome::ReadFailed:
+        NotProven(serialNo, last, reads);
+        *cancelled = last.cancelled;
+        break;
     }
-    if (outcome == ProvenRead::Outcome::Disagree) {
-        WriteSerial(QStringLiteral("<<< Memory read not proven: the read made the other way round agrees with "
-                                   "neither read made the first way >>>"));
-        NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo));
-        return outcome;
-    }
-    NotProven(serialNo, last, reads);
-    *cancelled = last.cancelled;
     return outcome;
 }
 
 // A read again that did not count, said as it happened. Another serial number answering has said so itself,
-// as has an image file that could not be written, and a cancel its own line.
+// and a cancel its own line.
 void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads)
 {
     const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
@@ -339,12 +388,11 @@ void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &rea
         WriteSerial(notProven.arg(QStringLiteral("read %1 was cancelled").arg(reads)));
     } else if (readAgain.after == AfterRead::Another) {
         WriteSerial(notProven.arg(QStringLiteral("another serial number answered after read %1").arg(reads)));
-    } else if (!readAgain.read || Link().ImageWriteFailed()) {
+    } else if (!readAgain.read) {
         WriteSerial(notProven.arg(QStringLiteral("read %1 failed").arg(reads)));
-        // The second read is the one made the other way round; the third, in the first order, is made only
-        // when that one was whole and differed from the first.
-        if (!Link().ImageWriteFailed())
-            NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+        // The second read is the one made the other way round; a third is made only when that one was whole
+        // and did not prove the first.
+        NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
     } else {
         WriteSerial(notProven.arg(QStringLiteral("the serial number after read %1 went unanswered").arg(reads)));
         NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
@@ -363,12 +411,12 @@ bool DownloadSequences::DownloadImage()
         true);
 }
 
-// The blocks of a read again into the image file, in the order given, repeated once when a block timed out.
+// The blocks of a read again, in the order given, held in memory only, repeated once when a block timed out: the
+// image file plays no part in the proof. Its failure is said with the proof, whose line gives the reason whole.
 bool DownloadSequences::ReadBlocksAgain(const QList<qint16> &blocks)
 {
     uclTnif &link = Link();
-    const QString &path = m.ImageFilePath();
-    return RepeatedAfterTimeOut([&link, &path, &blocks] { return link.GetBlockList(path, blocks); }, true);
+    return RepeatedAfterTimeOut([&link, &blocks] { return link.ReadBlockListHeld(blocks); }, false);
 }
 
 bool DownloadSequences::RepeatedAfterTimeOut(const std::function<bool()> &read, bool downloadFails)
@@ -438,18 +486,7 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
         texts.serialStart();
     const DateValue started = DateValue::now();
     if (use != ImageUse::Decode) {
-        WriteSerial(use == ImageUse::Unwritten
-                        ? QStringLiteral("<<< Not read: the image file could not be written and holds an "
-                                         "earlier download >>>")
-                    : use == ImageUse::OwnerUnknown
-                        ? QStringLiteral("<<< Not read: whose memory the image holds is not known >>>")
-                    : use == ImageUse::Unproven
-                        ? QStringLiteral("<<< Not read: no read of the memory made the other way round agreed "
-                                         "with one made the first way >>>")
-                    : use == ImageUse::Cancelled
-                        ? QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>")
-                        : QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round "
-                                         "the second time >>>"));
+        WriteSerial(NotDecodedLine(use));
         // A cancel is no failure: the download says it was cancelled once the importers are through.
         if (use != ImageUse::Cancelled)
             info(texts.failed, InfoLogColour::Failure);
@@ -514,6 +551,6 @@ void DownloadSequences::cmdInportDat_Click()
         return;
     WaitCursor cursor;
     // The image file as it stands, whatever wrote it since the last download: a look at it, no clear goes by it.
-    ImportSnapShots(m.ImageFilePath());
-    ImportPowerEvents(m.ImageFilePath());
+    ImportSnapShots(ImageSource::File(m.ImageFilePath()));
+    ImportPowerEvents(ImageSource::File(m.ImageFilePath()));
 }

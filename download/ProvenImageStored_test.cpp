@@ -116,25 +116,68 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The image file cannot be written with the image proven (a folder took its name once the reads were done):
-// the logs are stored from memory all the same, the page says in red that the file could not be written, and
-// the clear, which checks the file, is refused: the logger is kept.
-TEST(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
+// The image file cannot be written with the image proven (a folder took its name as the proof's read started, or
+// once the reads were done): the proof's reads are held in memory, so the logs are stored from memory all the
+// same, the page says in red that the file could not be written, and the clear, which checks the file, is
+// refused: the logger is kept.
+namespace
+{
+struct FolderCase {
+    const char *name;
+    // Arranges `makeFolder` to run at its moment of the run.
+    std::function<void(Rig &, std::function<void()> makeFolder)> at;
+};
+
+void PrintTo(const FolderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImageFileNotWrittenAfterTheProof : public ::testing::TestWithParam<FolderCase>
+{
+};
+} // namespace
+
+TEST_P(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
 {
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     const QString path = r.w->ImageFilePath();
-    r.OnRequest("IN,R,", QuestionAfterTheProof, [&path] {
+    bool made = false;
+    GetParam().at(r, [&path, &made] {
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QDir().mkdir(path));
+        made = true;
     });
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
+    ASSERT_TRUE(made);
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
-    ExpectRedLine(r, QStringLiteral("The memory image %1 could not be written: Is a directory")
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size()) << "two reads agreed";
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory image %1 could not be written: Is a directory. A Clear of this download will be "
+                         "refused, since the clear checks the logger against this file; and the file was to be the "
+                         "only copy on this PC of the log kinds a download does not store (alarm and trouble events, "
+                         "calibration history, trends). Make the file writable (room on the disk, nothing else "
+                         "standing in its place), then download the instrument again before clearing its logger.")
                          .arg(QDir::toNativeSeparators(path)));
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger kept";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ImageFileNotWrittenAfterTheProof,
+    ::testing::Values(
+        FolderCase{"AsTheProofsReadStarts",
+                   [](Rig &r, std::function<void()> makeFolder) {
+                       r.OnInfoLine(QStringLiteral("The memory of VQ35-0001234 is read again, the other way round, "
+                                                   "to check the first read before its logs are stored."),
+                                    std::move(makeFolder));
+                   }},
+        FolderCase{"AfterTheProofsRead",
+                   [](Rig &r, std::function<void()> makeFolder) {
+                       r.OnRequest("IN,R,", QuestionAfterTheProof, std::move(makeFolder));
+                   }}),
+    [](const auto &info) { return std::string(info.param.name); });

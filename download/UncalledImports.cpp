@@ -36,7 +36,7 @@ bool DownloadSequences::ImportTroubleEvents()
 {
     clsTroubleEvents events;
     const bool ok =
-        Import(events, KindTexts({5452, 5453, 5454, 5456, 9301}, 5577, 5579), ImageOwner(), m.ImageFilePath());
+        Import(events, KindTexts({5452, 5453, 5454, 5456, 9301}, 5577, 5579), ImageOwner(), ImageSource::File(m.ImageFilePath()));
     m.MarkTreeDirty();
     return ok;
 }
@@ -45,7 +45,7 @@ bool DownloadSequences::ImportAlarmEvents()
 {
     clsAlarmEvents events;
     const bool ok =
-        Import(events, KindTexts({5447, 5448, 5449, 5451, 9302}, 5571, 5573), ImageOwner(), m.ImageFilePath());
+        Import(events, KindTexts({5447, 5448, 5449, 5451, 9302}, 5571, 5573), ImageOwner(), ImageSource::File(m.ImageFilePath()));
     m.MarkTreeDirty();
     return ok;
 }
@@ -55,7 +55,7 @@ bool DownloadSequences::ImportIntervalTrend()
     clsIntervals logs;
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5418, 5419, 5420, 5443, 9303}, 5523, 5525), ImageOwner(),
-                           m.ImageFilePath(), ImageUse::Decode, &anyError);
+                           ImageSource::File(m.ImageFilePath()), ImageUse::Decode, &anyError);
     m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
@@ -67,7 +67,7 @@ bool DownloadSequences::ImportAlarmTrend()
     clsAlarms logs;
     bool anyError = false;
     const bool ok = Import(logs, KindTexts({5423, 5424, 5425, 5444, 9304}, 5530, 5531), ImageOwner(),
-                           m.ImageFilePath(), ImageUse::Decode, &anyError);
+                           ImageSource::File(m.ImageFilePath()), ImageUse::Decode, &anyError);
     m.MarkTreeDirty();
     if (anyError)
         ArchiveSerialLog();
@@ -79,7 +79,7 @@ bool DownloadSequences::ImportCalibrationHistory()
     clsHistorys history;
     bool anyError = false;
     // No lines of its own; only a failure is reported.
-    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), m.ImageFilePath(), ImageUse::Decode,
+    const bool ok = Import(history, {0, 0, 0, 0, 9305, {}, {}}, ImageOwner(), ImageSource::File(m.ImageFilePath()), ImageUse::Decode,
                            &anyError);
     if (anyError)
         ArchiveSerialLog();

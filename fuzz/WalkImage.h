@@ -30,7 +30,7 @@ template <typename Walker> void WalkImage(const QString &imagePath)
 {
     QFile file(imagePath);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (WalkedKeys<Walker>(imagePath) != WalkedKeys<Walker>(ImageSource::Held(bytes)))
+    if (WalkedKeys<Walker>(ImageSource::File(imagePath)) != WalkedKeys<Walker>(ImageSource::Held(bytes)))
         abort();
     QDir(Globals::DataFolder).removeRecursively();
 }

@@ -72,7 +72,8 @@ class BlocksInStep : public ::testing::Test
 } // namespace
 
 // Stray bytes before a block push part of it past its end: the block is asked again and the image holds
-// the block.
+// the block. The block before it, which a copy may have filled, is asked again too, between the block before
+// it and this one: block 2 three times in all.
 namespace
 {
 enum class Stray { SameArrival, ArrivalBefore, FrameBefore };
@@ -108,7 +109,7 @@ TEST_P(StrayBeforeTheBlock, LeavesTheImageTheMemory)
     };
     EXPECT_TRUE(download());
     EXPECT_EQ(imageRead(), memoryRead());
-    EXPECT_EQ(asked(2), 2);
+    EXPECT_EQ(asked(2), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, StrayBeforeTheBlock,
@@ -182,12 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                           {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyAReadAgainTells,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      // The suspect is the read's first block: asked again once the third is in, with both.
                       TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0000", "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"FirstFourTicksLater", 0, 4, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0001", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0000", "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyAReadAgainTells,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory,

@@ -18,9 +18,11 @@
 namespace ProvenRead
 {
 enum class Outcome {
-    Proven,    // two reads made in opposite orders agree
-    Disagree,  // no two of the three reads made in opposite orders agree: the image is nobody's known memory
-    ReadFailed // a read again failed or was cancelled
+    Proven,     // two reads made in opposite orders agree
+    Disagree,   // no read of one order brought the bytes of a read of the other: the image is nobody's known memory
+    Unpaired,   // reads of both orders brought the same bytes, but blocks asked again left no such two made in
+                // opposite orders as their requests went out; or no read could be made that could count
+    ReadFailed  // a read again failed or was cancelled
 };
 
 // The order of a read again: that of the first read, or the reverse.
@@ -41,12 +43,18 @@ struct Read {
 // into that block in both reads. Both must ask the same blocks.
 bool MadeInOppositeOrders(const QList<qint16> &a, const QList<qint16> &b);
 
+// Whether a read of the other order made without a lapse would count with a read whose block requests went out
+// as `requests` (MadeInOppositeOrders with its blocks, in the order it first asked them, the other way round):
+// a read no read again can count with is not worth pairing.
+bool CanPair(const QList<qint16> &requests);
+
 // `first` is what the first read brought. `readAgain` reads the same blocks once more in the order given
-// and gives what that read brought (nothing when it failed). The reads again alternate, the reverse
-// first: each counts only against an earlier read of the other order that was made in the opposite order
-// as sent (MadeInOppositeOrders), until two agree byte for byte or three were made. `readsMade` (optional)
-// gets how many reads were made in all, the first one included; `agreed` (optional) gets the agreed image
-// when proven.
+// and gives what that read brought (nothing when it failed). Each read again counts only against an earlier
+// read of the other order that was made in the opposite order as sent (MadeInOppositeOrders), until two agree
+// byte for byte or three were made. Each is made in the order that can count with an earlier read (CanPair),
+// the reverse first and then alternating where either can; none is made that no read could count with (then
+// Unpaired, or Disagree when no reads of both orders brought the same bytes). `readsMade` (optional) gets how
+// many reads were made in all, the first one included; `agreed` (optional) gets the agreed image when proven.
 Outcome Prove(const Read &first, const std::function<std::optional<Read>(Order)> &readAgain,
               int *readsMade = nullptr, QByteArray *agreed = nullptr);
 } // namespace ProvenRead

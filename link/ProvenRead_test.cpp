@@ -126,9 +126,108 @@ INSTANTIATE_TEST_SUITE_P(
                    {7, 6, 5, 4, 3, 2, 1, 0},
                    GoesOn, 3, ""},
         OrdersCase{"SameOrder", {0, 1, 2, 3}, {0, 1, 2, 3}, GoesOn, 3, ""},
-        // One block has nothing before it in either read.
-        OrdersCase{"OneBlock", {5}, {5}, GoesOn, 3, ""},
+        // One block has nothing before it in either read: no read again could count, none is made.
+        OrdersCase{"OneBlock", {5}, {5}, ProvenRead::Outcome::Unpaired, 1, ""},
         OrdersCase{"ABlockMissingInOne", {0, 1, 2, 3}, {3, 2, 1}, GoesOn, 3, ""},
-        OrdersCase{"NoRequests", {}, {}, GoesOn, 3, ""}),
+        OrdersCase{"NoRequests", {}, {}, ProvenRead::Outcome::Unpaired, 1, ""}),
     [](const testing::TestParamInfo<OrdersCase> &info) { return std::string(info.param.name); });
+
+// Each read again is made in the order that can count with an earlier read: one the other order can count with
+// (a read made without a lapse of that order would) is paired; none is made that no read could count with.
+// Every read brings the same bytes unless the row says otherwise.
+struct PairingCase {
+    const char *name;
+    QList<qint16> first;              // the first read's requests (blocks 0 to 3)
+    std::vector<ProvenRead::Read> again; // each read again in turn; past them a read fails
+    ProvenRead::Outcome outcome;
+    int readsMade;
+    std::vector<Order> ordersAsked;
+};
+
+void PrintTo(const PairingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReadsAgainPair : public testing::TestWithParam<PairingCase>
+{
+};
+
+TEST_P(ReadsAgainPair, WithAnEarlierReadOfTheOtherOrder)
+{
+    const PairingCase &c = GetParam();
+    size_t next = 0;
+    std::vector<Order> asked;
+    const auto readAgain = [&](Order order) -> std::optional<ProvenRead::Read> {
+        asked.push_back(order);
+        if (next >= c.again.size())
+            return std::nullopt;
+        return c.again[next++];
+    };
+    int made = 0;
+    EXPECT_EQ(ProvenRead::Prove({"same", c.first}, readAgain, &made), c.outcome);
+    EXPECT_EQ(made, c.readsMade);
+    EXPECT_EQ(asked, c.ordersAsked);
+}
+
+// The suspect asked again right after the block that found the lapse, as the fuzz target found it: in the
+// first order block 1 then follows block 2, in the other order block 2 follows block 3.
+const QList<qint16> FirstLapseUnmended{0, 1, 2, 1, 3};
+const QList<qint16> ReversedLapseUnmended{3, 2, 1, 2, 0};
+// Block 2 the suspect, asked again between block 0 and block 3 in either order.
+const QList<qint16> FirstLapseMended{0, 1, 2, 3, 3, 1, 2, 3};
+const QList<qint16> ReversedLapseMended{3, 2, 1, 0, 0, 2, 1, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ReadsAgainPair,
+    testing::Values(
+        PairingCase{"MendedLapsesInBothCount",
+                    FirstLapseMended,
+                    {{"same", ReversedLapseMended}},
+                    ProvenRead::Outcome::Proven,
+                    2,
+                    {Order::Reversed}},
+        // The reversed read's lapse left it unable to count: the reverse is read again against the first,
+        // not the first order against a read it cannot count with.
+        PairingCase{"AReversedReadThatCannotCountIsReadAgainReversed",
+                    AsFirstRequests,
+                    {{"same", ReversedLapseUnmended}, {"same", ReversedRequests}},
+                    ProvenRead::Outcome::Proven,
+                    3,
+                    {Order::Reversed, Order::Reversed}},
+        // The first read cannot count with any: two reads of both orders still can, with each other.
+        PairingCase{"AFirstReadThatCannotCountLeavesTwoReadsToCountTogether",
+                    FirstLapseUnmended,
+                    {{"same", ReversedRequests}, {"same", AsFirstRequests}},
+                    ProvenRead::Outcome::Proven,
+                    3,
+                    {Order::Reversed, Order::AsFirst}},
+        // Neither the first nor the reversed read can count with a read of the other order: no third read.
+        PairingCase{"NoReadThatCouldCountIsNotMade",
+                    FirstLapseUnmended,
+                    {{"same", ReversedLapseUnmended}},
+                    ProvenRead::Outcome::Unpaired,
+                    2,
+                    {Order::Reversed}},
+        // All three agree byte for byte, and no two count: that is no disagreement.
+        PairingCase{"ReadsThatAgreedButCouldNotCountAreUnpaired",
+                    AsFirstRequests,
+                    {{"same", ReversedLapseUnmended}, {"same", ReversedLapseUnmended}},
+                    ProvenRead::Outcome::Unpaired,
+                    3,
+                    {Order::Reversed, Order::Reversed}},
+        PairingCase{"ReadsThatDifferFromTheFirstDisagree",
+                    AsFirstRequests,
+                    {{"other", ReversedLapseUnmended}, {"other", ReversedRequests}},
+                    ProvenRead::Outcome::Disagree,
+                    3,
+                    {Order::Reversed, Order::Reversed}},
+        // Two reads that cannot count, and one of them differs: a disagreement, after two reads.
+        PairingCase{"TwoReadsThatCannotCountAndDifferDisagree",
+                    FirstLapseUnmended,
+                    {{"other", ReversedLapseUnmended}},
+                    ProvenRead::Outcome::Disagree,
+                    2,
+                    {Order::Reversed}}),
+    [](const testing::TestParamInfo<PairingCase> &info) { return std::string(info.param.name); });
 } // namespace

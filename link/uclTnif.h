@@ -274,7 +274,7 @@ class uclTnif : public QObject
     // Used-record test of the block at address of the image the read running holds in memory (ReadImage):
     // 2 a used record, 1 an empty one, 3 both.
     qint16 inRecord(qint32 address, qint16 recsize, bool stopAtEmpty);
-    // The image the last read of blocks (GetBinDump, GetFastBinDump, GetBlockList, CompareBlockList) brought,
+    // The image the last read of blocks (GetBinDump, GetFastBinDump, a read of a list of blocks) brought,
     // held in memory as it came: each block it read at its image offset, erased elsewhere (a download's
     // blocks outside its range included). The image file is written with the same bytes, but another program
     // may write that file meanwhile: what a read brought is had here, never read back from the file.
@@ -291,7 +291,7 @@ class uclTnif : public QObject
     // The blocks the last memory download (GetBinDump, GetFastBinDump) asked, each once, in the order it
     // first asked them: what a read again of that download reads.
     QList<qint16> BlocksAsked() const { return m_blocksAsked; }
-    // The block requests of the last read of blocks (a download's, GetBlockList's, CompareBlockList's) in the
+    // The block requests of the last read of blocks (a download's, a read of a list of blocks) in the
     // order they went out, each block asked again included: whether two reads were made in opposite orders.
     QList<qint16> RequestsOfRead() const { return m_read.requests; }
     // Reads `blocks` in the order given into the image file at FilePath, which keeps the bytes of every
@@ -300,6 +300,8 @@ class uclTnif : public QObject
     // download's block time-out). True when every block came and nothing was cancelled. BlocksAsked() stays
     // the download's.
     bool GetBlockList(const QString &FilePath, const QList<qint16> &blocks);
+    // The same read held in ReadImage only: nothing is written, and the image file plays no part in it.
+    bool ReadBlockListHeld(const QList<qint16> &blocks);
     enum class ReadBack {
         Agrees,  // every block read is the image's, byte for byte
         Differs, // a block read is not the image's (`differing` names them)
@@ -478,9 +480,13 @@ class uclTnif : public QObject
     enum class BlockOutcome { Stored, Ended, OutOfStep };
     BlockOutcome RequestBlock(qint16 block);
     void DropBlockInFlight();
-    // The line was found out of step since `suspect` was taken, and `takenSince` (-1: none) was taken in
-    // step after it: a copy may sit in the suspect, taken for its bytes. It is asked again in step.
-    BlockOutcome RetakeAfterLapse(qint16 suspect, qint16 takenSince);
+    // A block had in step settles the read: a lapse found since the block taken before it makes that one a
+    // suspect, asked again with its neighbours in the read's order (RetakeAfterLapse).
+    BlockOutcome SettleBlock(qint16 block);
+    // A copy may sit in a block taken before a lapse was found: `pass`, blocks of the read in its order, is
+    // asked again in step, whole, until no lapse is found during it. With one block, a lapse during it makes
+    // `takenSince` (-1: none), taken in step after it, a suspect too.
+    BlockOutcome RetakeAfterLapse(QList<qint16> pass, qint16 takenSince = -1);
     // A block asked with the line quiet before it and after it.
     BlockOutcome RequestBlockInStep(qint16 block);
     // On a read during which the line was found out of step, the last block stays a block only when the
@@ -580,13 +586,16 @@ class uclTnif : public QObject
     // The read of blocks running, written by the read alone and begun afresh by BeginReadOfBlocks: the block it
     // took last (-1: none yet), the lapses counted when it last settled a block (a lapse since makes
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
-    // lapse since makes EndReadInStep wait for the quiet after the last block), and its block requests as they
-    // went out.
+    // lapse since makes EndReadInStep wait for the quiet after the last block), its block requests as they
+    // went out, its blocks in the order it first asked them (its order, which its retakes keep), and whether
+    // its first block waits to be asked again (a lapse found at its second block).
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
         std::optional<quint64> lapsesWhenAsked;
         QList<qint16> requests;
+        QList<qint16> order;
+        bool firstSuspect = false;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QStringList>
 
 namespace
 {
@@ -36,6 +37,8 @@ QByteArray blockRequest(qint16 block)
 bool uclTnif::ReadDumpBlock(qint16 block)
 {
     NoteBlockAsked(block);
+    if (!m_read.order.contains(block))
+        m_read.order.append(block);
     BlockOutcome outcome = RequestBlock(block);
     for (int again = 0; outcome == BlockOutcome::OutOfStep; ++again) {
         BlankBlock(block);
@@ -46,10 +49,8 @@ bool uclTnif::ReadDumpBlock(qint16 block)
         WriteSerialLog(QStringLiteral("<<< Block %1 not had in step: asked again >>>").arg(SettingWrites::Hex4(block)));
         outcome = RequestBlock(block);
     }
-    if (outcome == BlockOutcome::Stored && LapseSinceTaken() && m_read.takenLast >= 0)
-        outcome = RetakeAfterLapse(m_read.takenLast, block);
-    else if (outcome == BlockOutcome::Stored)
-        m_read.takenLast = block;
+    if (outcome == BlockOutcome::Stored)
+        outcome = SettleBlock(block);
     m_read.lapsesWhenTaken = m_lapses;
     emit DumpProgress(QStringLiteral("Get FLASH Image ") + SettingWrites::Hex4(block));
     return outcome == BlockOutcome::Stored;
@@ -108,25 +109,62 @@ void uclTnif::DropBlockInFlight()
 // Blocks are asked one after another as soon as each is in, so a copy of an earlier block (or a late
 // answer) that fills a block's wait shows only at the next block: as bytes before its request, before it or
 // after it. That block is then taken in step, but the lapse was found one block late: the suspect, taken
-// before it, is erased and asked again in step. A lapse during that makes the block taken since a suspect
-// too, and both are asked again, at most Retry passes more; then the read fails as out of step.
-uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSince)
+// before it, is asked again in step.
+// Two reads count for the proof only when every block's last request followed another block in each
+// (ProvenRead::MadeInOppositeOrders). The suspect asked again right after the block that found the lapse
+// would follow it as in a read of the other order; so the suspect is asked again between the block before it
+// and the block that found the lapse, all three in the read's order. Every block's last request then follows
+// the block before it in the read's order, or one at least two after it (the first of the three follows the
+// third), which a read of the other order that keeps the same rule never has. The read's first block has no
+// block before it: a suspect there is asked again once the third block is in, which it then follows.
+uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
 {
-    QList<qint16> blocks{suspect};
-    for (int pass = 0;; ++pass) {
-        if (pass > m_retry) {
-            for (const qint16 b : blocks)
+    const bool lapse = LapseSinceTaken() && m_read.takenLast >= 0;
+    if (!lapse && !m_read.firstSuspect) {
+        m_read.takenLast = block;
+        return BlockOutcome::Stored;
+    }
+    const qsizetype at = m_read.order.indexOf(block);
+    if (at >= 2) {
+        m_read.firstSuspect = false;
+        return RetakeAfterLapse(m_read.order.mid(at - 2, 3));
+    }
+    WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1, the read's first, was taken: asked "
+                                  "again once the third block is in >>>")
+                       .arg(SettingWrites::Hex4(m_read.takenLast)));
+    BlankBlock(m_read.takenLast);
+    m_read.firstSuspect = true;
+    m_read.takenLast = block;
+    return BlockOutcome::Stored;
+}
+
+// A lapse during a pass may have put a copy into any block of it, or into the block asked right before it:
+// the whole pass is asked again, at most Retry passes more; then the read fails as out of step. A pass of the
+// read's order starts right after its last block (or on its first again, a repeat passed over), so its first
+// block still follows that one.
+uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 takenSince)
+{
+    for (int tries = 0;; ++tries) {
+        if (tries > m_retry) {
+            for (const qint16 b : pass)
                 BlankBlock(b);
             FailOutOfStep();
             return BlockOutcome::Ended;
         }
-        WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1 was taken: asked again >>>")
-                           .arg(SettingWrites::Hex4(suspect)));
+        QStringList named;
+        for (const qint16 b : pass)
+            named.append(SettingWrites::Hex4(b));
+        WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1 was taken: %2 asked again >>>")
+                           .arg(SettingWrites::Hex4(m_read.takenLast), named.join(QLatin1Char(' '))));
         m_read.lapsesWhenTaken = m_lapses;
-        for (const qint16 b : blocks)
+        for (const qint16 b : pass)
             BlankBlock(b);
+        QList<qint16> asked = pass;
+        const qint16 lastAsked = m_read.requests.isEmpty() ? qint16(-1) : m_read.requests.back();
+        if (pass.size() > 1 && lastAsked != pass.back() && lastAsked != pass.front())
+            asked.prepend(pass.back());
         BlockOutcome outcome = BlockOutcome::Stored;
-        for (const qint16 b : blocks) {
+        for (const qint16 b : asked) {
             outcome = RequestBlockInStep(b);
             if (outcome != BlockOutcome::Stored)
                 break;
@@ -134,11 +172,11 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(qint16 suspect, qint16 takenSinc
         if (outcome == BlockOutcome::Ended)
             return outcome;
         if (outcome == BlockOutcome::Stored && !LapseSinceTaken()) {
-            m_read.takenLast = blocks.back();
+            m_read.takenLast = pass.back();
             return outcome;
         }
-        if (takenSince >= 0 && blocks.size() == 1)
-            blocks.append(takenSince);
+        if (takenSince >= 0 && pass.size() == 1)
+            pass.append(takenSince);
     }
 }
 
@@ -151,15 +189,22 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 
 // On a read that found no lapse, a copy that filled the last block's wait leaves no sign either way: the
 // read again in the other order shows it, and the quiet would only cost every read its time.
+// The last block asked again alone keeps the read's order: its request right after its own is passed over.
+// A suspect first block still waiting (a read of two blocks) has no third block to follow: it is asked again
+// after the second, which a read of the other order has it follow too, so such a read may not count.
 bool uclTnif::EndReadInStep()
 {
     if (m_read.takenLast < 0 || !LapseInRead())
         return true;
+    if (m_read.firstSuspect) {
+        m_read.firstSuspect = false;
+        return RetakeAfterLapse({m_read.order.front()}, m_read.takenLast) == BlockOutcome::Stored;
+    }
     if (StaysQuietAfterBlock(m_bytesHeard) && !LapseSinceTaken())
         return true;
     if (m_cancel)
         return false;
-    return RetakeAfterLapse(m_read.takenLast, -1) == BlockOutcome::Stored;
+    return RetakeAfterLapse({m_read.takenLast}) == BlockOutcome::Stored;
 }
 
 void uclTnif::FailOutOfStep()
@@ -173,7 +218,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

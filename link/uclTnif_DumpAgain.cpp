@@ -1,8 +1,8 @@
 // The memory read again: the blocks a download asked, in an order the caller gives (the reverse of the
 // download's, so that a copy or a late block that shifted the blocks after it in one order shifts those
-// before it in the other), each with every in-step check a download's block has. Held in memory and into the
-// image file (the proof of a read), or held in memory only and compared with an image (the check before an
-// erase, which must leave the image the download stored as it is).
+// before it in the other), each with every in-step check a download's block has. Held in memory only (the
+// proof of a read, which the image file has no part in; the check before an erase, compared with an image), or
+// held in memory and written into the image file as it stands.
 
 #include "link/uclTnif.h"
 
@@ -43,21 +43,26 @@ bool uclTnif::GetBlockList(const QString &FilePath, const QList<qint16> &blocks)
     return EndDumpRange(read && closed);
 }
 
-uclTnif::ReadBack uclTnif::CompareBlockList(const QByteArray &image, const QList<qint16> &blocks,
-                                            QList<qint16> *differing)
+bool uclTnif::ReadBlockListHeld(const QList<qint16> &blocks)
 {
     const HeldFileScope held{&m_serialLogFile};
     m_cancel = false;
     m_blockSize = MemoryDump::BlockSize;
     emit DumpProgress(modMain::LoadMessage(ReadAgainProgress));
-    // Nothing the line brings is written anywhere: the image a download stored stays as it was.
+    // Nothing the line brings is written anywhere: the image file stays as it was.
     BlankReadImage();
     m_readingBack = true;
     const bool read = ReadListedBlocks(blocks);
     m_readingBack = false;
-    const QByteArray &readBack = m_readImage;
-    if (!EndDumpRange(read))
+    return EndDumpRange(read);
+}
+
+uclTnif::ReadBack uclTnif::CompareBlockList(const QByteArray &image, const QList<qint16> &blocks,
+                                            QList<qint16> *differing)
+{
+    if (!ReadBlockListHeld(blocks))
         return ReadBack::NotRead;
+    const QByteArray &readBack = m_readImage;
     QList<qint16> differ;
     for (const qint16 block : blocks) {
         const qint64 at = qint64(block) * MemoryDump::BlockSize;

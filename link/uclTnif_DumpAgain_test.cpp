@@ -147,9 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"Agrees", -1, SimInstrument::Fault::NoReply, {}, uclTnif::ReadBack::Agrees, {}, 10},
         CompareCase{"OneBlockDiffers", 4, SimInstrument::Fault::NoReply, {}, uclTnif::ReadBack::Differs, {4}, 10},
         // Bytes past the block: it is erased in what was read and asked again, never in the file, and so is
-        // the block taken before it, which a copy may have filled.
+        // the block taken before it, which a copy may have filled, between its own predecessor and the block.
         CompareCase{"ABlockNotHadInStepIsAskedAgain", -1, SimInstrument::Fault::TwoFrames, "EP,R,0006",
-                    uclTnif::ReadBack::Agrees, {}, 12},
+                    uclTnif::ReadBack::Agrees, {}, 14},
         CompareCase{"ABlockLostEndsTheRead", -1, SimInstrument::Fault::WithheldBlock, "EP,R,0006",
                     uclTnif::ReadBack::NotRead, {}, 4}),
     [](const auto &info) { return std::string(info.param.name); });

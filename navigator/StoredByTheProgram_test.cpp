@@ -32,7 +32,7 @@ TEST(StoredByTheProgram, AlarmTrendListedPreviewedWithItsAlarmMomentAndDeletedWi
     image.PutAlarmTrend(0, header, TrendImageBuilder::AlarmRamp(1, 1)); // sample i reads (1 + i) / 10
     clsAlarms logs;
     logs.setInstruments(&instrument);
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     ASSERT_EQ(logs.Count(), 1);
     ASSERT_TRUE(logs.Item(1)->Update()) << logs.Item(1)->LastFailure().toStdString();
     const QString file = folders.Data() + "/24/05/al31130509_ABC123.Dat";

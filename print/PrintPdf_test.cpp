@@ -243,7 +243,7 @@ TEST_F(PdfReport, IntervalTrendTableAndBarHoleSummary)
     clsInstrument instrument;
     clsIntervals logs;
     logs.setInstruments(&instrument);
-    ASSERT_TRUE(logs.ReadBinaryLog(db.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(db.Save(image.Bytes()))));
     ASSERT_TRUE(logs.Item(1)->Update()) << logs.Item(1)->LastFailure().toStdString();
     clsInterval trend;
     trend.ClearDatas();

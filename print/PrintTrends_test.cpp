@@ -46,7 +46,7 @@ template <typename Edit> qint32 StoreAlarmTrend(Edit edit, quint8 interval = 2)
     instrument.setRomNumber(5);
     clsAlarms logs;
     logs.setInstruments(&instrument);
-    if (!logs.ReadBinaryLog(folder.Save(image.Bytes())) || logs.Count() != 1 || !logs.Item(1)->Update())
+    if (!logs.ReadBinaryLog(ImageSource::File(folder.Save(image.Bytes()))) || logs.Count() != 1 || !logs.Item(1)->Update())
         return -1;
     Db db;
     db.Open();

@@ -19,7 +19,7 @@ template <class Collection>
 bool Import(const QString &image, clsInstrument *connected, bool *stored = nullptr)
 {
     Collection records;
-    const bool read = records.ReadBinaryLog(image);
+    const bool read = records.ReadBinaryLog(ImageSource::File(image));
     bool allStored = true;
     for (qint32 i = 1; i <= records.Count(); ++i) {
         const auto record = records.Item(i);
@@ -163,7 +163,7 @@ TEST_F(DownloadImport, PowerEventsAreOneLogWhoseRecordsShareTheCallersTransactio
     const QString path = Save(ThreeShotsAndFourPowerEvents());
 
     clsSnapShots shots;
-    ASSERT_TRUE(shots.ReadBinaryLog(path));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_EQ(shots.LogCount(), 3);
     ASSERT_EQ(shots.LogItems(2).size(), 1u);
     EXPECT_EQ(shots.LogItems(2).front(), shots.Record(2));
@@ -171,7 +171,7 @@ TEST_F(DownloadImport, PowerEventsAreOneLogWhoseRecordsShareTheCallersTransactio
 
     clsPowerEvents events;
     EXPECT_EQ(events.LogCount(), 0) << "no blocks, no log";
-    ASSERT_TRUE(events.ReadBinaryLog(path));
+    ASSERT_TRUE(events.ReadBinaryLog(ImageSource::File(path)));
     ASSERT_EQ(events.Count(), 4);
     EXPECT_EQ(events.LogCount(), 1);
     const std::vector<std::shared_ptr<clsLogRecord>> items = events.LogItems(1);

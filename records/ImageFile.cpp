@@ -2,6 +2,13 @@
 
 #include <QFileInfo>
 
+ImageSource ImageSource::File(const QString &path)
+{
+    ImageSource source;
+    source.m_path = path;
+    return source;
+}
+
 ImageSource ImageSource::Held(const QByteArray &image)
 {
     ImageSource source;

@@ -13,8 +13,9 @@
 class ImageSource
 {
   public:
-    // A path names the image file, so a caller that hands a collection a path has it read that file.
-    ImageSource(const QString &path = {}) : m_path(path) {}
+    // The image file at `path`: a collection handed it reads that file, whatever wrote it last. Named, never
+    // converted from a path, so that no caller hands a collection the file where it meant the bytes it holds.
+    static ImageSource File(const QString &path);
     static ImageSource Held(const QByteArray &image);
 
     bool IsHeld() const { return m_held.has_value(); }
@@ -25,6 +26,8 @@ class ImageSource
     QString Name() const;
 
   private:
+    ImageSource() = default;
+
     QString m_path;
     std::optional<QByteArray> m_held;
 };

@@ -41,7 +41,7 @@ class IntervalStore : public ::testing::Test
     std::shared_ptr<clsInterval> Decoded(clsIntervals &logs, const QString &path)
     {
         logs.setInstruments(&instrument);
-        EXPECT_TRUE(logs.ReadBinaryLog(path));
+        EXPECT_TRUE(logs.ReadBinaryLog(ImageSource::File(path)));
         return logs.Item(1);
     }
     clsInterval Reloaded(qint32 seqNo, bool rawData = false)

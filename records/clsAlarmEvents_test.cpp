@@ -37,7 +37,7 @@ class AlarmEventWalk : public ::testing::Test
 
 TEST_F(AlarmEventWalk, ErasedAreaGivesNoRecords)
 {
-    EXPECT_TRUE(events.ReadBinaryLog(Save(EventImageBuilder().Bytes())));
+    EXPECT_TRUE(events.ReadBinaryLog(ImageSource::File(Save(EventImageBuilder().Bytes()))));
     EXPECT_EQ(events.Count(), 0);
     EXPECT_EQ(events.FailLine(), QString());
 }
@@ -54,7 +54,7 @@ TEST_F(AlarmEventWalk, EveryUsedBlockIsARecordInBlockOrder)
     image.PutHex(AlarmEventsArea + 0x400, "FE EE");
     clsInstrument instrument;
     events.setInstruments(&instrument);
-    ASSERT_TRUE(events.ReadBinaryLog(Save(image.Bytes())));
+    ASSERT_TRUE(events.ReadBinaryLog(ImageSource::File(Save(image.Bytes()))));
     ASSERT_EQ(events.Count(), 3);
     EXPECT_EQ(events.Item(1)->Key(), QStringLiteral("327680 L"));
     EXPECT_EQ(events.Item(2)->Key(), QStringLiteral("329472 L"));
@@ -67,7 +67,7 @@ TEST_F(AlarmEventWalk, EveryUsedBlockIsARecordInBlockOrder)
     EXPECT_EQ(events.Item(2)->SeqNo(), 0);
 
     // A second read decodes into the same records: their events appear twice.
-    ASSERT_TRUE(events.ReadBinaryLog(Save(image.Bytes())));
+    ASSERT_TRUE(events.ReadBinaryLog(ImageSource::File(Save(image.Bytes()))));
     EXPECT_EQ(events.Count(), 3);
     EXPECT_EQ(events.Item(3)->DataCount(), 6);
     EXPECT_EQ(events.Item(3)->Events(5), -107);
@@ -94,7 +94,7 @@ TEST_F(AlarmEventWalk, ADamagedBlockEndsTheReadAndIsReported)
         image.PutBlock(AlarmEventsArea, 1, c.header, c.entries.left(256), c.endMark);
         image.PutBlock(AlarmEventsArea, 2, Header{}, AlarmEventsEntries({{0x70, 3}}));
         clsAlarmEvents read;
-        EXPECT_FALSE(read.ReadBinaryLog(Save(image.Bytes())));
+        EXPECT_FALSE(read.ReadBinaryLog(ImageSource::File(Save(image.Bytes()))));
         ASSERT_EQ(read.Count(), 2);
         EXPECT_FALSE(read.Item(1)->Error());
         EXPECT_TRUE(read.Item(2)->Error());
@@ -109,18 +109,18 @@ TEST_F(AlarmEventWalk, ShortOrMissingFiles)
     image.PutBlock(AlarmEventsArea, 1, Header{}, AlarmEventsEntries({{0x70, 3}}));
 
     // Ends with the first block: the rest of the area is not there to read.
-    EXPECT_TRUE(events.ReadBinaryLog(Save(image.Bytes().left(AlarmEventsArea + 0x100), QStringLiteral("a.dat"))));
+    EXPECT_TRUE(events.ReadBinaryLog(ImageSource::File(Save(image.Bytes().left(AlarmEventsArea + 0x100), QStringLiteral("a.dat")))));
     EXPECT_EQ(events.Count(), 1);
 
     // Ends inside the second block: no record of it, and the read says so.
     clsAlarmEvents cut;
-    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(AlarmEventsArea + 0x180), QStringLiteral("b.dat"))));
+    EXPECT_FALSE(cut.ReadBinaryLog(ImageSource::File(Save(image.Bytes().left(AlarmEventsArea + 0x180), QStringLiteral("b.dat")))));
     EXPECT_EQ(cut.Count(), 1);
     EXPECT_TRUE(cut.FailLine().contains(QStringLiteral("327936 L")));
 
     clsAlarmEvents none;
     const QString missing = images.Path(QStringLiteral("none.dat"));
-    EXPECT_FALSE(none.ReadBinaryLog(missing));
+    EXPECT_FALSE(none.ReadBinaryLog(ImageSource::File(missing)));
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(none.FailLine().isEmpty());
 }
@@ -148,7 +148,7 @@ TEST(AlarmEventImport, ImportingAnImageTwiceStoresEachEventOnce)
         SCOPED_TRACE(pass);
         clsAlarmEvents events;
         events.setInstruments(&instrument);
-        EXPECT_FALSE(events.ReadBinaryLog(path)); // the damaged block is reported
+        EXPECT_FALSE(events.ReadBinaryLog(ImageSource::File(path))); // the damaged block is reported
         ASSERT_EQ(events.Count(), 4);
         for (const auto &record : events)
             ASSERT_TRUE(record->Update()) << record->LastFailure().toStdString();
@@ -174,12 +174,12 @@ TEST_F(AlarmEventWalk, NewDataNoticeNamesTheKindOnlyWhileSwitchedOn)
     image.PutBlock(AlarmEventsArea, 1, Header{}, {});
     image.PutBlock(AlarmEventsArea, 2, other, {});
     const QString path = Save(image.Bytes());
-    ASSERT_TRUE(events.ReadBinaryLog(path));
+    ASSERT_TRUE(events.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_EQ(events.MessageString(), QString());
 
     clsAlarmEvents noticed;
     noticed.setNewDataNotice(true);
-    ASSERT_TRUE(noticed.ReadBinaryLog(path));
+    ASSERT_TRUE(noticed.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_TRUE(noticed.MessageString().contains(QStringLiteral("Alarm Events")));
     EXPECT_EQ(noticed.MessageList().Slot(0).left(12), QStringLiteral("SN0001      "));
     EXPECT_EQ(noticed.MessageList().Slot(1).left(12), QStringLiteral("OTHER       "));

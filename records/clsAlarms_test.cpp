@@ -59,7 +59,7 @@ TEST_F(AlarmTrends, ABlockGivesItsRecordAndSevenHundredTwentySamples)
     samples[2].values[0] = 0xFFFF;
     samples[3].values[0] = 0;
     image.PutAlarmTrend(3, Header(3), samples);
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     ASSERT_EQ(logs.Count(), 1);
     const auto log = logs.Item(QStringLiteral("102400 L"));
     ASSERT_NE(log, nullptr);
@@ -86,7 +86,7 @@ TEST_F(AlarmTrends, TheTrendFileIsWrittenByteForByte)
 {
     TrendImageBuilder image;
     image.PutAlarmTrend(3, Header(3), TrendImageBuilder::AlarmRamp(0x01F4, 0));
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     QFile file(logs.Item(1)->TrendFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -109,7 +109,7 @@ TEST_F(AlarmTrends, AFullDiskFailsTheDecodeAndKeepsWhatWasWritten)
     bool decoded = true;
     {
         FileSizeLimit limit(2800);
-        decoded = logs.ReadBinaryLog(path);
+        decoded = logs.ReadBinaryLog(ImageSource::File(path));
     }
     EXPECT_FALSE(decoded);
     ASSERT_EQ(logs.Count(), 1);
@@ -124,7 +124,7 @@ TEST_F(AlarmTrends, AnAreaWhoseTenBlocksAllHoldDataGivesTenLogsThatClearRemoves)
     TrendImageBuilder image;
     for (int n = 0; n < 10; ++n)
         image.PutAlarmTrend(n, Header(quint16(n), n + 1), TrendImageBuilder::AlarmRamp(10, 1));
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     ASSERT_EQ(logs.Count(), 10);
     EXPECT_EQ(logs.Item(10)->Key(), QStringLiteral("176128 L"));
     logs.Clear();
@@ -137,7 +137,7 @@ TEST_F(AlarmTrends, TheRingIsWalkedFromItsOldestBlock)
     image.PutAlarmTrend(8, Header(8, 1), {});
     image.PutAlarmTrend(9, Header(9, 2), {});
     image.PutAlarmTrend(0, Header(0, 3), {});
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     ASSERT_EQ(logs.Count(), 3);
     EXPECT_EQ(logs.Item(1)->Key(), QStringLiteral("163840 L"));
     EXPECT_EQ(logs.Item(3)->Key(), QStringLiteral("65536 L"));
@@ -149,7 +149,7 @@ TEST_F(AlarmTrends, AHeaderWithoutAGasBlockGivesNoValueSamples)
     LogImageBuilder::Header header = Header(0);
     header.gases.clear();
     image.PutAlarmTrend(0, header, TrendImageBuilder::AlarmRamp(0x0100, 0));
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     EXPECT_FLOAT_EQ(Trend(*logs.Item(1))[5].values[0], -101.0f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(AlarmTrends, ALogNumberThatNamesNoBlockOfTheAreaIsRefused)
 {
     TrendImageBuilder image;
     image.PutAlarmTrend(0, Header(12), {});
-    EXPECT_FALSE(logs.ReadBinaryLog(folders.Save(image.Bytes())));
+    EXPECT_FALSE(logs.ReadBinaryLog(ImageSource::File(folders.Save(image.Bytes()))));
     ASSERT_EQ(logs.Count(), 1);
     EXPECT_TRUE(logs.Item(1)->Error());
     EXPECT_FALSE(logs.FailLine().isEmpty());
@@ -178,7 +178,7 @@ TEST_F(AlarmTrends, ADecodedLogIsStoredOnceAndReloads)
     for (int pass = 0; pass < 2; ++pass) {
         clsAlarms again;
         again.setInstruments(&instrument);
-        ASSERT_TRUE(again.ReadBinaryLog(path));
+        ASSERT_TRUE(again.ReadBinaryLog(ImageSource::File(path)));
         ASSERT_TRUE(again.Item(1)->Update()) << again.Item(1)->LastFailure().toStdString();
     }
     DbRecordSet head = folders.Database().Query(QStringLiteral("Select * From Log_Head;"));

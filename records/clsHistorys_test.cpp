@@ -30,7 +30,7 @@ class HistoryWalk : public ::testing::Test
 
 TEST_F(HistoryWalk, UsedBlocksInOrderWithSeparatorsPassedOver)
 {
-    EXPECT_TRUE(histories.ReadBinaryLog(Save(EventImageBuilder().Bytes())));
+    EXPECT_TRUE(histories.ReadBinaryLog(ImageSource::File(Save(EventImageBuilder().Bytes()))));
     EXPECT_EQ(histories.Count(), 0);
 
     EventImageBuilder image;
@@ -44,7 +44,7 @@ TEST_F(HistoryWalk, UsedBlocksInOrderWithSeparatorsPassedOver)
     image.PutBlock(HistorysArea, 1, Header{}, {});
     clsInstrument instrument;
     histories.setInstruments(&instrument);
-    ASSERT_TRUE(histories.ReadBinaryLog(Save(image.Bytes()))) << histories.FailLine().toStdString();
+    ASSERT_TRUE(histories.ReadBinaryLog(ImageSource::File(Save(image.Bytes())))) << histories.FailLine().toStdString();
     ASSERT_EQ(histories.Count(), 3);
     EXPECT_EQ(histories.Item(1)->Key(), QStringLiteral("458752 L"));
     EXPECT_EQ(histories.Item(2)->Key(), QStringLiteral("459008 L"));
@@ -66,7 +66,7 @@ TEST_F(HistoryWalk, ADamagedBlockEndsTheReadAndIsReported)
     image.PutBlock(HistorysArea, 0, Header{}, B::CalibrationEntry(0x60, 10, 20));
     image.PutBlock(HistorysArea, 1, Header{}, B::CalibrationEntry(0x60, 11, 21) + B::CalibrationEntry(0x62, 1, 1));
     image.PutBlock(HistorysArea, 2, Header{}, B::CalibrationEntry(0x60, 12, 22));
-    EXPECT_FALSE(histories.ReadBinaryLog(Save(image.Bytes())));
+    EXPECT_FALSE(histories.ReadBinaryLog(ImageSource::File(Save(image.Bytes()))));
     ASSERT_EQ(histories.Count(), 2);
     EXPECT_FALSE(histories.Item(1)->Error());
     EXPECT_TRUE(histories.Item(2)->Error());
@@ -74,11 +74,11 @@ TEST_F(HistoryWalk, ADamagedBlockEndsTheReadAndIsReported)
     EXPECT_TRUE(histories.FailLine().contains(QStringLiteral("459008 L")));
 
     clsHistorys cut;
-    EXPECT_FALSE(cut.ReadBinaryLog(Save(image.Bytes().left(HistorysArea + 0x80), QStringLiteral("cut.dat"))));
+    EXPECT_FALSE(cut.ReadBinaryLog(ImageSource::File(Save(image.Bytes().left(HistorysArea + 0x80), QStringLiteral("cut.dat")))));
     EXPECT_EQ(cut.Count(), 0);
     clsHistorys none;
     const QString missing = images.Path(QStringLiteral("none.dat"));
-    EXPECT_FALSE(none.ReadBinaryLog(missing));
+    EXPECT_FALSE(none.ReadBinaryLog(ImageSource::File(missing)));
     EXPECT_FALSE(QFile::exists(missing));
 }
 
@@ -104,7 +104,7 @@ TEST(HistoryImport, ImportingAnImageTwiceStoresEachDateOnce)
         SCOPED_TRACE(pass);
         clsHistorys histories;
         histories.setInstruments(&instrument);
-        EXPECT_FALSE(histories.ReadBinaryLog(path));
+        EXPECT_FALSE(histories.ReadBinaryLog(ImageSource::File(path)));
         ASSERT_EQ(histories.Count(), 4);
         for (const auto &record : histories)
             ASSERT_TRUE(record->HistoryUpdate()) << record->LastFailure().toStdString();

@@ -51,7 +51,7 @@ class IntervalWalk : public ::testing::Test
 
 TEST_F(IntervalWalk, AnErasedAreaAnswersFalseAndAddsNothing)
 {
-    EXPECT_FALSE(logs.ReadBinaryLog(Save(TrendImageBuilder())));
+    EXPECT_FALSE(logs.ReadBinaryLog(ImageSource::File(Save(TrendImageBuilder()))));
     EXPECT_EQ(logs.Count(), 0);
 }
 
@@ -69,7 +69,7 @@ TEST_F(IntervalWalk, ALogGivesItsRecordTrendFileEventsAndStatistics)
     stats.min = 0xFFFF;
     w.Trailer({stats}, LogImageBuilder::Date(2024, 5, 6, 8, 0, 40));
 
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(logs.Count(), 1);
     const auto log = logs.Item(QStringLiteral("262144 L"));
     ASSERT_NE(log, nullptr);
@@ -120,7 +120,7 @@ TEST_F(IntervalWalk, EventRecordsTakeTheirOffsetGasAndName)
     w.Data({TrendImageBuilder::RunRecord(1, 0xFFFF, 2)});
     w.Trailer({Stats{}}, NoEnd);
 
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     const auto log = logs.Item(1);
     ASSERT_EQ(log->EventCount(), 2);
     EXPECT_EQ(log->EventDateTimes(0), start.addSeconds(600 + 40)); // 1000 taken modulo 60
@@ -147,7 +147,7 @@ TEST_F(IntervalWalk, ASampleOfAGasWithoutAGasBlockReadsNoValue)
     w.Header(header);
     w.Data({TrendImageBuilder::RunRecord(0, 0x01F4, 2)});
     w.Trailer({Stats{}}, NoEnd);
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     const auto records = TrendRecords(*logs.Item(1));
     ASSERT_EQ(records.size(), 2);
     EXPECT_FLOAT_EQ(records[1].values[0], -101.0f);
@@ -165,7 +165,7 @@ TEST_F(IntervalWalk, TwoLogsWhoseHeadersShareAPageAreTwoRecords)
     w.Data({TrendImageBuilder::RunRecord(0, 2, 3)});
     w.Trailer({Stats{}}, NoEnd);
 
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(logs.Count(), 2);
     EXPECT_EQ(logs.Item(2)->Key(), QString::number(second) + QStringLiteral(" L"));
     EXPECT_EQ(TrendRecords(*logs.Item(1)).size(), 2);
@@ -184,7 +184,7 @@ TEST_F(IntervalWalk, AWalkFromAMarkerInsideAPageDecodesEveryByteOnce)
     w.Trailer({Stats{}}, NoEnd);
     ASSERT_GT(w.Offset(), TrendImageBuilder::IntervalPage(12));
 
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(logs.Count(), 1);
     EXPECT_EQ(logs.Item(1)->Key(),
               QString::number(TrendImageBuilder::IntervalPage(11) + 120) + QStringLiteral(" L"));
@@ -202,7 +202,7 @@ TEST_F(IntervalWalk, AWrappedLogGoesOnFromTheLastPageToTheFirst)
     w.Trailer({Stats{}}, NoEnd);
     ASSERT_LT(w.Offset(), TrendImageBuilder::IntervalPage(1));
 
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(logs.Count(), 1);
     EXPECT_EQ(logs.Item(1)->Key(), QStringLiteral("327424 L"));
     EXPECT_EQ(TrendRecords(*logs.Item(1)).size(), 140);
@@ -221,7 +221,7 @@ TEST_F(IntervalWalk, ThreeErasedPagesInARowEndTheWalk)
     image.Fill(TrendImageBuilder::IntervalPage(1), 2, 0xFF);
     Writer later = image.Intervals(TrendImageBuilder::IntervalPage(4));
     later.Header(LogHeader(10, LogImageBuilder::Date(2024, 5, 7, 8, 0, 0)));
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     EXPECT_EQ(logs.Count(), 1);
 }
 
@@ -239,7 +239,7 @@ TEST_F(IntervalWalk, ABarHoleLogGetsItsSamplingAndReadingFromTheTrailer)
     reading.code = 0x30; // the previous block's gas again
     reading.max = 0x0010;
     w.Trailer({markers}, NoEnd);
-    ASSERT_TRUE(logs.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     EXPECT_EQ(logs.Item(1)->GasBaseInfo(BaseInfoField::Sampling).toInt(), 1);
     EXPECT_FALSE(logs.Item(1)->HasBarHoleReading());
 
@@ -249,7 +249,7 @@ TEST_F(IntervalWalk, ABarHoleLogGetsItsSamplingAndReadingFromTheTrailer)
     w2.Data({TrendImageBuilder::RunRecord(0, 1, 1)});
     w2.Trailer({markers, reading}, NoEnd);
     clsIntervals again;
-    ASSERT_TRUE(again.ReadBinaryLog(Save(second)));
+    ASSERT_TRUE(again.ReadBinaryLog(ImageSource::File(Save(second))));
     EXPECT_TRUE(again.Item(1)->HasBarHoleReading());
     EXPECT_FLOAT_EQ(again.Item(1)->GasListInfo(0, GasInfoField::Max).toFloat(), 1.6f);
 }
@@ -265,7 +265,7 @@ TEST_F(IntervalWalk, AGasBlockOfAThirdGasEndsTheWalkAndKeepsTheLogsBefore)
     LogImageBuilder::Header bad = LogHeader(10, LogImageBuilder::Date(2024, 5, 7, 8, 0, 0));
     bad.gases[0].code = 0x04;
     w.Header(bad);
-    EXPECT_FALSE(logs.ReadBinaryLog(Save(image)));
+    EXPECT_FALSE(logs.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(logs.Count(), 2);
     EXPECT_FALSE(logs.Item(1)->Error());
     EXPECT_TRUE(logs.Item(2)->Error());
@@ -311,7 +311,7 @@ std::string Sha256Of(const QString &path)
 // were taken from files written one value at a time at the value's place in the file).
 TEST_F(IntervalWalk, AFullTwoGasAreaWritesTheSameTrendFileAsEver)
 {
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(TwoGasArea())));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(TwoGasArea()))));
     ASSERT_EQ(logs.Count(), 1);
     const QString path = logs.Item(1)->TrendFilePath();
     EXPECT_EQ(QFileInfo(path).size(), 1548400); // 55,300 records of gas 0; gas 1 fills 23,700 of them
@@ -323,7 +323,7 @@ TEST_F(IntervalWalk, AFullTwoGasAreaWritesTheSameTrendFileAsEver)
 TEST_F(IntervalWalk, AnExistingTrendFileIsWrittenInPlace)
 {
     const QString image = folders.Save(TwoGasArea());
-    ASSERT_TRUE(logs.ReadBinaryLog(image));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(image)));
     const QString path = logs.Item(1)->TrendFilePath();
     {
         QFile file(path);
@@ -334,7 +334,7 @@ TEST_F(IntervalWalk, AnExistingTrendFileIsWrittenInPlace)
         ASSERT_EQ(file.write(old), old.size());
     }
     clsIntervals again;
-    ASSERT_TRUE(again.ReadBinaryLog(image));
+    ASSERT_TRUE(again.ReadBinaryLog(ImageSource::File(image)));
     EXPECT_EQ(QFileInfo(path).size(), 3'000'004); // the last, partial record made whole
     EXPECT_EQ(Sha256Of(path), "5f13bd57635aaaebfe6af554afe9b1e1c8f25d844bd45e136af279fd0095f5d6");
 }
@@ -342,7 +342,7 @@ TEST_F(IntervalWalk, AnExistingTrendFileIsWrittenInPlace)
 TEST_F(IntervalWalk, TheLargeSeededAreaWritesTheSameTrendFilesAsEver)
 {
     const SeedStore::Identity who{QStringLiteral("BENCH-0001"), QStringLiteral("BENCH"), QStringLiteral("BENCH")};
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(SeedStore::LargeIntervalImage(who, true))));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(SeedStore::LargeIntervalImage(who, true)))));
     ASSERT_EQ(logs.Count(), 2);
     EXPECT_EQ(QFileInfo(logs.Item(1)->TrendFilePath()).size(), 1512000); // 54,000 records
     EXPECT_EQ(Sha256Of(logs.Item(1)->TrendFilePath()),
@@ -361,7 +361,7 @@ TEST_F(IntervalWalk, AFullDiskEndsTheWalkAndSaysWhichFile)
     bool decoded = true;
     {
         FileSizeLimit limit(200'000);
-        decoded = logs.ReadBinaryLog(large);
+        decoded = logs.ReadBinaryLog(ImageSource::File(large));
     }
     EXPECT_FALSE(decoded);
     ASSERT_EQ(logs.Count(), 1);
@@ -380,7 +380,7 @@ TEST_F(IntervalWalk, ProgressIsToldPageByPage)
         EXPECT_EQ(areaPages, 256);
         walked << pages;
     });
-    ASSERT_TRUE(logs.ReadBinaryLog(folders.Save(SeedStore::LargeIntervalImage(who, false))));
+    ASSERT_TRUE(logs.ReadBinaryLog(ImageSource::File(folders.Save(SeedStore::LargeIntervalImage(who, false)))));
     ASSERT_EQ(walked.size(), 256); // every page of the full area once, the last step ending the walk
     EXPECT_EQ(walked.first(), 1);
     EXPECT_EQ(walked.last(), 256);

@@ -34,7 +34,7 @@ class SnapShotWalk : public ::testing::Test
 
 TEST_F(SnapShotWalk, ErasedAreaGivesNoRecords)
 {
-    EXPECT_TRUE(shots.ReadBinaryLog(Save(LogImageBuilder())));
+    EXPECT_TRUE(shots.ReadBinaryLog(ImageSource::File(Save(LogImageBuilder()))));
     EXPECT_EQ(shots.Count(), 0);
     EXPECT_EQ(shots.FailLine(), QString());
 }
@@ -44,7 +44,7 @@ TEST_F(SnapShotWalk, UsedPagesGiveRecordsKeyedByOffsetInPageOrder)
     LogImageBuilder image;
     image.PutSnapShot(2, Serial("THIRD")).PutSnapShot(0, Serial("FIRST")).PutSnapShot(255, Serial("LAST"));
     image.PutHex(0x30100, "EE 00"); // only the first byte of the marker
-    ASSERT_TRUE(shots.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(Save(image))));
     ASSERT_EQ(shots.Count(), 3);
     EXPECT_EQ(shots.Item(1)->Key(), QStringLiteral("196608 L"));
     EXPECT_EQ(shots.Item(1)->GasBaseInfo(BaseInfoField::SerialNo).toString(), QStringLiteral("FIRST"));
@@ -61,9 +61,9 @@ TEST_F(SnapShotWalk, ASecondWalkDecodesIntoTheSameRecords)
     LogImageBuilder image;
     image.PutSnapShot(0, Shot{}).PutSnapShot(1, Serial("B"));
     const QString path = Save(image);
-    ASSERT_TRUE(shots.ReadBinaryLog(path));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(path)));
     const auto first = shots.Item(1);
-    ASSERT_TRUE(shots.ReadBinaryLog(path));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_EQ(shots.Count(), 2);
     EXPECT_EQ(shots.Item(1), first);
 }
@@ -75,7 +75,7 @@ TEST_F(SnapShotWalk, RecordsGetTheCollectionsInstrument)
     shots.setInstruments(instrument);
     LogImageBuilder image;
     image.PutSnapShot(0, Shot{});
-    ASSERT_TRUE(shots.ReadBinaryLog(Save(image)));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(Save(image))));
     EXPECT_EQ(shots.Item(1)->Instrument(), instrument);
 }
 
@@ -92,7 +92,7 @@ TEST_F(SnapShotWalk, ADamagedPageEndsTheWalkAndIsReported)
             .PutSnapShot(3, Serial("B"))
             .PutSnapShot(4, bad)
             .PutSnapShot(9, Serial("C"));
-        EXPECT_FALSE(walk.ReadBinaryLog(Save(image)));
+        EXPECT_FALSE(walk.ReadBinaryLog(ImageSource::File(Save(image))));
         ASSERT_EQ(walk.Count(), 3);
         EXPECT_FALSE(walk.Item(1)->Error());
         EXPECT_FALSE(walk.Item(2)->Error());
@@ -115,7 +115,7 @@ TEST_F(SnapShotWalk, ShortOrMissingFiles)
     ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
     shortFile.write(bytes.left(0x20000));
     shortFile.close();
-    EXPECT_TRUE(shots.ReadBinaryLog(shortPath));
+    EXPECT_TRUE(shots.ReadBinaryLog(ImageSource::File(shortPath)));
     EXPECT_EQ(shots.Count(), 0);
 
     // Ends after the first page and inside the sixth: the first is read, the cut one is no record.
@@ -125,17 +125,17 @@ TEST_F(SnapShotWalk, ShortOrMissingFiles)
     cutFile.write(bytes.left(0x30500 + 100));
     cutFile.close();
     clsSnapShots cut;
-    EXPECT_FALSE(cut.ReadBinaryLog(cutPath));
+    EXPECT_FALSE(cut.ReadBinaryLog(ImageSource::File(cutPath)));
     EXPECT_EQ(cut.Count(), 1);
     EXPECT_FALSE(cut.FailLine().isEmpty());
 
     const QString missing = dir.filePath(QStringLiteral("missing.dat"));
     clsSnapShots none;
-    EXPECT_FALSE(none.ReadBinaryLog(missing));
+    EXPECT_FALSE(none.ReadBinaryLog(ImageSource::File(missing)));
     EXPECT_EQ(none.Count(), 0);
     EXPECT_FALSE(none.FailLine().isEmpty());
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_FALSE(none.ReadBinaryLog(QString()));
+    EXPECT_FALSE(none.ReadBinaryLog(ImageSource::File(QString())));
 }
 
 TEST_F(SnapShotWalk, NewDataNoticeOnlyWhileSwitchedOn)
@@ -143,13 +143,13 @@ TEST_F(SnapShotWalk, NewDataNoticeOnlyWhileSwitchedOn)
     LogImageBuilder image;
     image.PutSnapShot(0, Shot{}).PutSnapShot(1, Shot{}).PutSnapShot(2, Serial("OTHER"));
     const QString path = Save(image);
-    ASSERT_TRUE(shots.ReadBinaryLog(path));
+    ASSERT_TRUE(shots.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_EQ(shots.MessageString(), QString());
     EXPECT_EQ(shots.MessageList().Slot(0), QString());
 
     clsSnapShots noticed;
     noticed.setNewDataNotice(true);
-    ASSERT_TRUE(noticed.ReadBinaryLog(path));
+    ASSERT_TRUE(noticed.ReadBinaryLog(ImageSource::File(path)));
     EXPECT_TRUE(noticed.MessageString().contains(QStringLiteral("SnapShot")));
     EXPECT_EQ(noticed.MessageList().Slot(0).left(12), QStringLiteral("SN0001      "));
     EXPECT_EQ(noticed.MessageList().Slot(1).left(12), QStringLiteral("OTHER       "));

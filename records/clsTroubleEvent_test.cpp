@@ -35,7 +35,7 @@ std::unique_ptr<clsTroubleEvents> Read(const EventImageBuilder &image, QTemporar
     EXPECT_TRUE(image.SaveTo(path));
     auto events = std::make_unique<clsTroubleEvents>();
     events->setNewDataNotice(newDataNotice);
-    EXPECT_EQ(events->ReadBinaryLog(path), expected);
+    EXPECT_EQ(events->ReadBinaryLog(ImageSource::File(path)), expected);
     return events;
 }
 } // namespace

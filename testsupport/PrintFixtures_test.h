@@ -53,7 +53,7 @@ template <typename Collection> qint64 Store(const EventImageBuilder &image, int 
     clsInstrument instrument;
     Collection logs;
     logs.setInstruments(&instrument);
-    logs.ReadBinaryLog(path);
+    logs.ReadBinaryLog(ImageSource::File(path));
     for (const auto &record : logs)
         if (!record->Update())
             ADD_FAILURE() << record->LastFailure().toStdString();

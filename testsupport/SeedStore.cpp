@@ -95,7 +95,7 @@ class StoreRowCount
 void ImportInto(clsLogRecords &logs, const QString &image, clsInstrument &instrument, SeedStore::Outcome &out)
 {
     logs.setInstruments(&instrument);
-    logs.ReadBinaryLog(image);
+    logs.ReadBinaryLog(ImageSource::File(image));
     if (!logs.FailLine().isEmpty() && out.why.isEmpty())
         out.why = logs.FailLine();
     StoreRowCount rows;

@@ -86,7 +86,7 @@ qint32 StoredLogByLog(StoreWait &wait, const clsLogRecords &collection, clsInstr
 qint32 ImportedOneWay(Way way, StoreWait &wait, clsLogRecords &collection, const QString &image,
                       clsInstrument *instrument, QString *why)
 {
-    collection.ReadBinaryLog(image);
+    collection.ReadBinaryLog(ImageSource::File(image));
     if (way == Way::PerLog)
         return StoredLogByLog(wait, collection, instrument, why);
     const LogBatch::Result batch = LogBatch::Store(wait, collection, instrument);

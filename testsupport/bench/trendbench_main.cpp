@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     t.start();
     clsIntervals logs;
     logs.setInstruments(&instrument);
-    const bool decoded = logs.ReadBinaryLog(image);
+    const bool decoded = logs.ReadBinaryLog(ImageSource::File(image));
     const double decodeMs = Bench::Ms(t);
     t.restart();
     bool stored = decoded && logs.Count() == 2;

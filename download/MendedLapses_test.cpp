@@ -1,0 +1,284 @@
+// Faults the link mends by asking again, on the in-memory line, in the automatic mode with the clear on: a
+// block sent twice (its copy right after it) and a stray byte right behind a block, in the first read, the
+// read the other way round and the third, at the first, a middle and the last block of that read, alone and
+// one in each read. Each read stays usable for the proof: the logs are stored and the logger cleared after as
+// few reads as without the fault. (A copy of a read's last block comes after the read, and a stray byte behind
+// its first block is found at that block with nothing taken before it: neither has another block asked again.)
+// Faults no read can tell (a copy filling the next block's wait on every ask, the block retaken as the fuzz
+// target found it) stay refused: nothing is stored, nothing cleared.
+
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include "download/DownloadPage.h"
+#include "download/DownloadSequences.h"
+#include "link/uclTnif.h"
+#include "testsupport/LinkAccessForTests.h"
+#include "testsupport/MemoryTransport.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+
+using namespace SequenceTest;
+
+namespace
+{
+// Block requests of one read of the sample memory, the read's last block at the end.
+constexpr int MendedReadBlocks = 36;
+constexpr int MiddlePlace = 16;
+constexpr int LastPlace = MendedReadBlocks - 1;
+
+// What happens to one ask: its answer sent twice (the copy right after it, found at the next block), a stray
+// byte right behind it in its arrival (found at the block itself), or a bit of its byte 8 flipped (a fault no
+// read shows: it only makes the read differ; in block 0000 it changes no block the read chooses).
+enum class Ask { Copied, StrayBehind, Flipped };
+
+// A fault on a block's first ask in a read, by the read (from 1) and the block's place in that read's own order.
+struct Placed {
+    Ask fault;
+    int read;
+    int place;
+};
+
+// Places the faults as the reads go, and counts the reads: a read is a run of block requests.
+class PlacedFaults
+{
+  public:
+    PlacedFaults(Rig &r, std::vector<Placed> placed) : m_rig(r), m_placed(std::move(placed))
+    {
+        QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim,
+                         [this](const QByteArray &command) { Asked(command); });
+        // After the instrument's answer went out (its handler was connected first): the stray byte follows it in
+        // the same reception.
+        QObject::connect(r.line, &MemoryTransport::transmitted, &r.sim, [this] {
+            if (std::exchange(m_strayDue, false))
+                m_rig.line->deliver(QByteArray(1, '\x7F'));
+        });
+    }
+    int Reads() const { return m_read; }
+
+  private:
+    void Asked(const QByteArray &command)
+    {
+        if (!command.startsWith("EP,R,")) {
+            m_inRead = false;
+            return;
+        }
+        if (!m_inRead) {
+            m_inRead = true;
+            ++m_read;
+            m_order.clear();
+        }
+        if (m_order.contains(command))
+            return;
+        const int place = int(m_order.size());
+        m_order.append(command);
+        for (const Placed &p : m_placed)
+            if (p.read == m_read && p.place == place)
+                Disturb(p.fault, command);
+    }
+    void Disturb(Ask fault, const QByteArray &command)
+    {
+        // Injected while the request is received, so they fall on this very request.
+        if (fault == Ask::Copied)
+            m_rig.sim.injectFault(SimInstrument::Fault::AnsweredTwice, command, 1, 0);
+        else if (fault == Ask::Flipped)
+            m_rig.sim.injectFault(SimInstrument::Fault::FlippedBit, command, 1, 8);
+        else
+            m_strayDue = true;
+    }
+
+    Rig &m_rig;
+    std::vector<Placed> m_placed;
+    bool m_inRead = false;
+    bool m_strayDue = false;
+    int m_read = 0;
+    QList<QByteArray> m_order;
+};
+
+struct LapseCase {
+    std::string name;
+    std::vector<Placed> placed;
+    // Faults of the instrument's own on every ask, set up before the run (none: empty).
+    std::function<void(Rig &)> everyAsk;
+    qint64 snapShots;   // rows stored
+    qint64 powerEvents; // rows stored
+    bool cleared;       // the clear sent after the download
+    int reads;
+};
+
+void PrintTo(const LapseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MendedLapses : public ::testing::TestWithParam<LapseCase>
+{
+};
+
+// Rows with the copy and the stray byte alike: the fault at one place of one read.
+std::vector<LapseCase> OneFaultRows()
+{
+    std::vector<LapseCase> rows;
+    for (const auto &[fault, faultName] : {std::pair{Ask::Copied, "Copy"}, std::pair{Ask::StrayBehind, "Stray"}})
+        for (const auto &[read, readName] : {std::pair{1, "InTheFirstRead"}, std::pair{2, "InTheReversedRead"}})
+            for (const auto &[place, placeName] :
+                 {std::pair{0, "AtTheFirstBlock"}, std::pair{MiddlePlace, "AtAMiddleBlock"},
+                  std::pair{LastPlace, "AtTheLastBlock"}}) {
+                rows.push_back({std::string(faultName) + readName + placeName, {{fault, read, place}}, {}, 3, 4, true, 2});
+            }
+    return rows;
+}
+} // namespace
+
+TEST_P(MendedLapses, StoreAndClearAsTheReadsAllow)
+{
+    const LapseCase &c = GetParam();
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QByteArray memory = r.sim.memory();
+    const PlacedFaults faults(r, c.placed);
+    if (c.everyAsk)
+        c.everyAsk(r);
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), c.snapShots);
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), c.powerEvents);
+    EXPECT_EQ(r.RequestCount("XC,W,"), c.cleared ? 1 : 0);
+    EXPECT_EQ(faults.Reads(), c.reads);
+    if (c.cleared)
+        EXPECT_TRUE(r.Image() == memory) << "the image file is the memory";
+    else
+        EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+}
+
+INSTANTIATE_TEST_SUITE_P(Alone, MendedLapses, ::testing::ValuesIn(OneFaultRows()),
+                         [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// A bit flipped in the first read's first block makes the read the other way round differ from it: a third
+// read is made in the first order, and a fault mended in it leaves it to agree with the second.
+INSTANTIATE_TEST_SUITE_P(
+    InTheThirdRead, MendedLapses,
+    ::testing::Values(
+        LapseCase{"CopyAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::Copied, 3, 0}}, {}, 3, 4, true, 3},
+        LapseCase{"CopyAtAMiddleBlock", {{Ask::Flipped, 1, 0}, {Ask::Copied, 3, MiddlePlace}}, {}, 3, 4, true, 3},
+        LapseCase{"CopyAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::Copied, 3, LastPlace}}, {}, 3, 4, true, 3},
+        LapseCase{"StrayAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::StrayBehind, 3, 0}}, {}, 3, 4, true, 3},
+        LapseCase{"StrayAtAMiddleBlock",
+                   {{Ask::Flipped, 1, 0}, {Ask::StrayBehind, 3, MiddlePlace}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   3},
+        LapseCase{"StrayAtTheLastBlock",
+                   {{Ask::Flipped, 1, 0}, {Ask::StrayBehind, 3, LastPlace}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   3}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// One fault in each read (the third made by a bit flipped in the first).
+INSTANTIATE_TEST_SUITE_P(
+    OneInEachRead, MendedLapses,
+    ::testing::Values(
+        LapseCase{"CopiesAtTheFirstBlock", {{Ask::Copied, 1, 0}, {Ask::Copied, 2, 0}}, {}, 3, 4, true, 2},
+        LapseCase{"CopiesAtMiddleBlocks",
+                   {{Ask::Copied, 1, MiddlePlace}, {Ask::Copied, 2, 8}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   2},
+        LapseCase{"StraysAtTheLastBlock",
+                   {{Ask::StrayBehind, 1, LastPlace}, {Ask::StrayBehind, 2, LastPlace}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   2},
+        LapseCase{"ACopyAndStraysInThreeReads",
+                   {{Ask::Flipped, 1, 0},
+                    {Ask::Copied, 1, MiddlePlace},
+                    {Ask::StrayBehind, 2, 0},
+                    {Ask::StrayBehind, 3, LastPlace}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   3},
+        LapseCase{"StraysInThreeReads",
+                   {{Ask::Flipped, 1, 0},
+                    {Ask::StrayBehind, 1, 20},
+                    {Ask::StrayBehind, 2, MiddlePlace},
+                    {Ask::StrayBehind, 3, LastPlace}},
+                   {},
+                   3,
+                   4,
+                   true,
+                   3}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// Faults repeated on every ask, which no read tells: refused whatever the mend.
+INSTANTIATE_TEST_SUITE_P(
+    StayRefused, MendedLapses,
+    ::testing::Values(
+        // Block 0180's copy fills the next request's wait on every ask: the reads of the first order hold it in
+        // block 0181, the read the other way round in block 01FF, asked after it there.
+        LapseCase{"ACopyFillingTheNextWaitOnEveryAsk",
+                   {},
+                   [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180", 10); },
+                   0,
+                   0,
+                   false,
+                   3},
+        // As the fuzz target found it: block 1's copy filling the next wait on every ask, and stray bytes
+        // behind the first read's first asks of blocks 0 and 1.
+        LapseCase{"TheBlockRetakenAsTheFuzzTargetFoundIt",
+                   {{Ask::StrayBehind, 1, 0}, {Ask::StrayBehind, 1, 1}},
+                   [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0001", 10); },
+                   0,
+                   0,
+                   false,
+                   3}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// Reads that agreed byte for byte but could not count for their order (every read the other way round made as
+// if a block had been taken again after a lapse right after the block that follows it in the first order) are
+// not said to disagree: the page says what happened and what to do, and nothing is stored.
+TEST(MendedLapses, ReadsThatAgreedButCouldNotCountAreNotSaidToDisagree)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(r.Connect());
+    // Once a read the other way round is through (the serial number is asked after it), its requests as if
+    // block 0001 had been asked again after block 0000.
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&r](const QByteArray &command) {
+        QList<qint16> &requests = LinkAccessForTests::RequestsOfRead(r.w->uclTN5105());
+        if (command.startsWith("IN,R,") && !requests.isEmpty() && requests.front() == 0x3C2)
+            requests.append(0x0001);
+    });
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 3) << "three reads";
+    EXPECT_EQ(StoredLogs(r), QStringList());
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory of VQ35-0001234 was read 3 times, and reads made in opposite orders agreed byte "
+                         "for byte; but the line was out of step during them, and the blocks asked again to mend it "
+                         "left them asked in a way in which a fault repeated on every read would look the same in "
+                         "both, so their agreement does not show that the bytes are its memory. None of its logs "
+                         "were stored, its logger stays marked as holding logs not stored and is not cleared. "
+                         "Download it again; if this happens again, check the cable and the adapter, and that only "
+                         "the instrument is connected to the adapter."));
+    EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree byte for "
+                                           "byte, but the blocks asked again after lapses on the line left none of "
+                                           "them made in opposite orders as their requests went out >>>")),
+              1);
+}
