@@ -22,14 +22,16 @@
 // the whole memory and of the used areas of a full logger. The goals: a healthy download within two plain
 // reads and one quiet time, a disturbed one within three plain reads (exit status 2 when missed).
 //
-// --noisy RATES: downloads of a full logger's used areas in the automatic mode with the clear on (the program's own
-// window over the in-memory line), each block request meeting at 1 in RATE a fault the link mends by asking again
-// (a copy of the block, or a stray byte after it), drawn with the same seeds on every build; --stray RATES: a
-// stray byte alone (every block comes right). Each rate (a list such as 500,200,50) is a row of N downloads (20
-// unless --runs says), after three healthy ones that set the reference. A row gives the share proven (stored and
-// cleared) beside its goal (95 % down to 1 in 200, 80 % down to 1 in 50), the reads each took (two or three; more
-// fails the bench, exit status 1, as does an image stored that is not the memory, or logs that are not its), the
-// first run and the median time against the healthy download's (exit status 2 when a share is missed).
+// --noisy RATES: downloads of a full logger's used areas with its ten alarm trends (448 blocks a read) in
+// the automatic mode with the clear on (the program's own window over the in-memory line), each block request
+// meeting at 1 in RATE a fault the link mends by asking again (a copy of the block, or a stray byte after it),
+// drawn with the same seeds on every build; --stray RATES: a stray byte alone (every block comes right). Each
+// rate (a list such as 500,200,50) is a row of N downloads (20 unless --runs says), after five healthy ones
+// that set the reference. A row gives the share proven (stored and cleared) beside its goal (95 % down to 1 in
+// 200, 80 % down to 1 in 50; exit status 2 when missed), the reads each took (two or three: more fails the
+// bench, exit status 1, as does an image stored that is not the memory, or logs that are not its), the block
+// requests a download (the line's time) and the first run and the median time, each against the healthy
+// download's.
 //
 // --years-store: the same store phase into an empty store and into a copy of a store of 50,000 logs
 // (years of logs of 1,000 instruments, the simulated one among them), one beside the other each run;
@@ -323,7 +325,7 @@ int timeProof(uclTnif &link, const std::function<void(const std::function<void()
 // The same seeds on every build and at every rate: run n draws its faults from seed n.
 constexpr quint32 FirstSeed = 1;
 // The healthy downloads that set the reference of the rows.
-constexpr int HealthyRuns = 3;
+constexpr int HealthyRuns = 5;
 // Downloads a row makes unless --runs says: a run of every row the docs keep stays within a few minutes.
 constexpr int NoisyRuns = 20;
 // No download may take more reads.
