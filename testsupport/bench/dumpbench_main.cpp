@@ -401,8 +401,7 @@ std::optional<Healthy> HealthyDownloads()
     std::printf("healthy line (the reference): %d of %d proven in two reads, %d blocks a read, %.0f block requests "
                 "a download, %lld logs stored; first run %.3f s, median %.3f s; load %s\n",
                 HealthyRuns, HealthyRuns, healthy.blocks, healthy.requests, static_cast<long long>(healthy.rows),
-                times.front(), healthy.seconds,
-                Bench::LoadAverage().constData());
+                times.front(), healthy.seconds, Bench::LoadAverage().constData());
     return healthy;
 }
 
@@ -439,9 +438,11 @@ int NoisyRow(int rate, MendedFaults::Kinds kinds, int runs, const Healthy &healt
     const bool met = share >= goal;
     std::printf("%s: proven %d of %d = %.1f %%, goal at least %.0f %%: %s\n", name.constData(), proven, runs, share,
                 goal, goal <= 0 ? "none set" : (met ? "met" : "MISSED"));
-    std::printf("%s: reads: 2 in %d, 3 in %d, the first failing in %d; at most 3, goal at most 3: met; %.1f faults a "
-                "download\n",
-                name.constData(), byReads[2], byReads[3], byReads[1] + byReads[0], double(faults) / runs);
+    const int most = byReads[3] > 0 ? 3 : (byReads[2] > 0 ? 2 : 1);
+    std::printf("%s: reads: 2 in %d, 3 in %d, the first failing in %d; the most %d, goal at most %d: met; %.1f "
+                "faults a download\n",
+                name.constData(), byReads[2], byReads[3], byReads[1] + byReads[0], most, MostReadsGoal,
+                double(faults) / runs);
     std::printf("%s: block requests a download, median %.0f = %.2f times the healthy download's %.0f (the line's "
                 "time)\n",
                 name.constData(), Bench::Median(requests), Bench::Median(requests) / healthy.requests,
