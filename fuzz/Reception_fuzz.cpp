@@ -27,7 +27,18 @@
 //    (checked after every operation, for every record, so a late reply into a record that is no
 //    longer lent is caught too);
 //  - a read reports success while no well-formed answer to its own request came during it, or without
-//    the value of such an answer (the serial number after a memory read included).
+//    the value of such an answer (the serial number after a memory read included);
+//  - a memory read is not proven although each of its reads met at most one lapse the link mends by asking
+//    again, the instrument answered every other request in time and the memory never changed (it never
+//    does here): two such reads hold the memory, so some two must count for each other (of a read of two
+//    blocks or more: one block has no other order). A lapse the link
+//    mends is one it cannot miss: bytes nobody asked for, or an earlier block's answer, come while a block
+//    is awaited and that block's own answer follows them at once (more than a block in its wait); or a
+//    block's answer comes once more before the next request (bytes where the line must stay quiet). The
+//    line's view alone decides, never the link's count of lapses nor the proof's helpers. Any other event
+//    during a read (ticks or a malformed answer while a request waits, bytes while a text reply is awaited,
+//    an answer that shifts the blocks after it, a fault on every read, an instrument falling silent) leaves
+//    that memory read without this demand.
 //
 // The instrument is modelled as the link may assume it behaves, apart from the disturbances a memory
 // read is proven against:
@@ -321,6 +332,13 @@ struct Tracked {
     std::array<QSet<QString>, FieldCount> allowed;
 };
 
+// What one read of a memory read (its blocks and the serial number after them) met on the line: lapses the
+// link mends by asking again, and whether anything else came that may fail the read or leave its bytes wrong.
+struct ReadLapses {
+    int mended = 0;
+    bool other = false;
+};
+
 class Rig
 {
   public:
@@ -411,6 +429,7 @@ class Rig
         m_operation = int(m_operations.size()) - 1;
         m_passes = 0;
         m_read = 0;
+        m_readLapses.assign(1, {});
         m_disturbedRead = -1;
         m_copyAfter = -1;
         static const QByteArray viaSendAndWait[] = {"IN,R,", "VP,R,", "SO,R,", "XZ,R,"};
@@ -488,6 +507,7 @@ class Rig
             const auto readAgain = [this, &op, &asked](ProvenRead::Order order) {
                 DeliverOwed();
                 ++m_read;
+                m_readLapses.emplace_back();
                 m_beforeRead = Image();
                 QList<qint16> blocks = asked;
                 if (order == ProvenRead::Order::Reversed)
@@ -504,6 +524,8 @@ class Rig
         }
         Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,
               ok ? "good" : "failed", m_read + 1, m_disturbedRead);
+        if (!ok && MustBeProven())
+            Fail("a memory read whose every read met at most one lapse the link mends was not proven");
         CheckImage(before, Image(), ok);
         if (ok && !op.serialAnswers.contains(op.record->SerialNo()))
             Fail("a memory read succeeded without a serial number its own request was answered with");
@@ -536,6 +558,38 @@ class Rig
             if (held.mid(at, BlockBytes) != m_memory.mid(at, BlockBytes))
                 Fail("a memory read was proven and the image held in memory is not the memory");
         }
+    }
+
+    // Every read of the memory read that ran met at most one lapse the link mends and nothing else, the
+    // instrument answered to the end and repeated no fault on every read. A read of one block has no other
+    // order to be read in (a download never reads one block alone): no demand on it.
+    bool MustBeProven() const
+    {
+        const Operation &op = m_operations.back();
+        if (!op.memory || op.lastBlock == op.firstBlock || op.repeatedBlock >= 0 || !m_answering)
+            return false;
+        return std::all_of(m_readLapses.begin(), m_readLapses.end(),
+                           [](const ReadLapses &read) { return !read.other && read.mended <= 1; });
+    }
+
+    // A lapse of the running read of a memory read: one the link mends, or any other event.
+    void NoteLapse(bool mended)
+    {
+        if (m_operation < 0 || !m_operations.back().memory || m_readLapses.empty())
+            return;
+        ReadLapses &read = m_readLapses.back();
+        if (mended)
+            ++read.mended;
+        else
+            read.other = true;
+        Trace("t%d read %d: %s\n", m_tickCount, m_read, mended ? "a lapse the link mends" : "another event");
+    }
+
+    // The latest request, when it is a block request still waiting for its bytes; -1 otherwise.
+    int AwaitedBlock() const
+    {
+        const int latest = LatestOpen();
+        return latest >= 0 && IsBlockRequest(m_requests[latest].text) ? latest : -1;
     }
 
     void CheckImage(const QByteArray &before, const QByteArray &after, bool ok) const
@@ -649,6 +703,9 @@ class Rig
     {
         const int block = OpenBlock();
         Trace("t%d %d bytes nobody asked for (latest #%d)\n", m_tickCount, int(bytes.size()), Latest());
+        // Bytes before the awaited block's answer make its wait hold more than a block.
+        if (!bytes.isEmpty())
+            NoteLapse(block >= 0 && block == AwaitedBlock());
         Arrive(bytes);
         if (block >= 0 && Open(block))
             Answer(block, 1, false, false);
@@ -692,6 +749,11 @@ class Rig
     {
         const int pieces = 1 + (k >> 3 & 3);
         const bool tickBetween = k & 0x20;
+        // Time passing while a request waits may run out its reply time-out.
+        if ((k & 7) == 0 || (k & 7) == 7) {
+            if (LatestOpen() >= 0)
+                NoteLapse(false);
+        }
         switch (k & 7) {
         case 0: Tick(1 + (k >> 3)); break;
         case 1:
@@ -715,8 +777,10 @@ class Rig
             break;
         }
         case 6:
-            if (const int latest = LatestOpen(); latest >= 0 && !IsBlockRequest(m_requests[latest].text))
+            if (const int latest = LatestOpen(); latest >= 0 && !IsBlockRequest(m_requests[latest].text)) {
+                NoteLapse(false);
                 Answer(latest, 1, false, true);
+            }
             break;
         default: Tick(QuietSpellTicks * (1 + (k >> 3 & 3))); break;
         }
@@ -742,6 +806,7 @@ class Rig
         const int i = candidates[which % candidates.size()];
         const Request &r = m_requests[i];
         const bool timely = !r.dead && (!copy || i == Latest());
+        NoteAnotherAnswer(i, copy, timely, atOnce);
         if (timely) {
             if (copy)
                 Deliver(i, pieces, tickBetween);
@@ -761,6 +826,22 @@ class Rig
             if (!atOnce)
                 m_owed.push_back(displaced);
         }
+    }
+
+    // Another answer to request i, as a read's lapse: a copy of a block's answer before the next request, or
+    // one that comes while a later block is awaited and is followed at once by that block's own answer, shows
+    // to the link as bytes where none may be; an answer to the request awaited is none.
+    void NoteAnotherAnswer(int i, bool copy, bool timely, bool atOnce)
+    {
+        const bool block = IsBlockRequest(m_requests[i].text);
+        if (timely && !copy && i == LatestOpen())
+            return;
+        if (timely) {
+            NoteLapse(copy && block);
+            return;
+        }
+        const int awaited = AwaitedBlock();
+        NoteLapse(atOnce && awaited >= 0 && awaited != i);
     }
 
     // The instrument's one answer to request i, made now and sent (pieces 0: made, sent later by
@@ -901,6 +982,7 @@ class Rig
     QByteArray m_beforeRead; // the image before the latest read of a memory read
     int m_operation = -1;
     int m_read = 0;           // which read of a memory read's proof runs
+    std::vector<ReadLapses> m_readLapses; // of the running memory read, by read
     int m_disturbedRead = -1; // the read that met a disturbance (the latest, when repeated)
     int m_copyAfter = -1;     // the repeated block's answer, whose copy the next request gets
     int m_stepsLeft = 0;

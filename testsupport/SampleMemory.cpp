@@ -1,6 +1,7 @@
 #include "testsupport/SampleMemory.h"
 
 #include "testsupport/LogImageBuilder.h"
+#include "testsupport/TrendImageBuilder.h"
 
 namespace SampleMemory
 {
@@ -22,9 +23,11 @@ QByteArray SampleImage()
     return image.Bytes();
 }
 
-QByteArray LoggerImage(int snapShots, int powerEvents)
+namespace
 {
-    LogImageBuilder image;
+// The snap shots and power events of a logger, each log at a time of its own.
+void PutLogs(LogImageBuilder &image, int snapShots, int powerEvents)
+{
     for (int page = 0; page < snapShots; ++page) {
         LogImageBuilder::SnapShot shot;
         shot.logNo = quint16(page + 1);
@@ -35,6 +38,27 @@ QByteArray LoggerImage(int snapShots, int powerEvents)
         image.PutPowerEvent(block, quint16(block + 1),
                             LogImageBuilder::Date(2024, 4, 1 + block / 24, block % 24, 30, 0),
                             quint8(block % 2));
+}
+} // namespace
+
+QByteArray LoggerImage(int snapShots, int powerEvents)
+{
+    LogImageBuilder image;
+    PutLogs(image, snapShots, powerEvents);
+    return image.Bytes();
+}
+
+QByteArray LoggerImageWithAlarmTrends(int snapShots, int powerEvents, int alarmTrends)
+{
+    TrendImageBuilder image;
+    PutLogs(image, snapShots, powerEvents);
+    for (int block = 0; block < alarmTrends; ++block) {
+        LogImageBuilder::Header alarm;
+        alarm.logNo = quint16(block); // names the block of its samples
+        alarm.interval = 2;
+        alarm.date = LogImageBuilder::Date(2024, 6, 1 + block, 12, 0, 0);
+        image.PutAlarmTrend(block, alarm, TrendImageBuilder::AlarmRamp(quint16(100 + block), 1));
+    }
     return image.Bytes();
 }
 

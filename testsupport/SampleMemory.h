@@ -18,4 +18,9 @@ QByteArray LoggerImage(int snapShots, int powerEvents);
 constexpr int FullSnapShots = 256;   // every page of the snap-shot ring
 constexpr int FullPowerEvents = 128; // the half of their area the instrument writes
 
+// The same logger with `alarmTrends` alarm trends besides (blocks 0 on of their ring, at most 10), each 720
+// samples long: with every block of the ring in use, the used-area download reads 240 blocks more.
+QByteArray LoggerImageWithAlarmTrends(int snapShots, int powerEvents, int alarmTrends);
+constexpr int FullAlarmTrends = 10;
+
 } // namespace SampleMemory

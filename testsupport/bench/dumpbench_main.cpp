@@ -9,6 +9,7 @@
 //   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N]
 //                    [--line-only | --store-only | --years-store | --read-back | --proof]
 //                    [--reference-ms MS] [--reference-first-ms MS]
+//   vq3500-dumpbench [--noisy RATES] [--stray RATES] [--runs N]
 //
 // --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
 // compared with its image) over the same line, beside a plain read of the same blocks (the download's own
@@ -20,6 +21,17 @@
 // alternately, on a healthy line and with one block's copy filling the next block's wait (a third read): of
 // the whole memory and of the used areas of a full logger. The goals: a healthy download within two plain
 // reads and one quiet time, a disturbed one within three plain reads (exit status 2 when missed).
+//
+// --noisy RATES: downloads of a full logger's used areas with its ten alarm trends (448 blocks a read) in
+// the automatic mode with the clear on (the program's own window over the in-memory line), each block request
+// meeting at 1 in RATE a fault the link mends by asking again (a copy of the block, or a stray byte after it),
+// drawn with the same seeds on every build; --stray RATES: a stray byte alone (every block comes right). Each
+// rate (a list such as 500,200,50) is a row of N downloads (20 unless --runs says), after five healthy ones
+// that set the reference. A row gives the share proven (stored and cleared) beside its goal (95 % down to 1 in
+// 200, 80 % down to 1 in 50; exit status 2 when missed), the reads each took (two or three: more fails the
+// bench, exit status 1, as does an image stored that is not the memory, or logs that are not its), the block
+// requests a download (the line's time) and the first run and the median time, each against the healthy
+// download's.
 //
 // --years-store: the same store phase into an empty store and into a copy of a store of 50,000 logs
 // (years of logs of 1,000 instruments, the simulated one among them), one beside the other each run;
@@ -39,6 +51,7 @@
 #include "testsupport/bench/BenchProbes.h"
 #include "testsupport/bench/FullLogger.h"
 #include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/bench/MendedFaults.h"
 #include "testsupport/bench/YearsOfLogs.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -53,8 +66,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -304,6 +319,174 @@ int timeProof(uclTnif &link, const std::function<void(const std::function<void()
                 disturbedRatio <= 3.0 ? "met" : "MISSED", Bench::LoadAverage().constData());
     return met ? 0 : 2;
 }
+
+// ---- Downloads on a line with faults the link mends ----
+
+// The same seeds on every build and at every rate: run n draws its faults from seed n.
+constexpr quint32 FirstSeed = 1;
+// The healthy downloads that set the reference of the rows.
+constexpr int HealthyRuns = 5;
+// Downloads a row makes unless --runs says: a run of every row the docs keep stays within a few minutes.
+constexpr int NoisyRuns = 20;
+// No download may take more reads.
+constexpr int MostReadsGoal = 3;
+
+// The share of downloads (in %) a rate of mended faults must leave proven: 95 where at most one block request
+// in 200 meets one, 80 down to one in 50; 0 where none is set.
+double ProvenGoal(int rate)
+{
+    if (rate >= 200)
+        return 95.0;
+    return rate >= 50 ? 80.0 : 0.0;
+}
+
+const char *KindsName(MendedFaults::Kinds kinds)
+{
+    return kinds == MendedFaults::Kinds::StrayOnly ? "a stray byte after the block (every block right)"
+                                                   : "a copy of the block or a stray byte after it";
+}
+
+// The healthy downloads' figures: the logs every stored run must hold, the median time, the blocks a read.
+// A run compared with them before they are known (the first healthy one) is only said.
+struct Healthy {
+    qint64 rows = 0;
+    QStringList logs;
+    double seconds = 0;
+    int blocks = 0;
+    double requests = 0; // block requests of a download, median
+};
+
+// A run said in one line; false (and said why) when it failed, or stored logs that are not the healthy ones.
+bool SaidRun(const char *row, int run, quint32 seed, const MendedFaults::Run &made, const Healthy &healthy)
+{
+    if (made.failure.isEmpty() && made.stored && healthy.rows > 0 &&
+        (made.logs != healthy.logs || made.rows != healthy.rows)) {
+        fail(QStringLiteral("%1, run %2 (seed %3): the logs stored are not the memory's").arg(row).arg(run).arg(seed));
+        return false;
+    }
+    if (!made.failure.isEmpty()) {
+        fail(QStringLiteral("%1, run %2 (seed %3): %4").arg(row).arg(run).arg(seed).arg(made.failure));
+        return false;
+    }
+    std::printf("%s, run %d (seed %u): %d faults, %s in %d reads, %d block requests, %.3f s\n", row, run, seed,
+                made.faults, made.stored ? "proven and cleared" : "not proven", made.reads, made.blockRequests,
+                made.seconds);
+    std::fflush(stdout);
+    return true;
+}
+
+// The healthy line's downloads: each proven in two reads. Nothing when one is not.
+std::optional<Healthy> HealthyDownloads()
+{
+    Healthy healthy;
+    std::vector<double> times;
+    std::vector<double> requests;
+    for (int run = 1; run <= HealthyRuns; ++run) {
+        const quint32 seed = FirstSeed + quint32(run) - 1;
+        const MendedFaults::Run made = MendedFaults::AutomaticRun(0, MendedFaults::Kinds::CopyOrStray, seed);
+        if (!SaidRun("healthy line", run, seed, made, healthy))
+            return std::nullopt;
+        if (!made.stored || made.reads != 2) {
+            fail(QStringLiteral("a healthy download was not proven in two reads (%1 reads)").arg(made.reads));
+            return std::nullopt;
+        }
+        healthy.logs = made.logs;
+        healthy.rows = made.rows;
+        healthy.blocks = made.blocksFirstRead;
+        times.push_back(made.seconds);
+        requests.push_back(made.blockRequests);
+    }
+    healthy.seconds = Bench::Median(times);
+    healthy.requests = Bench::Median(requests);
+    std::printf("healthy line (the reference): %d of %d proven in two reads, %d blocks a read, %.0f block requests "
+                "a download, %lld logs stored; first run %.3f s, median %.3f s; load %s\n",
+                HealthyRuns, HealthyRuns, healthy.blocks, healthy.requests, static_cast<long long>(healthy.rows),
+                times.front(), healthy.seconds, Bench::LoadAverage().constData());
+    return healthy;
+}
+
+// One rate of faults, `runs` downloads. 0 when its goals are met, 2 when one is missed, 1 when a run failed, an
+// image stored was not the memory or a download took more than three reads.
+int NoisyRow(int rate, MendedFaults::Kinds kinds, int runs, const Healthy &healthy)
+{
+    const QByteArray name = QStringLiteral("1 in %1, %2").arg(rate).arg(QLatin1String(KindsName(kinds))).toUtf8();
+    std::vector<double> times;
+    std::vector<double> requests;
+    std::array<int, MostReadsGoal + 1> byReads{};
+    int proven = 0;
+    int faults = 0;
+    MendedFaults::Run first;
+    for (int run = 1; run <= runs; ++run) {
+        const quint32 seed = FirstSeed + quint32(run) - 1;
+        const MendedFaults::Run made = MendedFaults::AutomaticRun(rate, kinds, seed);
+        if (!SaidRun(name.constData(), run, seed, made, healthy))
+            return 1;
+        if (made.reads > MostReadsGoal) {
+            fail(QStringLiteral("%1, run %2 (seed %3): %4 reads").arg(name).arg(run).arg(seed).arg(made.reads));
+            return 1;
+        }
+        if (run == 1)
+            first = made;
+        proven += made.stored ? 1 : 0;
+        faults += made.faults;
+        ++byReads[size_t(made.reads)];
+        times.push_back(made.seconds);
+        requests.push_back(made.blockRequests);
+    }
+    const double share = 100.0 * proven / runs;
+    const double goal = ProvenGoal(rate);
+    const bool met = share >= goal;
+    std::printf("%s: proven %d of %d = %.1f %%, goal at least %.0f %%: %s\n", name.constData(), proven, runs, share,
+                goal, goal <= 0 ? "none set" : (met ? "met" : "MISSED"));
+    const int most = byReads[3] > 0 ? 3 : (byReads[2] > 0 ? 2 : 1);
+    std::printf("%s: reads: 2 in %d, 3 in %d, the first failing in %d; the most %d, goal at most %d: met; %.1f "
+                "faults a download\n",
+                name.constData(), byReads[2], byReads[3], byReads[1] + byReads[0], most, MostReadsGoal,
+                double(faults) / runs);
+    std::printf("%s: block requests a download, median %.0f = %.2f times the healthy download's %.0f (the line's "
+                "time)\n",
+                name.constData(), Bench::Median(requests), Bench::Median(requests) / healthy.requests,
+                healthy.requests);
+    std::printf("%s: first run %s in %d reads, %d block requests, %.3f s; median %.3f s = %.2f times the healthy "
+                "download's %.3f s; load %s\n",
+                name.constData(), first.stored ? "proven" : "not proven", first.reads, first.blockRequests,
+                first.seconds, Bench::Median(times), Bench::Median(times) / healthy.seconds, healthy.seconds,
+                Bench::LoadAverage().constData());
+    std::fflush(stdout);
+    return met ? 0 : 2;
+}
+
+// The rates of a list such as "500,200,50"; a rate below 1 is left out.
+std::vector<int> Rates(const QString &list)
+{
+    std::vector<int> rates;
+    for (const QString &part : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int rate = part.trimmed().toInt(); rate > 0)
+            rates.push_back(rate);
+    return rates;
+}
+
+// Every row: the healthy reference, then each rate of copies or stray bytes, then each rate of stray bytes.
+int TimeNoisy(const std::vector<int> &mixed, const std::vector<int> &stray, int runs)
+{
+    std::printf("a full logger's used areas downloaded in the automatic mode with the clear on, over the in-memory "
+                "line, faults the link mends drawn per block request, seeds %u to %u; load %s\n",
+                FirstSeed, FirstSeed + quint32(runs) - 1, Bench::LoadAverage().constData());
+    const std::optional<Healthy> healthy = HealthyDownloads();
+    if (!healthy)
+        return 1;
+    int status = 0;
+    const auto rows = [&](const std::vector<int> &rates, MendedFaults::Kinds kinds) {
+        for (const int rate : rates) {
+            if (status == 1)
+                return;
+            status = qMax(status, NoisyRow(rate, kinds, runs, *healthy));
+        }
+    };
+    rows(mixed, MendedFaults::Kinds::CopyOrStray);
+    rows(stray, MendedFaults::Kinds::StrayOnly);
+    return status;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -324,6 +507,13 @@ int main(int argc, char **argv)
                        QStringLiteral("Time the read before an erase beside a plain read of the same blocks.")});
     options.addOption({QStringLiteral("proof"),
                        QStringLiteral("Time a download's proven reads, healthy and disturbed, beside a plain read.")});
+    options.addOption({QStringLiteral("noisy"),
+                       QStringLiteral("Downloads with a copy or a stray byte after 1 in RATE block answers (a list: "
+                                      "500,200,50), beside healthy ones."),
+                       QStringLiteral("rates")});
+    options.addOption({QStringLiteral("stray"),
+                       QStringLiteral("Downloads with a stray byte after 1 in RATE block answers (a list)."),
+                       QStringLiteral("rates")});
     options.addOption({QStringLiteral("years-store"),
                        QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
@@ -340,6 +530,9 @@ int main(int argc, char **argv)
     const double referenceFirstMs = options.value(QStringLiteral("reference-first-ms")).toDouble();
     if (options.isSet(QStringLiteral("years-store")))
         return timeYearsStore(storeRuns);
+    if (options.isSet(QStringLiteral("noisy")) || options.isSet(QStringLiteral("stray")))
+        return TimeNoisy(Rates(options.value(QStringLiteral("noisy"))), Rates(options.value(QStringLiteral("stray"))),
+                         options.isSet(QStringLiteral("runs")) ? runs : NoisyRuns);
     if (options.isSet(QStringLiteral("store-only")))
         return timeStore(storeRuns, referenceMs, referenceFirstMs);
 
