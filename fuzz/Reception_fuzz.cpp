@@ -512,15 +512,19 @@ class Rig
                 QList<qint16> blocks = asked;
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
-                if (m_link.GetBlockList(m_image, blocks) && m_link.GetRomNo(op.record))
+                if (m_link.ReadBlockListHeld(blocks) && m_link.GetRomNo(op.record))
                     return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
                 return std::optional<ProvenRead::Read>();
             };
             QByteArray agreed;
             const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
             ok = ProvenRead::Prove(first, readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
-            if (ok)
+            if (ok) {
                 CheckHeldImage(agreed);
+                // The reads again hold their bytes in memory only; the download then writes the file with the
+                // bytes the reads agreed on.
+                WriteImage(agreed);
+            }
         }
         Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,
               ok ? "good" : "failed", m_read + 1, m_disturbedRead);
@@ -536,9 +540,14 @@ class Rig
     void BlankImage() const
     {
         static const QByteArray blank(MemoryDump::ImageSize, '\xFF');
+        WriteImage(blank);
+    }
+
+    void WriteImage(const QByteArray &image) const
+    {
         QFile file(m_image);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(blank) != blank.size())
-            Fail("the blank image cannot be written");
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size())
+            Fail("the image cannot be written");
     }
 
     QByteArray Image() const

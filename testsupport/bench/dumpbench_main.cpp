@@ -255,7 +255,7 @@ bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad 
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        return link.GetBlockList(imagePath, asked)
+        return link.ReadBlockListHeld(asked)
                    ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
                    : std::nullopt;
     };
