@@ -75,12 +75,13 @@ TEST(EmptyStore, IsMadeAtTheStartAndTakesDownloads)
 }
 
 // What the start says of a store file that holds no database, with what to do.
-const char NoDatabaseLeft[] = "file is not a database, and it was left as it is: put back a copy of the database "
-                              "you trust, or move the file away to have a new, empty database made at the next start";
+const char NoDatabaseLeft[] = "The file is not a database, and it was left as it is. Put back a copy of the "
+                              "database you trust, or move the file away to have a new, empty database made at the "
+                              "next start.";
 const char NoDatabaseLeftWithJournal[] =
-    "file is not a database; it and ~J beside it were left as they are, as ~J may hold the database's last changes: "
-    "put back a copy of the database you trust, or move both away to have a new, empty database made at the next "
-    "start";
+    "The file is not a database. It and ~J beside it were left as they are, as ~J may hold the database's last "
+    "changes. Put back a copy of the database you trust, or move both away to have a new, empty database made at "
+    "the next start.";
 
 // The box the start shows for a store it cannot open, with its reason.
 QStringList StartBox(const QString &store, const QString &reason)
