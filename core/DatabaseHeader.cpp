@@ -60,6 +60,9 @@ DatabaseHeader::Kind DatabaseHeader::OfStart(const QByteArray &start, qint64 fil
 {
     if (fileSize <= 0)
         return Kind::Empty;
+    // SQLite takes a file of one byte, whatever it is, for a database that holds no table yet.
+    if (fileSize == 1)
+        return Kind::Database;
     unsigned char header[HeaderSize] = {};
     std::memcpy(header, start.constData(), std::min(size_t(start.size()), HeaderSize));
     return IsHeaderOfDatabase(header, fileSize) ? Kind::Database : Kind::NoDatabase;

@@ -13,7 +13,8 @@
 // (bytes 21-23) are not 64, 32 and 32, or fewer than 480 bytes of a page stay usable after the reserved
 // ones (byte 20), this last looked at only after the page count (bytes 28-31, when the change counter at
 // 24 equals its copy at 92 and it is not 0) was found no larger than the file's pages, a piece of a page
-// counted whole (a larger one it says is "malformed"). Anything else it opens: versions 0; a write version above 2, read-only; a file of any
+// counted whole (a larger one it says is "malformed"). A file of one byte, whatever it is, it takes for a
+// database without tables. Anything else it opens: versions 0; a write version above 2, read-only; a file of any
 // size, whole pages or not (what a crash, a short write on a full disk or a copy leaves, which a hot
 // journal beside it repairs); a schema format or a page 1 it cannot use, which it then says itself
 // ("unsupported file format", "database disk image is malformed").

@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, DatabaseHeaderOf,
     ::testing::Values(
         HeaderCase{"NoBytes", QByteArray(), DatabaseHeader::Kind::Empty},
-        HeaderCase{"OneZeroByte", QByteArray(1, '\0'), DatabaseHeader::Kind::NoDatabase},
+        // One byte, whatever it is, SQLite reads as a database without tables; two it does not.
+        HeaderCase{"OneZeroByte", QByteArray(1, '\0'), DatabaseHeader::Kind::Database},
+        HeaderCase{"OneLetter", QByteArray("a"), DatabaseHeader::Kind::Database},
+        HeaderCase{"TwoZeroBytes", QByteArray(2, '\0'), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderWithoutItsZero", QByteArray("SQLite format 3"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderEndingOtherwise", QByteArray("SQLite format 3!"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderInSmallLetters", QByteArray("sqlite format 3\0", 16), DatabaseHeader::Kind::NoDatabase},

@@ -480,12 +480,12 @@ TEST_P(DamagedStore, IsLeftByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStore,
-    ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), NoDatabaseLeft, ""},
+    ::testing::Values(DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
                       DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-journal"},
-                      DamagedStoreCase{"OneZeroByteAndAJournal", QByteArray(1, '\0'), NoDatabaseLeftWithJournal,
+                      DamagedStoreCase{"TwoZeroBytesAndAJournal", QByteArray(2, '\0'), NoDatabaseLeftWithJournal,
                                        "-journal"},
                       DamagedStoreCase{"TextAndAWriteAheadLog", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-wal"}),
