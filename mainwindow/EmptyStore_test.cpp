@@ -480,7 +480,10 @@ TEST_P(DamagedStore, IsLeftByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStore,
-    ::testing::Values(DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
+    ::testing::Values(// One byte SQLite reads as a database without tables: said in SQLite's words, no new store
+                      // advised.
+                      DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "no such table: Log_Head", ""},
+                      DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
                       DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
