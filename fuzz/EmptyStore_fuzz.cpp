@@ -3,11 +3,11 @@
 // names), perhaps held open by another descriptor, among files of names from the input: the start's
 // replacement of an empty store file makes a store only over a plain empty file nobody else has open, with
 // that file's mode, and changes nothing else in the folder; an outcome other than Made leaves the folder
-// exactly as it was, and so does every road's opening of a file there that does not begin as a store or
-// that SQLite itself refuses as no database (tried on copies of it and of what stands beside it), whatever
-// journal or write-ahead log stands beside it; and a store SQLite reads so is opened by the program. A store
-// there, held in a transaction by a connection of this process, keeps that connection's lock through every
-// road's opening of it.
+// exactly as it was, and so does every road's opening of an empty file there, or of one SQLite itself
+// refuses as no database (tried on copies of it and of what stands beside it), whatever journal or
+// write-ahead log stands beside it; and the other way, a store SQLite reads so is opened by the program. A
+// store there, held in a transaction by a connection of this process, keeps that connection's lock through
+// every road's opening of it.
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -110,20 +110,6 @@ QMap<QString, QString> Snapshot(const QDir &dir, bool names)
     for (const QString &name : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
         entries.insert(name, Describe(dir.filePath(name), names));
     return entries;
-}
-
-// Whether the file at path (links followed) begins with SQLite's 16 bytes; a pipe is not waited on.
-bool BeginsAsStore(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    char start[16] = {};
-    const bool begins = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::read(fd, start, 16) == 16 &&
-                        QByteArray(start, 16) == QByteArray("SQLite format 3\0", 16);
-    ::close(fd);
-    return begins;
 }
 
 constexpr int SqliteNotADatabase = 26;
@@ -405,11 +391,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Made) {
         if (Snapshot(dir, true) != before)
             Breach("the folder changed without a store made", store);
-        // The start then checks what stands there, and every road opens it. What does not begin as a store,
-        // or holds no database SQLite can open as one, is not SQLite's to open, and a journal or write-ahead
-        // log beside it is not SQLite's to play back or remove.
+        // The start then checks what stands there, and every road opens it. An empty file, or one SQLite says
+        // holds no database (once it has acted on what stands beside it), is not SQLite's to open, and a
+        // journal or write-ahead log beside it is not SQLite's to play back or remove; anything else is.
         const int answer = SqliteAnswerOnCopies(store);
-        if (!BeginsAsStore(store) || answer == SqliteNotADatabase) {
+        const QFileInfo placedFile(store);
+        if (answer == NoFileToCopy || answer == SqliteNotADatabase || placedFile.size() == 0) {
             EveryRoadOpens(store, true, [&](const char *road, const QString &said) {
                 if (Snapshot(dir, true) != before)
                     Breach("a road's opening of a file that holds no store changed the folder",
