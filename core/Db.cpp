@@ -189,9 +189,9 @@ std::optional<StoreFileNumber> StoreFileAt(const QString &path)
 // back to a store whose first page a crash overwrote. A file SQLite opens is SQLite's, whatever its size
 // (a hot journal repairs a store cut short or extended partway), and so is one whose page 1 the journal or
 // log beside it makes whole again: with one beside it, the file is judged by a trial of SQLite's on
-// copies, or by its own header where none could be made. The file is read through a descriptor, and closing it drops the record
-// locks every connection of this process holds on that file: a file one of them has open is not read
-// again. It was looked at when that connection opened, and a second look would not keep SQLite off it:
+// copies, or by its own header where none could be made. The file is read through a descriptor, and
+// closing it drops the record locks every connection of this process holds on that file: a file one of
+// them has open is not read again. It was looked at when that connection opened, and a second look would not keep SQLite off it:
 // that connection's next read finds a journal as this one's would.
 bool HoldsNoDatabase(const QString &path, const std::optional<StoreFileNumber> &file)
 {

@@ -128,12 +128,14 @@ int SqliteAnswerOnCopies(const QString &path)
     const QString real = info.canonicalFilePath();
     const QDir copies = FuzzSupport::FreshScratchFolder(QStringLiteral("sqlite-copy"));
     const QString copy = copies.filePath(StoreName);
-    for (const QString suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         struct stat status {};
         if (::lstat(QFile::encodeName(real + suffix).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         QFile original(real + suffix);
-        if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !WriteFile(copy + suffix, original.readAll()))
+        if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !WriteFile(copy + suffix, original.readAll()))
             Breach("cannot copy the store for SQLite", copy + suffix);
     }
     int code = 0;
@@ -167,7 +169,8 @@ const std::pair<QByteArray, QByteArray> &CrashedStore()
             db.setDatabaseName(path);
             QSqlQuery query(db);
             bool ran = db.open() && query.exec(QStringLiteral("PRAGMA cache_size = 2")) &&
-                       query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("Create Table CrashFill (Body)"));
+                       query.exec(QStringLiteral("BEGIN")) &&
+                       query.exec(QStringLiteral("Create Table CrashFill (Body)"));
             for (int row = 0; ran && row < 40; ++row)
                 ran = query.exec(QStringLiteral("Insert Into CrashFill (Body) Values (zeroblob(2000))"));
             QFile file(path);

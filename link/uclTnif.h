@@ -159,8 +159,8 @@ class uclTnif : public QObject
     // A clock that only goes forward, in milliseconds, for waits on the instrument bounded by time (tests
     // put in one that follows their ticks).
     std::function<qint64()> MonotonicMs = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+        const auto since = std::chrono::steady_clock::now().time_since_epoch();
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     };
     static QString SerialLogPath();
 

@@ -53,7 +53,8 @@ bool TakeFilesMidway(const QString &databasePath, bool writeAheadLog, QHash<QStr
     const QStringList suffixes = writeAheadLog ? QStringList{"", "-wal", "-shm"} : QStringList{"", "-journal"};
     for (const QString &suffix : suffixes)
         files->insert(suffix, Bytes(databasePath + suffix));
-    return std::all_of(suffixes.begin(), suffixes.end(), [&](const QString &suffix) { return !files->value(suffix).isEmpty(); });
+    return std::all_of(suffixes.begin(), suffixes.end(),
+                       [&](const QString &suffix) { return !files->value(suffix).isEmpty(); });
 }
 } // namespace
 
