@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,14 +14,10 @@ namespace
 {
 constexpr char SqliteName[] = "SQLite format 3"; // and its closing zero: 16 bytes
 constexpr size_t SqliteNameSize = sizeof SqliteName;
-// The header's 100 bytes and the first byte of page 1's own header, which says what kind of page it is.
-constexpr size_t FirstPageStart = 101;
-constexpr size_t PageKindAt = 100;
-// Page 1 holds the root of the schema's table, as a leaf or an interior page.
-constexpr unsigned char TableLeafPage = 0x0D;
-constexpr unsigned char TableInteriorPage = 0x05;
-// SQLite reads schema formats 1 to 4; 0 stands in a file no table was made in yet.
-constexpr quint32 NewestSchemaFormat = 4;
+// SQLite reads this much of the file before it says whether it is a database.
+constexpr size_t HeaderSize = 100;
+constexpr unsigned char NewestReadVersion = 2; // 1 a rollback journal, 2 a write-ahead log
+constexpr quint32 LeastUsableBytes = 480;
 
 quint32 BigEndianAt(const unsigned char *bytes, size_t at, size_t count)
 {
@@ -39,22 +36,37 @@ quint32 PageSize(const unsigned char *header)
     return size >= 512 && (size & (size - 1)) == 0 ? size : 0;
 }
 
-bool VersionReadable(unsigned char version)
+// Whether the page count the header gives counts and exceeds the pages of a file of fileSize bytes (a piece
+// of a page counted whole): SQLite then says the file is malformed before it looks at the usable bytes.
+bool ClaimsMorePagesThanTheFile(const unsigned char *header, quint32 pageSize, qint64 fileSize)
 {
-    return version == 1 || version == 2; // 1 a rollback journal, 2 a write-ahead log
+    const quint32 pages = BigEndianAt(header, 28, 4);
+    // The count is the header's own only when the change counter and its copy agree.
+    const bool counts = pages != 0 && BigEndianAt(header, 24, 4) == BigEndianAt(header, 92, 4);
+    return counts && qint64(pages) > (fileSize + pageSize - 1) / pageSize;
 }
 
-// Whether the first page's start and the file's size are those of a database SQLite can open as one.
-bool IsFirstPageOfDatabase(const unsigned char *start, qint64 fileSize)
+bool IsHeaderOfDatabase(const unsigned char *header, qint64 fileSize)
 {
-    const quint32 pageSize = PageSize(start);
-    const unsigned char kind = start[PageKindAt];
-    return pageSize != 0 && VersionReadable(start[18]) && VersionReadable(start[19]) && start[21] == 64 &&
-           start[22] == 32 && start[23] == 32 && pageSize - start[20] >= 480 &&
-           BigEndianAt(start, 44, 4) <= NewestSchemaFormat && (kind == TableLeafPage || kind == TableInteriorPage) &&
-           fileSize >= qint64(pageSize) && fileSize % pageSize == 0;
+    const quint32 pageSize = PageSize(header);
+    if (std::memcmp(header, SqliteName, SqliteNameSize) != 0 || header[19] > NewestReadVersion || pageSize == 0 ||
+        header[21] != 64 || header[22] != 32 || header[23] != 32)
+        return false;
+    return pageSize - header[20] >= LeastUsableBytes || ClaimsMorePagesThanTheFile(header, pageSize, fileSize);
 }
 } // namespace
+
+DatabaseHeader::Kind DatabaseHeader::OfStart(const QByteArray &start, qint64 fileSize)
+{
+    if (fileSize <= 0)
+        return Kind::Empty;
+    // SQLite takes a file of one byte, whatever it is, for a database that holds no table yet.
+    if (fileSize == 1)
+        return Kind::Database;
+    unsigned char header[HeaderSize] = {};
+    std::memcpy(header, start.constData(), std::min(size_t(start.size()), HeaderSize));
+    return IsHeaderOfDatabase(header, fileSize) ? Kind::Database : Kind::NoDatabase;
+}
 
 DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
 {
@@ -64,16 +76,13 @@ DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
     if (fd < 0)
         return Kind::NotRead;
     struct stat status {};
-    unsigned char start[FirstPageStart] = {};
+    char start[HeaderSize] = {};
     ssize_t read = -1;
     if (calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        read = FileSystemCalls::ReadUpTo(fd, reinterpret_cast<char *>(start), sizeof start);
+        read = FileSystemCalls::ReadUpTo(fd, start, sizeof start);
     calls.close(fd);
     if (read < 0)
         return Kind::NotRead;
-    if (read == 0)
-        return Kind::Empty;
-    const bool named = size_t(read) >= SqliteNameSize && std::memcmp(start, SqliteName, SqliteNameSize) == 0;
-    return named && size_t(read) == FirstPageStart && IsFirstPageOfDatabase(start, status.st_size) ? Kind::Database
-                                                                                                 : Kind::NoDatabase;
+    // A file that grew since it was looked up counts with what was read of it.
+    return OfStart(QByteArray(start, read), std::max<qint64>(status.st_size, read));
 }

@@ -1,5 +1,6 @@
-// Whether a store file holds a database SQLite can open as one is told by its header and size, read without
-// SQLite: SQLite's name at its start is not enough.
+// Whether SQLite takes a store file for a database is told by its header as SQLite reads it, without SQLite:
+// its name at the start is not enough, and the file's size is no part of it. Each row is what the SQLite
+// this program links was seen to do with such a file.
 #include "core/DatabaseHeader.h"
 
 #include <QFile>
@@ -47,7 +48,7 @@ class DatabaseHeaderOf : public ::testing::TestWithParam<HeaderCase>
 {
 };
 
-TEST_P(DatabaseHeaderOf, TellsTheFileByItsHeaderAndSize)
+TEST_P(DatabaseHeaderOf, TellsTheFileAsSqliteDoes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
@@ -62,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, DatabaseHeaderOf,
     ::testing::Values(
         HeaderCase{"NoBytes", QByteArray(), DatabaseHeader::Kind::Empty},
-        HeaderCase{"OneZeroByte", QByteArray(1, '\0'), DatabaseHeader::Kind::NoDatabase},
+        // One byte, whatever it is, SQLite reads as a database without tables; two it does not.
+        HeaderCase{"OneZeroByte", QByteArray(1, '\0'), DatabaseHeader::Kind::Database},
+        HeaderCase{"OneLetter", QByteArray("a"), DatabaseHeader::Kind::Database},
+        HeaderCase{"TwoZeroBytes", QByteArray(2, '\0'), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderWithoutItsZero", QByteArray("SQLite format 3"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderEndingOtherwise", QByteArray("SQLite format 3!"), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TheHeaderInSmallLetters", QByteArray("sqlite format 3\0", 16), DatabaseHeader::Kind::NoDatabase},
@@ -88,25 +92,56 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"PagesOf256Bytes", FirstPage(4096, {{16, 0x01}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"PagesOfNoSize", FirstPage(4096, {{16, 0x00}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"PagesOf768Bytes", FirstPage(3072, {{16, 0x03}, {17, 0x00}}), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"WriteVersion3", FirstPage(4096, {{18, 3}}), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"ReadVersion0", FirstPage(4096, {{19, 0}}), DatabaseHeader::Kind::NoDatabase},
+        // The read version says whether SQLite may read the file at all; a write version it does not know
+        // leaves the file to be read only, and 0 in either is read as a store.
+        HeaderCase{"WriteVersion3", FirstPage(4096, {{18, 3}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"WriteVersion255", FirstPage(4096, {{18, char(255)}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"ReadVersion0", FirstPage(4096, {{19, 0}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"FileFormatVersions0", FirstPage(4096, {{18, 0}, {19, 0}}), DatabaseHeader::Kind::Database},
         HeaderCase{"ReadVersion3", FirstPage(4096, {{19, 3}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"WriteVersion0AndReadVersion3", FirstPage(4096, {{18, 0}, {19, 3}}),
+                   DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"LargestPayloadFractionOf65", FirstPage(4096, {{21, 65}}), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"SmallestPayloadFractionOf33", FirstPage(4096, {{22, 33}}), DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"LeafPayloadFractionOf0", FirstPage(4096, {{23, 0}}), DatabaseHeader::Kind::NoDatabase},
         // 512-byte pages keep at least 480 bytes usable: 32 reserved are the most.
         HeaderCase{"PagesOf512WithThe32BytesReservedAtMost", FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 32}}),
                    DatabaseHeader::Kind::Database},
-        HeaderCase{"PagesOf512With33BytesReserved", FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 33}}),
+        HeaderCase{"PagesOf512With33BytesReserved", FirstPage(1024, {{16, 0x02}, {17, 0x00}, {20, 33}}),
                    DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"SchemaFormat5", FirstPage(4096, {{47, 5}}), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"PageOneAnIndexPage", FirstPage(4096, {{100, 0x0A}}), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"PageOneOfZeros", FirstPage(4096, {{100, 0x00}}), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"TheHeaderWithoutPageOne", FirstPageStart.left(100), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"ShorterThanAPage", FirstPage(2048), DatabaseHeader::Kind::NoDatabase},
-        HeaderCase{"APageAndAPieceOfAnother", FirstPage(4196), DatabaseHeader::Kind::NoDatabase},
+        // The usable bytes are looked at only once the header's count of pages (2 here) is found no larger
+        // than the file's: SQLite says a file of fewer pages malformed, one of more no database, and a count
+        // whose change counter (byte 27) differs from its copy (byte 95) does not count.
+        HeaderCase{"PagesOf512With33BytesReservedInAFileOfOnePage",
+                   FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 33}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf512With33BytesReservedInAFileOfAPageAndAPiece",
+                   FirstPage(513, {{16, 0x02}, {17, 0x00}, {20, 33}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOf512With33BytesReservedAndACountThatDoesNotCount",
+                   FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 33}, {27, 2}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOf512With33BytesReservedAndACountOf0",
+                   FirstPage(512, {{16, 0x02}, {17, 0x00}, {20, 33}, {31, 0}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"PagesOf4096With255BytesReserved", FirstPage(4096, {{20, char(255)}}),
+                   DatabaseHeader::Kind::Database},
+        // What SQLite opens and then finds it cannot use it says itself ("unsupported file format",
+        // "database disk image is malformed"): no database it would refuse.
+        HeaderCase{"SchemaFormat5", FirstPage(4096, {{47, 5}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PageOneAnIndexPage", FirstPage(4096, {{100, 0x0A}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PageOneOfZeros", FirstPage(4096, {{100, 0x00}}), DatabaseHeader::Kind::Database},
+        HeaderCase{"PagesOf2048InAStoreOf4096", FirstPage(8192, {{16, 0x08}, {17, 0x00}}),
+                   DatabaseHeader::Kind::Database},
+        // Whole pages or not: a crash, a short write on a full disk or a copy leaves a piece of a page at the
+        // end, which SQLite reads past (a hot journal beside it puts the file's size right).
+        HeaderCase{"TheHeaderWithoutPageOne", FirstPageStart.left(100), DatabaseHeader::Kind::Database},
+        HeaderCase{"ShorterThanAPage", FirstPage(2048), DatabaseHeader::Kind::Database},
+        HeaderCase{"APageAnd100BytesMore", FirstPage(4196), DatabaseHeader::Kind::Database},
+        HeaderCase{"TwoPagesAnd1000BytesMore", FirstPage(9192), DatabaseHeader::Kind::Database},
+        HeaderCase{"TwoPagesLess1000Bytes", FirstPage(7192), DatabaseHeader::Kind::Database},
         HeaderCase{"PagesOf65536BytesInAFileOf32768", FirstPage(32768, {{16, 0x00}, {17, 0x01}}),
-                   DatabaseHeader::Kind::NoDatabase}),
+                   DatabaseHeader::Kind::Database},
+        // A file that ends inside the header is read as if zeros followed: the payload fractions are then
+        // 0 up to a file of 21 bytes, and the header whole from 24 on.
+        HeaderCase{"TheHeadersFirst20Bytes", FirstPageStart.left(20), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"TheHeadersFirst24Bytes", FirstPageStart.left(24), DatabaseHeader::Kind::Database}),
     [](const ::testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
 
 // A pipe in the store's place is no file to read: told so at once, not waited on for a writer.

@@ -7,6 +7,7 @@
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Globals.h"
+#include "core/JournalPlayBack.h"
 #include "core/Messages.h"
 #include "core/Numbers.h"
 #include "core/UnsharedFile.h"
@@ -183,18 +184,32 @@ std::optional<StoreFileNumber> StoreFileAt(const QString &path)
     return StoreFileNumber{status.st_dev, status.st_ino};
 }
 
-// A file that holds no database SQLite can open as one is said so without SQLite, which would act on a
-// journal or write-ahead log beside it at its first read (play it back into the file, remove it), though it
-// may be the only way back to a store whose first page a crash overwrote. The header is read through a
-// descriptor of the file, and closing it drops the record locks every connection of this process holds on
-// that file: a file one of them has open is not read again. It was looked at when that connection opened,
-// and a second look would not keep SQLite off it: that connection's next read finds a journal as this
-// one's would.
+// A file SQLite would say is no database is said so without SQLite, which would act on a journal or
+// write-ahead log beside it first (play it back into the file, remove it), though it may be the only way
+// back to a store whose first page a crash overwrote. A file SQLite opens is SQLite's, whatever its size
+// (a hot journal repairs a store cut short or extended partway), and so is one whose page 1 the journal or
+// log beside it makes whole again: with one beside it, the file is judged by a trial of SQLite's on
+// copies, or by its own header where none could be made. The file is read through a descriptor, and
+// closing it drops the record locks every connection of this process holds on that file: a file one of
+// them has open is not read again. It was looked at when that connection opened, and a second look would not keep SQLite off it:
+// that connection's next read finds a journal as this one's would.
 bool HoldsNoDatabase(const QString &path, const std::optional<StoreFileNumber> &file)
 {
     if (file && g_openStoreFiles.contains(*file))
         return false;
-    return DatabaseHeader::Of(path) == DatabaseHeader::Kind::NoDatabase;
+    const DatabaseHeader::Kind own = DatabaseHeader::Of(path);
+    if (own != DatabaseHeader::Kind::Database && own != DatabaseHeader::Kind::NoDatabase)
+        return false;
+    switch (JournalPlayBack::Try(path)) {
+    case JournalPlayBack::Verdict::Database:
+        return false;
+    case JournalPlayBack::Verdict::NoDatabase:
+        return true;
+    case JournalPlayBack::Verdict::NothingBeside:
+    case JournalPlayBack::Verdict::NotTried:
+        break;
+    }
+    return own == DatabaseHeader::Kind::NoDatabase;
 }
 
 } // namespace

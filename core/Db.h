@@ -31,10 +31,10 @@ class Db
     // SQLite's own wait, which pumps no events: a second copy or a reader holds it for a moment.
     static constexpr int BusyTimeoutMs = 5000;
 
-    // Opens an existing database file; a missing file is an error (it is never created here). A file that
-    // holds no database SQLite can open as one (DatabaseHeader: its first 16 bytes alone are not enough) is
-    // said so ("file is not a database", NoDatabase()) and never reaches SQLite, so a journal or
-    // write-ahead log beside it keeps its bytes.
+    // Opens an existing database file; a missing file is an error (it is never created here). A file SQLite
+    // would say holds no database, once it had acted on the journal or write-ahead log beside it
+    // (DatabaseHeader, JournalPlayBack), is said so ("file is not a database", NoDatabase()) and never
+    // reaches SQLite, so that journal or log keeps its bytes; every other file is SQLite's to open.
     // busyTimeoutMs 0: a store another connection holds fails at once (Busy()), for a caller that
     // waits its own way.
     bool Open(const QString &path, int busyTimeoutMs = BusyTimeoutMs);

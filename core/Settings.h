@@ -49,6 +49,11 @@ struct SettingsRecord {
     QString CommSettings;
     qint16 Timeout = 0;
     qint16 Delay = 0;
+    // The Delay the settings file holds for a Delay of 0: 300 ticks, 30 s.
+    static constexpr qint16 DelayWrittenForZero = 300;
+    // The ticks between an erase's completion checks: Delay, or what the settings file says for a Delay of
+    // 0 (a new work folder has no settings file yet). Never none: checks back to back would flood the line.
+    qint16 ClearPollTicks() const { return Delay > 0 ? Delay : DelayWrittenForZero; }
     qint16 Retry = 0;
     std::array<bool, 3> AutoLoadMode{false, false, false}; // automatic download, clear after, end after
     SettingsFont Font;

@@ -92,7 +92,7 @@ void AddProgramValues(Lines &out, const SettingsRecord &s)
     out.Key("IrCOMM Num", {IntText(s.IrCommNum)});
     out.Key("COMM Settings", {s.CommSettings});
     out.Key("Timeout", {IntText(OrIfZero(s.Timeout, 3))});
-    out.Key("Delay", {IntText(OrIfZero(s.Delay, 300))});
+    out.Key("Delay", {IntText(OrIfZero(s.Delay, SettingsRecord::DelayWrittenForZero))});
     out.Key("Retry", {IntText(OrIfZero(s.Retry, 3))});
     out.Add({"", ";", "; Formats = Autoload enable, Auto remove data enable", ";"});
     out.Key("Auto Load Mode",

@@ -166,14 +166,15 @@ TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
 
 // What the page says of the image file on a full disk, in either edition (%1: the file).
 const char ImageNotWrittenOnAFullDisk[] =
-    "The memory image %1 could not be written: No space left on device. A Clear of this download "
-    "will be refused, since the clear checks the logger against this file; and the file was to be "
+    "The memory image %1 could not be written: No space left on device. It does not hold the memory "
+    "this download read, so a Clear of this download will be refused, since the clear checks the logger "
+    "against this file; and the file was to be "
     "the only copy on this PC of the log kinds a download does not store (alarm and trouble events, "
     "calibration history, trends). Make the file writable (room on the disk, nothing else standing "
     "in its place), then download the instrument again before clearing its logger.";
 const char ImageNotWrittenOnAFullDiskJapanese[] =
     "メモリイメージ %1 を書き込めませんでした: No space left on device。"
-    "データ消去はロガーをこのファイルと照合するため、このダウンロードのデータ消去は拒否されます。"
+    "このファイルはこのダウンロードで読んだメモリを含まず、データ消去はロガーをこのファイルと照合するため、このダウンロードのデータ消去は拒否されます。"
     "また、このファイルは、ダウンロードで保存しないログ (アラームとトラブルのイベント、校正履歴、トレンド) "
     "のこの PC 上の唯一のコピーとなるはずのものでした。ファイルを書き込めるようにしてから "
     "(ディスクの空きを作り、その場所にあるものを移して)、ロガーを消去する前にもう一度ダウンロードしてください。";

@@ -37,6 +37,7 @@ constexpr qint16 LastBlock = 1023;
 constexpr int NotStoredReason = 9573;
 constexpr int IdentityNotRead = 9574;
 constexpr int ImageNotWrittenMessage = 9850;
+constexpr int ImageNotWrittenAgainMessage = 9851;
 constexpr int NotIdentifiedNotRead = 9959;
 constexpr int AnotherAnsweredAfterRead = 9963;
 constexpr int SerialNoUnansweredAfterRead = 9964;
@@ -225,14 +226,18 @@ void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connecti
 
 // The image file holds what the proof agreed on, whatever wrote it since the reads: the user's copy of what is
 // stored, and what a later clear checks by its digest. A file that cannot be written leaves the store as it is
-// (it is decoded from memory); such a clear is then refused if the file is not that image.
+// (it is decoded from memory); a clear is then refused if the file is not that image, and said so.
 void DownloadSequences::SaveProvenImage(const QByteArray &image)
 {
     QString why;
     if (modBinaryDump::WriteImage(m.ImageFilePath(), image, &why))
         return;
-    const QString said =
-        modMain::LoadMessage(ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), why);
+    // The reads wrote the file as they went: it may hold the proven bytes all the same, and the clear, which
+    // checks it by them, then goes ahead. Said as the clear will find it.
+    const std::optional<QByteArray> held = modBinaryDump::ReadWholeImage(m.ImageFilePath());
+    const bool holdsProven = held && modBinaryDump::ImageDigest(*held) == modBinaryDump::ImageDigest(image);
+    const QString said = modMain::LoadMessage(holdsProven ? ImageNotWrittenAgainMessage : ImageNotWrittenMessage,
+                                              QDir::toNativeSeparators(m.ImageFilePath()), why);
     RunLine(said);
     WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
 }

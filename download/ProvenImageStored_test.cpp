@@ -8,12 +8,17 @@
 
 #include "download/DownloadSequences.h"
 
+#include "testsupport/FailingFileCalls.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 using namespace SequenceTest;
 
@@ -157,14 +162,48 @@ TEST_P(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size()) << "two reads agreed";
     ExpectRedLine(r, QStringLiteral(
-                         "The memory image %1 could not be written: Is a directory. A Clear of this download will be "
-                         "refused, since the clear checks the logger against this file; and the file was to be the "
+                         "The memory image %1 could not be written: Is a directory. It does not hold the memory this "
+                         "download read, so a Clear of this download will be refused, since the clear checks the "
+                         "logger against this file; and the file was to be the "
                          "only copy on this PC of the log kinds a download does not store (alarm and trouble events, "
                          "calibration history, trends). Make the file writable (room on the disk, nothing else "
                          "standing in its place), then download the instrument again before clearing its logger.")
                          .arg(QDir::toNativeSeparators(path)));
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger kept";
+}
+
+// The image file cannot be written once more after the proof, yet the reads wrote the bytes they agreed on
+// into it as they went: it holds the download's memory, so the page says so, and the clear, which checks the
+// file by those bytes, goes ahead.
+TEST(ImageFileNotWrittenAgainAfterTheProof, SaysTheFileHoldsTheDownloadAndTheClearGoesAhead)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    const QString path = r.w->ImageFilePath();
+    const QString said =
+        QStringLiteral("The memory image %1 could not be written once more after the check: Permission denied. It "
+                       "holds the memory this download read all the same (written as it was read), so a Clear of "
+                       "this download is not refused on its account: the clear checks the logger against this file. "
+                       "The file is the only copy on this PC of the log kinds a download does not store (alarm and "
+                       "trouble events, calibration history, trends): keep it, and make it writable (room on the "
+                       "disk, nothing else standing in its place) before the next download.")
+            .arg(QDir::toNativeSeparators(path));
+    // Its opening refused from the proof's read on, until the page has said so.
+    std::optional<FailingFileCalls> refused;
+    r.OnRequest("IN,R,", QuestionAfterTheProof, [&refused, &path] {
+        refused.emplace(FailingFileCalls::Call::Open, EACCES);
+        refused->OnlyIn(QFileInfo(path).absolutePath());
+    });
+    r.OnInfoLine(said, [&refused] { refused.reset(); });
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_FALSE(refused.has_value()) << "the page said the file holds the download";
+    EXPECT_EQ(StoredLogs(r), SampleLogs);
+    ExpectRedLine(r, said);
+    EXPECT_EQ(r.RequestCount("XC,W,"), 1) << "the clear went ahead";
+    EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,10 +3,11 @@
 // names), perhaps held open by another descriptor, among files of names from the input: the start's
 // replacement of an empty store file makes a store only over a plain empty file nobody else has open, with
 // that file's mode, and changes nothing else in the folder; an outcome other than Made leaves the folder
-// exactly as it was, and so does every road's opening of a file there that does not begin as a store or
-// that SQLite itself refuses as no database (tried on a copy alone), whatever journal or write-ahead log
-// stands beside it. A store there, held in a transaction by a connection of this process, keeps that
-// connection's lock through every road's opening of it.
+// exactly as it was, and so does every road's opening of an empty file there, or of one SQLite itself
+// refuses as no database (tried on copies of it and of what stands beside it), whatever journal or
+// write-ahead log stands beside it; and the other way, a store SQLite reads so is opened by the program. A
+// store there, held in a transaction by a connection of this process, keeps that connection's lock through
+// every road's opening of it.
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
 #include "core/Globals.h"
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -110,34 +112,32 @@ QMap<QString, QString> Snapshot(const QDir &dir, bool names)
     return entries;
 }
 
-// Whether the file at path (links followed) begins with SQLite's 16 bytes; a pipe is not waited on.
-bool BeginsAsStore(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    char start[16] = {};
-    const bool begins = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::read(fd, start, 16) == 16 &&
-                        QByteArray(start, 16) == QByteArray("SQLite format 3\0", 16);
-    ::close(fd);
-    return begins;
-}
+constexpr int SqliteNotADatabase = 26;
+constexpr int NoFileToCopy = -1;
 
-// Whether SQLite, handed a copy of the file at path (its links followed) with nothing beside it, says it is
-// not a database. The copy is made in a folder of its own, so SQLite acts on nothing of the input's.
-bool SqliteRefusesAsNoDatabase(const QString &path)
+// What SQLite answers when handed a copy of the file at path (its links followed) and of every plain file
+// beside the file it leads to whose name SQLite gives its journal, write-ahead log and shared memory: 0 when
+// it reads the schema, else its primary result code (SqliteNotADatabase: "file is not a database"); NoFileToCopy
+// for no plain file there. The copies are made in a folder of their own, so SQLite acts on nothing of the
+// input's, and are whole: this knows nothing of how the program judges a store.
+int SqliteAnswerOnCopies(const QString &path)
 {
-    constexpr int SqliteNotADatabase = 26;
     const QFileInfo info(path);
     if (!info.isFile())
-        return false;
-    QFile original(path);
-    if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    const QString copy = FuzzSupport::FreshScratchFolder(QStringLiteral("sqlite-copy")).filePath(StoreName);
-    if (!WriteFile(copy, original.readAll()))
-        Breach("cannot copy the store for SQLite", copy);
+        return NoFileToCopy;
+    const QString real = info.canonicalFilePath();
+    const QDir copies = FuzzSupport::FreshScratchFolder(QStringLiteral("sqlite-copy"));
+    const QString copy = copies.filePath(StoreName);
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(real + suffix).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        QFile original(real + suffix);
+        if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !WriteFile(copy + suffix, original.readAll()))
+            Breach("cannot copy the store for SQLite", copy + suffix);
+    }
     int code = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("oracle"));
@@ -152,14 +152,46 @@ bool SqliteRefusesAsNoDatabase(const QString &path)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("oracle"));
-    return code == SqliteNotADatabase;
+    return code;
 }
 
-// The store the program makes, with up to 63 bytes of the input written over its first 319 bytes (the
-// header's fields and the start of page 1), and perhaps cut short.
-QByteArray OverwrittenStore(StoreInput &in)
+// The store the program makes, killed in the middle of a transaction that grew it: its file as far as the
+// transaction had written it, and its hot journal. Made once, by SQLite alone.
+const std::pair<QByteArray, QByteArray> &CrashedStore()
 {
-    QByteArray bytes = MadeStore();
+    static const std::pair<QByteArray, QByteArray> files = [] {
+        const QString path = FuzzSupport::FreshScratchFolder(QStringLiteral("crash")).filePath(StoreName);
+        if (!WriteFile(path, MadeStore()))
+            Breach("cannot copy the made store", path);
+        std::pair<QByteArray, QByteArray> taken;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("crash"));
+            db.setDatabaseName(path);
+            QSqlQuery query(db);
+            bool ran = db.open() && query.exec(QStringLiteral("PRAGMA cache_size = 2")) &&
+                       query.exec(QStringLiteral("BEGIN")) &&
+                       query.exec(QStringLiteral("Create Table CrashFill (Body)"));
+            for (int row = 0; ran && row < 40; ++row)
+                ran = query.exec(QStringLiteral("Insert Into CrashFill (Body) Values (zeroblob(2000))"));
+            QFile file(path);
+            QFile journal(path + QStringLiteral("-journal"));
+            if (!ran || !file.open(QIODevice::ReadOnly) || !journal.open(QIODevice::ReadOnly))
+                Breach("cannot crash the made store", path);
+            taken = {file.readAll(), journal.readAll()};
+            query.exec(QStringLiteral("ROLLBACK"));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("crash"));
+        return taken;
+    }();
+    return files;
+}
+
+// The bytes of a store, with up to 63 bytes of the input written over its first 319 bytes (the header's
+// fields and the start of page 1), and perhaps cut short.
+QByteArray OverwrittenStore(StoreInput &in, QByteArray bytes)
+{
     const int at = in.Byte();
     const QByteArray piece = in.Piece();
     bytes.replace(at, piece.size(), piece);
@@ -258,10 +290,23 @@ void PlaceEntry(StoreInput &in, const QDir &dir, const QString &store)
     case 4:
         WriteFile(store, QByteArray("SQLite format 3", 16) + in.Piece());
         break;
-    case 5:
-        // The made store as it is, or (a byte of 12 or more to spare) with the input over its first page.
-        WriteFile(store, (kindByte / 12) % 2 == 0 ? MadeStore() : OverwrittenStore(in));
+    case 5: {
+        // The made store as it is, or (a byte of 12 or more to spare) with the input over its first page; or
+        // the made store crashed, with its hot journal beside it (perhaps cut short), as it is or so written
+        // over.
+        const quint8 form = (kindByte / 12) % 4;
+        if (form < 2) {
+            WriteFile(store, form == 0 ? MadeStore() : OverwrittenStore(in, MadeStore()));
+            break;
+        }
+        WriteFile(store, form == 2 ? CrashedStore().first : OverwrittenStore(in, CrashedStore().first));
+        const quint8 journalCut = in.Byte();
+        QByteArray journal = CrashedStore().second;
+        if (journalCut & 0x80)
+            journal.truncate((journalCut & 0x7f) * 64);
+        WriteFile(store + QStringLiteral("-journal"), journal);
         break;
+    }
     case 6:
     case 7:
     case 8: {
@@ -292,6 +337,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::Initialize(argc, argv);
     MadeStore();
+    CrashedStore();
     return 0;
 }
 
@@ -348,10 +394,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (outcome != Outcome::Made) {
         if (Snapshot(dir, true) != before)
             Breach("the folder changed without a store made", store);
-        // The start then checks what stands there, and every road opens it. What does not begin as a store,
-        // or holds no database SQLite can open as one, is not SQLite's to open, and a journal or write-ahead
-        // log beside it is not SQLite's to play back or remove.
-        if (!BeginsAsStore(store) || SqliteRefusesAsNoDatabase(store)) {
+        // The start then checks what stands there, and every road opens it. An empty file, or one SQLite says
+        // holds no database (once it has acted on what stands beside it), is not SQLite's to open, and a
+        // journal or write-ahead log beside it is not SQLite's to play back or remove; anything else is.
+        const int answer = SqliteAnswerOnCopies(store);
+        const QFileInfo placedFile(store);
+        if (answer == NoFileToCopy || answer == SqliteNotADatabase || placedFile.size() == 0) {
             EveryRoadOpens(store, true, [&](const char *road, const QString &said) {
                 if (Snapshot(dir, true) != before)
                     Breach("a road's opening of a file that holds no store changed the folder",
@@ -359,6 +407,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             });
         } else {
             RoadsKeepTheLocksOfAHeldStore(dir, store);
+            // And the other way: what SQLite reads as a store, whatever stands beside it, is opened.
+            Db db;
+            if (answer == 0 && !db.Open(store, 0))
+                Breach("a store SQLite reads was not opened", db.LastError());
         }
         return 0;
     }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -155,6 +156,12 @@ class uclTnif : public QObject
     }
     // The wall clock of the serial log's lines (tests put in a clock of their own).
     std::function<DateValue()> Now = [] { return DateValue::now(); };
+    // A clock that only goes forward, in milliseconds, for waits on the instrument bounded by time (tests
+    // put in one that follows their ticks).
+    std::function<qint64()> MonotonicMs = [] {
+        const auto since = std::chrono::steady_clock::now().time_since_epoch();
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    };
     static QString SerialLogPath();
 
     // ---- Properties -------------------------------------------------------------------------------
@@ -517,6 +524,7 @@ class uclTnif : public QObject
     bool ReadTableSlots(clsInstrument &record, int lastSlot);
     void SendWriteAndWait(bool &WriteContinue, const QString &text, bool &AnyWritten);
     bool ClearWithPolling(const QByteArray &start, const QByteArray &poll, int startMessage);
+    bool AwaitErase(const QByteArray &poll);
     bool PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPolls,
                        const std::function<void()> &pause, const std::function<bool()> &done);
 

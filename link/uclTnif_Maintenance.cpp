@@ -27,10 +27,18 @@ constexpr int ErasingProgress = 9250;
 // An operation that never reports completion is given up after this long (in protocol ticks,
 // 10 minutes); the user can cancel the polling before that.
 constexpr int PollingLimitTicks = 6000;
+// An erase still running this long by the clock after it was sent is given up, whatever the pause
+// between its checks (10 minutes, as the README says).
+constexpr qint64 EraseLimitMs = 10 * 60 * 1000;
 constexpr int PowerOffWaitTicks = 50;
 constexpr int ZeroPollTicks = 10;
 constexpr int DefaultsPollMilliseconds = 5000;
 constexpr int CalibrationResultLength = 5;
+
+QString NoCompletionLine(const QByteArray &poll)
+{
+    return QStringLiteral("<<< No completion reported: %1 >>>").arg(QString::fromLatin1(poll));
+}
 
 int pollsWithin(int ticksBetween)
 {
@@ -58,7 +66,7 @@ bool uclTnif::PollUntilDone(const QByteArray &poll, qint32 waitStatus, int maxPo
         if (done())
             return true;
     }
-    WriteSerialLog(QStringLiteral("<<< No completion reported: %1 >>>").arg(QString::fromLatin1(poll)));
+    WriteSerialLog(NoCompletionLine(poll));
     return false;
 }
 
@@ -72,17 +80,30 @@ bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, 
     bool result = Exchange(start, LinkStatus::WriteWait);
     if (result) {
         m_operationCompleted = false;
-        const qint32 delay = Globals::Settings.Delay;
-        result = PollUntilDone(
-            poll, LinkStatus::WriteWait, pollsWithin(delay),
-            [this, delay] {
-                m_tickCounter = 0;
-                WaitWhile([this, delay] { return m_tickCounter < delay && !m_cancel; });
-            },
-            [this] { return m_operationCompleted; });
+        result = AwaitErase(poll);
     }
     WriteSerialLog(modMain::LoadMessage(result ? ClearFinished : ClearFailed));
     return result;
+}
+
+// Checks every ClearPollTicks whether the erase has finished, until it has or it has run EraseLimitMs by
+// the clock: a count of checks would be no bound at all where the pause between them is short.
+bool uclTnif::AwaitErase(const QByteArray &poll)
+{
+    const qint64 deadline = MonotonicMs() + EraseLimitMs;
+    const qint32 pause = Globals::Settings.ClearPollTicks();
+    for (;;) {
+        m_tickCounter = 0;
+        WaitWhile([this, pause, deadline] { return m_tickCounter < pause && !m_cancel && MonotonicMs() < deadline; });
+        if (m_cancel || !Exchange(poll, LinkStatus::WriteWait))
+            return false;
+        if (m_operationCompleted)
+            return true;
+        if (MonotonicMs() >= deadline) {
+            WriteSerialLog(NoCompletionLine(poll));
+            return false;
+        }
+    }
 }
 
 bool uclTnif::BodyDataClear(const LoggerClearPass &)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class Maintenance : public ::testing::Test
@@ -88,6 +90,67 @@ TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
     EXPECT_EQ(c.requests().count("XC,C,"), 6);
     EXPECT_TRUE(c.serialLog().contains(QStringLiteral("No completion reported")));
 }
+
+// How long an erase is waited for, by the link's clock (here its ticks, 100 ms each): the pause between the
+// checks is the Delay, or the 300 ticks the settings file says for a Delay of 0 (a new work folder has none
+// yet); the wait ends after ten minutes, whatever the Delay.
+struct EraseWaitCase {
+    const char *name;
+    qint16 delay;
+    qint64 eraseMs; // how long the instrument erases; -1 never done
+    bool finished;
+    int polls;             // "XC,C," sent; 0 where the count follows the exchange's own ticks
+    int leastTicksBetween; // between two checks
+    int lastPollFrom;      // ticks after the erase was sent: the last check within [from, to)
+    int lastPollTo;
+};
+
+void PrintTo(const EraseWaitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EraseWait : public Maintenance, public ::testing::WithParamInterface<EraseWaitCase>
+{
+};
+
+TEST_P(EraseWait, EndsByTheClock)
+{
+    const EraseWaitCase &k = GetParam();
+    Globals::Settings.Delay = k.delay;
+    c.sim.eraseClock = [this] { return qint64(c.ticks->ticks()) * 100; };
+    c.sim.eraseMs = k.eraseMs < 0 ? std::numeric_limits<qint64>::max() : k.eraseMs;
+
+    EXPECT_EQ(c.link.BodyDataClear(LoggerClearPassForTests::Make()), k.finished);
+
+    ASSERT_GE(c.requests().size(), 2);
+    EXPECT_EQ(c.requests().first(), "XC,W,");
+    if (k.polls > 0)
+        EXPECT_EQ(c.requests().count("XC,C,"), k.polls);
+    // The pause before the last check of an erase given up is cut at the ten minutes.
+    const qsizetype paused = k.finished ? tickAtRequest.size() : tickAtRequest.size() - 1;
+    for (qsizetype i = 2; i < paused; ++i)
+        EXPECT_GE(tickAtRequest[i] - tickAtRequest[i - 1], k.leastTicksBetween) << "check " << i;
+    const int lastPoll = tickAtRequest.last() - tickAtRequest.first();
+    EXPECT_GE(lastPoll, k.lastPollFrom);
+    EXPECT_LT(lastPoll, k.lastPollTo);
+    EXPECT_EQ(logged("<<< No completion reported: XC,C, >>>"), !k.finished);
+    EXPECT_EQ(logged(k.finished ? "--- Data Remove Finished---." : "--- Data Remove Failed---."), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EraseWait,
+    ::testing::Values(
+        // A new work folder: checks at 30, 60, 90 and 120 s find it erasing, the one at 150 s finished.
+        EraseWaitCase{"Delay0AndAnEraseOf135Seconds", 0, 135'000, true, 5, 300, 1500, 1520},
+        EraseWaitCase{"Delay100AndAnEraseOf135Seconds", 100, 135'000, true, 14, 100, 1400, 1440},
+        // Twenty checks, 30 s apart, then given up at ten minutes.
+        EraseWaitCase{"Delay0AndAnEraseThatNeverEnds", 0, -1, false, 20, 300, 6000, 6040},
+        // Checks every tick: their count follows the exchanges' own ticks, the end still ten minutes.
+        EraseWaitCase{"Delay1AndAnEraseThatNeverEnds", 1, -1, false, 0, 1, 6000, 6010},
+        // A pause longer than ten minutes is cut at the ten minutes: one check, then given up.
+        EraseWaitCase{"Delay10000AndAnEraseThatNeverEnds", 10000, -1, false, 1, 0, 6000, 6005}),
+    [](const ::testing::TestParamInfo<EraseWaitCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Maintenance, PowerOffResetsTheLinkAndReportsTheAnswer)
 {

@@ -75,12 +75,13 @@ TEST(EmptyStore, IsMadeAtTheStartAndTakesDownloads)
 }
 
 // What the start says of a store file that holds no database, with what to do.
-const char NoDatabaseLeft[] = "file is not a database, and it was left as it is: put back a copy of the database "
-                              "you trust, or move the file away to have a new, empty database made at the next start";
+const char NoDatabaseLeft[] = "The file is not a database, and it was left as it is. Put back a copy of the "
+                              "database you trust, or move the file away to have a new, empty database made at the "
+                              "next start.";
 const char NoDatabaseLeftWithJournal[] =
-    "file is not a database; it and ~J beside it were left as they are, as ~J may hold the database's last changes: "
-    "put back a copy of the database you trust, or move both away to have a new, empty database made at the next "
-    "start";
+    "The file is not a database. It and ~J beside it were left as they are, as ~J may hold the database's last "
+    "changes. Put back a copy of the database you trust, or move both away to have a new, empty database made at "
+    "the next start.";
 
 // The box the start shows for a store it cannot open, with its reason.
 QStringList StartBox(const QString &store, const QString &reason)
@@ -479,12 +480,15 @@ TEST_P(DamagedStore, IsLeftByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStore,
-    ::testing::Values(DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), NoDatabaseLeft, ""},
+    ::testing::Values(// One byte SQLite reads as a database without tables: said in SQLite's words, no new store
+                      // advised.
+                      DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "no such table: Log_Head", ""},
+                      DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
                       DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-journal"},
-                      DamagedStoreCase{"OneZeroByteAndAJournal", QByteArray(1, '\0'), NoDatabaseLeftWithJournal,
+                      DamagedStoreCase{"TwoZeroBytesAndAJournal", QByteArray(2, '\0'), NoDatabaseLeftWithJournal,
                                        "-journal"},
                       DamagedStoreCase{"TextAndAWriteAheadLog", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-wal"}),

@@ -288,9 +288,9 @@ const QString CalibrationsNotRead =
 const RoadCase Roads[] = {
     // With what to do: the file beside it may hold the store's last changes.
     {"TheStart", nullptr, nullptr,
-     {"The database cannot be opened: ~S\r\nfile is not a database; it and ~B beside it were left as they are, as "
-      "~B may hold the database's last changes: put back a copy of the database you trust, or move both away to "
-      "have a new, empty database made at the next start\r\nDownloaded data cannot be stored until it can be "
+     {"The database cannot be opened: ~S\r\nThe file is not a database. It and ~B beside it were left as they are, "
+      "as ~B may hold the database's last changes. Put back a copy of the database you trust, or move both away to "
+      "have a new, empty database made at the next start.\r\nDownloaded data cannot be stored until it can be "
       "opened."}},
     // The latest calibration's reason, on the line below "Not Stored".
     {"InstrumentInformation", Connected, DownloadButton(1), {NoDatabase}},

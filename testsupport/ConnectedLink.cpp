@@ -13,6 +13,8 @@ ConnectedLink::ConnectedLink() : m_savedWorkFolder(Globals::WorkFolder)
     Globals::WorkFolder = folder.path();
     ticks = new ManualTickSource;
     link.setTickSources(ticks, new ManualTickSource);
+    // The link's clock follows the protocol ticks, 100 ms each: no real time passes.
+    link.MonotonicMs = [this] { return qint64(ticks->ticks()) * 100; };
     line = new MemoryTransport;
     link.setSerialTransport(line);
     link.setSerialComm(true);

@@ -472,6 +472,8 @@ QByteArray SimInstrument::answerWrite(const QByteArray &code, const QByteArray &
     }
     if (code == "XC" || code == "XY" || code == "UX") {
         m_pollsLeft[code] = clearPolls;
+        if (eraseClock)
+            m_eraseStartedMs = eraseClock();
         return ackReply(echo, true);
     }
     if (code == "SZ") {
@@ -493,8 +495,11 @@ QByteArray SimInstrument::answerOperation(const QByteArray &code, char, const QB
 {
     const QByteArray echo = code + ",C";
     if (code == "XC" || code == "XY" || code == "UX" || code == "SZ") {
+        const bool timed = eraseMs >= 0 && eraseClock && code != "SZ" && code != "UX";
+        if (timed && eraseClock() - m_eraseStartedMs < eraseMs)
+            return ackReply(echo, false);
         int &left = m_pollsLeft[code];
-        if (left > 0) {
+        if (!timed && left > 0) {
             --left;
             return ackReply(echo, false);
         }

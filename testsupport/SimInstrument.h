@@ -117,6 +117,10 @@ class SimInstrument : public QObject
     qint64 clockOffsetSeconds = 0;
     // "XC,C," / "XY,C," / "UX,C," polls answered "still running" before "finished".
     int clearPolls = 2;
+    // When eraseMs is 0 or more, an erase ("XC,W," / "XY,W,") runs that long by eraseClock (milliseconds)
+    // and the polls before then are answered "still running", whatever clearPolls says.
+    qint64 eraseMs = -1;
+    std::function<qint64()> eraseClock;
     // "SZ,C," polls answered "still running" before the result.
     int zeroPolls = 1;
     QString zeroResult = QStringLiteral("00000");
@@ -185,6 +189,7 @@ class SimInstrument : public QObject
     int m_malformed = 0;
     bool m_subForAck = false;
     QMap<QByteArray, int> m_pollsLeft;
+    qint64 m_eraseStartedMs = 0;
     int m_listingCurrent = -1;
     bool m_powerOffAfterReply = false;
     // A power off acknowledged late: the instrument goes off once the held acknowledgement is out.

@@ -3,6 +3,10 @@
 #include "core/Db.h"
 
 #include <QFile>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace StoreDamage
 {
@@ -15,7 +19,71 @@ quint32 BigEndian(const QByteArray &bytes, qint64 at, int size)
         value = (value << 8) | quint8(bytes[at + i]);
     return value;
 }
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Written(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Runs the unfinished transaction and takes the store's files as they stand in the middle of it (the suffixes
+// named), as a kill would leave them.
+bool TakeFilesMidway(const QString &databasePath, bool writeAheadLog, QHash<QString, QByteArray> *files)
+{
+    Db db;
+    if (!db.Open(databasePath) || !db.Execute(QStringLiteral("PRAGMA cache_size = 2;")))
+        return false;
+    if (writeAheadLog && (!db.OpenRecordset(QStringLiteral("PRAGMA journal_mode = WAL;")).IsOpen() ||
+                          !db.Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0;"))))
+        return false;
+    if (!db.BeginTrans() || !db.Execute(QStringLiteral("Create Table CrashFill (Body)")))
+        return false;
+    for (int row = 0; row < 40; ++row) {
+        if (!db.Execute(QStringLiteral("Insert Into CrashFill (Body) Values (zeroblob(2000))")))
+            return false;
+    }
+    // A write-ahead log holds the transaction once it is committed, and the store's file not yet.
+    if (writeAheadLog && !db.CommitTrans())
+        return false;
+    const QStringList suffixes = writeAheadLog ? QStringList{"", "-wal", "-shm"} : QStringList{"", "-journal"};
+    for (const QString &suffix : suffixes)
+        files->insert(suffix, Bytes(databasePath + suffix));
+    return std::all_of(suffixes.begin(), suffixes.end(),
+                       [&](const QString &suffix) { return !files->value(suffix).isEmpty(); });
+}
 } // namespace
+
+bool LeaveCrashed(const QString &databasePath, Crash crash)
+{
+    const bool writeAheadLog = crash == Crash::WriteAheadLogExtended;
+    QHash<QString, QByteArray> files;
+    if (!TakeFilesMidway(databasePath, writeAheadLog, &files))
+        return false;
+    QByteArray &store = files[QString()];
+    constexpr int Piece = 1000;
+    switch (crash) {
+    case Crash::HotJournalCutShort:
+        store.chop(Piece);
+        break;
+    case Crash::HotJournalPageOneTorn:
+        store.replace(0, 512, QByteArray(512, '\0'));
+        break;
+    case Crash::HotJournalExtended:
+    case Crash::WriteAheadLogExtended:
+        store.append(QByteArray(Piece, '\x5a'));
+        break;
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!Written(databasePath + it.key(), it.value()))
+            return false;
+    }
+    return true;
+}
 
 bool ReferenceAPageTwice(const QString &databasePath, const QString &table)
 {
