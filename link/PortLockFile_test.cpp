@@ -297,7 +297,11 @@ TEST_P(PortLockInPlace, IsSaidAsItIsAndLeftInPlace)
 {
     const ThingCase &c = GetParam();
     std::string why;
-    ASSERT_TRUE(Place(c.thing, &why)) << why;
+    const bool placed = Place(c.thing, &why);
+    // Only root may make a device node.
+    if (!placed && c.thing == Thing::Device && errno == EPERM)
+        GTEST_SKIP() << "no device node can be made here: " << why;
+    ASSERT_TRUE(placed) << why;
     struct stat before {};
     ASSERT_EQ(::lstat(QFile::encodeName(LockPath()).constData(), &before), 0);
     const FileSystemCalls::Override calls(LockFolderCalls(LockPath(), false));

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -128,6 +129,7 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     }
     QTemporaryDir lockFolder;
     QString pipe;
+    bool pipeRemoved = false;
     if (faults.pipeAtStart) {
         QString why;
         if (!ProgramOverPty::CanLendLockFolder(&why))
@@ -165,8 +167,13 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (holder.isOpen() && startOver())
             holder.close();
-        if (!pipe.isEmpty() && QFileInfo::exists(pipe) && startOver()) {
-            ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+        // Once: the lock file QSerialPort then takes for the program stands at the same name.
+        if (!pipe.isEmpty() && !pipeRemoved && startOver()) {
+            struct stat standing {};
+            ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &standing), 0) << std::strerror(errno);
+            ASSERT_TRUE(S_ISFIFO(standing.st_mode)) << "the pipe still stands when the start is over";
+            ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0) << std::strerror(errno);
+            pipeRemoved = true;
         }
     }
     EXPECT_GE(line.sim.heldAnswersSent(), (faults.twiceBlock > 0 ? 1 : 0) + faults.moreHeldAnswers)
@@ -182,7 +189,7 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     if (run.state() != QProcess::NotRunning) {
         run.kill();
         run.waitForFinished(5000);
-        FAIL() << "the program did not end by itself" << (QFileInfo::exists(pipe) ? " nor finish its start" : "")
+        FAIL() << "the program did not end by itself" << (!pipe.isEmpty() && !pipeRemoved ? " nor finish its start" : "")
                << "; it wrote:\n" << run.readAll().toStdString();
     }
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
