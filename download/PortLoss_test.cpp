@@ -367,4 +367,50 @@ TEST_F(PortLockPipe, IsSaidAndThePortOpensOnceItIsRemoved)
     ExpectInfoInOrder(r, {{9220, Red}, {9201, Green}});
 }
 
+// A port that went away is said once by its loss; plugged in again with a named pipe in place of its lock file
+// (a lock folder of the test's own), it is there but does not open, and that reason is said; once the pipe is
+// removed the instrument connects.
+class PortBackWithAPipe : public ::testing::Test
+{
+  protected:
+    uclTnif &Link() { return r.w->uclTN5105(); }
+
+    QTemporaryDir folder;
+    const PortLockFile::Override places{[this] {
+        PortLockFile::Places p = PortLockFile::System();
+        p.folders = {folder.path()};
+        return p;
+    }()};
+    Rig r{{false, false, false}, Rig::Line::Pty};
+    int looks = 0;
+};
+
+TEST_F(PortBackWithAPipe, IsSaidOnceThePortIsThereAndOpensOnceThePipeIsRemoved)
+{
+    ASSERT_TRUE(r.started);
+    QObject::connect(&Link(), &uclTnif::LookForPort, &Link(), [this] { ++looks; });
+    ASSERT_TRUE(r.Connect());
+    r.Unplug();
+    ASSERT_TRUE(Rig::RunUntil([&] { return looks >= 2; }));
+    ExpectInfoInOrder(r, {{9200, Red}});
+    const int linesWhileGone = int(r.InfoLines().size());
+
+    ASSERT_TRUE(r.Replug());
+    const QString device = QFileInfo(r.portLink).canonicalFilePath();
+    const QString pipe = folder.path() + QStringLiteral("/LCK..pts_") + device.section(QLatin1Char('/'), -1);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const int target = looks + 3;
+    ASSERT_TRUE(Rig::RunUntil([&] { return looks >= target; }));
+    const QString said = "The port " + r.portLink + " cannot be opened: a named pipe stands in place of its lock file " +
+                         pipe + " (it belongs to " + RunningAccount() + "): the port is not opened while it does; " +
+                         "remove it (rm " + pipe + "). It is tried again until it opens.";
+    EXPECT_EQ(r.InfoTexts().count(said), 1) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(int(r.InfoLines().size()), linesWhileGone + 1) << "nothing was said while it was gone but its loss";
+    EXPECT_FALSE(Link().PortOpen());
+
+    ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+    ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected(); }));
+    ExpectInfoInOrder(r, {{9200, Red}, {9201, Green}});
+}
+
 } // namespace
