@@ -12,6 +12,7 @@
 #include "testsupport/shell/ScreenshotTour.h"
 
 #include "core/Globals.h"
+#include "link/PortLockFile.h"
 #include "link/SerialPortTransport.h"
 #include "link/uclTnif.h"
 #include "link/frmUpload.h"
@@ -25,6 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SequenceTest;
@@ -182,7 +188,7 @@ class PortAtStart : public ::testing::TestWithParam<Closed>
         // The holder is this test program, by its lock file in the system's lock folder.
         return GetParam() == Closed::NotThereYet
                    ? QStringLiteral("No such file or directory")
-                   : QStringLiteral("the program vq_download_tes (process %1) has it locked by its lock file "
+                   : QStringLiteral("the program vq_download_tests (process %1) has it locked by its lock file "
                                     "/run/lock/LCK..pts_%2")
                          .arg(::getpid())
                          .arg(r.pty->slavePath().section(QLatin1Char('/'), -1));
@@ -238,5 +244,173 @@ INSTANTIATE_TEST_SUITE_P(Closed, PortAtStart, ::testing::Values(Closed::HeldByAn
                              return std::string(info.param == Closed::HeldByAnotherProgram ? "HeldByAnotherProgram"
                                                                                             : "NotThereYet");
                          });
+
+} // namespace
+
+namespace
+{
+
+// The account running the tests: the lock files the tests and QSerialPort make are its.
+QString RunningAccount()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+}
+
+// The reason on the page follows what keeps the port closed while the program looks for it: each new reason
+// is said once, when it first holds, and the port opens once nothing keeps it closed.
+class PortReason : public ::testing::Test
+{
+  protected:
+    uclTnif &Link() { return r.w->uclTN5105(); }
+    QString Said(const QString &reason) const
+    {
+        return "The port " + r.portLink + " cannot be opened: " + reason + ". It is tried again until it opens.";
+    }
+    int CountOf(const QString &text) const { return int(r.InfoTexts().count(text)); }
+    bool RunLooks(int n)
+    {
+        const int target = looks + n;
+        return Rig::RunUntil([&] { return looks >= target; });
+    }
+    // The lock file QSerialPort keeps for the holder, in the system's lock folder.
+    QString LockPath() const
+    {
+        return QStringLiteral("/run/lock/LCK..pts_%1").arg(r.pty->slavePath().section(QLatin1Char('/'), -1));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(r.started);
+        QObject::connect(&Link(), &uclTnif::LookForPort, &Link(), [this] { ++looks; });
+    }
+
+    // Whether the holder's process runs, as the program asks the system: the holder is this test program,
+    // which cannot end, so its end is told. QSerialPort still sees it run and keeps refusing the port.
+    bool holderEnded = false;
+    const PortLockFile::Override places{[this] {
+        PortLockFile::Places p = PortLockFile::System();
+        const auto runs = p.runs;
+        p.runs = [this, runs](qint64 process) { return !(holderEnded && process == ::getpid()) && runs(process); };
+        return p;
+    }()};
+    SerialPortTransport holder;
+    bool holderOpened = false;
+    Rig r{{false, false, false}, Rig::Line::Pty, {}, [this](frmMain &) {
+              holder.setPortName(r.pty->slavePath());
+              holderOpened = holder.open();
+          }};
+    int looks = 0;
+};
+
+TEST_F(PortReason, IsSaidAgainWhenTheHolderEndsAndLeavesItsLockFile)
+{
+    ASSERT_TRUE(holderOpened);
+    const QString held = Said(QStringLiteral("the program vq_download_tests (process %1) has it locked by its lock "
+                                             "file %2")
+                                  .arg(::getpid())
+                                  .arg(LockPath()));
+    ASSERT_EQ(CountOf(held), 1) << Dump(r.InfoLines()).toStdString();
+    ASSERT_TRUE(RunLooks(3));
+    EXPECT_EQ(CountOf(held), 1) << "said once while it holds";
+
+    holderEnded = true;
+    ASSERT_TRUE(RunLooks(3));
+    const QString left = Said(QStringLiteral("its lock file %1 belongs to %2 and names the process %3, which no longer "
+                                             "runs: remove that file (rm %1)")
+                                  .arg(LockPath(), RunningAccount())
+                                  .arg(::getpid()));
+    EXPECT_EQ(CountOf(left), 1) << Dump(r.InfoLines()).toStdString();
+    ASSERT_FALSE(r.InfoLines().isEmpty());
+    EXPECT_EQ(r.InfoLines().last().text, left) << "the page's last word is the reason that holds now";
+    EXPECT_EQ(r.InfoLines().last().colour, Red);
+    EXPECT_FALSE(Link().PortOpen());
+}
+
+// A named pipe in place of the port's lock file, in a lock folder of the test's own: the program's start
+// is not held (QSerialPort would wait on the pipe for good), the pipe is said, and the port opens and the
+// instrument connects once it is removed.
+class PortLockPipe : public ::testing::Test
+{
+  protected:
+    uclTnif &Link() { return r.w->uclTN5105(); }
+    QString PipePath() const { return folder.path() + QStringLiteral("/LCK..pts_") + pts; }
+
+    QTemporaryDir folder;
+    QString pts;
+    const PortLockFile::Override places{[this] {
+        PortLockFile::Places p = PortLockFile::System();
+        p.folders = {folder.path()};
+        return p;
+    }()};
+    bool placed = false;
+    Rig r{{false, false, false}, Rig::Line::Pty, {}, [this](frmMain &) {
+              pts = QFileInfo(r.pty->slavePath()).canonicalFilePath().section(QLatin1Char('/'), -1);
+              placed = ::mkfifo(QFile::encodeName(PipePath()).constData(), 0644) == 0;
+          }};
+};
+
+TEST_F(PortLockPipe, IsSaidAndThePortOpensOnceItIsRemoved)
+{
+    ASSERT_TRUE(r.started);
+    ASSERT_TRUE(placed);
+    const QString said = "The port " + r.portLink + " cannot be opened: a named pipe stands in place of its lock file " +
+                         PipePath() + " (it belongs to " + RunningAccount() +
+                         "): the port is not opened while it does; remove it (rm " + PipePath() +
+                         "). It is tried again until it opens.";
+    EXPECT_EQ(r.InfoTexts().count(said), 1) << Dump(r.InfoLines()).toStdString();
+    EXPECT_FALSE(Link().PortOpen());
+
+    r.sim.powerOn();
+    ASSERT_EQ(::unlink(QFile::encodeName(PipePath()).constData()), 0);
+    ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected(); }));
+    ExpectInfoInOrder(r, {{9220, Red}, {9201, Green}});
+}
+
+// A port that went away is said once by its loss; plugged in again with a named pipe in place of its lock file
+// (a lock folder of the test's own), it is there but does not open, and that reason is said; once the pipe is
+// removed the instrument connects.
+class PortBackWithAPipe : public ::testing::Test
+{
+  protected:
+    uclTnif &Link() { return r.w->uclTN5105(); }
+
+    QTemporaryDir folder;
+    const PortLockFile::Override places{[this] {
+        PortLockFile::Places p = PortLockFile::System();
+        p.folders = {folder.path()};
+        return p;
+    }()};
+    Rig r{{false, false, false}, Rig::Line::Pty};
+    int looks = 0;
+};
+
+TEST_F(PortBackWithAPipe, IsSaidOnceThePortIsThereAndOpensOnceThePipeIsRemoved)
+{
+    ASSERT_TRUE(r.started);
+    QObject::connect(&Link(), &uclTnif::LookForPort, &Link(), [this] { ++looks; });
+    ASSERT_TRUE(r.Connect());
+    r.Unplug();
+    ASSERT_TRUE(Rig::RunUntil([&] { return looks >= 2; }));
+    ExpectInfoInOrder(r, {{9200, Red}});
+    const int linesWhileGone = int(r.InfoLines().size());
+
+    ASSERT_TRUE(r.Replug());
+    const QString device = QFileInfo(r.portLink).canonicalFilePath();
+    const QString pipe = folder.path() + QStringLiteral("/LCK..pts_") + device.section(QLatin1Char('/'), -1);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const int target = looks + 3;
+    ASSERT_TRUE(Rig::RunUntil([&] { return looks >= target; }));
+    const QString said = "The port " + r.portLink + " cannot be opened: a named pipe stands in place of its lock file " +
+                         pipe + " (it belongs to " + RunningAccount() + "): the port is not opened while it does; " +
+                         "remove it (rm " + pipe + "). It is tried again until it opens.";
+    EXPECT_EQ(r.InfoTexts().count(said), 1) << Dump(r.InfoLines()).toStdString();
+    EXPECT_EQ(int(r.InfoLines().size()), linesWhileGone + 1) << "nothing was said while it was gone but its loss";
+    EXPECT_FALSE(Link().PortOpen());
+
+    ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0);
+    ASSERT_TRUE(Rig::RunUntil([&] { return Link().Connected(); }));
+    ExpectInfoInOrder(r, {{9200, Red}, {9201, Green}});
+}
 
 } // namespace

@@ -284,13 +284,18 @@ void EmptyStoreSeeds()
     Seed(t, QStringLiteral("store-cut-in-a-page"), QByteArray("\x11\x01\xa4\x00\x00\xbf\x00\x00\x08journal!", 15));
 }
 
-// Lock files as UUCP and QSerialPort write them, and the old binary form.
+// Lock files as UUCP and QSerialPort write them, the old binary form, a number without its newline, another
+// program's lock under a running number, a name with control characters, a byte too large.
 void PortLockSeeds()
 {
     const QString t = QStringLiteral("fuzz_port_lock");
     Seed(t, QStringLiteral("uucp"), "      4242\n");
     Seed(t, QStringLiteral("qserialport"), "4243\nvq3500\nbench\n3d1219c7\n");
     Seed(t, QStringLiteral("binary"), QByteArray("\x92\x10\x00\x00", 4));
+    Seed(t, QStringLiteral("no-newline"), "4244");
+    Seed(t, QStringLiteral("another-program"), "4244\nvq3500\nbench\n");
+    Seed(t, QStringLiteral("name-with-controls"), "4244\nvq\x1b[2J\r\n");
+    Seed(t, QStringLiteral("too-large"), QByteArray("4244\n") + QByteArray(4092, ' '));
 }
 
 int main(int argc, char **argv)

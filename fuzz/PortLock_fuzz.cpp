@@ -1,16 +1,21 @@
 // Any bytes as a port's lock file in a lock folder of the target's own: the reason names the lock file, is
-// never empty, names a process only as the file's first line writes its number, and leaves the folder as it
-// was (no lock file is removed, whoever's it is). Even process numbers run, and those of four a program
-// named "prog".
+// never empty, is one line (no control character of the input or of a program's name reaches it), names a
+// process only as the file's first line writes its number (a newline after it or not), says a file above
+// 4,096 bytes too large whatever it begins with, says a running number whose program is not the one the
+// second line writes as given again, and leaves the folder as it was (no lock file is removed, whoever's
+// it is). Even process numbers run, those of four a program named "prog", the other even ones with no name
+// the system tells. The oracle reads the bytes by itself, with none of the lock file's helpers.
 #include "fuzz/FuzzSupport.h"
 #include "link/PortLockFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -30,19 +35,63 @@ QMap<QString, QByteArray> Entries(const QDir &dir)
     return entries;
 }
 
-// The number the first line writes, blanks around it: "" when it is no number of one to ten digits that a
-// process may have (up to 2^31 - 1).
-QString WrittenNumber(const QByteArray &content)
+bool Blank(unsigned char c)
 {
-    const QByteArray line = content.left(content.indexOf('\n')).trimmed();
-    if (line.isEmpty() || line.size() > 10)
-        return QString();
-    for (const char c : line) {
-        if (c < '0' || c > '9')
-            return QString();
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Bytes [from, to) of the input without the blanks at either end.
+std::string Stripped(const uint8_t *data, size_t from, size_t to)
+{
+    while (from < to && Blank(data[from]))
+        ++from;
+    while (to > from && Blank(data[to - 1]))
+        --to;
+    return std::string(reinterpret_cast<const char *>(data) + from, to - from);
+}
+
+// What the file writes: the process number of its first line, 0 for none; the second line, "" when the
+// first has no end.
+struct Written {
+    long long process = 0;
+    std::string program;
+};
+
+Written Read(const uint8_t *data, size_t size)
+{
+    size_t end = 0;
+    while (end < size && data[end] != '\n')
+        ++end;
+    Written written;
+    const std::string first = Stripped(data, 0, end);
+    bool digits = !first.empty() && first.size() <= 10;
+    long long number = 0;
+    for (const char c : first) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits)
+            number = number * 10 + (c - '0');
     }
-    const qint64 number = line.toLongLong();
-    return number <= 2147483647 ? QString::number(number) : QString();
+    if (digits && number <= 2147483647)
+        written.process = number;
+    if (end < size) {
+        size_t second = end + 1;
+        while (second < size && data[second] != '\n')
+            ++second;
+        written.program = Stripped(data, end + 1, second);
+    }
+    return written;
+}
+
+// The account running the target, whose the lock file is.
+QString Owner()
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
+}
+
+QString Number(long long n)
+{
+    return QString::number(n);
 }
 } // namespace
 
@@ -67,19 +116,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     places.folders = {dir.path()};
     places.runs = [](qint64 process) { return process % 2 == 0; };
     places.programName = [](qint64 process) { return process % 4 == 0 ? QStringLiteral("prog") : QString(); };
-    places.account = 1000;
+    // Never the file's owner, never root: the command is sudo's.
+    places.account = ::geteuid() + 1;
     const QString said = PortLockFile::Reason(QStringLiteral("/dev/ttyUSB0"), places);
 
     if (Entries(dir) != before)
         Breach("the lock folder changed", said);
     if (said.isEmpty() || !said.contains(lockPath))
         Breach("the lock file is not named", said);
-    static const QRegularExpression process(QStringLiteral("process (\\d+)"));
-    const QRegularExpressionMatch named = process.match(said);
-    const QString written = WrittenNumber(content);
-    if (named.hasMatch() != (!written.isEmpty() && written != QLatin1String("0")))
-        Breach("a process is named where the file writes none, or not named where it writes one", said);
-    if (named.hasMatch() && named.captured(1) != written)
-        Breach("the process named is not the one the file writes", said);
+    if (!PortLockFile::Obstacle(QStringLiteral("/dev/ttyUSB0"), places).isEmpty())
+        Breach("a plain file is taken for an obstacle", said);
+    for (const QChar c : said) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            Breach("a control character reached the sentence", said);
+    }
+
+    const QString file = lockPath;
+    if (size > 4096) {
+        if (said != "its lock file " + file + " belongs to " + Owner() +
+                        " and is too large to be a lock file (" + Number(qint64(size)) +
+                        " bytes): if no program uses the port, remove that file (sudo rm " + file + ")")
+            Breach("a file above 4,096 bytes is not said too large", said);
+        return 0;
+    }
+    const Written written = Read(data, size);
+    const QString owner = Owner();
+    const QString process = Number(written.process);
+    QString expected;
+    if (written.process == 0)
+        expected = "its lock file " + file + " belongs to " + owner +
+                   " and names no process this program can read (a process number written as text): if no program "
+                   "uses the port, remove that file (sudo rm " + file + ")";
+    else if (written.process % 2 != 0)
+        expected = "its lock file " + file + " belongs to " + owner + " and names the process " + process +
+                   ", which no longer runs: remove that file (sudo rm " + file + ")";
+    else if (written.process % 4 != 0)
+        expected = "the process " + process + " has it locked by its lock file " + file;
+    else if (written.program.empty() || written.program == "prog")
+        expected = "the program prog (process " + process + ") has it locked by its lock file " + file;
+    if (!expected.isEmpty()) {
+        if (said != expected)
+            Breach(qPrintable("not said as expected: " + expected), said);
+        return 0;
+    }
+    // Another program's name on the second line, whatever it holds, written out.
+    const QString head = "its lock file " + file + " belongs to " + owner + " and names the process " + process +
+                         " of the program ";
+    const QString tail = ", which no longer runs (that number is now the program prog's): remove that file (sudo rm " +
+                         file + ")";
+    if (!said.startsWith(head) || !said.endsWith(tail) || said.size() == head.size() + tail.size())
+        Breach("a number given again to another program is not said so", said);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "link/PortLockFile.h"
 
-#include "core/FileRefusal.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Messages.h"
@@ -11,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <limits>
@@ -26,6 +26,15 @@ constexpr int LockOfNamedProgram = 9217;
 constexpr int LockOfProcess = 9218;
 constexpr int LockNamingNoProcess = 9219;
 constexpr int LockNotRead = 9221;
+constexpr int LockNotAFile = 9222;
+constexpr int KindPipe = 9223;
+constexpr int KindDevice = 9224;
+constexpr int KindSocket = 9225;
+constexpr int KindFolder = 9226;
+constexpr int KindLink = 9227;
+constexpr int KindOther = 9230;
+constexpr int LockTooLarge = 9228;
+constexpr int LockOfReusedNumber = 9229;
 
 // A lock file is a line or a few; anything much larger is no lock file this program reads.
 constexpr qint64 LargestLockFile = 4096;
@@ -50,24 +59,135 @@ QString AccountName(uid_t account)
     return QString::number(account);
 }
 
-// The command that removes the file, typed as it stands; through sudo when the file is another account's.
-QString RemovalCommand(const QString &path, uid_t owner, uid_t account)
+bool IsControl(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text with each control character written out as a shell's $'...' reads it (\n, \t, \x1b, \u202e),
+// a backslash doubled when any is: a name from a lock file or the system may hold a newline or turn the
+// sentence around.
+QString WrittenOut(const QString &text, bool *changed = nullptr)
+{
+    const bool any = std::any_of(text.begin(), text.end(), IsControl);
+    if (changed)
+        *changed = any;
+    if (!any)
+        return text;
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (IsControl(c) && c.unicode() < 0x100)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (IsControl(c))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The command that removes what stands at the path, typed as it stands (a folder by rmdir, which removes
+// only an empty one); through sudo when it is another account's.
+QString RemovalCommand(const QString &path, bool folder, uid_t owner, uid_t account)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@,=-]+$"));
     QString quoted = path;
-    if (!plain.match(path).hasMatch())
+    bool controls = false;
+    const QString written = WrittenOut(path, &controls);
+    if (controls)
+        quoted = QStringLiteral("$'") + QString(written).replace(QLatin1Char('\''), QStringLiteral("\\'")) +
+                 QLatin1Char('\'');
+    else if (!plain.match(path).hasMatch())
         quoted = QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
                  QLatin1Char('\'');
     const bool sudo = owner != account && account != 0;
-    return (sudo ? QStringLiteral("sudo rm ") : QStringLiteral("rm ")) + quoted;
+    return (sudo ? QStringLiteral("sudo ") : QString()) + (folder ? QStringLiteral("rmdir ") : QStringLiteral("rm ")) +
+           quoted;
 }
 
-QString SaidOfProcess(qint64 process, const QString &path, const PortLockFile::Places &places)
+int KindWord(mode_t kind)
+{
+    switch (kind) {
+    case S_IFIFO:
+        return KindPipe;
+    case S_IFCHR:
+    case S_IFBLK:
+        return KindDevice;
+    case S_IFSOCK:
+        return KindSocket;
+    case S_IFDIR:
+        return KindFolder;
+    case S_IFLNK:
+        return KindLink;
+    default:
+        return KindOther;
+    }
+}
+
+// The line after the first, as QSerialPort writes its program there; "" when the first line has no end.
+QString WrittenProgram(const QByteArray &content)
+{
+    const qsizetype first = content.indexOf('\n');
+    if (first < 0)
+        return QString();
+    const qsizetype second = content.indexOf('\n', first + 1);
+    return QString::fromUtf8(content.mid(first + 1, second < 0 ? -1 : second - first - 1).trimmed());
+}
+
+// Whether the running program is the one the lock file names: the system gives the name cut to 15
+// bytes where it tells no more (/proc's comm).
+bool SameProgram(const QString &written, const QString &running)
+{
+    return written == running || (running.toUtf8().size() == 15 && written.toUtf8().startsWith(running.toUtf8()));
+}
+
+// What stands at the path, as said: the path shown, its owner and the command that removes it.
+struct Standing {
+    QString shown;
+    QString owner;
+    QString removal;
+};
+
+Standing StandingAt(const QString &path, const struct stat &status, uid_t account)
+{
+    return {WrittenOut(QDir::toNativeSeparators(path)), AccountName(status.st_uid),
+            RemovalCommand(path, S_ISDIR(status.st_mode), status.st_uid, account)};
+}
+
+QString SaidOfNotAFile(const Standing &at, mode_t kind)
+{
+    return modMain::LoadMessage(LockNotAFile, at.shown, modMain::LoadMessage(KindWord(kind)), at.owner, at.removal);
+}
+
+QString SaidOfProcess(qint64 process, const QByteArray &content, const Standing &at,
+                      const PortLockFile::Places &places)
 {
     const QString program = places.programName ? places.programName(process) : QString();
+    const QString written = WrittenProgram(content);
+    // QSerialPort takes a lock whose program is not the one now running under its number for a lock of
+    // an ended process, as it is: the number was given again.
+    if (!program.isEmpty() && !written.isEmpty() && !SameProgram(written, program))
+        return modMain::LoadMessage(LockOfReusedNumber, at.shown, at.owner, process, WrittenOut(written),
+                                    WrittenOut(program), at.removal);
     if (program.isEmpty())
-        return modMain::LoadMessage(LockOfProcess, process, QDir::toNativeSeparators(path));
-    return modMain::LoadMessage(LockOfNamedProgram, program, process, QDir::toNativeSeparators(path));
+        return modMain::LoadMessage(LockOfProcess, process, at.shown);
+    return modMain::LoadMessage(LockOfNamedProgram, WrittenOut(program), process, at.shown);
 }
 } // namespace
 
@@ -91,12 +211,46 @@ Places System()
         return process > 0 && process <= std::numeric_limits<pid_t>::max() &&
                (::kill(pid_t(process), 0) == 0 || errno == EPERM);
     };
+    // The executable's name, as QSerialPort writes it in its lock files and compares it; where the system
+    // keeps that to the process's account, the name it gives every account (at most 15 bytes).
     places.programName = [](qint64 process) {
+        QString executable = QFileInfo(QStringLiteral("/proc/%1/exe").arg(process)).symLinkTarget();
+        // An executable replaced while it runs (an update) is still the program that wrote the lock.
+        const QLatin1String replaced(" (deleted)");
+        if (executable.endsWith(replaced))
+            executable.chop(replaced.size());
+        if (!executable.isEmpty())
+            return QFileInfo(executable).fileName();
         QFile name(QStringLiteral("/proc/%1/comm").arg(process));
-        return name.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(name.readAll()).trimmed() : QString();
+        if (!name.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray comm = name.read(64);
+        if (comm.endsWith('\n'))
+            comm.chop(1);
+        return QString::fromLocal8Bit(comm);
     };
     places.account = ::geteuid();
     return places;
+}
+
+namespace
+{
+const Places *g_current = nullptr;
+} // namespace
+
+Places Current()
+{
+    return g_current ? *g_current : System();
+}
+
+Override::Override(Places places) : m_previous(g_current), m_places(std::move(places))
+{
+    g_current = &m_places;
+}
+
+Override::~Override()
+{
+    g_current = m_previous;
 }
 
 QString PathFor(const QString &device, const Places &places)
@@ -122,12 +276,23 @@ QString PathFor(const QString &device, const Places &places)
 
 qint64 ProcessOf(const QByteArray &content)
 {
-    const QByteArray line = content.left(content.indexOf('\n')).trimmed();
+    const qsizetype end = content.indexOf('\n');
+    const QByteArray line = (end < 0 ? content : content.left(end)).trimmed();
     static const QRegularExpression number(QStringLiteral("^[0-9]{1,10}$"));
     if (!number.match(QString::fromLatin1(line)).hasMatch())
         return 0;
     const qint64 process = line.toLongLong();
     return process <= std::numeric_limits<pid_t>::max() ? process : 0;
+}
+
+QString Obstacle(const QString &device, const Places &places)
+{
+    const QString path = PathFor(device, places);
+    struct stat status {};
+    if (path.isEmpty() || FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) != 0 ||
+        S_ISREG(status.st_mode))
+        return QString();
+    return SaidOfNotAFile(StandingAt(path, status, places.account), status.st_mode & S_IFMT);
 }
 
 QString Reason(const QString &device, const Places &places)
@@ -138,28 +303,30 @@ QString Reason(const QString &device, const Places &places)
     struct stat status {};
     if (FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
-    const QString owner = AccountName(status.st_uid);
-    const QString removal = RemovalCommand(path, status.st_uid, places.account);
-    const QString shown = QDir::toNativeSeparators(path);
+    const Standing at = StandingAt(path, status, places.account);
+    if (!S_ISREG(status.st_mode))
+        return SaidOfNotAFile(at, status.st_mode & S_IFMT);
     const FileSave::OwnFileRead read = FileSave::ReadOwnFile(path, LargestLockFile);
     using State = FileSave::OwnFileRead::State;
     switch (read.state) {
     case State::Missing:
         return QString();
     case State::Failed:
-        return modMain::LoadMessage(LockNotRead, shown, owner, FileSave::SystemReason(read.error), removal);
+        return modMain::LoadMessage(LockNotRead, at.shown, at.owner, FileSave::SystemReason(read.error), at.removal);
     case State::NotAFile:
-        return modMain::LoadMessage(LockNotRead, shown, owner, FileRefusal::Reason(read.kind, read.links), removal);
+        // Put in its place since the look.
+        return SaidOfNotAFile(at, read.kind);
     case State::TooLarge:
+        return modMain::LoadMessage(LockTooLarge, at.shown, at.owner, qint64(status.st_size), at.removal);
     case State::Read:
         break;
     }
-    const qint64 process = read.state == State::Read ? ProcessOf(read.bytes) : 0;
+    const qint64 process = ProcessOf(read.bytes);
     if (process == 0)
-        return modMain::LoadMessage(LockNamingNoProcess, shown, owner, removal);
+        return modMain::LoadMessage(LockNamingNoProcess, at.shown, at.owner, at.removal);
     if (places.runs && places.runs(process))
-        return SaidOfProcess(process, path, places);
-    return modMain::LoadMessage(LockOfEndedProcess, shown, owner, process, removal);
+        return SaidOfProcess(process, read.bytes, at, places);
+    return modMain::LoadMessage(LockOfEndedProcess, at.shown, at.owner, process, at.removal);
 }
 
 } // namespace PortLockFile

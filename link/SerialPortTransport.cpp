@@ -47,6 +47,12 @@ bool SerialPortTransport::open()
         return false;
     }
     const QString device = DevicePath(m_name);
+    // QSerialPort opens and reads whatever stands at the lock file's name, and would wait for good on a
+    // named pipe or a device there: such a thing is said, and the port looked for again, never handed over.
+    if (const QString standing = PortLockFile::Obstacle(device, PortLockFile::Current()); !standing.isEmpty()) {
+        m_openFailure = standing;
+        return false;
+    }
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
         m_openFailure = WhyNotOpened(device);
@@ -68,7 +74,7 @@ QString SerialPortTransport::WhyNotOpened(const QString &device) const
 {
     if (m_port.error() != QSerialPort::PermissionError)
         return m_port.errorString();
-    if (const QString locked = PortLockFile::Reason(device, PortLockFile::System()); !locked.isEmpty())
+    if (const QString locked = PortLockFile::Reason(device, PortLockFile::Current()); !locked.isEmpty())
         return locked;
     errno = 0;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

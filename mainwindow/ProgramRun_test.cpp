@@ -26,7 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -67,6 +71,10 @@ struct PtyFaults {
     // Another program has the terminal open when the program starts, and lets it go only once the
     // program's start is over (its serial log has begun).
     bool heldAtStart = false;
+    // A named pipe stands in place of the terminal's lock file, in the lock folder QSerialPort takes it in
+    // (a folder of the test's own that the program sees there), when the program starts; it is removed only
+    // once the program's start is over.
+    bool pipeAtStart = false;
     // More lines of its settings file: the link's reply time-out and connect probes, set as a user sets them,
     // so a row whose fault waits them out waits less.
     QStringList settings;
@@ -119,8 +127,25 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
         holder.setPortName(line.pty.slavePath());
         ASSERT_TRUE(holder.open()) << holder.openFailure().toStdString();
     }
+    QTemporaryDir lockFolder;
+    QString pipe;
+    bool pipeRemoved = false;
+    if (faults.pipeAtStart) {
+        QString why;
+        if (!ProgramOverPty::CanLendLockFolder(&why))
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(lockFolder.isValid());
+        // Every account's, as the system's is.
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFolder.path()).constData(), 01777), 0);
+        const QString device = QFileInfo(line.pty.privatePath()).canonicalFilePath();
+        pipe = lockFolder.filePath(QStringLiteral("LCK..") + device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_')));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0) << pipe.toStdString();
+    }
     QProcess run;
-    ProgramOverPty::StartProgram(run, program, folder.path(), line.pty);
+    if (faults.pipeAtStart)
+        ProgramOverPty::StartProgramWithLockFolder(run, program, folder.path(), line.pty, lockFolder.path());
+    else
+        ProgramOverPty::StartProgram(run, program, folder.path(), line.pty);
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends (or,
@@ -142,6 +167,14 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (holder.isOpen() && startOver())
             holder.close();
+        // Once: the lock file QSerialPort then takes for the program stands at the same name.
+        if (!pipe.isEmpty() && !pipeRemoved && startOver()) {
+            struct stat standing {};
+            ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &standing), 0) << std::strerror(errno);
+            ASSERT_TRUE(S_ISFIFO(standing.st_mode)) << "the pipe still stands when the start is over";
+            ASSERT_EQ(::unlink(QFile::encodeName(pipe).constData()), 0) << std::strerror(errno);
+            pipeRemoved = true;
+        }
     }
     EXPECT_GE(line.sim.heldAnswersSent(), (faults.twiceBlock > 0 ? 1 : 0) + faults.moreHeldAnswers)
         << "the answers the faults hold back or send again";
@@ -156,7 +189,8 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     if (run.state() != QProcess::NotRunning) {
         run.kill();
         run.waitForFinished(5000);
-        FAIL() << "the program did not end by itself; it wrote:\n" << run.readAll().toStdString();
+        FAIL() << "the program did not end by itself" << (!pipe.isEmpty() && !pipeRemoved ? " nor finish its start" : "")
+               << "; it wrote:\n" << run.readAll().toStdString();
     }
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
@@ -209,6 +243,14 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalConnectsAfterItsFirstProbesWent
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalAnotherProgramHeldAtTheStartConnectsOnceItIsLetGo)
 {
     RunAutomaticModeOverPty({.heldAtStart = true});
+}
+
+// Anyone may put a named pipe in place of the port's lock file: QSerialPort, handed the port, would open it and
+// wait for good, the window never drawn, whatever came after. The program looks first: its start is not held,
+// and once the pipe is removed the run completes as with no fault, without a restart.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalWithANamedPipeInPlaceOfItsLockFileConnectsOnceItIsRemoved)
+{
+    RunAutomaticModeOverPty({.pipeAtStart = true});
 }
 
 // The first snap-shot block answered after the time-out (2 s): it comes while the repeated download waits for

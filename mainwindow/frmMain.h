@@ -85,8 +85,11 @@ class frmMain : public QWidget
     // found that does not open is said with its reason and looked for until it opens (ReopenLostPort).
     bool OpenCommPort();
     // Looks for the adapter's port after it went away or did not open: the port used before, or the only
-    // adapter present (among several the user chooses at the next start). True when it is open now.
+    // adapter present (among several the user chooses at the next start). True when it is open now; else
+    // a reason other than the one said last is said (after a loss, once the port is there).
     bool ReopenLostPort();
+    // Why the port does not open, in red; kept as the reason said last.
+    void SayPortReason(const QString &port);
     void SetDefaultSettings();
     void SetCaptions();
     // The common font on every control, the font button's caption and the gas colour button.
@@ -222,6 +225,8 @@ class frmMain : public QWidget
     bool m_treeDirty = false;
     qint32 m_timerTicks = 0;
     QString m_imageFilePath;
+    // The reason the port does not open as the page said it last; "" once it opened.
+    QString m_portReasonSaid;
     DownloadPage *m_download = nullptr;
     InstrumentsPage *m_instruments = nullptr;
     DataPage *m_data = nullptr;

@@ -9,6 +9,7 @@
 #include "mainwindow/DownloadLink.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 bool frmMain::OpenCommPort()
 {
@@ -30,8 +31,7 @@ bool frmMain::OpenCommPort()
         // a lock file left behind is removed or the adapter is there, as after it went away. So no restart is
         // asked for.
         AddInfoLog(modMain::LoadMessage(9220), InfoLogColour::Failure);
-        AddInfoLog(modMain::LoadMessage(9214, QDir::toNativeSeparators(*port), m_link.PortOpenFailure()),
-                   InfoLogColour::Failure);
+        SayPortReason(*port);
         m_downloadLink->ShowLinkState(LinkShown::PortError);
         m_link.LookForPortUntilOpen();
     }
@@ -49,5 +49,19 @@ bool frmMain::ReopenLostPort()
     }
     m_link.setCommPort(port);
     m_link.setPortOpen(true);
-    return m_link.PortOpen();
+    if (m_link.PortOpen()) {
+        m_portReasonSaid.clear();
+        return true;
+    }
+    // Kept true while the port is looked for: the holder ends and leaves its lock file, a pipe put in its
+    // place is removed. A port that went away is said once by its loss; its reason only once it is there.
+    if (m_link.PortOpenFailure() != m_portReasonSaid && (!m_portReasonSaid.isEmpty() || QFileInfo::exists(port)))
+        SayPortReason(port);
+    return false;
+}
+
+void frmMain::SayPortReason(const QString &port)
+{
+    m_portReasonSaid = m_link.PortOpenFailure();
+    AddInfoLog(modMain::LoadMessage(9214, QDir::toNativeSeparators(port), m_portReasonSaid), InfoLogColour::Failure);
 }

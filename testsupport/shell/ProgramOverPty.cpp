@@ -36,7 +36,9 @@ bool SampleOnPty::start()
     return true;
 }
 
-void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
+namespace
+{
+void PrepareRun(QProcess &run, const QString &folder, const PtyPort &pty)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -52,7 +54,41 @@ void StartProgram(QProcess &run, const QString &program, const QString &folder, 
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(folder);
     run.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+// The mount namespace's script: the lent folder bound over the lock folder, then the program in its place.
+const QString LendingScript = QStringLiteral("mount --bind \"$1\" /var/lock && shift && exec \"$@\"");
+} // namespace
+
+void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
+{
+    PrepareRun(run, folder, pty);
     run.start(program, {});
+}
+
+bool CanLendLockFolder(QString *why)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"), LendingScript,
+                 QStringLiteral("sh"), QDir::tempPath(), QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        *why = QStringLiteral("no mount namespace of its own for the program (root and unshare(1) needed): ") +
+               QString::fromLocal8Bit(probe.readAll()).trimmed() + probe.errorString();
+        probe.kill();
+        probe.waitForFinished(1000);
+        return false;
+    }
+    return true;
+}
+
+void StartProgramWithLockFolder(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty,
+                                const QString &lockFolder)
+{
+    PrepareRun(run, folder, pty);
+    run.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                          LendingScript, QStringLiteral("sh"), lockFolder, program});
 }
 
 } // namespace ProgramOverPty

@@ -33,4 +33,12 @@ struct SampleOnPty {
 // Starts the program in `folder`, its only port the pseudo-terminal's other end, in English and UTC.
 void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty);
 
+// Whether the program can see a lock folder of the test's own in the place of the system's (/var/lock,
+// where QSerialPort takes its lock files first): a mount namespace of its own, which needs root and
+// unshare(1). False, with why, where it cannot.
+bool CanLendLockFolder(QString *why);
+// As StartProgram, the program seeing `lockFolder` at /var/lock; the system's folder is never touched.
+void StartProgramWithLockFolder(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty,
+                                const QString &lockFolder);
+
 } // namespace ProgramOverPty
