@@ -11,24 +11,24 @@ namespace
 using Order = ProvenRead::Order;
 using Outcome = ProvenRead::Outcome;
 
-constexpr int BlockBytes = 512;
-constexpr int MemoryBlocks = 1024;
+constexpr int ProofBlockBytes = 512;
+constexpr int ProofMemoryBlocks = 1024;
 
 // An image from one letter a block, from block 0 on: the letter's byte fills the block, 'F' an erased one.
 QByteArray Blocks(const char *letters)
 {
     QByteArray image;
     for (const char *letter = letters; *letter; ++letter)
-        image += QByteArray(BlockBytes, *letter == 'F' ? char(0xFF) : *letter);
+        image += QByteArray(ProofBlockBytes, *letter == 'F' ? char(0xFF) : *letter);
     return image;
 }
 
 // A whole memory, erased but for the blocks given, each filled with its letter's byte.
 QByteArray Memory(const QMap<qint16, char> &filled)
 {
-    QByteArray image(MemoryBlocks * BlockBytes, char(0xFF));
+    QByteArray image(ProofMemoryBlocks * ProofBlockBytes, char(0xFF));
     for (auto it = filled.cbegin(); it != filled.cend(); ++it)
-        image.replace(it.key() * BlockBytes, BlockBytes, QByteArray(BlockBytes, it.value()));
+        image.replace(it.key() * ProofBlockBytes, ProofBlockBytes, QByteArray(ProofBlockBytes, it.value()));
     return image;
 }
 
@@ -155,8 +155,8 @@ TEST_P(AgreedBytes, AreProvenUnlessTheyMayBeANeighboursCopyInBothReads)
         if (!c.aloneBrings.contains(block))
             return std::nullopt;
         QByteArray image = Memory({}).left(c.image.size());
-        image.replace(block * BlockBytes, BlockBytes,
-                      QByteArray(BlockBytes, c.aloneBrings[block] == 'F' ? char(0xFF) : c.aloneBrings[block]));
+        image.replace(block * ProofBlockBytes, ProofBlockBytes,
+                      QByteArray(ProofBlockBytes, c.aloneBrings[block] == 'F' ? char(0xFF) : c.aloneBrings[block]));
         return ProvenRead::Read{image, {block}};
     };
     int made = 0;
@@ -233,7 +233,7 @@ TEST_P(ReadAlone, ConfirmsOnlyItsOwnBlockWithTheAgreedBytes)
 {
     const AloneCase &c = GetParam();
     QByteArray image = Blocks("FFFF");
-    image.replace(2 * BlockBytes, BlockBytes, QByteArray(BlockBytes, c.brings));
+    image.replace(2 * ProofBlockBytes, ProofBlockBytes, QByteArray(ProofBlockBytes, c.brings));
     EXPECT_EQ(ProvenRead::ConfirmedAlone({image, c.requests}, 2, Blocks("FFSF")), c.confirms);
 }
 
