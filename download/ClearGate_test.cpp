@@ -314,8 +314,9 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 }
 
 // The serial-number questions of the automatic run and of Complete Download then Clear: the identity's, the
-// one before the memory, the one after its read, the one after the read that proves it, the gate's.
-constexpr int GateQuestion = 4;
+// one before the memory, the one after its read, the one after the read that proves it, one after each block
+// the proof asks alone, the gate's.
+const int GateQuestion = 4 + int(SampleBlocksAskedAlone.size());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateExchanges,
@@ -546,8 +547,9 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
 }
 
 // A healthy automatic run with its clear: the download's blocks, then the same the other way round after the
-// pause, which proves the download and is the clear's check, then the serial number after that read and the
-// gate's, then the erase. The memory is read twice in all.
+// pause, which proves the download and is the clear's check, then the serial number after that read, the blocks
+// the proof asks alone (each with the serial number after it) and the gate's question, then the erase. The
+// memory is read twice in all.
 TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDownload)
 {
     Rig r({true, true, false});
@@ -559,7 +561,8 @@ TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDow
     ASSERT_GE(first, 0);
     const QList<QByteArray> sent = requests.mid(first, requests.indexOf("XC,W,") + 1 - first);
     const QList<QByteArray> expected = SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed +
-                                       QList<QByteArray>{"IN,R,", "IN,R,", "XC,W,"};
+                                       QList<QByteArray>{"IN,R,"} + SampleAloneRequests() +
+                                       QList<QByteArray>{"IN,R,", "XC,W,"};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
     ExpectSampleStored(r);
@@ -598,7 +601,7 @@ TEST(ClearGateReadBack, ACancelDuringTheCheckSendsNothingAndSaysSo)
 
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
-    EXPECT_LT(r.RequestCount("EP,R,"), 3 * 36) << "the check read ended";
+    EXPECT_LT(r.RequestCount("EP,R,"), 3 * 36 + SampleBlocksAskedAlone.size()) << "the check read ended";
     ExpectRedLine(r, CancelledLine);
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
 }
@@ -765,14 +768,15 @@ TEST_P(ReadAgainShown, InTheProgressWindowAndOnThePage)
     ASSERT_TRUE(r.started);
     EditionScope edition(c.locale);
     ASSERT_TRUE(r.Connect());
-    QStringList shown; // the progress window's text at the second block request of each read again
+    QStringList shown; // the progress window's text at the second block request of the proof's and the clear's
+                       // reads again (the third is the proof's ask of block 03C1 alone)
     const auto look = [&r, &shown, &c](const QString &name) {
         frmUpload &window = r.w->progressWindow();
         shown << window.labelText();
         ScreenshotTour::Grab(&window, QStringLiteral("read-again-%1-%2").arg(name, QLatin1String(c.name)));
     };
     r.OnRequest("EP,R,03C1", 2, [&look] { look(QStringLiteral("proof")); });
-    r.OnRequest("EP,R,03C1", 3, [&look] { look(QStringLiteral("clear")); });
+    r.OnRequest("EP,R,03C1", 4, [&look] { look(QStringLiteral("clear")); });
     r.w->downloadPage()->cmdDown[2]->click();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);

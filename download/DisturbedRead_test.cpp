@@ -225,7 +225,9 @@ TEST(DisturbedRead, ABlocksCopyFillingTheNextWaitOnEveryAskIsNeverStored)
 }
 
 // A healthy download without a clear reads its blocks twice, the second time the other way round, the serial
-// number asked after each read, and stores what both agree on.
+// number asked after each read, then asks alone each block that holds the bytes of the block asked right before
+// it in both reads (the sample's erased blocks between erased blocks), the serial number after each, and stores
+// what the reads agree on.
 TEST(DisturbedRead, AHealthyDownloadReadsItsBlocksTwiceTheSecondTimeTheOtherWayRound)
 {
     Rig r({true, false, false});
@@ -236,9 +238,11 @@ TEST(DisturbedRead, AHealthyDownloadReadsItsBlocksTwiceTheSecondTimeTheOtherWayR
     const QList<QByteArray> requests = r.Requests();
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(requests.mid(first, 2 * SampleReadBlocks + 2),
-              SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,"});
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleReadBlocks);
+    const QList<QByteArray> alone = SampleAloneRequests();
+    EXPECT_EQ(requests.mid(first, 2 * SampleReadBlocks + 2 + alone.size()),
+              SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed +
+                  QList<QByteArray>{"IN,R,"} + alone);
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleReadBlocks + SampleBlocksAskedAlone.size());
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_EQ(r.RequestCount("XC,"), 0);

@@ -161,11 +161,12 @@ TEST_F(DownloadCommands, PowerEventsOfALogDataDownloadBelongToTheConnectedInstru
     Click(2);
     ExpectSampleStored(r);
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"EARLIER-SERIAL"}), 0);
-    // The identity read before the memory; the serial number once more after the read and after the read
-    // again the other way round, which proves it before anything is stored.
+    // The identity read before the memory; the serial number once more after the read, after the read again
+    // the other way round and after each block asked alone, which prove it before anything is stored.
     const QList<QByteArray> expected = QList<QByteArray>{"VP,R,", "XZ,R,", "XS,R,****", "IN,R,"} +
                                        SampleBlockRequests + QList<QByteArray>{"IN,R,"} +
-                                       SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,"};
+                                       SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,"} +
+                                       SampleAloneRequests();
     EXPECT_EQ(r.Requests(), expected);
 }
 

@@ -66,9 +66,9 @@ class DownloadSequences : public QObject
     // Decode `image` and store what is new. True when every record was read and stored.
     // A download's image is decoded only when proven (Decode). One the download could not write, one read while
     // two instruments answered, one no read made the other way round agreed with (Unproven), one whose reads
-    // agreed but could not count as made in opposite orders (Unpaired), one whose read was cancelled or that was
-    // not read again whole (NotReadAgain) is not: the import fails at once.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, Unpaired, NotReadAgain };
+    // agreed but a block of which brought other bytes asked alone (Contradicted), one whose read was cancelled or
+    // that was not read again whole (NotReadAgain) is not: the import fails at once.
+    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, Contradicted, NotReadAgain };
     bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
     // The two imports of the image file as it stands (a debug command; a download never reads the file).
@@ -200,17 +200,17 @@ class DownloadSequences : public QObject
     // The memory read and read again until two reads made in opposite orders agree (ProveImage); the image file
     // written with the bytes proven, and the memory read kept for a later clear when it is whole.
     ProvenImage ReadAndProve(const QString &serialNo, quint64 connection, bool clearFollows);
-    // The first read of the memory (`first`, the image it brought and its block requests) read again until two
-    // reads made in opposite orders agree (at most two reads more of `blocks`, the first read's, each in the order
-    // that can count with an earlier read: reversed first), the serial number asked after each; `after` gets the
-    // last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read again. Proven when two
-    // reads agreed and every answer was the same number; otherwise the page says why.
+    // The first read of the memory (`first`, the image it brought and its block requests) proven by ProvenRead:
+    // read again until two reads made in opposite orders agree (at most two reads more of `blocks`, the first
+    // read's, reversed first), each block they do not prove read alone, the serial number asked after each read;
+    // `after` gets the last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read
+    // again. Proven when the proof was and every answer was the same number; otherwise the page says why.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
                                    const ProvenRead::Read &first, AfterRead *after, QByteArray *agreed,
                                    bool *cancelled);
-    // Why a read again did not count (`reads`: the reads made, the first included), on the page and in the
-    // serial log.
-    void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads);
+    // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
+    // included), on the page and in the serial log.
+    void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<qint16> alone);
     // The image file written with the image proven (said in red when it cannot be).
     void SaveProvenImage(const QByteArray &image);
     // Decodes `image` into the collection and stores its logs with the instrument attached, in one

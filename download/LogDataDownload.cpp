@@ -12,6 +12,7 @@
 #include "core/modBinaryDump.h"
 #include "link/MemoryDump.h"
 #include "link/ProvenRead.h"
+#include "link/SettingWrites.h"
 #include "link/uclTnif.h"
 #include "download/ElapsedTime.h"
 #include "widgets/WaitCursor.h"
@@ -44,7 +45,8 @@ constexpr int SerialNoUnansweredAfterRead = 9964;
 constexpr int DownloadCancelled = 9993;
 constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
-constexpr int ReadsAgreedUnpaired = 9999;
+constexpr int AgreedReadsContradicted = 9999;
+constexpr int BlockAloneFailed = 9880;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
@@ -65,8 +67,8 @@ void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
 
 // What the importers may do with a download's image: decode it only when proven. One the download could not blank
 // and write still holds an earlier download, perhaps of another instrument; one read while two instruments
-// answered is nobody's known; one no read made the other way round agreed with, or whose reads could not count,
-// or that was cancelled or not read again, is not known to be the memory.
+// answered is nobody's known; one no read made the other way round agreed with, or of which a block asked alone
+// brought other bytes, or that was cancelled or not read again, is not known to be the memory.
 DownloadSequences::ImageUse ImageUseOf(bool unwritten, bool anotherAnswered,
                                        std::optional<ProvenRead::Outcome> proof, bool cancelled)
 {
@@ -77,8 +79,8 @@ DownloadSequences::ImageUse ImageUseOf(bool unwritten, bool anotherAnswered,
         return Use::OwnerUnknown;
     if (proof == ProvenRead::Outcome::Disagree)
         return Use::Unproven;
-    if (proof == ProvenRead::Outcome::Unpaired)
-        return Use::Unpaired;
+    if (proof == ProvenRead::Outcome::Contradicted)
+        return Use::Contradicted;
     if (cancelled)
         return Use::Cancelled;
     return proof == ProvenRead::Outcome::Proven ? Use::Decode : Use::NotReadAgain;
@@ -96,9 +98,9 @@ QString NotDecodedLine(DownloadSequences::ImageUse use)
     case Use::Unproven:
         return QStringLiteral("<<< Not read: no read of the memory made the other way round agreed with one made "
                               "the first way >>>");
-    case Use::Unpaired:
-        return QStringLiteral("<<< Not read: the reads of the memory that agreed were not made in opposite orders "
-                              "as their requests went out >>>");
+    case Use::Contradicted:
+        return QStringLiteral("<<< Not read: a block of the reads of the memory that agreed brought other bytes "
+                              "when asked alone >>>");
     case Use::Cancelled:
         return QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>");
     case Use::NotReadAgain:
@@ -343,24 +345,39 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     // it did not ask stays erased in the image of every read.
     MemoryRead last;
     QList<ProvenRead::Order> orders;
-    const auto readAgain = [&](ProvenRead::Order order) -> std::optional<ProvenRead::Read> {
-        orders.append(order);
-        QList<qint16> asked = blocks;
-        if (order == ProvenRead::Order::Reversed)
-            std::reverse(asked.begin(), asked.end());
-        last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
-        // Each read is that instrument's only when it answers the same serial number after it.
+    std::optional<qint16> alone;
+    // Each read is that instrument's only when it answers the same serial number after it.
+    const auto counted = [&]() -> std::optional<ProvenRead::Read> {
         *after = last.after;
         if (last.counts)
             return ProvenRead::Read{Link().ReadImage(), Link().RequestsOfRead()};
         return std::nullopt;
     };
+    const auto readAgain = [&](ProvenRead::Order order) {
+        orders.append(order);
+        QList<qint16> asked = blocks;
+        if (order == ProvenRead::Order::Reversed)
+            std::reverse(asked.begin(), asked.end());
+        last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
+        return counted();
+    };
+    // A block read alone comes right after the serial number asked after the read before it.
+    const auto askAlone = [&](qint16 block) {
+        alone = block;
+        last = ReadMemory(serialNo, connection, [this, block] { return ReadBlocksAgain({block}); }, false);
+        return counted();
+    };
     int reads = 0;
-    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, &reads, agreed);
+    QList<qint16> askedAlone;
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &reads, agreed, &askedAlone);
     switch (outcome) {
     case ProvenRead::Outcome::Proven:
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
+        if (!askedAlone.isEmpty())
+            WriteSerial(QStringLiteral("<<< %1 blocks that hold the bytes of the block asked before them in both reads "
+                                       "were asked alone and hold them >>>")
+                            .arg(askedAlone.size()));
         break;
     case ProvenRead::Outcome::Disagree:
         WriteSerial(orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
@@ -370,14 +387,17 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
                                          "the other way >>>"));
         NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo, QString::number(reads)));
         break;
-    case ProvenRead::Outcome::Unpaired:
-        WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree byte for byte, "
-                                   "but the blocks asked again after lapses on the line left none of them made in "
-                                   "opposite orders as their requests went out >>>"));
-        NotStoredLine(modMain::LoadMessage(ReadsAgreedUnpaired, serialNo, QString::number(reads)));
+    case ProvenRead::Outcome::Contradicted: {
+        const QString block = SettingWrites::Hex4(askedAlone.back());
+        WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
+                                   "which holds the bytes of the block asked before it in both, brought other bytes "
+                                   "asked alone >>>")
+                        .arg(block));
+        NotStoredLine(modMain::LoadMessage(AgreedReadsContradicted, serialNo, QString::number(reads), block));
         break;
+    }
     case ProvenRead::Outcome::ReadFailed:
-        NotProven(serialNo, last, reads);
+        NotProven(serialNo, last, reads, alone);
         *cancelled = last.cancelled;
         break;
     }
@@ -386,20 +406,24 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
 
 // A read again that did not count, said as it happened. Another serial number answering has said so itself,
 // and a cancel its own line.
-void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads)
+void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads,
+                                   std::optional<qint16> alone)
 {
     const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
+    const QString which = alone ? QStringLiteral("the read of block %1 alone").arg(SettingWrites::Hex4(*alone))
+                                : QStringLiteral("read %1").arg(reads);
     if (readAgain.cancelled) {
-        WriteSerial(notProven.arg(QStringLiteral("read %1 was cancelled").arg(reads)));
+        WriteSerial(notProven.arg(QStringLiteral("%1 was cancelled").arg(which)));
     } else if (readAgain.after == AfterRead::Another) {
-        WriteSerial(notProven.arg(QStringLiteral("another serial number answered after read %1").arg(reads)));
+        WriteSerial(notProven.arg(QStringLiteral("another serial number answered after %1").arg(which)));
     } else if (!readAgain.read) {
-        WriteSerial(notProven.arg(QStringLiteral("read %1 failed").arg(reads)));
+        WriteSerial(notProven.arg(QStringLiteral("%1 failed").arg(which)));
         // The second read is the one made the other way round; a third is made only when that one was whole
-        // and did not prove the first.
-        NotStoredLine(modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+        // and did not prove the first; a block is read alone only after two reads agreed.
+        NotStoredLine(alone ? modMain::LoadMessage(BlockAloneFailed, serialNo, SettingWrites::Hex4(*alone))
+                            : modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
     } else {
-        WriteSerial(notProven.arg(QStringLiteral("the serial number after read %1 went unanswered").arg(reads)));
+        WriteSerial(notProven.arg(QStringLiteral("the serial number after %1 went unanswered").arg(which)));
         NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
     }
 }

@@ -5,14 +5,14 @@
 // few reads as without the fault. (A copy of a read's last block comes after the read, and a stray byte behind
 // its first block is found at that block with nothing taken before it: neither has another block asked again.)
 // Faults no read can tell (a copy filling the next block's wait on every ask, the block retaken as the fuzz
-// target found it) stay refused: nothing is stored, nothing cleared.
+// target found it, copies of erased neighbours that leave a block erased in both orders) stay refused: nothing is
+// stored, nothing cleared.
 
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "link/uclTnif.h"
-#include "testsupport/LinkAccessForTests.h"
 #include "testsupport/MemoryTransport.h"
 
 #include <QPushButton>
@@ -43,7 +43,8 @@ struct Placed {
     int place;
 };
 
-// Places the faults as the reads go, and counts the reads: a read is a run of block requests.
+// Places the faults as the reads go, and counts the reads: a read is a run of block requests that asks more than
+// one block; a run of one block is a block the proof asks alone.
 class PlacedFaults
 {
   public:
@@ -59,12 +60,16 @@ class PlacedFaults
         });
     }
     int Reads() const { return m_read; }
+    int AskedAlone() const { return m_alone; }
 
   private:
     void Asked(const QByteArray &command)
     {
         if (!command.startsWith("EP,R,")) {
-            m_inRead = false;
+            if (std::exchange(m_inRead, false) && m_order.size() == 1) {
+                --m_read;
+                ++m_alone;
+            }
             return;
         }
         if (!m_inRead) {
@@ -96,13 +101,15 @@ class PlacedFaults
     bool m_inRead = false;
     bool m_strayDue = false;
     int m_read = 0;
+    int m_alone = 0;
     QList<QByteArray> m_order;
 };
 
 struct LapseCase {
     std::string name;
     std::vector<Placed> placed;
-    // Faults of the instrument's own on every ask, set up before the run (none: empty).
+    // The instrument's memory (the sample's unless set) and its faults on every ask, set up before the run (none:
+// empty).
     std::function<void(Rig &)> everyAsk;
     qint64 snapShots;   // rows stored
     qint64 powerEvents; // rows stored
@@ -139,10 +146,10 @@ TEST_P(MendedLapses, StoreAndClearAsTheReadsAllow)
     const LapseCase &c = GetParam();
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
-    const QByteArray memory = r.sim.memory();
-    const PlacedFaults faults(r, c.placed);
     if (c.everyAsk)
         c.everyAsk(r);
+    const QByteArray memory = r.sim.memory();
+    const PlacedFaults faults(r, c.placed);
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
@@ -249,36 +256,67 @@ INSTANTIATE_TEST_SUITE_P(
                    3}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
-// Reads that agreed byte for byte but could not count for their order (every read the other way round made as
-// if a block had been taken again after a lapse right after the block that follows it in the first order) are
-// not said to disagree: the page says what happened and what to do, and nothing is stored.
-TEST(MendedLapses, ReadsThatAgreedButCouldNotCountAreNotSaidToDisagree)
+// A copy of the block asked before it, on every ask, into a block whose neighbours in both orders are erased: the
+// block is erased in both reads, which agree. Asked alone it brings its own bytes: nothing is stored, the logger
+// is kept.
+namespace
+{
+// Two snap shots fill block 0180; the ring's probe 01FF, asked before it in the first order, and 0181, asked
+// before it the other way round, are erased. Four power events.
+void TwoSnapShotsBetweenCopiedErasedBlocks(Rig &r)
+{
+    r.sim.setMemory(SampleMemory::LoggerImage(2, 4));
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,01FF", 100);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0181", 100);
+}
+
+// The sample, and a log block alone in the ring of block 0200 (the download stores none of its kind; a clear
+// would erase it): its probe 027F and block 0201 are erased.
+void ALogBlockBetweenCopiedErasedBlocks(Rig &r)
+{
+    QByteArray memory = r.sim.memory();
+    memory.replace(0x200 * SimInstrument::BlockSize, SimInstrument::BlockSize,
+                   QByteArray(SimInstrument::BlockSize, char(0x5A)));
+    r.sim.setMemory(memory);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,027F", 100);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0201", 100);
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    ErasedNeighboursCopied, MendedLapses,
+    ::testing::Values(LapseCase{"TwoSnapShotsInBlock0180", {}, TwoSnapShotsBetweenCopiedErasedBlocks, 0, 0, false, 2},
+                      LapseCase{"ALogBlockInBlock0200", {}, ALogBlockBetweenCopiedErasedBlocks, 0, 0, false, 2}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// The same two snap shots downloaded by hand: the page says what happened (the reads agreed, a block asked alone
+// brought other bytes), not that the reads disagreed. The blocks are asked alone in the first read's order: the 13
+// before block 0180 (erased between erased blocks, from 0003 to 0158) agree, block 0180 ends the asks.
+TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagree)
 {
     Rig r;
     ASSERT_TRUE(r.started);
+    const PlacedFaults faults(r, {});
+    TwoSnapShotsBetweenCopiedErasedBlocks(r);
+    const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
-    // Once a read the other way round is through (the serial number is asked after it), its requests as if
-    // block 0001 had been asked again after block 0000.
-    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&r](const QByteArray &command) {
-        QList<qint16> &requests = LinkAccessForTests::RequestsOfRead(r.w->uclTN5105());
-        if (command.startsWith("IN,R,") && !requests.isEmpty() && requests.front() == 0x3C2)
-            requests.append(0x0001);
-    });
     r.w->downloadPage()->cmdDown[2]->click();
 
-    EXPECT_EQ(r.RequestCount("EP,R,03C2"), 3) << "three reads";
+    EXPECT_EQ(faults.Reads(), 2);
+    EXPECT_EQ(faults.AskedAlone(), 14);
+    EXPECT_EQ(r.RequestCount("EP,R,0180"), 3) << "two reads and the block alone";
     EXPECT_EQ(StoredLogs(r), QStringList());
+    EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read 3 times, and reads made in opposite orders agreed byte "
-                         "for byte; but the line was out of step during them, and the blocks asked again to mend it "
-                         "left them asked in a way in which a fault repeated on every read would look the same in "
-                         "both, so their agreement does not show that the bytes are its memory. None of its logs "
-                         "were stored, its logger stays marked as holding logs not stored and is not cleared. "
-                         "Download it again; if this happens again, check the cable and the adapter, and that only "
-                         "the instrument is connected to the adapter."));
+                         "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
+                         "byte for byte; but block 0180, which in both held the same bytes as the block asked right "
+                         "before it, brought other bytes when asked once more on its own: a fault on the line may "
+                         "have put a neighbour's bytes into it in both reads, so nobody can tell which bytes are its "
+                         "memory. None of its logs were stored, its logger stays marked as holding logs not stored and "
+                         "is not cleared. Check the cable and the adapter, then download it again."));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree byte for "
-                                           "byte, but the blocks asked again after lapses on the line left none of "
-                                           "them made in opposite orders as their requests went out >>>")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but "
+                                           "block 0180, which holds the bytes of the block asked before it in both, "
+                                           "brought other bytes asked alone >>>")),
               1);
 }

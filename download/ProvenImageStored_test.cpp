@@ -75,7 +75,8 @@ TEST_P(ImageFileWrittenOver, TheStoreHoldsTheMemorysLogs)
 
     ASSERT_TRUE(written);
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size()) << "two reads agreed";
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SampleBlocksAskedAlone.size())
+        << "two reads agreed";
     if (c.clearedByTheFirstRun) {
         EXPECT_TRUE(r.Image() == memory) << "the image file written with the image proven";
         EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
@@ -160,7 +161,8 @@ TEST_P(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
 
     ASSERT_TRUE(made);
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size()) << "two reads agreed";
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SampleBlocksAskedAlone.size())
+        << "two reads agreed";
     ExpectRedLine(r, QStringLiteral(
                          "The memory image %1 could not be written: Is a directory. It does not hold the memory this "
                          "download read, so a Clear of this download will be refused, since the clear checks the "

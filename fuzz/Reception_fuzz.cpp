@@ -516,14 +516,28 @@ class Rig
                     return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
                 return std::optional<ProvenRead::Read>();
             };
+            // A block read alone comes right after the serial number asked after the read before it.
+            const auto askAlone = [this, &op](qint16 block) {
+                DeliverOwed();
+                ++m_read;
+                m_readLapses.emplace_back();
+                m_beforeRead = Image();
+                if (m_link.ReadBlockListHeld({block}) && m_link.GetRomNo(op.record))
+                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                return std::optional<ProvenRead::Read>();
+            };
             QByteArray agreed;
             const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
-            ok = ProvenRead::Prove(first, readAgain, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            ok = ProvenRead::Prove(first, readAgain, askAlone, nullptr, &agreed) == ProvenRead::Outcome::Proven;
             if (ok) {
                 CheckHeldImage(agreed);
                 // The reads again hold their bytes in memory only; the download then writes the file with the
-                // bytes the reads agreed on.
-                WriteImage(agreed);
+                // bytes the reads agreed on: here those of the range read, as the first read wrote them.
+                QByteArray image = Image();
+                const qsizetype from = qsizetype(op.firstBlock) * BlockBytes;
+                const qsizetype length = qsizetype(op.lastBlock - op.firstBlock + 1) * BlockBytes;
+                image.replace(from, length, agreed.mid(from, length));
+                WriteImage(image);
             }
         }
         Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,

@@ -1,5 +1,7 @@
 #include "link/ProvenRead.h"
 
+#include "link/MemoryDump.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -10,12 +12,15 @@ namespace ProvenRead
 {
 namespace
 {
-// For every block, the block asked right before its last request (-1: none). A block asked again at once
-// (not had in step) is passed over: whatever that request brought more than once is the block's own.
+constexpr qint16 NoBlock = -1;
+
+// For every block, the block asked right before its last request (NoBlock: none, the read's first). A block
+// asked again at once (not had in step) is passed over: whatever that request brought more than once is the
+// block's own.
 QHash<qint16, qint16> AskedBeforeLast(const QList<qint16> &requests)
 {
     QHash<qint16, qint16> before;
-    qint16 other = -1;
+    qint16 other = NoBlock;
     for (qsizetype i = 0; i < requests.size(); ++i) {
         if (i > 0 && requests[i - 1] != requests[i])
             other = requests[i - 1];
@@ -33,31 +38,82 @@ QList<qint16> ReadOrder(const QList<qint16> &requests)
             order.append(block);
     return order;
 }
+
+QByteArray BlockOf(const QByteArray &image, qint16 block)
+{
+    return image.mid(qsizetype(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
+}
+
+// Whether `block`'s bytes may be a copy of those of `before` (a read's first block follows no block).
+bool SameAsBefore(const QByteArray &image, qint16 block, qint16 before)
+{
+    return before != NoBlock && BlockOf(image, block) == BlockOf(image, before);
+}
+
+// A read that asked a block again met a lapse the link mended: its bytes are the suspect ones.
+bool AskedAgain(const Read &read)
+{
+    return ReadOrder(read.requests).size() != read.requests.size();
+}
+
+Order OtherThan(Order order)
+{
+    return order == Order::AsFirst ? Order::Reversed : Order::AsFirst;
+}
+
+// The order of the next read: that of a read that asked blocks again where a read of the other order asked none
+// (so that it can count with that one), else the order other than the last read's.
+Order NextOrder(const std::vector<std::pair<Order, Read>> &seen)
+{
+    for (const auto &[order, read] : seen)
+        if (AskedAgain(read) && std::any_of(seen.cbegin(), seen.cend(), [order = order](const auto &other) {
+                return other.first != order && !AskedAgain(other.second);
+            }))
+            return order;
+    return OtherThan(seen.back().first);
+}
 } // namespace
 
-bool MadeInOppositeOrders(const QList<qint16> &a, const QList<qint16> &b)
+QList<qint16> UnprovenBlocks(const Read &a, const Read &b)
 {
-    const QHash<qint16, qint16> beforeInA = AskedBeforeLast(a);
-    const QHash<qint16, qint16> beforeInB = AskedBeforeLast(b);
-    if (beforeInA.isEmpty() || beforeInA.size() != beforeInB.size())
-        return false;
-    for (auto it = beforeInA.cbegin(); it != beforeInA.cend(); ++it) {
-        const auto other = beforeInB.constFind(it.key());
-        if (other == beforeInB.cend() || other.value() == it.value())
-            return false;
-    }
-    return true;
+    const QHash<qint16, qint16> beforeInA = AskedBeforeLast(a.requests);
+    const QHash<qint16, qint16> beforeInB = AskedBeforeLast(b.requests);
+    QList<qint16> blocks = ReadOrder(a.requests);
+    for (const qint16 block : ReadOrder(b.requests))
+        if (!beforeInA.contains(block))
+            blocks.append(block);
+    QList<qint16> unproven;
+    // A block only one read asked is erased in the other's image: one read of it proves nothing.
+    for (const qint16 block : blocks)
+        if (!beforeInA.contains(block) || !beforeInB.contains(block) ||
+            (SameAsBefore(a.image, block, beforeInA.value(block)) && SameAsBefore(b.image, block, beforeInB.value(block))))
+            unproven.append(block);
+    return unproven;
 }
 
-bool CanPair(const QList<qint16> &requests)
+bool ConfirmedAlone(const Read &alone, qint16 block, const QByteArray &agreed)
 {
-    QList<qint16> otherOrder = ReadOrder(requests);
-    std::reverse(otherOrder.begin(), otherOrder.end());
-    return MadeInOppositeOrders(requests, otherOrder);
+    return !alone.requests.isEmpty() && ReadOrder(alone.requests) == QList<qint16>{block} &&
+           BlockOf(alone.image, block) == BlockOf(agreed, block);
 }
 
-Outcome Prove(const Read &first, const std::function<std::optional<Read>(Order)> &readAgain, int *readsMade,
-              QByteArray *agreed)
+QList<qint16> RetakePass(const QList<qint16> &order, qsizetype at)
+{
+    if (at < 2 || at >= order.size())
+        return {};
+    return order.mid(at - 2, 3);
+}
+
+QList<qint16> RetakeRequests(const QList<qint16> &pass, qint16 lastAsked)
+{
+    QList<qint16> asked = pass;
+    if (pass.size() > 1 && lastAsked != pass.back() && lastAsked != pass.front())
+        asked.prepend(pass.back());
+    return asked;
+}
+
+Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, int *readsMade,
+              QByteArray *agreed, QList<qint16> *askedAlone)
 {
     int reads = 1;
     const auto made = [&reads, readsMade](Outcome outcome) {
@@ -65,47 +121,33 @@ Outcome Prove(const Read &first, const std::function<std::optional<Read>(Order)>
             *readsMade = reads;
         return outcome;
     };
-    const auto otherThan = [](Order order) { return order == Order::AsFirst ? Order::Reversed : Order::AsFirst; };
     std::vector<std::pair<Order, Read>> seen{{Order::AsFirst, first}};
-    // A read of `order` may count with an earlier read of the other order that a read made without a lapse
-    // would count with.
-    const auto canCount = [&seen](Order order) {
-        return std::any_of(seen.cbegin(), seen.cend(), [order](const auto &earlier) {
-            return earlier.first != order && CanPair(earlier.second.requests);
-        });
-    };
-    // The order other than the last read's where either may count; where none may, only two reads more could
-    // count with each other.
-    const auto nextOrder = [&]() -> std::optional<Order> {
-        const Order alternate = otherThan(seen.back().first);
-        if (canCount(alternate))
-            return alternate;
-        if (canCount(otherThan(alternate)))
-            return otherThan(alternate);
-        if (MostReads - reads >= 2 && CanPair(ReadOrder(first.requests)))
-            return alternate;
-        return std::nullopt;
-    };
-    for (std::optional<Order> order = nextOrder(); order && reads < MostReads; order = nextOrder()) {
+    for (Order order = Order::Reversed; reads < MostReads; order = NextOrder(seen)) {
         ++reads;
-        std::optional<Read> again = readAgain(*order);
+        std::optional<Read> again = readAgain(order);
         if (!again)
             return made(Outcome::ReadFailed);
-        // Reads of one order may be shifted alike: they do not count for each other, nor do reads whose
-        // blocks asked again left a block after the same block in both.
-        for (const auto &[earlierOrder, earlier] : seen)
-            if (earlierOrder != *order && earlier.image == again->image &&
-                MadeInOppositeOrders(earlier.requests, again->requests)) {
-                if (agreed)
-                    *agreed = std::move(again->image);
-                return made(Outcome::Proven);
-            }
-        seen.emplace_back(*order, std::move(*again));
+        // Reads of one order may be shifted alike: they do not count for each other.
+        const auto match = std::find_if(seen.cbegin(), seen.cend(), [&](const auto &earlier) {
+            return earlier.first != order && earlier.second.image == again->image;
+        });
+        if (match == seen.cend()) {
+            seen.emplace_back(order, std::move(*again));
+            continue;
+        }
+        for (const qint16 block : UnprovenBlocks(match->second, *again)) {
+            if (askedAlone)
+                askedAlone->append(block);
+            const std::optional<Read> alone = askAlone(block);
+            if (!alone)
+                return made(Outcome::ReadFailed);
+            if (!ConfirmedAlone(*alone, block, again->image))
+                return made(Outcome::Contradicted);
+        }
+        if (agreed)
+            *agreed = std::move(again->image);
+        return made(Outcome::Proven);
     }
-    const bool sameBytes = std::any_of(seen.cbegin(), seen.cend(), [&seen](const auto &a) {
-        return std::any_of(seen.cbegin(), seen.cend(),
-                           [&a](const auto &b) { return a.first != b.first && a.second.image == b.second.image; });
-    });
-    return made(sameBytes || seen.size() < 2 ? Outcome::Unpaired : Outcome::Disagree);
+    return made(Outcome::Disagree);
 }
 } // namespace ProvenRead

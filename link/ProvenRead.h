@@ -6,23 +6,32 @@
 #include <functional>
 #include <optional>
 
-// A memory block has no frame: the link knows whose block it is only by when it comes. A copy sent
-// twice, an answer later than the quiet wait, or a bit the line flipped fits any later block's wait or
-// shows nowhere, so no read is trusted alone: it is read again, and counts only when two reads agree
-// byte for byte. Two reads made in the same order may be shifted alike (a block sent twice on every
-// read), so only reads made in opposite orders count as agreeing: a copy or a late block shifts the
-// blocks after it in one order and those before it in the other.
+// The whole rule by which a memory read is trusted, in one place: which reads count for each other, which
+// blocks of two reads that agree are proven by them and which are asked once more on their own, the order of
+// each read again, and which blocks the link asks again after a lapse so that its read still counts.
 //
-// The reads are compared as the link held them in memory, never as a file holds them: another program
-// may write the image file between two reads.
+// A memory block has no frame: the link knows whose block it is only by when it comes. A copy sent twice, an
+// answer later than the quiet wait, or a bit the line flipped fits any later block's wait or shows nowhere, so
+// no read is trusted alone: it is read again, the other way round, and counts only when two reads of opposite
+// orders agree byte for byte. What a fault can put into a block's wait unseen is what stood on the line right
+// before its answer: the answer to the request right before it (sent again, or late, the block's own lost).
+// A fault repeated on every read therefore brings into a block, in each read, the bytes of the block asked
+// right before the block's last request in that read. So a block is proven by two reads that agree on it unless
+// its agreed bytes are also the bytes of the block asked right before its last request, in both reads: then
+// both may hold a neighbour's copy (erased blocks between erased blocks, or the same block before it in both).
+// Such a block is asked once more as a read of its own, right after a request whose answer cannot be a block
+// (the serial number asked after each read), and is proven when it brings the agreed bytes again. A read's
+// first block follows such a request too, so it is proven by the read.
+//
+// The reads are compared as the link held them in memory, never as a file holds them: another program may
+// write the image file between two reads.
 namespace ProvenRead
 {
 enum class Outcome {
-    Proven,     // two reads made in opposite orders agree
-    Disagree,   // no read of one order brought the bytes of a read of the other: the image is nobody's known memory
-    Unpaired,   // reads of both orders brought the same bytes, but blocks asked again left no such two made in
-                // opposite orders as their requests went out; or no read could be made that could count
-    ReadFailed  // a read again failed or was cancelled
+    Proven,       // two reads made in opposite orders agree, and every block they could not prove agreed alone
+    Disagree,     // no read of one order brought the bytes of a read of the other: the image is nobody's known memory
+    Contradicted, // two reads of opposite orders agree, but a block they could not prove brought other bytes alone
+    ReadFailed    // a read again, or a block asked alone, failed or was cancelled
 };
 
 // The order of a read again: that of the first read, or the reverse.
@@ -30,31 +39,46 @@ enum class Order { AsFirst, Reversed };
 
 inline constexpr int MostReads = 3;
 
-// What one read brought, and its block requests in the order they went out, the blocks asked again
-// included: a block asked again after a lapse may follow the same block in both orders.
+// What one read brought, and its block requests in the order they went out, the blocks asked again included.
 struct Read {
     QByteArray image;
     QList<qint16> requests;
 };
 
-// True when, for every block, the block asked before its last request in `a` differs from the one in `b`
-// (a read's first block follows none, which is the same as none; the block itself asked again at once is
-// passed over): only then could no copy or late block of a fault repeated on every read shift the same bytes
-// into that block in both reads. Both must ask the same blocks.
-bool MadeInOppositeOrders(const QList<qint16> &a, const QList<qint16> &b);
+// The blocks of `a` and `b`, two reads that brought the same image, that their agreement does not prove: those
+// whose bytes are also the bytes of the block asked right before their last request, in both reads (a block
+// asked again at once is passed over: what that request brought more than once is the block's own; a read's
+// first block follows no block), and those only one of them asked. In the order `a`, then `b` first asked them.
+QList<qint16> UnprovenBlocks(const Read &a, const Read &b);
 
-// Whether a read of the other order made without a lapse would count with a read whose block requests went out
-// as `requests` (MadeInOppositeOrders with its blocks, in the order it first asked them, the other way round):
-// a read no read again can count with is not worth pairing.
-bool CanPair(const QList<qint16> &requests);
+// Whether `alone`, a read of `block` made right after a request whose answer cannot be a block, brought the
+// bytes `agreed` holds for it: that read asked no other block.
+bool ConfirmedAlone(const Read &alone, qint16 block, const QByteArray &agreed);
 
-// `first` is what the first read brought. `readAgain` reads the same blocks once more in the order given
-// and gives what that read brought (nothing when it failed). Each read again counts only against an earlier
-// read of the other order that was made in the opposite order as sent (MadeInOppositeOrders), until two agree
-// byte for byte or three were made. Each is made in the order that can count with an earlier read (CanPair),
-// the reverse first and then alternating where either can; none is made that no read could count with (then
-// Unpaired, or Disagree when no reads of both orders brought the same bytes). `readsMade` (optional) gets how
-// many reads were made in all, the first one included; `agreed` (optional) gets the agreed image when proven.
-Outcome Prove(const Read &first, const std::function<std::optional<Read>(Order)> &readAgain,
-              int *readsMade = nullptr, QByteArray *agreed = nullptr);
+// The blocks a read asks again when a lapse shows at the block at `at` of its order (its blocks in the order it
+// first asked them): the block taken before it (the suspect, which a copy may have filled) between the block
+// before that and the block that showed the lapse, all three in the read's order, so that every block's last
+// request still follows the block before it in the read's order, or one at least two after it, never the block
+// that follows it in the other order. Empty where the suspect is the read's first block, which has no block
+// before it: it waits for the third block (`at` 2), with which it is asked again as the pass's first.
+QList<qint16> RetakePass(const QList<qint16> &order, qsizetype at);
+// The requests of a pass asked right after `lastAsked` (-1: none): a pass of several blocks that does not start
+// right after its own last block (or on its first block again, a repeat passed over) starts with its last
+// block, so that its first block still follows a block at least two after it.
+QList<qint16> RetakeRequests(const QList<qint16> &pass, qint16 lastAsked);
+
+// Reads the same blocks once more in the order given: what that read brought (nothing when it failed).
+using ReadAgain = std::function<std::optional<Read>(Order)>;
+// Reads one block as a read of its own, right after a request whose answer cannot be a block.
+using AskAlone = std::function<std::optional<Read>(qint16 block)>;
+
+// `first` is what the first read brought. The reverse is read first; each read again counts against an earlier
+// read of the other order, until two agree byte for byte or three were made. Where the first two differ, the
+// third is made in the order of the read that asked blocks again after a lapse (its bytes are suspect) when the
+// other did not, so that it can count with the read that met none; otherwise in the first read's order. Of two
+// that agree, each block they do not prove is asked alone, in their order, until one brings other bytes.
+// `readsMade` (optional) gets how many reads were made in all, the first one included; `agreed` (optional) the
+// agreed image when proven; `askedAlone` (optional) the blocks asked alone.
+Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, int *readsMade = nullptr,
+              QByteArray *agreed = nullptr, QList<qint16> *askedAlone = nullptr);
 } // namespace ProvenRead

@@ -45,6 +45,25 @@ bool KeepsTheReadsOrder(const QList<qint16> &requests)
     return true;
 }
 
+// The proof's view of the same: paired with `other`, a read of the other order, no block is left for the proof
+// to ask alone, even in a memory where a block holds the bytes of the block after it in the read's order (the
+// block before it in the other order, which a copy repeated on every read would bring into it there).
+bool NoBlockLeftToAskAlone(const QList<qint16> &requests, const QList<qint16> &other)
+{
+    QList<qint16> order;
+    for (const qint16 block : requests)
+        if (!order.contains(block))
+            order.append(block);
+    for (qsizetype p = 0; p + 1 < order.size(); ++p) {
+        QByteArray image;
+        for (qint16 block = 0; block < OrderBlocks; ++block)
+            image += QByteArray(OrderBlockBytes, char('a' + (block == order[p + 1] ? order[p] : block)));
+        if (!ProvenRead::UnprovenBlocks({image, requests}, {image, other}).isEmpty())
+            return false;
+    }
+    return true;
+}
+
 QList<qint16> AscendingBlocks()
 {
     return {0, 1, 2, 3, 4, 5, 6};
@@ -148,7 +167,7 @@ TEST_P(RetakesKeepTheOrder, EveryBlocksLastRequestFollowsAnotherBlockThanInTheOt
     ASSERT_TRUE(requests.has_value()) << "the read brought the memory";
     EXPECT_EQ(*requests, c.requests);
     EXPECT_TRUE(KeepsTheReadsOrder(*requests));
-    EXPECT_TRUE(ProvenRead::CanPair(*requests));
+    EXPECT_TRUE(NoBlockLeftToAskAlone(*requests, DescendingBlocks()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RetakeCase> &info) { return std::string(info.param.name); });
 
 // Two reads of the same blocks, one in each order, each disturbed at one block (or not at all): whatever their
-// lapses, they count as made in opposite orders.
+// lapses, they leave the proof no block to ask alone where neighbours hold the same bytes in one order only.
 namespace
 {
 const QList<Disturbance> OneDisturbance = {
@@ -192,7 +211,7 @@ class OppositeReadsWithLapses : public ::testing::TestWithParam<std::tuple<Distu
 };
 } // namespace
 
-TEST_P(OppositeReadsWithLapses, CountAsMadeInOppositeOrders)
+TEST_P(OppositeReadsWithLapses, LeaveNoBlockToAskAlone)
 {
     const auto &[ascending, descending] = GetParam();
     RetakeRig rig;
@@ -201,7 +220,7 @@ TEST_P(OppositeReadsWithLapses, CountAsMadeInOppositeOrders)
     const std::optional<QList<qint16>> second = rig.Read(DescendingBlocks(), {descending});
     ASSERT_TRUE(first.has_value());
     ASSERT_TRUE(second.has_value());
-    EXPECT_TRUE(ProvenRead::MadeInOppositeOrders(*first, *second))
+    EXPECT_TRUE(NoBlockLeftToAskAlone(*first, *second))
         << ::testing::PrintToString(*first) << " / " << ::testing::PrintToString(*second);
 }
 

@@ -11,6 +11,7 @@
 #include "link/DumpMessages.h"
 #include "link/LogClock.h"
 #include "link/MemoryDump.h"
+#include "link/ProvenRead.h"
 #include "link/SettingWrites.h"
 #include "widgets/UserPrompts.h"
 
@@ -109,14 +110,9 @@ void uclTnif::DropBlockInFlight()
 // Blocks are asked one after another as soon as each is in, so a copy of an earlier block (or a late
 // answer) that fills a block's wait shows only at the next block: as bytes before its request, before it or
 // after it. That block is then taken in step, but the lapse was found one block late: the suspect, taken
-// before it, is asked again in step.
-// Two reads count for the proof only when every block's last request followed another block in each
-// (ProvenRead::MadeInOppositeOrders). The suspect asked again right after the block that found the lapse
-// would follow it as in a read of the other order; so the suspect is asked again between the block before it
-// and the block that found the lapse, all three in the read's order. Every block's last request then follows
-// the block before it in the read's order, or one at least two after it (the first of the three follows the
-// third), which a read of the other order that keeps the same rule never has. The read's first block has no
-// block before it: a suspect there is asked again once the third block is in, which it then follows.
+// before it, is asked again in step, with the blocks around it that ProvenRead::RetakePass names so that the
+// read still counts for the proof. The read's first block has no block before it: a suspect there is asked
+// again once the third block is in.
 uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
 {
     const bool lapse = LapseSinceTaken() && m_read.takenLast >= 0;
@@ -124,10 +120,10 @@ uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
         m_read.takenLast = block;
         return BlockOutcome::Stored;
     }
-    const qsizetype at = m_read.order.indexOf(block);
-    if (at >= 2) {
+    const QList<qint16> pass = ProvenRead::RetakePass(m_read.order, m_read.order.indexOf(block));
+    if (!pass.isEmpty()) {
         m_read.firstSuspect = false;
-        return RetakeAfterLapse(m_read.order.mid(at - 2, 3));
+        return RetakeAfterLapse(pass);
     }
     WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1, the read's first, was taken: asked "
                                   "again once the third block is in >>>")
@@ -139,9 +135,8 @@ uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
 }
 
 // A lapse during a pass may have put a copy into any block of it, or into the block asked right before it:
-// the whole pass is asked again, at most Retry passes more; then the read fails as out of step. A pass of the
-// read's order starts right after its last block (or on its first again, a repeat passed over), so its first
-// block still follows that one.
+// the whole pass is asked again, at most Retry passes more; then the read fails as out of step. Its requests
+// are ProvenRead::RetakeRequests.
 uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 takenSince)
 {
     for (int tries = 0;; ++tries) {
@@ -159,10 +154,8 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
         m_read.lapsesWhenTaken = m_lapses;
         for (const qint16 b : pass)
             BlankBlock(b);
-        QList<qint16> asked = pass;
-        const qint16 lastAsked = m_read.requests.isEmpty() ? qint16(-1) : m_read.requests.back();
-        if (pass.size() > 1 && lastAsked != pass.back() && lastAsked != pass.front())
-            asked.prepend(pass.back());
+        const QList<qint16> asked =
+            ProvenRead::RetakeRequests(pass, m_read.requests.isEmpty() ? qint16(-1) : m_read.requests.back());
         BlockOutcome outcome = BlockOutcome::Stored;
         for (const qint16 b : asked) {
             outcome = RequestBlockInStep(b);
@@ -191,7 +184,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // read again in the other order shows it, and the quiet would only cost every read its time.
 // The last block asked again alone keeps the read's order: its request right after its own is passed over.
 // A suspect first block still waiting (a read of two blocks) has no third block to follow: it is asked again
-// after the second, which a read of the other order has it follow too, so such a read may not count.
+// after the second, which a read of the other order has it follow too: where it holds the second block's bytes, the
+// proof asks it alone.
 bool uclTnif::EndReadInStep()
 {
     if (m_read.takenLast < 0 || !LapseInRead())

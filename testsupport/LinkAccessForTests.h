@@ -13,6 +13,4 @@ struct LinkAccessForTests {
     {
         return link.DataSend(bytes, initFlag);
     }
-    // The block requests of the read of blocks just made, as the proof is about to take them (RequestsOfRead).
-    static QList<qint16> &RequestsOfRead(uclTnif &link) { return link.m_read.requests; }
 };

@@ -259,9 +259,14 @@ bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad 
                    ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
                    : std::nullopt;
     };
+    const auto askAlone = [&](qint16 block) {
+        return link.ReadBlockListHeld({block})
+                   ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
+                   : std::nullopt;
+    };
     QByteArray agreed;
     const ProvenRead::Read first{link.ReadImage(), link.RequestsOfRead()};
-    return ProvenRead::Prove(first, readAgain, reads, &agreed) == ProvenRead::Outcome::Proven &&
+    return ProvenRead::Prove(first, readAgain, askAlone, reads, &agreed) == ProvenRead::Outcome::Proven &&
            agreed == load.memory;
 }
 
