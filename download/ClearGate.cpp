@@ -116,6 +116,12 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
             return {Outcome::Refused, modMain::LoadMessage(ClearMemoryNotReadBack, read.serialNo)};
         case ReadBack::Cancelled:
             return {Outcome::Refused, modMain::LoadMessage(ClearCancelled)};
+        case ReadBack::Unanswered:
+            return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
+        case ReadBack::AnotherAnswers:
+            if (const std::optional<QString> onLine = InstrumentOnLine(link); onLine && *onLine != *known.readSerialNo)
+                return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
+            return {Outcome::Refused, modMain::LoadMessage(ClearMemoryNotReadBack, read.serialNo)};
         }
     }
 

@@ -76,7 +76,9 @@ class ClearGate
         Agrees,   // every block read is the image's
         Differs,  // a block is not
         NotRead,  // the read failed
-        Cancelled // the user cancelled it
+        Cancelled, // the user cancelled it
+        Unanswered,    // the serial number asked between its blocks went unanswered
+        AnotherAnswers // another serial number answered there
     };
     // Reads `blocks` once more, in the order given, and compares them with `image`.
     using ReadBackFn = std::function<ReadBack(const QByteArray &image, const QList<qint16> &blocks)>;

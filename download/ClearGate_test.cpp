@@ -315,8 +315,17 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 
 // The serial-number questions of the automatic run and of Complete Download then Clear: the identity's, the
 // one before the memory, the one after its read, the one after the read that proves it, one after each block
-// the proof asks alone, the gate's.
+// the proof asks alone, the gate's; at the Download page's Clear, one before each block its check asks alone too.
 const int GateQuestion = 4 + int(SampleBlocksAskedAlone.size());
+// The blocks of the sample's check read (the other way round) that hold the bytes of the block asked right before
+// them there (erased after erased, 0182 after 0183 and 0002 after 0003 among them): each is asked alone, right
+// after the serial number, before the check counts.
+const QList<QByteArray> SampleBlocksCheckedAlone = {
+    "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300", "EP,R,02C2",
+    "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F", "EP,R,0183",
+    "EP,R,0182", "EP,R,0158", "EP,R,0140", "EP,R,0128", "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8",
+    "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004", "EP,R,0003", "EP,R,0002"};
+const int ManualGateQuestion = GateQuestion + int(SampleBlocksCheckedAlone.size());
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateExchanges,
@@ -337,10 +346,10 @@ INSTANTIATE_TEST_SUITE_P(
         GateExchangeCase{"ManualLastBlockTwice", false, "EP,R,", 35, SimInstrument::Fault::AnsweredTwice, 400, true},
         GateExchangeCase{"ManualSerialNumberAfterTheReadTwice", false, "IN,R,", 2,
                          SimInstrument::Fault::AnsweredTwice, 400, true},
-        GateExchangeCase{"ManualGateQuestionLate", false, "IN,R,", GateQuestion, SimInstrument::Fault::SlowAnswer,
+        GateExchangeCase{"ManualGateQuestionLate", false, "IN,R,", ManualGateQuestion, SimInstrument::Fault::SlowAnswer,
                          34},
-        GateExchangeCase{"ManualGateQuestionLost", false, "IN,R,", GateQuestion, SimInstrument::Fault::NoReply},
-        GateExchangeCase{"ManualGateQuestionWrongEcho", false, "IN,R,", GateQuestion,
+        GateExchangeCase{"ManualGateQuestionLost", false, "IN,R,", ManualGateQuestion, SimInstrument::Fault::NoReply},
+        GateExchangeCase{"ManualGateQuestionWrongEcho", false, "IN,R,", ManualGateQuestion,
                          SimInstrument::Fault::WrongEcho}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -435,6 +444,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReadBackCase{"ASnapShotLoggedSince", [](Rig &r) { r.sim.setMemory(SampleAndLater(true)); }},
         ReadBackCase{"APowerEventLoggedSince", [](Rig &r) { r.sim.setMemory(SampleAndLater(false)); }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A log the instrument wrote since the download into block 0200, between erased blocks, while the line sends block
+// 0201's answer again into the next request's wait on every ask: the check read, made the other way round, asks
+// 0200 right after 0201 and gets 0201's erased bytes, which are the image's. Asked alone after the serial number,
+// 0200 brings the log: the erase is not sent, and the logger keeps it.
+TEST(ClearGateReadBack, ALogHiddenInTheCheckByAnErasedNeighboursCopyIsFoundAlone)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    const QByteArray downloaded = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    ExpectSampleStored(r);
+    QByteArray memory = r.sim.memory();
+    memory.replace(0x200 * SimInstrument::BlockSize, SimInstrument::BlockSize,
+                   QByteArray(SimInstrument::BlockSize, char(0x5A)));
+    r.sim.setMemory(memory);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0201", 100);
+    r.prompts.boxAnswers = {QMessageBox::Yes};
+    r.w->sequences().cmdDown_Click(3);
+
+    EXPECT_EQ(r.RequestCount("XC,"), 0) << "no clear command";
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps the log written since";
+    EXPECT_TRUE(r.Image() == downloaded) << "the image the download stored";
+    ExpectRedLine(r, ReadBackDiffers);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear, differs from the image >>>")),
+              1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 0) << "the read itself agreed";
+}
 
 namespace
 {
@@ -568,8 +606,9 @@ TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDow
     ExpectSampleStored(r);
 }
 
+
 // The Download page's Clear after Download Logger Data reads the download's blocks once more, the other way
-// round, then asks the serial number, then erases.
+// round, asks alone each block that read cannot vouch for, then asks the serial number, then erases.
 TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRoundThenErases)
 {
     Rig r;
@@ -580,8 +619,10 @@ TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRo
     const qsizetype before = r.Requests().size();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
-    const QList<QByteArray> expected =
-        SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,", "XC,W,", "XC,C,", "XC,C,", "XC,C,"};
+    QList<QByteArray> expected = SampleBlockRequestsReversed;
+    for (const QByteArray &block : SampleBlocksCheckedAlone)
+        expected << "IN,R," << block;
+    expected << "IN,R," << "XC,W," << "XC,C," << "XC,C," << "XC,C,";
     EXPECT_EQ(r.Requests().mid(before), expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
@@ -685,10 +726,11 @@ TEST_P(ClearGateImageFileDuringTheQuestion, KeepsTheLogger)
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     const QString path = r.w->ImageFilePath();
-    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, SlowGateAnswerTicks, GateQuestion);
+    const int gateQuestion = c.automatic ? GateQuestion : ManualGateQuestion;
+    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, SlowGateAnswerTicks, gateQuestion);
     bool changed = false;
     int answersSentWhenChanged = -1;
-    r.OnRequest("IN,R,", GateQuestion + 1, [&] {
+    r.OnRequest("IN,R,", gateQuestion + 1, [&] {
         answersSentWhenChanged = r.sim.heldAnswersSent();
         c.meanwhile(path);
         changed = true;
@@ -705,7 +747,7 @@ TEST_P(ClearGateImageFileDuringTheQuestion, KeepsTheLogger)
     ASSERT_TRUE(changed) << "the gate's question was never asked";
     EXPECT_EQ(answersSentWhenChanged, 0) << "changed while the answer was held";
     EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the slow answer came";
-    EXPECT_EQ(r.RequestCount("IN,R,"), GateQuestion + 1) << "answered within the time-out, asked once";
+    EXPECT_EQ(r.RequestCount("IN,R,"), gateQuestion + 1) << "answered within the time-out, asked once";
     EXPECT_EQ(r.RequestCount("XC,"), 0) << "no erase";
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectSampleStored(r);

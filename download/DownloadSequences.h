@@ -271,6 +271,7 @@ class DownloadSequences : public QObject
     // with `image` (SequenceClear.cpp); the progress window and its Cancel are up around the whole gate.
     ClearGate::ReadBack ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
                                             const QList<qint16> &blocks);
+    ClearGate::ReadBack CheckAlone(const QString &serialNo, const QByteArray &image);
     void RefuseClear(const QString &refusal);
     // A clear went out to the logger of `serialNo`: the download it was checked against speaks no more of it.
     void SpendDownload(const QString &serialNo, bool completed);

@@ -4,6 +4,9 @@
 #include "download/DownloadSequences.h"
 
 #include "download/DownloadHost.h"
+#include "download/InstrumentOnLine.h"
+#include "link/ProvenRead.h"
+#include "link/SettingWrites.h"
 #include "link/uclTnif.h"
 #include "widgets/InfoLogColour.h"
 
@@ -81,11 +84,44 @@ ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serial
         return ClearGate::ReadBack::Cancelled;
     switch (compared) {
     case uclTnif::ReadBack::Agrees:
-        return ClearGate::ReadBack::Agrees;
+        return CheckAlone(serialNo, image);
     case uclTnif::ReadBack::Differs:
         return ClearGate::ReadBack::Differs;
     case uclTnif::ReadBack::NotRead:
         break;
     }
     return ClearGate::ReadBack::NotRead;
+}
+
+// A block whose bytes are also those of the block asked right before it in the check may hold that block's copy,
+// sent again on every ask: the check cannot vouch for it (a log written since into an erased block between erased
+// blocks would hide so). It is asked once more on its own, right after the serial number, whose answer cannot fill
+// a block's wait, and must bring the image's bytes again.
+ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const QByteArray &image)
+{
+    const QList<qint16> unchecked = ProvenRead::UncheckedBlocks({Link().ReadImage(), Link().RequestsOfRead()});
+    if (!unchecked.isEmpty())
+        WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of the block asked before them: each is "
+                                   "asked alone >>>")
+                        .arg(unchecked.size()));
+    for (const qint16 block : unchecked) {
+        const std::optional<QString> onLine = InstrumentOnLine(Link());
+        if (m.ProgressCancelled())
+            return ClearGate::ReadBack::Cancelled;
+        if (!onLine)
+            return ClearGate::ReadBack::Unanswered;
+        if (*onLine != serialNo)
+            return ClearGate::ReadBack::AnotherAnswers;
+        const bool read = ReadBlocksAgain({block});
+        if (m.ProgressCancelled())
+            return ClearGate::ReadBack::Cancelled;
+        if (!read)
+            return ClearGate::ReadBack::NotRead;
+        if (!ProvenRead::ConfirmedAlone({Link().ReadImage(), Link().RequestsOfRead()}, block, image)) {
+            WriteSerial(QStringLiteral("<<< Block %1, asked alone before the clear, differs from the image >>>")
+                            .arg(SettingWrites::Hex4(block)));
+            return ClearGate::ReadBack::Differs;
+        }
+    }
+    return ClearGate::ReadBack::Agrees;
 }

@@ -91,6 +91,11 @@ QList<qint16> UnprovenBlocks(const Read &a, const Read &b)
     return unproven;
 }
 
+QList<qint16> UncheckedBlocks(const Read &check)
+{
+    return UnprovenBlocks(check, check);
+}
+
 bool ConfirmedAlone(const Read &alone, qint16 block, const QByteArray &agreed)
 {
     return !alone.requests.isEmpty() && ReadOrder(alone.requests) == QList<qint16>{block} &&

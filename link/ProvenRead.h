@@ -51,6 +51,11 @@ struct Read {
 // first block follows no block), and those only one of them asked. In the order `a`, then `b` first asked them.
 QList<qint16> UnprovenBlocks(const Read &a, const Read &b);
 
+// The blocks of `check`, one read compared with an image already proven (the check before an erase), that its
+// agreement with that image does not vouch for: those whose bytes are also the bytes of the block asked right
+// before their last request in it. Each is asked alone before the check counts.
+QList<qint16> UncheckedBlocks(const Read &check);
+
 // Whether `alone`, a read of `block` made right after a request whose answer cannot be a block, brought the
 // bytes `agreed` holds for it: that read asked no other block.
 bool ConfirmedAlone(const Read &alone, qint16 block, const QByteArray &agreed);
