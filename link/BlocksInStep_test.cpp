@@ -305,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LastBlockCase> &info) { return std::string(info.param.name); });
 
 // A cancel is no lapse: the rest of the block it dropped comes after the read ended, while the next read
-// waits for the quiet before its first request; that read, whose last block's wait a copy fills as above,
+// waits for the quiet before its first request; that read, whose last block's wait an earlier block's copy
+// fills (not the answer right before it, which the block itself would show), its own answer late as above,
 // is a read without a lapse: it ends at once.
 TEST_F(BlocksInStep, ACancelledReadLeavesNoLapseToTheNextRead)
 {
@@ -317,7 +318,7 @@ TEST_F(BlocksInStep, ACancelledReadLeavesNoLapseToTheNextRead)
             s.arriveAfter(4, s.block(1));
         } else if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
             s.arriveAfter(1, s.block(2));
-            s.arriveAfter(2, s.block(2));
+            s.arriveAfter(2, s.block(1));
         } else if (command == ScriptedLine::blockRequest(3) && earlier == 0) {
             s.arriveAfter(3, s.block(3));
         } else {

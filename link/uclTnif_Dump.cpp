@@ -56,8 +56,11 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     return outcome == BlockOutcome::Stored;
 }
 
-// A block asked on a line that was out of step (or found so since the block taken before it) counts only
-// when nothing follows it: an answer that stood before it would have pushed part of it past the block's end.
+// A block asked on a line that was out of step counts only when nothing follows it: an answer that stood
+// before it would have pushed part of it past the block's end. So does a block that holds the bytes of the
+// answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
+// and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
+// Erased neighbours hold equal bytes too: they pay that short quiet, nothing more.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
@@ -65,7 +68,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     }
     const bool outOfStep = m_outOfStep;
-    if (!BeginRequest())
+    // Only a block's lapse can stand before a request of the read after its first.
+    if (!BeginRequest(m_read.requests.isEmpty() ? 0 : BlockQuietTicks()))
         return BlockOutcome::Ended;
     // What came before the read's first request (an earlier exchange's late answer, the rest of a block a
     // cancel dropped) is behind the quiet that request waited for: no lapse of this read.
@@ -83,10 +87,18 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         DropBlockInFlight();
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
+    m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
-    if (extra || ((outOfStep || LapseSinceTaken()) && !StaysQuietAfterBlock(heardWithTheBlock)))
+    const bool repeated = RepeatsAnswerBefore(block);
+    m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
+    const bool inStep = !(extra || repeated || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
+    if (extra || !inStep) {
+        if (repeated && !extra)
+            WriteSerialLog(QStringLiteral("<<< Block %1 held the answer before it: its own answer followed >>>")
+                               .arg(SettingWrites::Hex4(block)));
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
+    }
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
@@ -180,10 +192,11 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
     }
 }
 
+// The lapse was settled by the quiet that found it: the blocks asked again go out one after another, each
+// kept only through the checks every block has (nothing past it, not the answer before it again), so a
+// mended lapse costs its blocks and that one quiet.
 uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 {
-    // Held out of step without a lapse: the request waits for the quiet and the block for the quiet after it.
-    m_outOfStep = true;
     return RequestBlock(block);
 }
 
@@ -218,7 +231,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

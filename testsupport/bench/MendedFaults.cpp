@@ -1,14 +1,17 @@
 #include "testsupport/bench/MendedFaults.h"
 
 #include "download/DownloadSequences.h"
-#include "testsupport/MemoryTransport.h"
+#include "link/TickSource.h"
+#include "link/uclTnif.h"
+#include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
+#include "testsupport/bench/FullLogger.h"
+#include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 
-#include <utility>
+#include <memory>
 
 namespace MendedFaults
 {
@@ -16,39 +19,10 @@ namespace
 {
 using namespace SequenceTest;
 
-// Reads of the memory: runs of block requests, up to the clear. The serial number asked after each read
-// parts one read from the next.
-void CountReads(const QList<QByteArray> &requests, Run *run)
-{
-    bool inRead = false;
-    for (const QByteArray &request : requests) {
-        if (request.startsWith("XC,W,"))
-            break;
-        const bool block = request.startsWith("EP,R,");
-        if (block && !inRead)
-            ++run->reads;
-        if (block && run->reads == 1)
-            ++run->blocksFirstRead;
-        run->blockRequests += block ? 1 : 0;
-        inRead = block;
-    }
-}
-
-// What the adapter adds after the block a request asks, drawn from `random`: nothing, the block once more
-// or one stray byte.
-QByteArray Drawn(QRandomGenerator &random, int rate, Kinds kinds, const QByteArray &request,
-                 const QByteArray &memory)
-{
-    if (rate <= 0 || !request.startsWith("EP,R,") || random.bounded(rate) != 0)
-        return {};
-    const bool copy = kinds == Kinds::CopyOrStray && random.bounded(2) == 0;
-    if (!copy)
-        return QByteArray(1, char(random.bounded(256)));
-    bool ok = false;
-    const int block = request.mid(5).toInt(&ok, 16);
-    return ok ? memory.mid(qsizetype(block) * SimInstrument::BlockSize, SimInstrument::BlockSize)
-              : QByteArray();
-}
+// The line the program's settings name.
+constexpr int LineBaud = 921600;
+// A run that has not ended by then failed.
+constexpr int RunLimitMs = 600000;
 
 // The outcome of a run that ended: stored and cleared, or neither; anything else fails it.
 void Judge(const Rig &r, const QByteArray &memory, Run *run)
@@ -73,36 +47,70 @@ void Judge(const Rig &r, const QByteArray &memory, Run *run)
 }
 } // namespace
 
+void CountReads(const QList<QByteArray> &requests, Run *run)
+{
+    bool inRead = false;
+    for (const QByteArray &request : requests) {
+        if (request.startsWith("XC,W,"))
+            break;
+        const bool block = request.startsWith("EP,R,");
+        if (block && !inRead)
+            ++run->reads;
+        if (block && run->reads == 1)
+            ++run->blocksFirstRead;
+        run->blockRequests += block ? 1 : 0;
+        inRead = block;
+    }
+}
+
 Run AutomaticRun(int rate, Kinds kinds, quint32 seed)
 {
     Run run;
-    Rig r({true, true, false}, Rig::Line::Memory);
+    LineRateRelay line(LineBaud, FullLogger::BitsPerByte);
+    QString lineFailure;
+    // The program's port is the line's end; the instrument's terminal its other end.
+    const auto route = [&line, &lineFailure](const QString &instrumentTerminal) {
+        line.stop();
+        if (line.start(instrumentTerminal))
+            return line.terminalPath();
+        lineFailure = line.errorString();
+        return QString();
+    };
+    Rig r({true, true, false}, Rig::Line::Pty, {}, {}, route);
     if (!r.started) {
-        run.failure = QStringLiteral("the main window did not start");
+        run.failure = lineFailure.isEmpty() ? QStringLiteral("the main window did not start")
+                                            : QStringLiteral("no line: ") + lineFailure;
         return run;
     }
+    // Real time: the link's protocol ticks, and the instrument's for the faults' delay.
+    r.w->uclTN5105().setTickSources(new TimerTickSource(uclTnif::ProtocolTickMilliseconds), nullptr);
+    r.ticks = nullptr;
+    r.sim.setClock(nullptr);
     const QByteArray memory = SampleMemory::LoggerImageWithAlarmTrends(FullSnapShots, FullPowerEvents,
                                                                        SampleMemory::FullAlarmTrends);
     r.sim.setMemory(memory);
-    QRandomGenerator random(seed);
-    QByteArray onTheLine; // what the adapter adds after the block last asked
-    // The signal comes before the instrument answers the request: what is still on the line reaches the
-    // program first.
-    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
-        if (!onTheLine.isEmpty() && r.line) {
-            r.line->deliver(std::exchange(onTheLine, {}));
-            ++run.faults;
-        }
-        onTheLine = Drawn(random, rate, kinds, request, memory);
-    });
+    r.sim.drawBlockFaults(rate, seed, FaultAfterMs,
+                          kinds == Kinds::StrayOnly ? SimInstrument::Drawn::StrayOnly
+                                                    : SimInstrument::Drawn::CopyOrStray);
+    bool connected = false;
+    QObject::connect(&r.w->uclTN5105(), &uclTnif::InstrumentConnected, r.w.get(), [&connected] { connected = true; });
     QElapsedTimer clock;
     clock.start();
-    const bool ended = r.Connect() && Rig::RunUntil([&r] { return !r.w->sequences().Running(); });
+    r.sim.powerOn();
+    uclTnif &link = r.w->uclTN5105();
+    const bool ended = Rig::RunUntil(
+        [&] {
+            return connected && !r.w->sequences().Running() &&
+                   (!link.Connected() || link.Status() == LinkStatus::Done ||
+                    link.Status() == LinkStatus::ConnectedIdle);
+        },
+        RunLimitMs);
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
     if (!ended) {
         run.failure = QStringLiteral("the automatic run did not end");
         return run;
     }
+    run.faults = r.sim.drawnCopies() + r.sim.drawnStrays();
     CountReads(r.Requests(), &run);
     Judge(r, memory, &run);
     return run;

@@ -38,11 +38,16 @@ bool SampleOnPty::start()
 
 void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // By the path that names this pair only: another copy left looking for a terminal of the same number
     // cannot take it.
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.privatePath());
+    StartProgram(run, program, folder, pty.privatePath());
+}
+
+void StartProgram(QProcess &run, const QString &program, const QString &folder, const QString &portPath)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VQ3500_PORTS"), portPath);
     // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
     env.insert(QStringLiteral("TMPDIR"), folder);
     // The English edition, whatever the machine's language: the tests read what the program wrote.

@@ -32,5 +32,7 @@ struct SampleOnPty {
 
 // Starts the program in `folder`, its only port the pseudo-terminal's other end, in English and UTC.
 void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty);
+// The same, its only port `portPath` (a line between the program and the instrument's terminal).
+void StartProgram(QProcess &run, const QString &program, const QString &folder, const QString &portPath);
 
 } // namespace ProgramOverPty

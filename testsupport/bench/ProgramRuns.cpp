@@ -1,0 +1,135 @@
+#include "testsupport/bench/ProgramRuns.h"
+
+#include "core/Db.h"
+#include "testsupport/PtyPort.h"
+#include "testsupport/SampleMemory.h"
+#include "testsupport/SimInstrument.h"
+#include "testsupport/bench/FullLogger.h"
+#include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/shell/MainWindowTestSupport.h"
+#include "testsupport/shell/ProgramOverPty.h"
+#include "testsupport/shell/SequenceTestRig.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace ProgramRuns
+{
+namespace
+{
+// The line the program's settings name.
+constexpr int LineBaud = 921600;
+// A run that has not ended by then failed.
+constexpr int RunLimitMs = 600000;
+
+qint64 Count(Db &db, const QString &sql)
+{
+    return db.OpenRecordset(sql).IntField(QStringLiteral("N"), -1);
+}
+
+// Stored whole, or nothing stored: the image file the memory's when stored, and the clear only then.
+void Judge(const QDir &dir, const QByteArray &memory, const SimInstrument &sim, MendedFaults::Run *run)
+{
+    const QString store = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    Db db;
+    if (!db.Open(store)) {
+        run->failure = QStringLiteral("no store: ") + db.LastError();
+        return;
+    }
+    const qint64 shots = Count(db, QStringLiteral("Select Count(*) As N From SnapShot"));
+    const qint64 events = Count(db, QStringLiteral("Select Count(*) As N From Power_Event"));
+    run->rows = Count(db, QStringLiteral("Select Count(*) As N From Log_Head"));
+    db.Close();
+    run->stored = shots == SampleMemory::FullSnapShots && events == SampleMemory::FullPowerEvents;
+    run->cleared = sim.requests().contains("XC,W,");
+    if (run->stored)
+        run->logs = SequenceTest::StoredLogs(store);
+    const QByteArray image = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
+    if (run->stored && image != memory)
+        run->failure = QStringLiteral("the logs were stored and the image file is not the memory");
+    else if (!run->stored && run->rows != 0)
+        run->failure = QStringLiteral("part of the logs stored: %1 logs, %2 snap shots, %3 power events")
+                           .arg(run->rows)
+                           .arg(shots)
+                           .arg(events);
+    else if (run->cleared != run->stored)
+        run->failure = run->cleared ? QStringLiteral("cleared without every log stored")
+                                    : QStringLiteral("every log stored and the logger not cleared");
+}
+} // namespace
+
+MendedFaults::Run AutomaticRun(int rate, MendedFaults::Kinds kinds, quint32 seed)
+{
+    MendedFaults::Run run;
+    const QString program = ProgramOverPty::ProgramPath();
+    const QByteArray memory = SampleMemory::LoggerImageWithAlarmTrends(
+        SampleMemory::FullSnapShots, SampleMemory::FullPowerEvents, SampleMemory::FullAlarmTrends);
+    PtyPort pty;
+    SimInstrument sim;
+    if (!pty.open()) {
+        run.failure = QStringLiteral("no pseudo-terminal: ") + pty.errorString();
+        return run;
+    }
+    sim.setMemory(memory);
+    sim.attach(&pty);
+    sim.drawBlockFaults(rate, seed, MendedFaults::FaultAfterMs,
+                        kinds == MendedFaults::Kinds::StrayOnly ? SimInstrument::Drawn::StrayOnly
+                                                                : SimInstrument::Drawn::CopyOrStray);
+    LineRateRelay line(LineBaud, FullLogger::BitsPerByte);
+    if (!line.start(pty.slavePath())) {
+        run.failure = QStringLiteral("no line: ") + line.errorString();
+        return run;
+    }
+    sim.powerOn();
+
+    QTemporaryDir folder;
+    // Automatic download, clear and termination; the shortest pause between the clear's polls.
+    MainWindowTestSupport::WriteSettingsFile(folder.path(),
+                                             QStringList{"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t1"});
+    const QDir dir(folder.path());
+    const auto runFailed = [&dir] {
+        return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
+            .contains("---Automatic Mode Failed Finished---");
+    };
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    ProgramOverPty::StartProgram(process, program, folder.path(), line.terminalPath());
+    if (!process.waitForStarted(10000)) {
+        run.failure = QStringLiteral("the program did not start: ") + process.errorString();
+        return run;
+    }
+    const QDeadlineTimer deadline(RunLimitMs);
+    QTimer wake;
+    wake.start(20);
+    bool failed = false;
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired() && !failed) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        failed = runFailed();
+    }
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        if (!failed) {
+            run.failure = QStringLiteral("the automatic run did not end");
+            return run;
+        }
+    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        run.failure = QStringLiteral("the program ended with %1: %2")
+                          .arg(process.exitCode())
+                          .arg(QString::fromLocal8Bit(process.readAll().right(2000)));
+        return run;
+    }
+    line.stop();
+    run.faults = sim.drawnCopies() + sim.drawnStrays();
+    MendedFaults::CountReads(sim.requests(), &run);
+    Judge(dir, memory, sim, &run);
+    return run;
+}
+} // namespace ProgramRuns
