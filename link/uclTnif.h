@@ -598,8 +598,9 @@ class uclTnif : public QObject
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
     // lapse since makes EndReadInStep wait for the quiet after the last block), its block requests as they
     // went out, its blocks in the order it first asked them (its order, which its retakes keep), and whether
-    // its first block waits to be asked again (a lapse found at its second block), and the bytes its last
-    // block request brought (a copy of them may fill the next request's wait).
+    // its first block waits to be asked again (a lapse found at its second block), the bytes its last block
+    // request brought (a copy of them may fill the next request's wait) and whether they repeated the answer
+    // before them (a run of blocks alike, such as erased ones).
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
@@ -608,6 +609,7 @@ class uclTnif : public QObject
         QList<qint16> order;
         bool firstSuspect = false;
         QByteArray lastAnswer;
+        bool inEqualRun = false;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

@@ -60,7 +60,11 @@ bool uclTnif::ReadDumpBlock(qint16 block)
 // before it would have pushed part of it past the block's end. So does a block that holds the bytes of the
 // answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
 // and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
-// Erased neighbours hold equal bytes too: they pay that short quiet, nothing more.
+// Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
+// first block after it. A copy inside the run holds the run's own bytes, and so does every block the shift
+// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
+// one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
+// the lapse there, and the block before it is asked again with its neighbours.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
@@ -91,12 +95,19 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
     const bool repeated = RepeatsAnswerBefore(block);
+    const bool runEdge = repeated != m_read.inEqualRun;
+    m_read.inEqualRun = repeated;
     m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
-    const bool inStep = !(extra || repeated || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
+    const bool inStep = !(extra || runEdge || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
     if (extra || !inStep) {
-        if (repeated && !extra)
-            WriteSerialLog(QStringLiteral("<<< Block %1 held the answer before it: its own answer followed >>>")
-                               .arg(SettingWrites::Hex4(block)));
+        if (runEdge && !extra)
+            WriteSerialLog(QStringLiteral("<<< An answer followed block %1, %2 >>>")
+                               .arg(SettingWrites::Hex4(block),
+                                    repeated ? QStringLiteral("which held the answer before it")
+                                             : QStringLiteral("the first after blocks alike")));
+        // The line was seen quiet (or will be waited for): what comes next has nothing before it to repeat.
+        m_read.lastAnswer.clear();
+        m_read.inEqualRun = false;
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
     }
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
@@ -207,7 +218,9 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // after the second, which a read of the other order has it follow too, so such a read may not count.
 bool uclTnif::EndReadInStep()
 {
-    if (m_read.takenLast < 0 || !LapseInRead())
+    // A read that ends in a run of blocks alike has no block after the run to show a copy inside it: the
+    // quiet after its last block does.
+    if (m_read.takenLast < 0 || (!LapseInRead() && !m_read.inEqualRun))
         return true;
     if (m_read.firstSuspect) {
         m_read.firstSuspect = false;
@@ -231,7 +244,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

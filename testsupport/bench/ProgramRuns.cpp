@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace ProgramRuns
 {
 namespace
@@ -88,6 +90,11 @@ MendedFaults::Run AutomaticRun(int rate, MendedFaults::Kinds kinds, quint32 seed
     sim.powerOn();
 
     QTemporaryDir folder;
+    // VQ3500_BENCH_KEEP=1 keeps each run's work folder (its serial log, store and image) and names it.
+    if (qEnvironmentVariableIntValue("VQ3500_BENCH_KEEP") == 1) {
+        folder.setAutoRemove(false);
+        std::printf("work folder of seed %u: %s\n", seed, qPrintable(folder.path()));
+    }
     // Automatic download, clear and termination; the shortest pause between the clear's polls.
     MainWindowTestSupport::WriteSettingsFile(folder.path(),
                                              QStringList{"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t1"});
