@@ -19,33 +19,33 @@ namespace
 {
 using namespace SequenceTest;
 
-// The line the program's settings name.
-constexpr int LineBaud = 921600;
-// A run that has not ended by then failed.
-constexpr int RunLimitMs = 600000;
-
-// The outcome of a run that ended: stored and cleared, or neither; anything else fails it.
-void Judge(const Rig &r, const QByteArray &memory, Run *run)
+// The store's counts, the clear and the image as the run left them.
+void JudgeRig(const Rig &r, const QByteArray &memory, Run *run)
 {
-    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot"));
-    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event"));
     run->rows = Count(r, QStringLiteral("Select Count(*) As N From Log_Head"));
-    run->stored = shots == FullSnapShots && events == FullPowerEvents;
-    run->cleared = r.RequestCount("XC,W,") > 0;
-    if (run->stored)
+    JudgeOutcome(Count(r, QStringLiteral("Select Count(*) As N From SnapShot")),
+                 Count(r, QStringLiteral("Select Count(*) As N From Power_Event")), r.RequestCount("XC,W,") > 0,
+                 r.Image() == memory, run);
+    if (run->stored && run->failure.isEmpty())
         run->logs = StoredLogs(r);
-    if (run->stored && r.Image() != memory)
+}
+} // namespace
+
+void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool imageIsMemory, Run *run)
+{
+    run->stored = snapShots == FullSnapShots && powerEvents == FullPowerEvents;
+    run->cleared = cleared;
+    if (run->stored && !imageIsMemory)
         run->failure = QStringLiteral("the logs were stored and the image file is not the memory");
     else if (!run->stored && run->rows != 0)
         run->failure = QStringLiteral("part of the logs stored: %1 logs, %2 snap shots, %3 power events")
                            .arg(run->rows)
-                           .arg(shots)
-                           .arg(events);
+                           .arg(snapShots)
+                           .arg(powerEvents);
     else if (run->cleared != run->stored)
         run->failure = run->cleared ? QStringLiteral("cleared without every log stored")
                                     : QStringLiteral("every log stored and the logger not cleared");
 }
-} // namespace
 
 void CountReads(const QList<QByteArray> &requests, Run *run)
 {
@@ -112,7 +112,7 @@ Run AutomaticRun(int rate, Kinds kinds, quint32 seed)
     }
     run.faults = r.sim.drawnCopies() + r.sim.drawnStrays();
     CountReads(r.Requests(), &run);
-    Judge(r, memory, &run);
+    JudgeRig(r, memory, &run);
     return run;
 }
 } // namespace MendedFaults

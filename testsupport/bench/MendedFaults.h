@@ -38,6 +38,14 @@ struct Run {
 
 // Milliseconds from a block to the copy or stray byte drawn after it.
 constexpr int FaultAfterMs = 50;
+// The line the program's settings name.
+constexpr int LineBaud = 921600;
+// A run that has not ended by then failed.
+constexpr int RunLimitMs = 600000;
+
+// The outcome of a run that ended, from what it left (`run->rows` already counted): stored whole and cleared,
+// or neither; anything else, or logs stored whole with an image file that is not the memory, fails it.
+void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool imageIsMemory, Run *run);
 
 // One automatic run of a full logger, faults at 1 in `rate` block requests (none at 0) drawn from `seed`.
 // A run whose image file, stored whole, is not the memory byte for byte fails (`failure`), as does a partial

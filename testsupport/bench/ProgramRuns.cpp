@@ -24,18 +24,13 @@ namespace ProgramRuns
 {
 namespace
 {
-// The line the program's settings name.
-constexpr int LineBaud = 921600;
-// A run that has not ended by then failed.
-constexpr int RunLimitMs = 600000;
-
-qint64 Count(Db &db, const QString &sql)
+qint64 StoredCount(Db &db, const QString &sql)
 {
     return db.OpenRecordset(sql).IntField(QStringLiteral("N"), -1);
 }
 
-// Stored whole, or nothing stored: the image file the memory's when stored, and the clear only then.
-void Judge(const QDir &dir, const QByteArray &memory, const SimInstrument &sim, MendedFaults::Run *run)
+// The store's counts, the clear and the image file as the run left them in its work folder.
+void JudgeFolder(const QDir &dir, const QByteArray &memory, const SimInstrument &sim, MendedFaults::Run *run)
 {
     const QString store = dir.filePath(QStringLiteral("VQ3500.mdb"));
     Db db;
@@ -43,25 +38,14 @@ void Judge(const QDir &dir, const QByteArray &memory, const SimInstrument &sim, 
         run->failure = QStringLiteral("no store: ") + db.LastError();
         return;
     }
-    const qint64 shots = Count(db, QStringLiteral("Select Count(*) As N From SnapShot"));
-    const qint64 events = Count(db, QStringLiteral("Select Count(*) As N From Power_Event"));
-    run->rows = Count(db, QStringLiteral("Select Count(*) As N From Log_Head"));
+    const qint64 shots = StoredCount(db, QStringLiteral("Select Count(*) As N From SnapShot"));
+    const qint64 events = StoredCount(db, QStringLiteral("Select Count(*) As N From Power_Event"));
+    run->rows = StoredCount(db, QStringLiteral("Select Count(*) As N From Log_Head"));
     db.Close();
-    run->stored = shots == SampleMemory::FullSnapShots && events == SampleMemory::FullPowerEvents;
-    run->cleared = sim.requests().contains("XC,W,");
-    if (run->stored)
-        run->logs = SequenceTest::StoredLogs(store);
     const QByteArray image = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
-    if (run->stored && image != memory)
-        run->failure = QStringLiteral("the logs were stored and the image file is not the memory");
-    else if (!run->stored && run->rows != 0)
-        run->failure = QStringLiteral("part of the logs stored: %1 logs, %2 snap shots, %3 power events")
-                           .arg(run->rows)
-                           .arg(shots)
-                           .arg(events);
-    else if (run->cleared != run->stored)
-        run->failure = run->cleared ? QStringLiteral("cleared without every log stored")
-                                    : QStringLiteral("every log stored and the logger not cleared");
+    MendedFaults::JudgeOutcome(shots, events, sim.requests().contains("XC,W,"), image == memory, run);
+    if (run->stored && run->failure.isEmpty())
+        run->logs = SequenceTest::StoredLogs(store);
 }
 } // namespace
 
@@ -82,7 +66,7 @@ MendedFaults::Run AutomaticRun(int rate, MendedFaults::Kinds kinds, quint32 seed
     sim.drawBlockFaults(rate, seed, MendedFaults::FaultAfterMs,
                         kinds == MendedFaults::Kinds::StrayOnly ? SimInstrument::Drawn::StrayOnly
                                                                 : SimInstrument::Drawn::CopyOrStray);
-    LineRateRelay line(LineBaud, FullLogger::BitsPerByte);
+    LineRateRelay line(MendedFaults::LineBaud, FullLogger::BitsPerByte);
     if (!line.start(pty.slavePath())) {
         run.failure = QStringLiteral("no line: ") + line.errorString();
         return run;
@@ -111,7 +95,7 @@ MendedFaults::Run AutomaticRun(int rate, MendedFaults::Kinds kinds, quint32 seed
         run.failure = QStringLiteral("the program did not start: ") + process.errorString();
         return run;
     }
-    const QDeadlineTimer deadline(RunLimitMs);
+    const QDeadlineTimer deadline(MendedFaults::RunLimitMs);
     QTimer wake;
     wake.start(20);
     bool failed = false;
@@ -136,7 +120,7 @@ MendedFaults::Run AutomaticRun(int rate, MendedFaults::Kinds kinds, quint32 seed
     line.stop();
     run.faults = sim.drawnCopies() + sim.drawnStrays();
     MendedFaults::CountReads(sim.requests(), &run);
-    Judge(dir, memory, sim, &run);
+    JudgeFolder(dir, memory, sim, &run);
     return run;
 }
 } // namespace ProgramRuns
