@@ -114,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A block sent twice on every time it is asked: whatever the copy's delay, no erase of a memory that is not
 // the image stored. Its copy right after it (before the next tick), or a tick later, fills the next block's
 // wait each time the block is asked again with its neighbours, so no read of that stretch is ever had in step:
-// the download fails, nothing is stored or cleared. A copy five ticks later lands in another block in each
-// order, where the lapse it makes is found and mended: each read is the memory, and the first two prove it.
+// the download fails, nothing is stored or cleared. A copy five ticks later, past the short quiet, lands in
+// another block in each order, where the lapse it makes is found and mended; the block is among those asked
+// again, so its copy comes again, until the ten staged ones are spent: each read is then the memory, and the
+// first two prove it.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
@@ -160,7 +162,7 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
                          ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 10},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 2}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 10}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
