@@ -480,6 +480,7 @@ struct MendedCase {
     const char *name;
     bool automatic;
     std::function<void(Rig &)> beforeConnect; // the instrument's faults or memory
+    int provenInRead = 3;                     // the read that agreed with one of the other order
 };
 
 void PrintTo(const MendedCase &c, std::ostream *out)
@@ -509,9 +510,11 @@ TEST_P(ClearGateAfterAProof, ClearsALoggerWhoseDownloadTheProofMended)
 
     EXPECT_TRUE(r.Image() == memory) << "the image stored is the memory";
     ExpectSampleStored(r);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read proven: read 3 agrees with a read made the other way round "
-                                           ">>>")),
-              1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round "
+                                           ">>>")
+                                .arg(c.provenInRead)),
+              1)
+        << r.SerialLines().filter(QStringLiteral("<<<")).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
@@ -533,9 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
                        r.sim.setMemory(memory);
                        CopyForNext(r, "03C1");
                    }},
-        // The block before the last answered twice, its copy filling the last block's wait, whose own answer
-        // comes later than the quiet time after it: the read sees no lapse and ends with the copy in the last
-        // block's place.
+        // The block before the last answered twice, its copy two ticks later, the last block's own answer
+        // later than the quiet time: that block is the first after erased blocks alike, so the quiet after it
+        // finds the copy there, before the last block is asked; the read is mended and the second proves it.
         MendedCase{"CopyInTheLastBlocksPlaceItsOwnAnswerLate", true,
                    [](Rig &r) {
                        QByteArray memory = r.sim.memory();
@@ -543,7 +546,8 @@ INSTANTIATE_TEST_SUITE_P(
                        r.sim.setMemory(memory);
                        r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,03C1", 1, 2);
                        r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,03C2", 1, 12);
-                   }},
+                   },
+                   2},
         MendedCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }},
         MendedCase{"ABitFlippedInsideABlock", true,
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),

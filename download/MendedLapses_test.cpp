@@ -15,11 +15,14 @@
 #include "link/uclTnif.h"
 #include "testsupport/MemoryTransport.h"
 
+#include <QMap>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 using namespace SequenceTest;
@@ -30,11 +33,15 @@ namespace
 constexpr int MendedReadBlocks = 36;
 constexpr int MiddlePlace = 16;
 constexpr int LastPlace = MendedReadBlocks - 1;
+// Ticks a copy sent ahead of the next answer is held at most: the next request always comes first.
+constexpr int CopyHeldTicks = 10;
 
 // What happens to one ask: its answer sent twice (the copy right after it, found at the next block), a stray
 // byte right behind it in its arrival (found at the block itself), or a bit of its byte 8 flipped (a fault no
 // read shows: it only makes the read differ; in block 0000 it changes no block the read chooses).
-enum class Ask { Copied, StrayBehind, Flipped };
+// A copy may also come a little after its block, ahead of the next answer, as an adapter that sends a packet
+// again does: it fills the next request's wait exactly, the owed answer right behind it.
+enum class Ask { Copied, CopiedAheadOfNext, StrayBehind, Flipped };
 
 // A fault on a block's first ask in a read, by the read (from 1) and the block's place in that read's own order.
 struct Placed {
@@ -61,12 +68,26 @@ class PlacedFaults
     }
     int Reads() const { return m_read; }
     int AskedAlone() const { return m_alone; }
+    // The places (in the read's own order) of up to `n` block requests of read `read` that followed the first
+    // ask of the block at `place`.
+    QList<int> AskedAfter(int read, int place, int n) const
+    {
+        const QList<QByteArray> order = m_orders.value(read);
+        const QList<QByteArray> asked = m_asked.value(read);
+        QList<int> places;
+        const qsizetype at = asked.indexOf(order.value(place));
+        for (qsizetype i = at + 1; at >= 0 && i < asked.size() && places.size() < n; ++i)
+            places.append(int(order.indexOf(asked[i])));
+        return places;
+    }
 
   private:
     void Asked(const QByteArray &command)
     {
         if (!command.startsWith("EP,R,")) {
             if (std::exchange(m_inRead, false) && m_order.size() == 1) {
+                m_asked.remove(m_read);
+                m_orders.remove(m_read);
                 --m_read;
                 ++m_alone;
             }
@@ -77,10 +98,12 @@ class PlacedFaults
             ++m_read;
             m_order.clear();
         }
+        m_asked[m_read].append(command);
         if (m_order.contains(command))
             return;
         const int place = int(m_order.size());
         m_order.append(command);
+        m_orders[m_read] = m_order;
         for (const Placed &p : m_placed)
             if (p.read == m_read && p.place == place)
                 Disturb(p.fault, command);
@@ -90,6 +113,12 @@ class PlacedFaults
         // Injected while the request is received, so they fall on this very request.
         if (fault == Ask::Copied)
             m_rig.sim.injectFault(SimInstrument::Fault::AnsweredTwice, command, 1, 0);
+        else if (fault == Ask::CopiedAheadOfNext) {
+            // The next two block answers come a tick after their request, as an instrument takes time to answer:
+            // the copy goes out at once ahead of the first, which comes after the link took the copy, in order.
+            m_rig.sim.injectFault(SimInstrument::Fault::AnsweredTwiceAheadOfNext, command, 1, CopyHeldTicks);
+            m_rig.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,", 2, 1);
+        }
         else if (fault == Ask::Flipped)
             m_rig.sim.injectFault(SimInstrument::Fault::FlippedBit, command, 1, 8);
         else
@@ -103,6 +132,8 @@ class PlacedFaults
     int m_read = 0;
     int m_alone = 0;
     QList<QByteArray> m_order;
+    QMap<int, QList<QByteArray>> m_orders; // by read
+    QMap<int, QList<QByteArray>> m_asked;  // by read, every block request
 };
 
 struct LapseCase {
@@ -115,6 +146,10 @@ struct LapseCase {
     qint64 powerEvents; // rows stored
     bool cleared;       // the clear sent after the download
     int reads;
+    int blockRequests = -1; // of every read (-1: not asserted)
+    // The places asked right after the first ask of the block the copy ahead of the next answer was sent of,
+    // in that read (the first such fault placed; none: not asserted).
+    std::optional<QList<int>> askedAfterCopy;
 };
 
 void PrintTo(const LapseCase &c, std::ostream *os)
@@ -157,6 +192,14 @@ TEST_P(MendedLapses, StoreAndClearAsTheReadsAllow)
     EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), c.powerEvents);
     EXPECT_EQ(r.RequestCount("XC,W,"), c.cleared ? 1 : 0);
     EXPECT_EQ(faults.Reads(), c.reads);
+    if (c.blockRequests >= 0)
+        EXPECT_EQ(r.RequestCount("EP,R,"), c.blockRequests);
+    if (c.askedAfterCopy) {
+        const auto copy = std::find_if(c.placed.begin(), c.placed.end(),
+                                       [](const Placed &p) { return p.fault == Ask::CopiedAheadOfNext; });
+        ASSERT_NE(copy, c.placed.end());
+        EXPECT_EQ(faults.AskedAfter(copy->read, copy->place, 7), *c.askedAfterCopy);
+    }
     if (c.cleared)
         EXPECT_TRUE(r.Image() == memory) << "the image file is the memory";
     else
@@ -320,3 +363,49 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
                                            "brought other bytes asked alone >>>")),
               1);
 }
+
+// A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
+// found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
+// and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
+// requests; found at a middle block, that block is asked again and then the block before it with its
+// neighbours (4 more); found at the read's second block, that block again, and the first once the third is in,
+// with the second and third (4 more); a copy of the read's last block comes after the read, ahead of the serial
+// number's answer, and asks no block again. A third read (a bit flipped in the first read's first block) adds
+// its 36. The proof then asks alone the sample's 28 blocks erased between erased blocks in both reads; 29 where the
+// reversed read's first block, asked again, followed an erased block there too. The places asked after the copied block's first ask show where it was found: the block it filled
+// asked again at once, not a block later.
+namespace
+{
+// Copy of place 0 found at place 1: place 1 again, place 0 once place 2 is in, with places 1 and 2.
+const QList<int> AskedAfterAFirstBlock{1, 1, 2, 0, 1, 2, 3};
+// Copy of place 16 found at place 17: place 17 again, then places 15 to 17, then the read goes on.
+const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, MiddlePlace - 1, MiddlePlace,
+                                        MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    CopyAheadOfTheNextAnswer, MendedLapses,
+    ::testing::Values(
+        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 104,
+                  AskedAfterAFirstBlock},
+        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 104,
+                  AskedAfterAMiddleBlock},
+        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 100,
+                  QList<int>{}},
+        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 105,
+                  AskedAfterAFirstBlock},
+        // Here the copied block and the next two hold bytes alike (erased): the copy holds the bytes of the
+        // block whose wait it fills, and the shift shows at the first block after them, place 19, asked again
+        // with the two before it.
+        LapseCase{"InTheReversedReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 2, MiddlePlace}}, {}, 3, 4, true, 2,
+                  104, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace + 1,
+                                 MiddlePlace + 2, MiddlePlace + 3}},
+        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 100,
+                  QList<int>{}},
+        LapseCase{"InTheThirdReadAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, 0}}, {}, 3, 4,
+                  true, 3, 140, AskedAfterAFirstBlock},
+        LapseCase{"InTheThirdReadAtAMiddleBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, MiddlePlace}},
+                  {}, 3, 4, true, 3, 140, AskedAfterAMiddleBlock},
+        LapseCase{"InTheThirdReadAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, LastPlace}},
+                  {}, 3, 4, true, 3, 136, QList<int>{}}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });

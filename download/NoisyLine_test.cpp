@@ -94,7 +94,10 @@ TEST_F(NoisyLineDownload, ACancelDuringTheQuietWaitEndsTheDownloadWithinASecond)
                 closedAt = r.ticks->ticks();
             return;
         }
-        const bool quietWait = window.IsLoaded() && Link().LineOutOfStep() && Link().Status() != LinkStatus::BlockWait;
+        // The wait before a request (the short one after a block ends first, the line still out of step).
+        const bool quietWait = window.IsLoaded() && Link().LineOutOfStep() &&
+                               Link().Status() != LinkStatus::BlockWait &&
+                               r.SerialIndex(QStringLiteral("waiting for it to go quiet")) >= 0;
         waitingTicks = quietWait ? waitingTicks + 1 : 0;
         if (waitingTicks == 3) {
             cancelledAt = r.ticks->ticks();

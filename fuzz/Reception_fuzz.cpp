@@ -28,10 +28,11 @@
 //    longer lent is caught too);
 //  - a read reports success while no well-formed answer to its own request came during it, or without
 //    the value of such an answer (the serial number after a memory read included);
-//  - a memory read is not proven although each of its reads met at most one lapse the link mends by asking
-//    again, the instrument answered every other request in time and the memory never changed (it never
-//    does here): two such reads hold the memory, so some two must count for each other (of a read of two
-//    blocks or more: one block has no other order). A lapse the link
+//  - a memory read is not proven although each of its reads met at most two lapses the link mends by asking
+//    again, apart from each other (MendedApartRequests requests or more between them), the instrument
+//    answered every other request in time and the memory never changed (it never does here): two such reads
+//    hold the memory, so some two must count for each other (of a read of two blocks or more: one block has
+//    no other order). A lapse the link
 //    mends is one it cannot miss: bytes nobody asked for, or an earlier block's answer, come while a block
 //    is awaited and that block's own answer follows them at once (more than a block in its wait); or a
 //    block's answer comes once more before the next request (bytes where the line must stay quiet). The
@@ -110,6 +111,9 @@ constexpr int ReplyTimeoutTicks = 10;
 // ticks, and one more as the first tick may come at once.
 const QString LineSpeed = QStringLiteral("115200,n,8,1");
 constexpr int QuietSpellTicks = 5;
+// Requests between two lapses the link mends for them to count as apart: more than a mend asks again (the
+// block that showed the lapse, then up to three blocks around the suspect) and a block taken after it.
+constexpr int MendedApartRequests = 8;
 
 constexpr char STX = 0x02;
 constexpr char ETX = 0x03;
@@ -337,6 +341,8 @@ struct Tracked {
 struct ReadLapses {
     int mended = 0;
     bool other = false;
+    int lastMendedAt = -1; // the requests sent when the last mended lapse came
+    bool crowded = false;  // two mended lapses closer than MendedApartRequests
 };
 
 class Rig
@@ -532,18 +538,15 @@ class Rig
             if (ok) {
                 CheckHeldImage(agreed);
                 // The reads again hold their bytes in memory only; the download then writes the file with the
-                // bytes the reads agreed on: here those of the range read, as the first read wrote them.
-                QByteArray image = Image();
-                const qsizetype from = qsizetype(op.firstBlock) * BlockBytes;
-                const qsizetype length = qsizetype(op.lastBlock - op.firstBlock + 1) * BlockBytes;
-                image.replace(from, length, agreed.mid(from, length));
-                WriteImage(image);
+                // bytes the reads agreed on, those of the blocks read (the rest of a read held in memory is
+                // erased bytes, not what the file holds).
+                WriteBlocks(agreed, op.firstBlock, op.lastBlock);
             }
         }
         Trace("memory read %d..%d: %s after %d reads, disturbed read %d\n", op.firstBlock, op.lastBlock,
               ok ? "good" : "failed", m_read + 1, m_disturbedRead);
         if (!ok && MustBeProven())
-            Fail("a memory read whose every read met at most one lapse the link mends was not proven");
+            Fail("a memory read whose every read met at most two lapses the link mends, apart, was not proven");
         CheckImage(before, Image(), ok);
         if (ok && !op.serialAnswers.contains(op.record->SerialNo()))
             Fail("a memory read succeeded without a serial number its own request was answered with");
@@ -562,6 +565,19 @@ class Rig
         QFile file(m_image);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size())
             Fail("the image cannot be written");
+    }
+
+    // The blocks first..last of `image` into the image file at their places; every other block stays.
+    void WriteBlocks(const QByteArray &image, int first, int last) const
+    {
+        QFile file(m_image);
+        if (!file.open(QIODevice::ReadWrite))
+            Fail("the image cannot be written");
+        for (int b = first; b <= last; ++b) {
+            const qint64 at = qint64(b) * BlockBytes;
+            if (!file.seek(at) || file.write(image.mid(at, BlockBytes)) != BlockBytes)
+                Fail("the image cannot be written");
+        }
     }
 
     QByteArray Image() const
@@ -583,7 +599,7 @@ class Rig
         }
     }
 
-    // Every read of the memory read that ran met at most one lapse the link mends and nothing else, the
+    // Every read of the memory read that ran met at most two lapses the link mends, apart, and nothing else, the
     // instrument answered to the end and repeated no fault on every read. A read of one block has no other
     // order to be read in (a download never reads one block alone): no demand on it.
     bool MustBeProven() const
@@ -591,8 +607,9 @@ class Rig
         const Operation &op = m_operations.back();
         if (!op.memory || op.lastBlock == op.firstBlock || op.repeatedBlock >= 0 || !m_answering)
             return false;
-        return std::all_of(m_readLapses.begin(), m_readLapses.end(),
-                           [](const ReadLapses &read) { return !read.other && read.mended <= 1; });
+        return std::all_of(m_readLapses.begin(), m_readLapses.end(), [](const ReadLapses &read) {
+            return !read.other && !read.crowded && read.mended <= 2;
+        });
     }
 
     // A lapse of the running read of a memory read: one the link mends, or any other event.
@@ -601,10 +618,15 @@ class Rig
         if (m_operation < 0 || !m_operations.back().memory || m_readLapses.empty())
             return;
         ReadLapses &read = m_readLapses.back();
-        if (mended)
+        const int sent = int(m_requests.size());
+        if (mended) {
+            if (read.mended > 0 && sent - read.lastMendedAt < MendedApartRequests)
+                read.crowded = true;
             ++read.mended;
-        else
+            read.lastMendedAt = sent;
+        } else {
             read.other = true;
+        }
         Trace("t%d read %d: %s\n", m_tickCount, m_read, mended ? "a lapse the link mends" : "another event");
     }
 

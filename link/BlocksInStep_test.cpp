@@ -139,7 +139,9 @@ TEST_F(BlocksInStep, ABlockNeverHadInStepLeavesItsPlaceErased)
 }
 
 // A block sent twice: the copy, by when it comes, may fit the next block's wait. Either the image is the
-// memory, or only the read again tells. Which one each timing gives is written in the row.
+// memory, or only the read again tells. Which one each timing gives is written in the row. A copy that fills
+// the next block's wait exactly, that block's own answer right behind it (next tick), is found at that block:
+// its bytes are the answer before it, and the answer follows in the quiet after it.
 namespace
 {
 struct TwiceCase {
@@ -181,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockAnsweredTwice,
     ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
-                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       // The suspect is the read's first block: asked again once the third is in, with both.
                       TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
@@ -193,15 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
                            "EP,R,0002", "EP,R,0003"}},
-                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
 
 // A block that timed out comes after all, `lateBy` ticks into a block request of the repeated read.
 // While the line is still held out of step by the time-out the image is the memory; later than the quiet
-// wait only the read again tells.
+// wait it fills the wait of the block after its own, holding the answer before it: found there, that block
+// is asked again, then block 0 with blocks 1 and 2.
 namespace
 {
 struct LateBlockCase {
@@ -248,18 +253,18 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
                                                {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                                            LateBlockCase{"AFewTicksIn", 4, ReadOutcome::ImageIsTheMemory,
                                                {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
-                                           LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::OnlyAReadAgainTells,
-                                               {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
+                                           LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::ImageIsTheMemory,
+                                               {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000",
+                                                "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
                          [](const ::testing::TestParamInfo<LateBlockCase> &info) {
                              return std::string(info.param.name);
                          });
 
 // The block before the last answered twice, its copy filling the last block's wait, and the last block's
-// own answer coming three ticks after its request. On a read during which the line was found out of step
-// (a stray before the first block) the read ends only once the line stayed quiet after its last block: the
-// late answer comes within it, the last block is asked again in step and the image is the memory, so the
-// read again agrees and no third read is made. On a read with no lapse nothing shows either way and the read
-// ends at once: what fills the last block's wait is left to the read again in the other order.
+// own answer coming three ticks after its request. The last block then holds the answer before it, so it
+// counts only when the line stays quiet after it, on a read with a lapse before (a stray before the first
+// block) as on one without: the late answer comes within that quiet, the copy is found at the last block,
+// which is asked again, then with the two before it, and the image is the memory.
 namespace
 {
 struct LastBlockCase {
@@ -277,7 +282,7 @@ class LastBlockFilledByACopy : public BlocksInStep, public ::testing::WithParamI
 };
 } // namespace
 
-TEST_P(LastBlockFilledByACopy, WaitsForTheQuietOnlyAfterALapse)
+TEST_P(LastBlockFilledByACopy, IsFoundAtTheLastBlock)
 {
     const LastBlockCase &c = GetParam();
     s.onRequest = [&](const QByteArray &command, int earlier) {
@@ -299,13 +304,16 @@ TEST_P(LastBlockFilledByACopy, WaitsForTheQuietOnlyAfterALapse)
 INSTANTIATE_TEST_SUITE_P(
     Blocks, LastBlockFilledByACopy,
     ::testing::Values(LastBlockCase{"AfterALapseIsAskedAgain", true, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003"}},
-                      LastBlockCase{"WithoutALapseIsLeftToTheReadAgain", false, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
+                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      LastBlockCase{"WithoutALapseIsAskedAgainToo", false, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<LastBlockCase> &info) { return std::string(info.param.name); });
 
 // A cancel is no lapse: the rest of the block it dropped comes after the read ended, while the next read
-// waits for the quiet before its first request; that read, whose last block's wait a copy fills as above,
+// waits for the quiet before its first request; that read, whose last block's wait an earlier block's copy
+// fills (not the answer right before it, which the block itself would show), its own answer late as above,
 // is a read without a lapse: it ends at once.
 TEST_F(BlocksInStep, ACancelledReadLeavesNoLapseToTheNextRead)
 {
@@ -317,7 +325,7 @@ TEST_F(BlocksInStep, ACancelledReadLeavesNoLapseToTheNextRead)
             s.arriveAfter(4, s.block(1));
         } else if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
             s.arriveAfter(1, s.block(2));
-            s.arriveAfter(2, s.block(2));
+            s.arriveAfter(2, s.block(1));
         } else if (command == ScriptedLine::blockRequest(3) && earlier == 0) {
             s.arriveAfter(3, s.block(3));
         } else {

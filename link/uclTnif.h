@@ -413,8 +413,9 @@ class uclTnif : public QObject
     // counted, which the read of blocks running compares with its own marks.
     void MarkOutOfStep();
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
-    // it go quiet. False when it did not within its bound (Status 7).
-    bool BeginRequest();
+    // it go quiet (for `quietTicks` of silence; QuietTicks() when 0). False when it did not within its bound
+    // (Status 7).
+    bool BeginRequest(qint32 quietTicks = 0);
     // Counts a frame sent (a new request starts the count afresh) for the answers still owed.
     void CountFrameSent(bool newRequest);
     // Sends a frame again (a resend after a time-out or a bad frame): the first one may still be answered.
@@ -428,11 +429,18 @@ class uclTnif : public QObject
     qint32 OwedAnswerTicks();
     // An answer to the request waiting: how long after the request's first send it came, for OwedAnswerTicks.
     void NoteAnswerTime();
-    // Waits until nothing has come for QuietTicks(); false when bytes kept coming for `limitTicks`.
-    bool WaitForQuiet(qint32 limitTicks);
-    // After a block asked on a line that was out of step: false when more bytes come than the
-    // count heard with the block.
+    // Waits until nothing has come for `quietTicks` (QuietTicks() when 0); false when bytes kept coming for
+    // `limitTicks`.
+    bool WaitForQuiet(qint32 limitTicks, qint32 quietTicks = 0);
+    // Protocol ticks of silence after which what a block's lapse left on the line (a copy's owed answer, the
+    // rest of a stray byte's shift) has come: the slowest block of this connection and two ticks more.
+    qint32 BlockQuietTicks();
+    // Waits BlockQuietTicks of silence after a block: false when more bytes come than the count heard with
+    // the block. A line seen quiet is in step again, so the next request goes out without a wait.
     bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
+    // The block's bytes are those of the answer right before it in the read: a copy of that answer may have
+    // filled its wait.
+    bool RepeatsAnswerBefore(qint16 block) const;
     void BlankBlock(qint16 block);
     bool EraseAllowed(const QByteArray &frame) const;
     // Whole frames only, one after another, each from its STX to its EOT or ETB.
@@ -494,7 +502,7 @@ class uclTnif : public QObject
     // asked again in step, whole, until no lapse is found during it. With one block, a lapse during it makes
     // `takenSince` (-1: none), taken in step after it, a suspect too.
     BlockOutcome RetakeAfterLapse(QList<qint16> pass, qint16 takenSince = -1);
-    // A block asked with the line quiet before it and after it.
+    // A block asked again after a lapse, with the checks every block has.
     BlockOutcome RequestBlockInStep(qint16 block);
     // On a read during which the line was found out of step, the last block stays a block only when the
     // line stays quiet after it: a copy may have filled its wait, its own answer still to come. Bytes then
@@ -587,6 +595,8 @@ class uclTnif : public QObject
     // them after which a request was answered on this connection.
     qint32 m_ticksSinceRequest = 0;
     qint32 m_slowestAnswerTicks = 0;
+    // The most protocol ticks a block took from its request to its last byte on this connection.
+    qint32 m_slowestBlockTicks = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
     // Times the line was found out of step (a lapse) since the link was made.
@@ -596,7 +606,9 @@ class uclTnif : public QObject
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
     // lapse since makes EndReadInStep wait for the quiet after the last block), its block requests as they
     // went out, its blocks in the order it first asked them (its order, which its retakes keep), and whether
-    // its first block waits to be asked again (a lapse found at its second block).
+    // its first block waits to be asked again (a lapse found at its second block), the bytes its last block
+    // request brought (a copy of them may fill the next request's wait) and whether they repeated the answer
+    // before them (a run of blocks alike, such as erased ones).
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
@@ -604,6 +616,8 @@ class uclTnif : public QObject
         QList<qint16> requests;
         QList<qint16> order;
         bool firstSuspect = false;
+        QByteArray lastAnswer;
+        bool inEqualRun = false;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

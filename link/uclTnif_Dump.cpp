@@ -57,8 +57,15 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     return outcome == BlockOutcome::Stored;
 }
 
-// A block asked on a line that was out of step (or found so since the block taken before it) counts only
-// when nothing follows it: an answer that stood before it would have pushed part of it past the block's end.
+// A block asked on a line that was out of step counts only when nothing follows it: an answer that stood
+// before it would have pushed part of it past the block's end. So does a block that holds the bytes of the
+// answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
+// and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
+// Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
+// first block after it. A copy inside the run holds the run's own bytes, and so does every block the shift
+// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
+// one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
+// the lapse there, and the block before it is asked again with its neighbours.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
@@ -66,7 +73,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     }
     const bool outOfStep = m_outOfStep;
-    if (!BeginRequest())
+    // Only a block's lapse can stand before a request of the read after its first.
+    if (!BeginRequest(m_read.requests.isEmpty() ? 0 : BlockQuietTicks()))
         return BlockOutcome::Ended;
     // What came before the read's first request (an earlier exchange's late answer, the rest of a block a
     // cancel dropped) is behind the quiet that request waited for: no lapse of this read.
@@ -84,10 +92,25 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         DropBlockInFlight();
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
+    m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
-    if (extra || ((outOfStep || LapseSinceTaken()) && !StaysQuietAfterBlock(heardWithTheBlock)))
+    const bool repeated = RepeatsAnswerBefore(block);
+    const bool runEdge = repeated != m_read.inEqualRun;
+    m_read.inEqualRun = repeated;
+    m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
+    const bool inStep = !(extra || runEdge || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
+    if (extra || !inStep) {
+        if (runEdge && !extra)
+            WriteSerialLog(QStringLiteral("<<< An answer followed block %1, %2 >>>")
+                               .arg(SettingWrites::Hex4(block),
+                                    repeated ? QStringLiteral("which held the answer before it")
+                                             : QStringLiteral("the first after blocks alike")));
+        // The line was seen quiet (or will be waited for): what comes next has nothing before it to repeat.
+        m_read.lastAnswer.clear();
+        m_read.inEqualRun = false;
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
+    }
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
@@ -173,10 +196,11 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
     }
 }
 
+// The lapse was settled by the quiet that found it: the blocks asked again go out one after another, each
+// kept only through the checks every block has (nothing past it, not the answer before it again), so a
+// mended lapse costs its blocks and that one quiet.
 uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 {
-    // Held out of step without a lapse: the request waits for the quiet and the block for the quiet after it.
-    m_outOfStep = true;
     return RequestBlock(block);
 }
 
@@ -188,7 +212,9 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // proof asks it alone.
 bool uclTnif::EndReadInStep()
 {
-    if (m_read.takenLast < 0 || !LapseInRead())
+    // A read that ends in a run of blocks alike has no block after the run to show a copy inside it: the
+    // quiet after its last block does.
+    if (m_read.takenLast < 0 || (!LapseInRead() && !m_read.inEqualRun))
         return true;
     if (m_read.firstSuspect) {
         m_read.firstSuspect = false;
@@ -212,7 +238,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

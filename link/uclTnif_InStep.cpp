@@ -97,7 +97,7 @@ void uclTnif::MarkOutOfStep()
     ++m_lapses;
 }
 
-bool uclTnif::BeginRequest()
+bool uclTnif::BeginRequest(qint32 quietTicks)
 {
     // Whatever an earlier request waited for is no longer waited for.
     if (AwaitingReply() || m_status == LinkStatus::BlockWait)
@@ -109,7 +109,7 @@ bool uclTnif::BeginRequest()
         return true;
     WriteSerialLog(QStringLiteral("<<< Line out of step: waiting for it to go quiet >>>"));
     const qint32 limit = qMax(QuietTicks() * 4, qint32(m_timeoutTicks) * (m_retry + 1));
-    if (!WaitForQuiet(limit)) {
+    if (!WaitForQuiet(limit, quietTicks)) {
         if (m_cancel) {
             m_status = LinkStatus::Cancelled;
             return false;
@@ -180,13 +180,13 @@ void uclTnif::NoteAnswerTime()
         m_slowestAnswerTicks = qMax(m_slowestAnswerTicks, m_ticksSinceRequest);
 }
 
-bool uclTnif::WaitForQuiet(qint32 limitTicks)
+bool uclTnif::WaitForQuiet(qint32 limitTicks, qint32 quietTicks)
 {
     if (!m_protocolTimer->isActive()) {
         PumpReception();
         return true;
     }
-    const qint32 quiet = QuietTicks();
+    const qint32 quiet = quietTicks > 0 ? quietTicks : QuietTicks();
     qint32 silent = 0;
     qint32 total = 0;
     qint64 heard = m_bytesHeard;
@@ -205,9 +205,30 @@ bool uclTnif::WaitForQuiet(qint32 limitTicks)
     return silent >= quiet && m_bytesHeard == heard;
 }
 
+// Within a read of blocks the instrument answers one block request at a time, so what a lapse left behind
+// (the owed answer a copy pushed back, the rest of a block a stray byte shifted) follows at the pace of its
+// blocks, not after the reply time a text request may take: a quiet of the slowest block's time and two ticks
+// (one may come at once) shows it. The full quiet stays for the read's first request, after whatever
+// exchange came before.
+qint32 uclTnif::BlockQuietTicks()
+{
+    return qMin(QuietTicks(), m_slowestBlockTicks + 2);
+}
+
 bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
 {
-    return WaitForQuiet(QuietTicks()) && m_bytesHeard == heardWithTheBlock;
+    const bool quiet = WaitForQuiet(QuietTicks() + BlockQuietTicks(), BlockQuietTicks());
+    if (quiet) {
+        m_outOfStep = false;
+        m_receiveBuffer.clear();
+    }
+    return quiet && m_bytesHeard == heardWithTheBlock;
+}
+
+bool uclTnif::RepeatsAnswerBefore(qint16 block) const
+{
+    return !m_read.lastAnswer.isEmpty() &&
+           m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize) == m_read.lastAnswer;
 }
 
 // A block that was not had in step leaves nothing of it in the image: erased, as if never read.

@@ -282,6 +282,7 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
                 link.m_probingAgain = false;
                 // Another instrument may answer now: how slow the one before was tells nothing of it.
                 link.m_slowestAnswerTicks = 0;
+                link.m_slowestBlockTicks = 0;
                 emit link.InstrumentConnected();
                 link.WriteSerialLog(modMain::LoadMessage(5514));
             }

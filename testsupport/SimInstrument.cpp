@@ -256,10 +256,35 @@ void SimInstrument::handleRequest(const QByteArray &text)
         m_powerOffAfterReply = m_powerOffAfterReply || std::exchange(m_powerOffAfterLate, false);
     }
     send(deliveries);
+    if (!fault && isBlock)
+        drawBlockFault(deliveries);
     if (m_powerOffAfterReply) {
         m_powerOffAfterReply = false;
         powerOff();
     }
+}
+
+void SimInstrument::drawBlockFaults(int rate, quint32 seed, int afterUnits, Drawn kinds)
+{
+    m_drawRate = rate;
+    m_drawAfterUnits = afterUnits;
+    m_drawKinds = kinds;
+    m_draws.seed(seed);
+}
+
+// The draws go in one order on every build: whether, then which, then the stray byte's value.
+void SimInstrument::drawBlockFault(const QList<QByteArray> &answer)
+{
+    if (m_drawRate <= 0 || answer.isEmpty() || m_draws.bounded(m_drawRate) != 0)
+        return;
+    const bool copy = m_drawKinds == Drawn::CopyOrStray && m_draws.bounded(2) == 0;
+    if (copy) {
+        ++m_drawnCopies;
+        sendAfter(answer, m_drawAfterUnits, true);
+        return;
+    }
+    ++m_drawnStrays;
+    sendAfter({QByteArray(1, char(m_draws.bounded(256)))}, m_drawAfterUnits, true);
 }
 
 void SimInstrument::send(const QList<QByteArray> &deliveries)

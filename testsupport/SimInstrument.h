@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QString>
 #include <array>
 #include <functional>
@@ -88,6 +89,15 @@ class SimInstrument : public QObject
     // request when empty), in the order they were injected, after `skip` such requests went without.
     void injectFault(Fault fault, const QByteArray &command = {}, int count = 1, int param = 0, int skip = 0);
     void clearFaults() { m_faults.clear(); }
+    // Faults drawn per memory block request from `seed`, at 1 in `rate` requests (none at 0), as a noisy
+    // adapter adds them: the block sent once more, or one stray byte (CopyOrStray: one as likely as the
+    // other; StrayOnly: the byte alone), `afterUnits` of the instrument's time after the block and ahead of
+    // the next answer at the latest. An injected fault of the same request goes first: then none is drawn.
+    enum class Drawn { CopyOrStray, StrayOnly };
+    void drawBlockFaults(int rate, quint32 seed, int afterUnits, Drawn kinds = Drawn::CopyOrStray);
+    // Faults drawn so far: copies and stray bytes.
+    int drawnCopies() const { return m_drawnCopies; }
+    int drawnStrays() const { return m_drawnStrays; }
 
     // The instrument's own time, by which SlowAnswer and AnsweredTwice release what they hold: ticks of
     // `clock` (in the in-process rigs the program's protocol ticks, so no test waits real time); with
@@ -211,4 +221,12 @@ class SimInstrument : public QObject
     int m_heldAnswersSent = 0;
     // CopyForNext: what the next request gets in place of its answer.
     QList<QByteArray> m_copyForNext;
+    // Faults drawn per block request.
+    void drawBlockFault(const QList<QByteArray> &answer);
+    int m_drawRate = 0;
+    int m_drawAfterUnits = 0;
+    Drawn m_drawKinds = Drawn::CopyOrStray;
+    QRandomGenerator m_draws;
+    int m_drawnCopies = 0;
+    int m_drawnStrays = 0;
 };

@@ -1,14 +1,17 @@
 #include "testsupport/bench/MendedFaults.h"
 
 #include "download/DownloadSequences.h"
-#include "testsupport/MemoryTransport.h"
+#include "link/TickSource.h"
+#include "link/uclTnif.h"
+#include "testsupport/PtyPort.h"
 #include "testsupport/SimInstrument.h"
+#include "testsupport/bench/FullLogger.h"
+#include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 
-#include <utility>
+#include <memory>
 
 namespace MendedFaults
 {
@@ -16,8 +19,34 @@ namespace
 {
 using namespace SequenceTest;
 
-// Reads of the memory: runs of block requests, up to the clear. The serial number asked after each read
-// parts one read from the next.
+// The store's counts, the clear and the image as the run left them.
+void JudgeRig(const Rig &r, const QByteArray &memory, Run *run)
+{
+    run->rows = Count(r, QStringLiteral("Select Count(*) As N From Log_Head"));
+    JudgeOutcome(Count(r, QStringLiteral("Select Count(*) As N From SnapShot")),
+                 Count(r, QStringLiteral("Select Count(*) As N From Power_Event")), r.RequestCount("XC,W,") > 0,
+                 r.Image() == memory, run);
+    if (run->stored && run->failure.isEmpty())
+        run->logs = StoredLogs(r);
+}
+} // namespace
+
+void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool imageIsMemory, Run *run)
+{
+    run->stored = snapShots == FullSnapShots && powerEvents == FullPowerEvents;
+    run->cleared = cleared;
+    if (run->stored && !imageIsMemory)
+        run->failure = QStringLiteral("the logs were stored and the image file is not the memory");
+    else if (!run->stored && run->rows != 0)
+        run->failure = QStringLiteral("part of the logs stored: %1 logs, %2 snap shots, %3 power events")
+                           .arg(run->rows)
+                           .arg(snapShots)
+                           .arg(powerEvents);
+    else if (run->cleared != run->stored)
+        run->failure = run->cleared ? QStringLiteral("cleared without every log stored")
+                                    : QStringLiteral("every log stored and the logger not cleared");
+}
+
 void CountReads(const QList<QByteArray> &requests, Run *run)
 {
     bool inRead = false;
@@ -34,77 +63,56 @@ void CountReads(const QList<QByteArray> &requests, Run *run)
     }
 }
 
-// What the adapter adds after the block a request asks, drawn from `random`: nothing, the block once more
-// or one stray byte.
-QByteArray Drawn(QRandomGenerator &random, int rate, Kinds kinds, const QByteArray &request,
-                 const QByteArray &memory)
-{
-    if (rate <= 0 || !request.startsWith("EP,R,") || random.bounded(rate) != 0)
-        return {};
-    const bool copy = kinds == Kinds::CopyOrStray && random.bounded(2) == 0;
-    if (!copy)
-        return QByteArray(1, char(random.bounded(256)));
-    bool ok = false;
-    const int block = request.mid(5).toInt(&ok, 16);
-    return ok ? memory.mid(qsizetype(block) * SimInstrument::BlockSize, SimInstrument::BlockSize)
-              : QByteArray();
-}
-
-// The outcome of a run that ended: stored and cleared, or neither; anything else fails it.
-void Judge(const Rig &r, const QByteArray &memory, Run *run)
-{
-    const qint64 shots = Count(r, QStringLiteral("Select Count(*) As N From SnapShot"));
-    const qint64 events = Count(r, QStringLiteral("Select Count(*) As N From Power_Event"));
-    run->rows = Count(r, QStringLiteral("Select Count(*) As N From Log_Head"));
-    run->stored = shots == FullSnapShots && events == FullPowerEvents;
-    run->cleared = r.RequestCount("XC,W,") > 0;
-    if (run->stored)
-        run->logs = StoredLogs(r);
-    if (run->stored && r.Image() != memory)
-        run->failure = QStringLiteral("the logs were stored and the image file is not the memory");
-    else if (!run->stored && run->rows != 0)
-        run->failure = QStringLiteral("part of the logs stored: %1 logs, %2 snap shots, %3 power events")
-                           .arg(run->rows)
-                           .arg(shots)
-                           .arg(events);
-    else if (run->cleared != run->stored)
-        run->failure = run->cleared ? QStringLiteral("cleared without every log stored")
-                                    : QStringLiteral("every log stored and the logger not cleared");
-}
-} // namespace
-
 Run AutomaticRun(int rate, Kinds kinds, quint32 seed)
 {
     Run run;
-    Rig r({true, true, false}, Rig::Line::Memory);
+    LineRateRelay line(LineBaud, FullLogger::BitsPerByte);
+    QString lineFailure;
+    // The program's port is the line's end; the instrument's terminal its other end.
+    const auto route = [&line, &lineFailure](const QString &instrumentTerminal) {
+        line.stop();
+        if (line.start(instrumentTerminal))
+            return line.terminalPath();
+        lineFailure = line.errorString();
+        return QString();
+    };
+    Rig r({true, true, false}, Rig::Line::Pty, {}, {}, route);
     if (!r.started) {
-        run.failure = QStringLiteral("the main window did not start");
+        run.failure = lineFailure.isEmpty() ? QStringLiteral("the main window did not start")
+                                            : QStringLiteral("no line: ") + lineFailure;
         return run;
     }
+    // Real time: the link's protocol ticks, and the instrument's for the faults' delay.
+    r.w->uclTN5105().setTickSources(new TimerTickSource(uclTnif::ProtocolTickMilliseconds), nullptr);
+    r.ticks = nullptr;
+    r.sim.setClock(nullptr);
     const QByteArray memory = SampleMemory::LoggerImageWithAlarmTrends(FullSnapShots, FullPowerEvents,
                                                                        SampleMemory::FullAlarmTrends);
     r.sim.setMemory(memory);
-    QRandomGenerator random(seed);
-    QByteArray onTheLine; // what the adapter adds after the block last asked
-    // The signal comes before the instrument answers the request: what is still on the line reaches the
-    // program first.
-    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
-        if (!onTheLine.isEmpty() && r.line) {
-            r.line->deliver(std::exchange(onTheLine, {}));
-            ++run.faults;
-        }
-        onTheLine = Drawn(random, rate, kinds, request, memory);
-    });
+    r.sim.drawBlockFaults(rate, seed, FaultAfterMs,
+                          kinds == Kinds::StrayOnly ? SimInstrument::Drawn::StrayOnly
+                                                    : SimInstrument::Drawn::CopyOrStray);
+    bool connected = false;
+    QObject::connect(&r.w->uclTN5105(), &uclTnif::InstrumentConnected, r.w.get(), [&connected] { connected = true; });
     QElapsedTimer clock;
     clock.start();
-    const bool ended = r.Connect() && Rig::RunUntil([&r] { return !r.w->sequences().Running(); });
+    r.sim.powerOn();
+    uclTnif &link = r.w->uclTN5105();
+    const bool ended = Rig::RunUntil(
+        [&] {
+            return connected && !r.w->sequences().Running() &&
+                   (!link.Connected() || link.Status() == LinkStatus::Done ||
+                    link.Status() == LinkStatus::ConnectedIdle);
+        },
+        RunLimitMs);
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
     if (!ended) {
         run.failure = QStringLiteral("the automatic run did not end");
         return run;
     }
+    run.faults = r.sim.drawnCopies() + r.sim.drawnStrays();
     CountReads(r.Requests(), &run);
-    Judge(r, memory, &run);
+    JudgeRig(r, memory, &run);
     return run;
 }
 } // namespace MendedFaults

@@ -1,13 +1,15 @@
 #pragma once
-// A full logger's automatic run with the clear on: the program's own window over the in-memory line, its
-// ticks counted by hand, downloading a logger whose snap-shot pages are all used, whose power events fill the
-// half of their area the instrument writes and which holds ten alarm trends (448 blocks a read of its used
-// areas). Its line has faults the link mends by asking again: each block request draws one with a fixed seed,
-// a copy of the block sent twice by the adapter or one stray byte after the block. Either reaches the program
-// after it asked the next block and before that block's answer, as at the line's rate, where the next request
-// goes out as soon as a block's last byte is in: the lapse shows at the next block, and the link asks again.
+// A full logger's automatic run with the clear on: the program's own window over a pseudo-terminal held to
+// the line's rate (its serial transport, its protocol ticks a real 100 ms timer, so every quiet wait takes its
+// time), downloading a logger whose snap-shot pages are all used, whose power events fill the half of their
+// area the instrument writes and which holds ten alarm trends. Its line has faults the link mends by asking
+// again: each block request draws one with a fixed seed, a copy of the block sent twice by the adapter or one
+// stray byte, sent a short while after the block and ahead of the next answer at the latest. At the line's
+// rate the next request goes out as soon as a block's last byte is in, so a copy fills the next block's wait
+// exactly, its owed answer behind it, as on the real line.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +25,10 @@ struct Run {
     int reads = 0;
     int blocksFirstRead = 0; // block requests of the first read
     int blockRequests = 0;   // of every read, the blocks asked again included: the line's time
-    int faults = 0;          // faults that reached the program
+    int faults = 0;          // faults drawn
     bool stored = false;     // every log of the logger stored
     bool cleared = false;    // the clear sent
-    double seconds = 0;      // from the instrument switched on to the end of the run
+    double seconds = 0;      // from the instrument switched on (the program started) to the end of the run
     qint64 rows = 0;         // logs stored, of every kind
     // The snap shots and power events stored, one line each, as StoredLogs lists them.
     QStringList logs;
@@ -34,8 +36,23 @@ struct Run {
     QString failure;
 };
 
+// Milliseconds from a block to the copy or stray byte drawn after it.
+constexpr int FaultAfterMs = 50;
+// The line the program's settings name.
+constexpr int LineBaud = 921600;
+// A run that has not ended by then failed.
+constexpr int RunLimitMs = 600000;
+
+// The outcome of a run that ended, from what it left (`run->rows` already counted): stored whole and cleared,
+// or neither; anything else, or logs stored whole with an image file that is not the memory, fails it.
+void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool imageIsMemory, Run *run);
+
 // One automatic run of a full logger, faults at 1 in `rate` block requests (none at 0) drawn from `seed`.
 // A run whose image file, stored whole, is not the memory byte for byte fails (`failure`), as does a partial
 // outcome: some logs stored, or a clear after a store that was not whole.
 Run AutomaticRun(int rate, Kinds kinds, quint32 seed);
+
+// Reads of the memory in the requests an instrument heard: runs of block requests, up to the clear (the
+// serial number asked after each read parts one read from the next).
+void CountReads(const QList<QByteArray> &requests, Run *run);
 } // namespace MendedFaults

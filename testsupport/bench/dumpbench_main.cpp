@@ -9,7 +9,7 @@
 //   vq3500-dumpbench [--runs N] [--baud B] [--store-runs N]
 //                    [--line-only | --store-only | --years-store | --read-back | --proof]
 //                    [--reference-ms MS] [--reference-first-ms MS]
-//   vq3500-dumpbench [--noisy RATES] [--stray RATES] [--runs N]
+//   vq3500-dumpbench [--noisy RATES] [--stray RATES] [--runs N] [--program]
 //
 // --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
 // compared with its image) over the same line, beside a plain read of the same blocks (the download's own
@@ -22,10 +22,13 @@
 // the whole memory and of the used areas of a full logger. The goals: a healthy download within two plain
 // reads and one quiet time, a disturbed one within three plain reads (exit status 2 when missed).
 //
-// --noisy RATES: downloads of a full logger's used areas with its ten alarm trends (448 blocks a read) in
-// the automatic mode with the clear on (the program's own window over the in-memory line), each block request
-// meeting at 1 in RATE a fault the link mends by asking again (a copy of the block, or a stray byte after it),
-// drawn with the same seeds on every build; --stray RATES: a stray byte alone (every block comes right). Each
+// --noisy RATES: downloads of a full logger's used areas with its ten alarm trends in the automatic mode with
+// the clear on (the program's own window over a pseudo-terminal held to the line's rate, its protocol ticks a
+// real timer), each block request meeting at 1 in RATE a fault the link mends by asking again (a copy of the
+// block, or a stray byte after it, sent 50 ms after the block and ahead of the next answer at the latest), drawn
+// with the same seeds on every build; --stray RATES: a stray byte alone (every block comes right). --program:
+// the same downloads through the real program (`vq3500` started in a fresh folder with the automatic download,
+// clear and termination on, its port the line's end), the time from its start to its end. Each
 // rate (a list such as 500,200,50) is a row of N downloads (20 unless --runs says), after five healthy ones
 // that set the reference. A row gives the share proven (stored and cleared) beside its goal (95 % down to 1 in
 // 200, 80 % down to 1 in 50; exit status 2 when missed), the reads each took (two or three: more fails the
@@ -52,6 +55,7 @@
 #include "testsupport/bench/FullLogger.h"
 #include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/bench/MendedFaults.h"
+#include "testsupport/bench/ProgramRuns.h"
 #include "testsupport/bench/YearsOfLogs.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
@@ -337,13 +341,25 @@ constexpr int NoisyRuns = 20;
 constexpr int MostReadsGoal = 3;
 
 // The share of downloads (in %) a rate of mended faults must leave proven: 95 where at most one block request
-// in 200 meets one, 80 down to one in 50; 0 where none is set.
+// in 200 meets one, 90 down to one in 50, 80 down to one in 20; 0 where none is set.
 double ProvenGoal(int rate)
 {
     if (rate >= 200)
         return 95.0;
-    return rate >= 50 ? 80.0 : 0.0;
+    if (rate >= 50)
+        return 90.0;
+    return rate >= 20 ? 80.0 : 0.0;
 }
+
+// The median time of a row against the healthy download's, at most: twice down to one in 50; none beyond.
+double TimeGoal(int rate)
+{
+    return rate >= 50 ? 2.0 : 0.0;
+}
+
+// Whose downloads the rows time: the program's own window in this process, or the real program.
+MendedFaults::Run (*AutomaticRun)(int, MendedFaults::Kinds, quint32) = MendedFaults::AutomaticRun;
+const char *RunsOver = "the program's own window over a pseudo-terminal at the line's rate";
 
 const char *KindsName(MendedFaults::Kinds kinds)
 {
@@ -388,7 +404,7 @@ std::optional<Healthy> HealthyDownloads()
     std::vector<double> requests;
     for (int run = 1; run <= HealthyRuns; ++run) {
         const quint32 seed = FirstSeed + quint32(run) - 1;
-        const MendedFaults::Run made = MendedFaults::AutomaticRun(0, MendedFaults::Kinds::CopyOrStray, seed);
+        const MendedFaults::Run made = AutomaticRun(0, MendedFaults::Kinds::CopyOrStray, seed);
         if (!SaidRun("healthy line", run, seed, made, healthy))
             return std::nullopt;
         if (!made.stored || made.reads != 2) {
@@ -423,7 +439,7 @@ int NoisyRow(int rate, MendedFaults::Kinds kinds, int runs, const Healthy &healt
     MendedFaults::Run first;
     for (int run = 1; run <= runs; ++run) {
         const quint32 seed = FirstSeed + quint32(run) - 1;
-        const MendedFaults::Run made = MendedFaults::AutomaticRun(rate, kinds, seed);
+        const MendedFaults::Run made = AutomaticRun(rate, kinds, seed);
         if (!SaidRun(name.constData(), run, seed, made, healthy))
             return 1;
         if (made.reads > MostReadsGoal) {
@@ -452,13 +468,17 @@ int NoisyRow(int rate, MendedFaults::Kinds kinds, int runs, const Healthy &healt
                 "time)\n",
                 name.constData(), Bench::Median(requests), Bench::Median(requests) / healthy.requests,
                 healthy.requests);
+    const double ratio = Bench::Median(times) / healthy.seconds;
+    const double timeGoal = TimeGoal(rate);
+    const bool timeMet = timeGoal <= 0 || ratio <= timeGoal;
     std::printf("%s: first run %s in %d reads, %d block requests, %.3f s; median %.3f s = %.2f times the healthy "
-                "download's %.3f s; load %s\n",
+                "download's %.3f s, goal %s: %s; load %s\n",
                 name.constData(), first.stored ? "proven" : "not proven", first.reads, first.blockRequests,
-                first.seconds, Bench::Median(times), Bench::Median(times) / healthy.seconds, healthy.seconds,
-                Bench::LoadAverage().constData());
+                first.seconds, Bench::Median(times), ratio, healthy.seconds,
+                timeGoal > 0 ? QStringLiteral("at most %1 times").arg(timeGoal).toUtf8().constData() : "none",
+                timeGoal <= 0 ? "none set" : (timeMet ? "met" : "MISSED"), Bench::LoadAverage().constData());
     std::fflush(stdout);
-    return met ? 0 : 2;
+    return met && timeMet ? 0 : 2;
 }
 
 // The rates of a list such as "500,200,50"; a rate below 1 is left out.
@@ -474,9 +494,11 @@ std::vector<int> Rates(const QString &list)
 // Every row: the healthy reference, then each rate of copies or stray bytes, then each rate of stray bytes.
 int TimeNoisy(const std::vector<int> &mixed, const std::vector<int> &stray, int runs)
 {
-    std::printf("a full logger's used areas downloaded in the automatic mode with the clear on, over the in-memory "
-                "line, faults the link mends drawn per block request, seeds %u to %u; load %s\n",
-                FirstSeed, FirstSeed + quint32(runs) - 1, Bench::LoadAverage().constData());
+    std::printf("a full logger's used areas downloaded in the automatic mode with the clear on, %s, faults the "
+                "link mends drawn per block request (sent %d ms after the block, ahead of the next answer at the "
+                "latest), seeds %u to %u; load %s\n",
+                RunsOver, MendedFaults::FaultAfterMs, FirstSeed, FirstSeed + quint32(runs) - 1,
+                Bench::LoadAverage().constData());
     const std::optional<Healthy> healthy = HealthyDownloads();
     if (!healthy)
         return 1;
@@ -516,6 +538,8 @@ int main(int argc, char **argv)
                        QStringLiteral("Downloads with a copy or a stray byte after 1 in RATE block answers (a list: "
                                       "500,200,50), beside healthy ones."),
                        QStringLiteral("rates")});
+    options.addOption({QStringLiteral("program"),
+                       QStringLiteral("With --noisy or --stray: the downloads of the real program (vq3500).")});
     options.addOption({QStringLiteral("stray"),
                        QStringLiteral("Downloads with a stray byte after 1 in RATE block answers (a list)."),
                        QStringLiteral("rates")});
@@ -535,6 +559,10 @@ int main(int argc, char **argv)
     const double referenceFirstMs = options.value(QStringLiteral("reference-first-ms")).toDouble();
     if (options.isSet(QStringLiteral("years-store")))
         return timeYearsStore(storeRuns);
+    if (options.isSet(QStringLiteral("program"))) {
+        AutomaticRun = ProgramRuns::AutomaticRun;
+        RunsOver = "the real program over a pseudo-terminal at the line's rate";
+    }
     if (options.isSet(QStringLiteral("noisy")) || options.isSet(QStringLiteral("stray")))
         return TimeNoisy(Rates(options.value(QStringLiteral("noisy"))), Rates(options.value(QStringLiteral("stray"))),
                          options.isSet(QStringLiteral("runs")) ? runs : NoisyRuns);

@@ -38,13 +38,11 @@ bool SampleOnPty::start()
 
 namespace
 {
-void PrepareRun(QProcess &run, const QString &folder, const PtyPort &pty)
+void PrepareRun(QProcess &run, const QString &folder, const QString &portPath)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // By the path that names this pair only: another copy left looking for a terminal of the same number
-    // cannot take it.
-    env.insert(QStringLiteral("VQ3500_PORTS"), pty.privatePath());
+    env.insert(QStringLiteral("VQ3500_PORTS"), portPath);
     // The running-copy mark lies in the temporary folder: a copy a user runs does not block this one.
     env.insert(QStringLiteral("TMPDIR"), folder);
     // The English edition, whatever the machine's language: the tests read what the program wrote.
@@ -62,7 +60,14 @@ const QString LendingScript = QStringLiteral("mount --bind \"$1\" /var/lock && s
 
 void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty)
 {
-    PrepareRun(run, folder, pty);
+    // By the path that names this pair only: another copy left looking for a terminal of the same number
+    // cannot take it.
+    StartProgram(run, program, folder, pty.privatePath());
+}
+
+void StartProgram(QProcess &run, const QString &program, const QString &folder, const QString &portPath)
+{
+    PrepareRun(run, folder, portPath);
     run.start(program, {});
 }
 
@@ -86,7 +91,7 @@ bool CanLendLockFolder(QString *why)
 void StartProgramWithLockFolder(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty,
                                 const QString &lockFolder)
 {
-    PrepareRun(run, folder, pty);
+    PrepareRun(run, folder, pty.privatePath());
     run.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
                                           LendingScript, QStringLiteral("sh"), lockFolder, program});
 }

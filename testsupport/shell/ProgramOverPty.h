@@ -32,6 +32,8 @@ struct SampleOnPty {
 
 // Starts the program in `folder`, its only port the pseudo-terminal's other end, in English and UTC.
 void StartProgram(QProcess &run, const QString &program, const QString &folder, const PtyPort &pty);
+// The same, its only port `portPath` (a line between the program and the instrument's terminal).
+void StartProgram(QProcess &run, const QString &program, const QString &folder, const QString &portPath);
 
 // Whether the program can see a lock folder of the test's own in the place of the system's (/var/lock,
 // where QSerialPort takes its lock files first): a mount namespace of its own, which needs root and

@@ -35,8 +35,9 @@ namespace SequenceTest
 {
 
 Rig::Rig(std::array<bool, 3> automaticMode, Line attach, const std::function<void(const QString &)> &prepare,
-         std::function<void(frmMain &)> beforeLoad)
-    : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode), m_beforeLoad(std::move(beforeLoad))
+         std::function<void(frmMain &)> beforeLoad, std::function<QString(const QString &)> route)
+    : m_savedPorts(qgetenv("VQ3500_PORTS")), m_automaticMode(automaticMode), m_beforeLoad(std::move(beforeLoad)),
+      m_route(std::move(route))
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     MainWindowTestSupport::ResetProgramValues(dir.path());
@@ -128,7 +129,8 @@ bool Rig::Replug()
     if (!pty->open())
         return false;
     QFile::remove(portLink);
-    return QFile::link(pty->slavePath(), portLink);
+    const QString port = m_route ? m_route(pty->slavePath()) : pty->slavePath();
+    return !port.isEmpty() && QFile::link(port, portLink);
 }
 
 bool Rig::RunUntil(const std::function<bool()> &condition, int milliseconds)

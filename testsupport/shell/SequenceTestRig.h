@@ -80,9 +80,12 @@ class Rig
     // Starts the main window (automatic mode as given) with the instrument still off.
     // `prepare` runs on the empty work folder before the program starts in it; `beforeLoad` on each
     // window made, this start's and a restart's, before its load (to follow what the load says).
+    // Over a pseudo-terminal, `route` (when given) takes the instrument's terminal and gives the path the
+    // program opens in its place (a line between them).
     explicit Rig(std::array<bool, 3> automaticMode = {false, false, false}, Line attach = Line::Memory,
                  const std::function<void(const QString &folder)> &prepare = {},
-                 std::function<void(frmMain &window)> beforeLoad = {});
+                 std::function<void(frmMain &window)> beforeLoad = {},
+                 std::function<QString(const QString &instrumentTerminal)> route = {});
     ~Rig();
     Rig(const Rig &) = delete;
     Rig &operator=(const Rig &) = delete;
@@ -140,6 +143,7 @@ class Rig
     QByteArray m_savedPorts;
     std::array<bool, 3> m_automaticMode;
     std::function<void(frmMain &window)> m_beforeLoad;
+    std::function<QString(const QString &)> m_route;
 };
 
 inline const QColor Green{0, 192, 0};

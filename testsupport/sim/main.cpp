@@ -1,6 +1,11 @@
 // vq3500-sim: a simulated VQ-3500 on a pseudo-terminal, for trying the program by hand.
 //
-//   vq3500-sim [--image FILE | --sample] [--gap MS]
+//   vq3500-sim [--image FILE | --sample] [--gap MS] [--noisy RATE [--seed N] [--after MS] [--stray-only]]
+//
+// --noisy RATE draws a fault at 1 in RATE memory block requests from the seed N (1 unless given), as a noisy
+// adapter adds them: the block sent once more or one stray byte (one as likely as the other; --stray-only: the
+// byte alone), MS milliseconds after the block (50 unless given) and ahead of the next answer at the latest.
+// The same seed draws the same faults for the same requests.
 //
 // The memory is blank, the image FILE (524,288 bytes), or with --sample three snap shots and four power
 // events. It prints the terminal's path, then the path to start the program with (VQ3500_PORTS), one that
@@ -47,9 +52,23 @@ int main(int argc, char **argv)
         QStringLiteral("ms"), QStringLiteral("20"));
     const QCommandLineOption sampleOption(
         QStringLiteral("sample"), QStringLiteral("Serve a memory of three snap shots and four power events."));
+    const QCommandLineOption noisyOption(QStringLiteral("noisy"),
+                                         QStringLiteral("A copy or a stray byte after 1 in RATE block answers."),
+                                         QStringLiteral("rate"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the drawn faults (default 1)."),
+                                       QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption afterOption(
+        QStringLiteral("after"), QStringLiteral("Milliseconds from a block to its copy or stray byte (default 50)."),
+        QStringLiteral("ms"), QStringLiteral("50"));
+    const QCommandLineOption strayOnlyOption(QStringLiteral("stray-only"),
+                                             QStringLiteral("Draw stray bytes only (every block comes right)."));
     parser.addOption(imageOption);
     parser.addOption(sampleOption);
     parser.addOption(gapOption);
+    parser.addOption(noisyOption);
+    parser.addOption(seedOption);
+    parser.addOption(afterOption);
+    parser.addOption(strayOnlyOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -77,6 +96,22 @@ int main(int argc, char **argv)
             return 1;
         }
         sim.setMemory(bytes);
+    }
+    if (parser.isSet(noisyOption)) {
+        bool rateOk = false;
+        bool seedOk = false;
+        bool afterOk = false;
+        const int rate = parser.value(noisyOption).toInt(&rateOk);
+        const quint32 seed = parser.value(seedOption).toUInt(&seedOk);
+        const int after = parser.value(afterOption).toInt(&afterOk);
+        if (!rateOk || rate < 1 || !seedOk || !afterOk || after < 0) {
+            err << "--noisy takes a rate of 1 or more, --seed a number, --after milliseconds of 0 or more"
+                << Qt::endl;
+            return 1;
+        }
+        sim.drawBlockFaults(rate, seed, after,
+                            parser.isSet(strayOnlyOption) ? SimInstrument::Drawn::StrayOnly
+                                                          : SimInstrument::Drawn::CopyOrStray);
     }
     PtyPort pty;
     if (!pty.open()) {
