@@ -9,6 +9,7 @@
 #include "testsupport/bench/LineRateRelay.h"
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include <QSet>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -47,20 +48,33 @@ void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool image
                                     : QStringLiteral("every log stored and the logger not cleared");
 }
 
+// A run of block requests is a read; one that asks a single block is a block the proof asks alone, no read.
 void CountReads(const QList<QByteArray> &requests, Run *run)
 {
-    bool inRead = false;
+    QList<QByteArray> asked;
+    const auto endRun = [&] {
+        if (asked.isEmpty())
+            return;
+        if (QSet<QByteArray>(asked.cbegin(), asked.cend()).size() > 1) {
+            ++run->reads;
+            if (run->reads == 1)
+                run->blocksFirstRead = int(asked.size());
+        } else {
+            run->askedAlone += int(asked.size());
+        }
+        asked.clear();
+    };
     for (const QByteArray &request : requests) {
         if (request.startsWith("XC,W,"))
             break;
         const bool block = request.startsWith("EP,R,");
-        if (block && !inRead)
-            ++run->reads;
-        if (block && run->reads == 1)
-            ++run->blocksFirstRead;
+        if (block)
+            asked.append(request);
+        else
+            endRun();
         run->blockRequests += block ? 1 : 0;
-        inRead = block;
     }
+    endRun();
 }
 
 Run AutomaticRun(int rate, Kinds kinds, quint32 seed)

@@ -24,7 +24,8 @@ struct Run {
     // Reads of the memory made before the clear (or the run's end), the first included.
     int reads = 0;
     int blocksFirstRead = 0; // block requests of the first read
-    int blockRequests = 0;   // of every read, the blocks asked again included: the line's time
+    int blockRequests = 0;   // of every read, the blocks asked again and alone included: the line's time
+    int askedAlone = 0;      // blocks the proof asked alone, each after the serial number
     int faults = 0;          // faults drawn
     bool stored = false;     // every log of the logger stored
     bool cleared = false;    // the clear sent
