@@ -211,6 +211,9 @@ class DownloadSequences : public QObject
     // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
     // included), on the page and in the serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<qint16> alone);
+    // Whether the store may take the logs a download reads: one SQLite may only read is said, with why and what
+    // to do, before anything is asked of the logger.
+    bool StoreTakesLogs();
     // The image file written with the image proven (said in red when it cannot be).
     void SaveProvenImage(const QByteArray &image);
     // Decodes `image` into the collection and stores its logs with the instrument attached, in one

@@ -7,6 +7,7 @@
 #include "download/InstrumentOnLine.h"
 #include "download/LogBatch.h"
 
+#include "core/DatabaseSchema.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/modBinaryDump.h"
@@ -52,6 +53,7 @@ constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
 constexpr int ReadAgainToCheck = 9942;
 constexpr int BlocksChosenAmiss = 9939;
+constexpr int MemoryNotReadForAStoreOnlyRead = 9241;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -120,6 +122,8 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
         DatedLine(LogSerialNoResponse);
         return false;
     }
+    if (!StoreTakesLogs())
+        return false;
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
     // The memory about to be read is that of the instrument answering right now: it owns the image even when
@@ -242,6 +246,23 @@ void DownloadSequences::SaveProvenImage(const QByteArray &image)
                                               QDir::toNativeSeparators(m.ImageFilePath()), why);
     RunLine(said);
     WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+}
+
+// A store SQLite may only read would refuse every log at its commit, once the whole memory was read and proven:
+// the download is refused before anything is asked of the logger, with why and what to do.
+bool DownloadSequences::StoreTakesLogs()
+{
+    const QString onlyRead = DatabaseSchema::RefusesEveryWrite(Globals::DatabasePath);
+    if (onlyRead.isEmpty())
+        return true;
+    const QString said =
+        modMain::LoadMessage(MemoryNotReadForAStoreOnlyRead, QDir::toNativeSeparators(Globals::DatabasePath), onlyRead);
+    NotStoredLine(said);
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+    Info(DownloadFailed, InfoLogColour::Failure);
+    // Nothing of this sequence was stored: a clear that would follow it is refused.
+    m_sequenceDownload = ClearGate::Download{QString(), m_connection, false, false};
+    return false;
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
