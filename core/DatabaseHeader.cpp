@@ -105,7 +105,7 @@ DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
 std::optional<int> DatabaseHeader::WriteVersionOf(const QString &path)
 {
     const auto start = StartOf(path);
-    if (!start || start->first.size() <= WriteVersionByte)
+    if (!start || start->first.size() <= WriteVersionByte || OfStart(start->first, start->second) != Kind::Database)
         return std::nullopt;
     return int(quint8(start->first.at(WriteVersionByte)));
 }

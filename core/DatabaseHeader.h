@@ -35,8 +35,8 @@ enum class Kind {
 // open (Db::Open, every connection's one gate, keeps to that).
 Kind Of(const QString &path);
 
-// The write version (byte 18) of the plain file at path, links followed; nothing when it could not be read or
-// is shorter than that. Opened and closed as Of is: the same care.
+// The write version (byte 18) of the plain file at path, links followed, when it holds a database (Of); nothing
+// when it does not, could not be read or is shorter than that. Opened and closed as Of is: the same care.
 std::optional<int> WriteVersionOf(const QString &path);
 
 // The same rule on the first bytes (fewer than 100: the rest zeros) of a file of fileSize bytes; a file

@@ -416,12 +416,14 @@ constexpr int FolderNotWritable = 9239;
 constexpr int ChangesRefused = 9240;
 constexpr int NewestWriteVersion = 2;
 
-// The system's refusal of a write to the path (its links followed): 0 when it takes one, or the path is not
-// there or cannot be looked up (the store's open says so).
+// The system's refusal of a write to the path (its links followed) it lets this account read: 0 when it takes
+// one, or the path is not there, cannot be looked up or read (the store's open says so).
 int WriteRefusal(const QString &path)
 {
+    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+    const QByteArray native = QFile::encodeName(path);
     errno = 0;
-    if (FileSystemCalls::Current().mayWrite(QFile::encodeName(path).constData()) == 0)
+    if (calls.mayRead(native.constData()) != 0 || calls.mayWrite(native.constData()) == 0)
         return 0;
     const int error = errno;
     return error == EACCES || error == EPERM || error == EROFS ? error : 0;
