@@ -440,7 +440,8 @@ QString NotWritableReason(const QString &path, bool folderToo)
     const QString real = QFileInfo(path).canonicalFilePath();
     const QString folder = QFileInfo(real.isEmpty() ? path : real).absolutePath();
     if (const int refused = WriteRefusal(folder); refused != 0)
-        return modMain::LoadMessage(FolderNotWritable, QDir::toNativeSeparators(folder), FileSave::SystemReason(refused));
+        return modMain::LoadMessage(FolderNotWritable, QDir::toNativeSeparators(folder),
+                                    FileSave::SystemReason(refused));
     return QString();
 }
 } // namespace

@@ -52,7 +52,8 @@ bool Copied(const QString &from, const QString &to, qint64 most, qint64 *size)
     QByteArray chunk(std::min(CopyChunk, most), '\0');
     qint64 total = 0;
     while (copied && total < most) {
-        const ssize_t got = FileSystemCalls::ReadUpTo(fd, chunk.data(), size_t(std::min<qint64>(chunk.size(), most - total)));
+        const qint64 wanted = std::min<qint64>(chunk.size(), most - total);
+        const ssize_t got = FileSystemCalls::ReadUpTo(fd, chunk.data(), size_t(wanted));
         copied = got >= 0 && copy.write(chunk.constData(), got) == got;
         if (got <= 0)
             break;

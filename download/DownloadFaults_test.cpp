@@ -113,7 +113,8 @@ TEST_P(StaleImage, IsNotDecodedAndTheMemoryReadIsStored)
     r.w->downloadPage()->cmdDown[0]->click();
 
     const bool fullDisk = c.refusal == Refusal::FullDisk;
-    ExpectMemoryStoredAndTheFileSaid(r, fullDisk ? QStringLiteral("File too large") : QStringLiteral("Permission denied"));
+    ExpectMemoryStoredAndTheFileSaid(r,
+                                     fullDisk ? QStringLiteral("File too large") : QStringLiteral("Permission denied"));
     EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"OTHER-0099"}), 0)
         << "nothing of the earlier image";
     if (asRoot) {

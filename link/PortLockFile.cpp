@@ -72,8 +72,9 @@ QString SaidOfProcess(qint64 process, const QByteArray &content, const Standing 
     // QSerialPort takes a lock whose program is not the one now running under its number for a lock of
     // an ended process, as it is: the number was given again.
     if (!program.isEmpty() && !written.isEmpty() && !SameProgram(written, program))
-        return modMain::LoadMessage(LockOfReusedNumber, at.shown, at.owner, process, StandingInPlace::WrittenOut(written),
-                                    StandingInPlace::WrittenOut(program), at.removal);
+        return modMain::LoadMessage(LockOfReusedNumber, at.shown, at.owner, process,
+                                    StandingInPlace::WrittenOut(written), StandingInPlace::WrittenOut(program),
+                                    at.removal);
     if (program.isEmpty())
         return modMain::LoadMessage(LockOfProcess, process, at.shown);
     return modMain::LoadMessage(LockOfNamedProgram, StandingInPlace::WrittenOut(program), process, at.shown);
