@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,13 +70,17 @@ DatabaseHeader::Kind DatabaseHeader::OfStart(const QByteArray &start, qint64 fil
     return IsHeaderOfDatabase(header, fileSize) ? Kind::Database : Kind::NoDatabase;
 }
 
-DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
+namespace
+{
+// The first bytes of the plain file at path (up to the header's), and its size; nothing when it is no plain
+// file or could not be read.
+std::optional<std::pair<QByteArray, qint64>> StartOf(const QString &path)
 {
     const FileSystemCalls::Table &calls = FileSystemCalls::Current();
     // Not blocking: a pipe put in the store's place does not hold the caller.
     const int fd = calls.open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (fd < 0)
-        return Kind::NotRead;
+        return std::nullopt;
     struct stat status {};
     char start[HeaderSize] = {};
     ssize_t read = -1;
@@ -82,7 +88,24 @@ DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
         read = FileSystemCalls::ReadUpTo(fd, start, sizeof start);
     calls.close(fd);
     if (read < 0)
-        return Kind::NotRead;
+        return std::nullopt;
     // A file that grew since it was looked up counts with what was read of it.
-    return OfStart(QByteArray(start, read), std::max<qint64>(status.st_size, read));
+    return std::make_pair(QByteArray(start, read), std::max<qint64>(status.st_size, read));
+}
+
+constexpr int WriteVersionByte = 18;
+} // namespace
+
+DatabaseHeader::Kind DatabaseHeader::Of(const QString &path)
+{
+    const auto start = StartOf(path);
+    return start ? OfStart(start->first, start->second) : Kind::NotRead;
+}
+
+std::optional<int> DatabaseHeader::WriteVersionOf(const QString &path)
+{
+    const auto start = StartOf(path);
+    if (!start || start->first.size() <= WriteVersionByte || OfStart(start->first, start->second) != Kind::Database)
+        return std::nullopt;
+    return int(quint8(start->first.at(WriteVersionByte)));
 }

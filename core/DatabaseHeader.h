@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Whether a file holds a database of SQLite's, told by its header alone, without SQLite: SQLite acts on the
 // journal or write-ahead log beside any file it opens (plays it back, removes it) before it looks at the
 // file's header, even for a file that turns out to hold no database.
@@ -32,6 +34,10 @@ enum class Kind {
 // locks this process's store connections hold on it, so call it only while none of them has that file
 // open (Db::Open, every connection's one gate, keeps to that).
 Kind Of(const QString &path);
+
+// The write version (byte 18) of the plain file at path, links followed, when it holds a database (Of); nothing
+// when it does not, could not be read or is shorter than that. Opened and closed as Of is: the same care.
+std::optional<int> WriteVersionOf(const QString &path);
 
 // The same rule on the first bytes (fewer than 100: the rest zeros) of a file of fileSize bytes; a file
 // of none is Empty.

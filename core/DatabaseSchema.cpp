@@ -410,6 +410,68 @@ bool DatabaseSchema::MayOnlyRead(const QString &path)
 
 namespace
 {
+constexpr int WriteVersionUnwritten = 9237;
+constexpr int FileNotWritable = 9238;
+constexpr int FolderNotWritable = 9239;
+constexpr int ChangesRefused = 9240;
+constexpr int NewestWriteVersion = 2;
+
+// The system's refusal of a write to the path (its links followed) it lets this account read: 0 when it takes
+// one, or the path is not there, cannot be looked up or read (the store's open says so).
+int WriteRefusal(const QString &path)
+{
+    const FileSystemCalls::Table &calls = FileSystemCalls::Current();
+    const QByteArray native = QFile::encodeName(path);
+    errno = 0;
+    if (calls.mayRead(native.constData()) != 0 || calls.mayWrite(native.constData()) == 0)
+        return 0;
+    const int error = errno;
+    return error == EACCES || error == EPERM || error == EROFS ? error : 0;
+}
+
+// Why this account may not write the file or its folder (where SQLite makes the journal beside the file the
+// store's links lead to); "" when it may.
+QString NotWritableReason(const QString &path, bool folderToo)
+{
+    if (const int refused = WriteRefusal(path); refused != 0)
+        return modMain::LoadMessage(FileNotWritable, FileSave::SystemReason(refused));
+    if (!folderToo)
+        return QString();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(real.isEmpty() ? path : real).absolutePath();
+    if (const int refused = WriteRefusal(folder); refused != 0)
+        return modMain::LoadMessage(FolderNotWritable, QDir::toNativeSeparators(folder),
+                                    FileSave::SystemReason(refused));
+    return QString();
+}
+} // namespace
+
+QString DatabaseSchema::OnlyReadReason(const QString &path)
+{
+    if (!MayOnlyRead(path))
+        return QString();
+    if (const QString header = WriteVersionReason(path); !header.isEmpty())
+        return header;
+    if (const QString account = NotWritableReason(path, true); !account.isEmpty())
+        return account;
+    return modMain::LoadMessage(ChangesRefused, modMain::LoadMessage(9842));
+}
+
+QString DatabaseSchema::WriteVersionReason(const QString &path)
+{
+    const std::optional<int> version = Db::HeaderWriteVersion(path);
+    return version && *version > NewestWriteVersion ? modMain::LoadMessage(WriteVersionUnwritten, *version) : QString();
+}
+
+QString DatabaseSchema::RefusesEveryWrite(const QString &path)
+{
+    if (const QString header = WriteVersionReason(path); !header.isEmpty())
+        return header;
+    return NotWritableReason(path, false);
+}
+
+namespace
+{
 // Said when a store could not be made in an empty file's place, with the reason and what to do.
 constexpr int EmptyStoreNotMade = 9992;
 } // namespace

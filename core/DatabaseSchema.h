@@ -51,6 +51,16 @@ bool AddIndexes(const QString &path, QString *reason = nullptr, bool *readOnly =
 // store's journal): a write there, rolled back at once, is refused so. False when it takes the write,
 // and when the write could not be tried (another program holds the store: not waited for).
 bool MayOnlyRead(const QString &path);
+// Why the store at path may only be read, with what to do: its header's write version, which SQLite opens to
+// be read only; the file, or its folder, this account may not write. "" when it takes a write (or the write
+// could not be tried, as MayOnlyRead).
+QString OnlyReadReason(const QString &path);
+// Why SQLite refuses every write to the store at path, found without a write (a download asks it before it
+// reads the logger, and a write tried would cost the store's syncs): its header's write version, or the file
+// this account may not write. "" when neither holds (the store may refuse a write all the same).
+QString RefusesEveryWrite(const QString &path);
+// Why SQLite opens the store at path to be read only, by its header's write version; "" when it does not.
+QString WriteVersionReason(const QString &path);
 
 // Makes a database file at path from the given statements, all or nothing: they run in one transaction
 // in a temporary file beside path, which is renamed to path only when every statement succeeded. An

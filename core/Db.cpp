@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include "core/BesideStore.h"
 #include "core/DatabaseHeader.h"
 #include "core/DatabaseSchema.h"
 #include "core/EmptyStoreFile.h"
@@ -137,14 +138,31 @@ QString LinkToEmptyFileReason(const QString &path)
     return modMain::LoadMessage(9913, QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()));
 }
 
+// SQLite's smallest page: a database holds at least one.
+constexpr qint64 SmallestPage = 512;
+constexpr int TooShortForADatabase = 9235;
+
+// A file shorter than a page holds no table; yet SQLite reads one of a single byte as a database without
+// tables and says "no such table: Log_Head", which tells nothing of the file or what to do. Said as what it
+// is. Empty when the file (its links followed) is no plain file of 1 to 511 bytes.
+QString TooShortFileReason(const QString &path)
+{
+    struct stat status;
+    if (path.isEmpty() || FileSystemCalls::Current().stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_size <= 0 || status.st_size >= SmallestPage)
+        return QString();
+    return modMain::LoadMessage(TooShortForADatabase, qint64(status.st_size), SmallestPage);
+}
+
 // A file of 0 bytes holds no database, but SQLite reads it as one without tables and says "no such
 // table: Log_Head", which tells nothing of the file or what to do; said as what it is, a link to it
-// naming what it leads to. Empty when the file (its links followed) holds anything or is not there.
-QString EmptyStoreFileReason(const QString &path)
+// naming what it leads to, as is a file too short to hold a page. Empty when the file (its links followed)
+// holds a page or more or is not there.
+QString TableLessFileReason(const QString &path)
 {
     bool link = false;
     if (!NamesEmptyFile(path, &link))
-        return QString();
+        return TooShortFileReason(path);
     return link ? LinkToEmptyFileReason(path) : modMain::LoadMessage(9915);
 }
 
@@ -238,6 +256,9 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
     const QString refusal = DatabaseFileRefusal(path);
     if (!refusal.isEmpty())
         return Fail(refusal);
+    // SQLite would open what stands beside the store as its journal or log, and a pipe there holds it for good.
+    if (const QString beside = BesideStore::Obstacle(path); !beside.isEmpty())
+        return Fail(beside);
     if (const QString leftAlone = EmptyStoreWithJournalReason(path); !leftAlone.isEmpty())
         return Fail(leftAlone);
     const std::optional<StoreFileNumber> file = StoreFileAt(path);
@@ -273,6 +294,14 @@ bool Db::Open(const QString &path, int busyTimeoutMs)
         return false;
     }
     return true;
+}
+
+std::optional<int> Db::HeaderWriteVersion(const QString &path)
+{
+    // Read through a descriptor of its own, whose close would drop an open connection's locks.
+    if (const std::optional<StoreFileNumber> file = StoreFileAt(path); !file || g_openStoreFiles.contains(*file))
+        return std::nullopt;
+    return DatabaseHeader::WriteVersionOf(path);
 }
 
 int Db::OpenConnections()
@@ -319,7 +348,7 @@ bool Db::Fail(const QString &reason)
 bool Db::Fail(const QSqlError &error)
 {
     const int code = StoreResultCode(error);
-    const QString empty = code == SqliteError ? EmptyStoreFileReason(m_errorFile) : QString();
+    const QString empty = code == SqliteError ? TableLessFileReason(m_errorFile) : QString();
     Fail(empty.isEmpty() ? StoreReason(error) : empty);
     m_busy = code == SqliteBusy || code == SqliteLocked;
     m_readOnly = code == SqliteReadOnly;

@@ -41,6 +41,10 @@ class Db
     // Opens Globals::DatabasePath.
     bool Open();
     bool IsOpen() const;
+    // The write version the file's header gives (byte 18: 1 a rollback journal, 2 a write-ahead log; SQLite
+    // opens a file of a higher one to be read only); nothing when it could not be read, or a connection of
+    // this process has the file open (its locks would be dropped by the read).
+    static std::optional<int> HeaderWriteVersion(const QString &path);
     // How many connections this process has open now, on any store.
     static int OpenConnections();
     // Rolls back an unfinished transaction, then closes and removes the connection.

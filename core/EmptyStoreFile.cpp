@@ -1,5 +1,6 @@
 #include "core/EmptyStoreFile.h"
 
+#include "core/BesideStore.h"
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Messages.h"
@@ -65,7 +66,12 @@ bool EmptyStoreFile::RefuseJournalBeside(const QString &path, QString *why)
 {
     // SQLite takes a journal or write-ahead log beside a store file as that store's own at its first
     // open. Beside a file nobody holds it was left by another store (a crash, a copy): a store made there
-    // would be overwritten by it, and it may hold the only remains of that other store.
+    // would be overwritten by it, and it may hold the only remains of that other store. Anything but a plain
+    // file there is said as it is: SQLite would open it too.
+    if (const QString standing = BesideStore::Obstacle(path); !standing.isEmpty()) {
+        Said(DatabaseSchema::EmptyFileOutcome::JournalBeside, why, standing);
+        return true;
+    }
     const QString journal = JournalBeside(path);
     if (journal.isEmpty())
         return false;

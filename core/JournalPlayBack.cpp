@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QList>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,34 +32,38 @@ constexpr int TrialIoError = 10;
 constexpr int TrialFull = 13;
 constexpr int TrialCantOpen = 14;
 
-// Up to `most` bytes of the plain file at path, a link not followed, and its size in *size. Nothing when it
-// is no plain file or could not be read, or when it is larger than `most` and size is null (wanted whole).
-std::optional<QByteArray> Bytes(const QString &path, qint64 most, qint64 *size)
+// Bytes copied at a time: the journal is copied through this much memory, whatever its size.
+constexpr qint64 CopyChunk = qint64(1) << 20;
+
+// Copies up to `most` bytes of the plain file at `from` (a link not followed) into a new file `to`, a chunk
+// at a time, and gives the copy the source's size in *size (the rest a hole, read as zeros). False when it
+// is no plain file, could not be read or written, or is larger than `most` and size is null (wanted whole).
+bool Copied(const QString &from, const QString &to, qint64 most, qint64 *size)
 {
     const FileSystemCalls::Table &calls = FileSystemCalls::Current();
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
-    const int fd = calls.open(QFile::encodeName(path).constData(), flags, 0);
+    const int fd = calls.open(QFile::encodeName(from).constData(), flags, 0);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat status {};
-    std::optional<QByteArray> bytes;
-    if (calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (size || status.st_size <= most)) {
-        QByteArray read(std::min<qint64>(status.st_size, most), '\0');
-        const ssize_t got = FileSystemCalls::ReadUpTo(fd, read.data(), size_t(read.size()));
-        if (got >= 0)
-            bytes = read.left(got);
-        if (size)
-            *size = std::max<qint64>(status.st_size, got);
+    bool copied = calls.fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (size || status.st_size <= most);
+    QFile copy(to);
+    copied = copied && copy.open(QIODevice::WriteOnly);
+    QByteArray chunk(std::min(CopyChunk, most), '\0');
+    qint64 total = 0;
+    while (copied && total < most) {
+        const qint64 wanted = std::min<qint64>(chunk.size(), most - total);
+        const ssize_t got = FileSystemCalls::ReadUpTo(fd, chunk.data(), size_t(wanted));
+        copied = got >= 0 && copy.write(chunk.constData(), got) == got;
+        if (got <= 0)
+            break;
+        total += got;
     }
     calls.close(fd);
-    return bytes;
-}
-
-// The bytes written at the start of a file of `size` bytes (the rest a hole, read as zeros).
-bool Written(const QString &path, const QByteArray &bytes, qint64 size)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.resize(size) && file.flush();
+    const qint64 length = size ? std::max<qint64>(status.st_size, total) : total;
+    if (size)
+        *size = length;
+    return copied && copy.resize(length) && copy.flush();
 }
 
 // SQLite's primary result code of reading the schema of the store at path, 0 when it was read.
@@ -99,29 +103,27 @@ JournalPlayBack::Verdict JournalPlayBack::Try(const QString &path)
     const QString store = QFileInfo(path).canonicalFilePath();
     if (store.isEmpty())
         return Verdict::NothingBeside;
-    QList<std::pair<QString, QByteArray>> besides;
+    QStringList besides;
     for (const QLatin1String suffix : {QLatin1String("-journal"), QLatin1String("-wal")}) {
         struct stat status {};
-        if (FileSystemCalls::Current().lstat(QFile::encodeName(store + suffix).constData(), &status) != 0)
-            continue;
-        const std::optional<QByteArray> beside = Bytes(store + suffix, LargestCopied, nullptr);
-        if (!beside)
-            return Verdict::NotTried;
-        besides.append({suffix, *beside});
+        if (FileSystemCalls::Current().lstat(QFile::encodeName(store + suffix).constData(), &status) == 0)
+            besides.append(suffix);
     }
     if (besides.isEmpty())
         return Verdict::NothingBeside;
-    qint64 size = 0;
-    const std::optional<QByteArray> first = Bytes(store, FirstPagesSize, &size);
     QTemporaryDir trial;
-    const QString copy = QDir(trial.path()).filePath(QStringLiteral("store"));
-    // The copy has the store's size: SQLite weighs the header's count of pages against it.
-    if (!first || !trial.isValid() || !Written(copy, *first, size))
+    if (!trial.isValid())
         return Verdict::NotTried;
-    for (const auto &[suffix, bytes] : besides) {
-        if (!Written(copy + suffix, bytes, bytes.size()))
+    const QString copy = QDir(trial.path()).filePath(QStringLiteral("store"));
+    // The journal and log first, as SQLite meets them, each whole; then the store's first pages in a file of its
+    // size: SQLite weighs the header's count of pages against it.
+    for (const QString &suffix : besides) {
+        if (!Copied(store + suffix, copy + suffix, LargestCopied, nullptr))
             return Verdict::NotTried;
     }
+    qint64 size = 0;
+    if (!Copied(store, copy, FirstPagesSize, &size))
+        return Verdict::NotTried;
     switch (SchemaReadResult(copy)) {
     case TrialNotADatabase:
         return Verdict::NoDatabase;

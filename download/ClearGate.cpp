@@ -30,6 +30,7 @@ constexpr int ClearedSinceTheDownload = 9920;
 constexpr int ClearSentSinceTheDownload = 9921;
 constexpr int EraseSentBeforeCancel = 9251;
 constexpr int EraseEndUnconfirmed = 9252;
+constexpr int ClearAnotherAnsweredAtTheCheck = 9244;
 
 // The memory read whole and proven of the instrument read, on this connection.
 bool MemoryReadOfTheOneRead(const ClearGate::Known &known)
@@ -59,6 +60,15 @@ QString IdentityRefusal(ClearGate::Follows follows, const ClearGate::Known &know
                              known.download->connection == known.connection &&
                              known.download->serialNo == *known.readSerialNo;
     return storedWhole ? QString() : modMain::LoadMessage(ClearDownloadNotStoredWhole, *known.readSerialNo);
+}
+// Another serial number answered during the check: the instrument connected is asked once more, to name it. One
+// that now answers as the one read, or not at all, is no cable's fault: which instrument is connected is not
+// certain.
+ClearGate::Result AnotherAnsweredTheCheck(uclTnif &link, const QString &readSerialNo)
+{
+    if (const std::optional<QString> onLine = InstrumentOnLine(link); onLine && *onLine != readSerialNo)
+        return {ClearGate::Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, readSerialNo)};
+    return {ClearGate::Outcome::Refused, modMain::LoadMessage(ClearAnotherAnsweredAtTheCheck, readSerialNo)};
 }
 } // namespace
 
@@ -119,9 +129,7 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
         case ReadBack::Unanswered:
             return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
         case ReadBack::AnotherAnswers:
-            if (const std::optional<QString> onLine = InstrumentOnLine(link); onLine && *onLine != *known.readSerialNo)
-                return {Outcome::Refused, modMain::LoadMessage(ClearAnotherAnswers, *onLine, *known.readSerialNo)};
-            return {Outcome::Refused, modMain::LoadMessage(ClearMemoryNotReadBack, read.serialNo)};
+            return AnotherAnsweredTheCheck(link, *known.readSerialNo);
         }
     }
 

@@ -153,7 +153,7 @@ void DownloadSequences::DataClear()
             break;
         case ClearGate::Outcome::Failed:
             Info(ClearFailed, InfoLogColour::Failure);
-            SerialLine(SerialClearNoResponse);
+            SayEraseEndInSerialLog();
             SayEraseUnconfirmed(cleared);
             break;
         case ClearGate::Outcome::Refused:
@@ -163,6 +163,24 @@ void DownloadSequences::DataClear()
     }
     m.UnlockDownloadButtons();
     ClockCheck();
+}
+
+// The serial log's line of an erase whose end was not seen, as its waiting ended: no answer, a Cancel, or given up
+// while the instrument still answered that it was running.
+void DownloadSequences::SayEraseEndInSerialLog()
+{
+    switch (Link().LastEraseEnd()) {
+    case uclTnif::EraseEnd::StillRunning:
+        SerialLine(SerialClearStillRunning);
+        break;
+    case uclTnif::EraseEnd::Cancelled:
+        SerialLine(SerialClearWaitCancelled);
+        break;
+    case uclTnif::EraseEnd::Unanswered:
+    case uclTnif::EraseEnd::Confirmed:
+        SerialLine(SerialClearNoResponse);
+        break;
+    }
 }
 
 void DownloadSequences::PowerOff()

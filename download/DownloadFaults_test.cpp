@@ -55,23 +55,22 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-void ExpectNothingStored(const Rig &r)
-{
-    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where Types In (7, 11)"), 0);
-    EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);
-    EXPECT_EQ(Count(r, "Select Count(*) As N From Power_Event"), 0);
-}
 
-// The download failed, the imports did not decode the image and said so in red; no green
-// "Complete" line.
-void ExpectImportsRefused(const Rig &r)
+// The reads went on in memory and were proven: the memory's own logs are stored (never the file's), and the page
+// says in red that the image file could not be written, with the system's reason, and that it does not hold the
+// memory read, so a clear of this download is refused.
+void ExpectMemoryStoredAndTheFileSaid(const Rig &r, const QString &reason)
 {
-    ExpectInfoInOrder(r, {{5465, Green}, {5466, Red}, {5467, Green}, {5470, Red}, {5457, Green}, {5460, Red}});
-    for (int complete : {5468, 5469, 5458, 5459})
-        EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(complete))) << complete;
+    EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
-    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
-    ExpectNothingStored(r);
+    ExpectRedLine(r, QStringLiteral("The memory image %1 could not be written: %2. It does not hold the memory this "
+                                    "download read, so a Clear of this download will be refused, since the clear "
+                                    "checks the logger against this file; and the file was to be the only copy on "
+                                    "this PC of the log kinds a download does not store (alarm and trouble events, "
+                                    "calibration history, trends). Make the file writable (room on the disk, nothing "
+                                    "else standing in its place), then download the instrument again before clearing "
+                                    "its logger.")
+                         .arg(QDir::toNativeSeparators(r.w->ImageFilePath()), reason));
 }
 
 enum class Refusal { ReadOnlyFile, FullDisk };
@@ -88,8 +87,9 @@ class StaleImage : public ::testing::TestWithParam<StaleCase>
 };
 
 // A download that cannot blank the image file must not take the earlier download's image for the
-// connected instrument's memory.
-TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
+// connected instrument's memory: it reads the memory into memory, proves it and stores its logs, and the file
+// keeps what it held.
+TEST_P(StaleImage, IsNotDecodedAndTheMemoryReadIsStored)
 {
     const StaleCase c = GetParam();
     ASSERT_TRUE(r.started);
@@ -112,16 +112,18 @@ TEST_P(StaleImage, IsNeitherDecodedNorStoredUnderTheConnectedInstrument)
 
     r.w->downloadPage()->cmdDown[0]->click();
 
-    ExpectImportsRefused(r);
+    const bool fullDisk = c.refusal == Refusal::FullDisk;
+    ExpectMemoryStoredAndTheFileSaid(r,
+                                     fullDisk ? QStringLiteral("File too large") : QStringLiteral("Permission denied"));
+    EXPECT_EQ(Count(r, "Select Count(*) As N From Log_Head Where SerialNo = ?", {"OTHER-0099"}), 0)
+        << "nothing of the earlier image";
     if (asRoot) {
         EXPECT_GT(asRoot->Refusals(), 0);
     }
-    if (c.refusal == Refusal::FullDisk) {
+    if (fullDisk) {
         EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Image file cannot be written: %1 (File too large) >>>").arg(image)), 1)
             << "the system's reason is said with the file";
     }
-    EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block is read into an image that cannot be blanked";
-    EXPECT_EQ(r.SerialCount("--- All download sequence Finished."), 0);
     if (!c.completelyRead) {
         EXPECT_TRUE(r.Image() == stale) << "a failed blanking leaves the earlier image as it was";
     }
@@ -137,31 +139,28 @@ INSTANTIATE_TEST_SUITE_P(Refusals, StaleImage,
                                     (info.param.completelyRead ? "WholeMemory" : "UsedAreas");
                          });
 
-// A block that cannot be written into the image fails the download: the automatic mode neither
-// stores the half-copied memory nor clears the logger.
-TEST(ImageBlockWrite, AFailedBlockWriteFailsTheDownloadAndKeepsTheLogger)
+// A block that cannot be written into the image: the read goes on in memory and its logs are stored, but the
+// file does not hold the memory proven, so the automatic mode does not clear the logger.
+TEST(ImageBlockWrite, AFailedBlockWriteStoresTheLogsAndKeepsTheLogger)
 {
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     FileSizeLimit limit;
-    // Once the image is blanked, writes past block 896 fail; the serial log and the database stay
-    // far below that.
-    constexpr qint64 Block896 = 896 * 512;
+    // Once the image is blanked, writes from block 0180 (the snap shots' first) on fail; the serial log and the
+    // database stay below that.
+    constexpr qint64 Block0180 = 0x180 * 512;
     QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&limit](const QByteArray &request) {
         if (request == "EP,R,0000")
-            limit.set(Block896);
+            limit.set(Block0180);
     });
     ASSERT_TRUE(r.Connect());
 
-    EXPECT_EQ(r.RequestCount("EP,R,0380"), 1);
     EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "the logger is not cleared";
     EXPECT_EQ(r.sim.memory(), memory);
-    EXPECT_EQ(r.SerialCount("<<< Image file cannot be written: "), 1);
-    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
     EXPECT_EQ(r.SerialCount("---Automatic Mode Failed Finished---"), 1);
     ExpectInfoInOrder(r, {{5411, Red}});
-    ExpectNothingStored(r);
+    ExpectMemoryStoredAndTheFileSaid(r, QStringLiteral("File too large"));
 }
 
 // What the page says of the image file on a full disk, in either edition (%1: the file).
@@ -179,8 +178,8 @@ const char ImageNotWrittenOnAFullDiskJapanese[] =
     "のこの PC 上の唯一のコピーとなるはずのものでした。ファイルを書き込めるようにしてから "
     "(ディスクの空きを作り、その場所にあるものを移して)、ロガーを消去する前にもう一度ダウンロードしてください。";
 
-// A full disk fails the download where the serial log, which would say why, cannot be written either:
-// the Download page names the image file and the system's reason, in the edition in use.
+// A full disk where the serial log, which would say why, cannot be written either: the Download page names the
+// image file and the system's reason, in the edition in use; the logs proven in memory are stored.
 struct FullDiskCase {
     const char *name;
     qint64 bytesThatFit; // the blank image is 524,288 bytes
@@ -218,8 +217,7 @@ TEST_P(FullDisk, TheDownloadPageNamesTheImageAndTheReason)
     ASSERT_GE(at, 0) << Dump(lines).toStdString();
     EXPECT_EQ(lines[at].colour, Red);
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("download-image-not-written-%1").arg(c.name));
-    EXPECT_EQ(r.SerialCount("<<< Not read: the image file could not be written"), 2);
-    ExpectNothingStored(r);
+    EXPECT_EQ(StoredLogs(r), SampleLogs) << "the memory read and proven is stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(

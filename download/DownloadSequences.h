@@ -68,7 +68,7 @@ class DownloadSequences : public QObject
     // two instruments answered, one no read made the other way round agreed with (Unproven), one whose reads
     // agreed but a block of which brought other bytes asked alone (Contradicted), one whose read was cancelled or
     // that was not read again whole (NotReadAgain) is not: the import fails at once.
-    enum class ImageUse { Decode, Unwritten, OwnerUnknown, Cancelled, Unproven, Contradicted, NotReadAgain };
+    enum class ImageUse { Decode, OwnerUnknown, Cancelled, Unproven, Contradicted, NotReadAgain };
     bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
     // The two imports of the image file as it stands (a debug command; a download never reads the file).
@@ -188,7 +188,7 @@ class DownloadSequences : public QObject
     // The memory read whole and proven (`image`, as the reads agreed on it), kept for the check before a clear.
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
                         const QByteArray &image);
-    // The image file said on the page when the download could not write it.
+    // The image file said on the page when the download could not write it and proved nothing.
     void SayImageNotWritten();
     // What a download's reads leave for the importers: the bytes two reads made in opposite orders agreed on
     // (empty when none did), what the importers may do with them, and whether the user cancelled a read.
@@ -211,12 +211,17 @@ class DownloadSequences : public QObject
     // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
     // included), on the page and in the serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<qint16> alone);
+    // The serial log's line of an erase sent whose end was not seen, as its waiting ended.
+    void SayEraseEndInSerialLog();
+    // Whether the store may take the logs a download reads: one SQLite may only read is said, with why and what
+    // to do, before anything is asked of the logger.
+    bool StoreTakesLogs();
     // The image file written with the image proven (said in red when it cannot be).
     void SaveProvenImage(const QByteArray &image);
     // Decodes `image` into the collection and stores its logs with the instrument attached, in one
     // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
-    // use: Unwritten when the image could not be written and holds an earlier download, OwnerUnknown when
-    // two instruments answered around its read (nothing is read either way).
+    // use: OwnerUnknown when two instruments answered around its read (nothing is read then), or why the
+    // image is not known to be the memory.
     bool Import(clsLogRecords &collection, const ImportTexts &texts, clsInstrument *instrument,
                 const ImageSource &image, ImageUse use = ImageUse::Decode, bool *anyError = nullptr);
     // An importer's lines: information-log ids (start, update, complete, no data, failed) and the

@@ -7,6 +7,7 @@
 #include "download/InstrumentOnLine.h"
 #include "download/LogBatch.h"
 
+#include "core/DatabaseSchema.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/modBinaryDump.h"
@@ -39,6 +40,8 @@ constexpr int NotStoredReason = 9573;
 constexpr int IdentityNotRead = 9574;
 constexpr int ImageNotWrittenMessage = 9850;
 constexpr int ImageNotWrittenAgainMessage = 9851;
+constexpr int ImageHeldBefore = 9242;
+constexpr int ImageNotWrittenUnproven = 9243;
 constexpr int NotIdentifiedNotRead = 9959;
 constexpr int AnotherAnsweredAfterRead = 9963;
 constexpr int SerialNoUnansweredAfterRead = 9964;
@@ -52,6 +55,7 @@ constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
 constexpr int ReadAgainToCheck = 9942;
 constexpr int BlocksChosenAmiss = 9939;
+constexpr int MemoryNotReadForAStoreOnlyRead = 9241;
 
 // The identity as the instrument gave it, into the connected record, nothing of it left to send.
 void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
@@ -65,16 +69,13 @@ void TakeAnsweredIdentity(clsInstrument &record, const clsInstrument &read)
     record.setChange_StationID(0);
 }
 
-// What the importers may do with a download's image: decode it only when proven. One the download could not blank
-// and write still holds an earlier download, perhaps of another instrument; one read while two instruments
-// answered is nobody's known; one no read made the other way round agreed with, or of which a block asked alone
-// brought other bytes, or that was cancelled or not read again, is not known to be the memory.
-DownloadSequences::ImageUse ImageUseOf(bool unwritten, bool anotherAnswered,
-                                       std::optional<ProvenRead::Outcome> proof, bool cancelled)
+// What the importers may do with a download's image: decode it only when proven (from the bytes held in memory,
+// whatever the image file holds). One read while two instruments answered is nobody's known; one no read made the
+// other way round agreed with, or of which a block asked alone brought other bytes, or that was cancelled or not
+// read again, is not known to be the memory.
+DownloadSequences::ImageUse ImageUseOf(bool anotherAnswered, std::optional<ProvenRead::Outcome> proof, bool cancelled)
 {
     using Use = DownloadSequences::ImageUse;
-    if (unwritten)
-        return Use::Unwritten;
     if (anotherAnswered)
         return Use::OwnerUnknown;
     if (proof == ProvenRead::Outcome::Disagree)
@@ -91,8 +92,6 @@ QString NotDecodedLine(DownloadSequences::ImageUse use)
 {
     using Use = DownloadSequences::ImageUse;
     switch (use) {
-    case Use::Unwritten:
-        return QStringLiteral("<<< Not read: the image file could not be written and holds an earlier download >>>");
     case Use::OwnerUnknown:
         return QStringLiteral("<<< Not read: whose memory the image holds is not known >>>");
     case Use::Unproven:
@@ -120,6 +119,8 @@ bool DownloadSequences::DownloadLogData(bool clearFollows)
         DatedLine(LogSerialNoResponse);
         return false;
     }
+    if (!StoreTakesLogs())
+        return false;
     Info(DownloadStart, InfoLogColour::Progress);
     DatedLine(LogSerialStart);
     // The memory about to be read is that of the instrument answering right now: it owns the image even when
@@ -173,7 +174,7 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
         if (clearFollows)
             AutomaticPause();
         proof = ProveImage(serialNo, connection, blocks, firstRead, &after, &proven.bytes, &proven.cancelled);
-    } else if (after != AfterRead::Another && !Link().ImageWriteFailed()) {
+    } else if (after != AfterRead::Another) {
         NotReadAgain(first);
     }
     // The memory as the proof agreed on it, known whole and as this instrument's (a read counts for the proof only
@@ -184,9 +185,11 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
         SaveProvenImage(proven.bytes);
         if (whole)
             KeepMemoryRead(serialNo, connection, blocks, proven.bytes);
+    } else {
+        SayImageNotWritten();
     }
     proven.cancelled = proven.cancelled || first.cancelled;
-    proven.use = ImageUseOf(Link().ImageWriteFailed(), after == AfterRead::Another, proof, proven.cancelled);
+    proven.use = ImageUseOf(after == AfterRead::Another, proof, proven.cancelled);
     return proven;
 }
 
@@ -234,14 +237,32 @@ void DownloadSequences::SaveProvenImage(const QByteArray &image)
     QString why;
     if (modBinaryDump::WriteImage(m.ImageFilePath(), image, &why))
         return;
-    // The reads wrote the file as they went: it may hold the proven bytes all the same, and the clear, which
-    // checks it by them, then goes ahead. Said as the clear will find it.
+    // The reads wrote the file as they went, or it held these bytes before: it may hold the proven bytes all
+    // the same, and the clear, which checks it by them, then goes ahead. Said as the clear will find it.
     const std::optional<QByteArray> held = modBinaryDump::ReadWholeImage(m.ImageFilePath());
     const bool holdsProven = held && modBinaryDump::ImageDigest(*held) == modBinaryDump::ImageDigest(image);
-    const QString said = modMain::LoadMessage(holdsProven ? ImageNotWrittenAgainMessage : ImageNotWrittenMessage,
+    const int heldSaid = Link().ImageWriteFailed() ? ImageHeldBefore : ImageNotWrittenAgainMessage;
+    const QString said = modMain::LoadMessage(holdsProven ? heldSaid : ImageNotWrittenMessage,
                                               QDir::toNativeSeparators(m.ImageFilePath()), why);
     RunLine(said);
     WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+}
+
+// A store SQLite may only read would refuse every log at its commit, once the whole memory was read and proven:
+// the download is refused before anything is asked of the logger, with why and what to do.
+bool DownloadSequences::StoreTakesLogs()
+{
+    const QString onlyRead = DatabaseSchema::RefusesEveryWrite(Globals::DatabasePath);
+    if (onlyRead.isEmpty())
+        return true;
+    const QString said =
+        modMain::LoadMessage(MemoryNotReadForAStoreOnlyRead, QDir::toNativeSeparators(Globals::DatabasePath), onlyRead);
+    NotStoredLine(said);
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+    Info(DownloadFailed, InfoLogColour::Failure);
+    // Nothing of this sequence was stored: a clear that would follow it is refused.
+    m_sequenceDownload = ClearGate::Download{QString(), m_connection, false, false};
+    return false;
 }
 
 std::optional<clsInstrument> DownloadSequences::IdentifyBeforeDownload()
@@ -300,13 +321,12 @@ DownloadSequences::MemoryRead DownloadSequences::ReadMemory(const QString &seria
     MemoryRead result;
     result.cancelled = WithProgress([&] {
         result.read = read();
-        SayImageNotWritten();
         // Only the first read says that the serial number went unanswered after a read that went well: a read
         // again that fails is said with the proof.
         result.after = SerialNoAfterRead(serialNo, connection, firstRead && result.read);
     });
     // A read counts (for the proof, or as the first read to prove) only as that instrument's, whole and kept.
-    result.counts = result.read && !result.cancelled && result.after == AfterRead::Same && !Link().ImageWriteFailed();
+    result.counts = result.read && !result.cancelled && result.after == AfterRead::Same;
     return result;
 }
 
@@ -324,12 +344,14 @@ bool DownloadSequences::WithProgress(const std::function<void()> &work)
     return cancelled;
 }
 
+// A read whose image file could not be written went on in memory; with nothing proven, nothing is stored and no
+// clear is checked against the file, whatever it holds: said with the file's own reason.
 void DownloadSequences::SayImageNotWritten()
 {
     // Said where the user looks: on a full disk the serial log, where the link says it, fails too.
     if (Link().ImageWriteFailed()) {
-        NotStoredLine(modMain::LoadMessage(
-            ImageNotWrittenMessage, QDir::toNativeSeparators(m.ImageFilePath()), Link().ImageWriteReason()));
+        NotStoredLine(modMain::LoadMessage(ImageNotWrittenUnproven, QDir::toNativeSeparators(m.ImageFilePath()),
+                                           Link().ImageWriteReason()));
     }
 }
 

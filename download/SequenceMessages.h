@@ -9,4 +9,6 @@ constexpr int ClearFailed = 5435;           // information log: logger not clear
 constexpr int PowerOffNoResponse = 5409;    // information log: power off not answered
 constexpr int SerialClearFailed = 5558;     // serial log: clear failed
 constexpr int SerialClearNoResponse = 5559; // serial log: clear failed, no answer
+constexpr int SerialClearStillRunning = 9245; // serial log: clear given up while it still ran
+constexpr int SerialClearWaitCancelled = 9246; // serial log: the clear's waiting cancelled
 } // namespace SequenceMessages

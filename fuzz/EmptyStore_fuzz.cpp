@@ -1,6 +1,7 @@
 // Whatever stands at the store's path (nothing, an empty file of any mode, bytes, a store, a store with
 // bytes of the input over its first page or cut short, links, a folder, a pipe, an empty file of two
-// names), perhaps held open by another descriptor, among files of names from the input: the start's
+// names), perhaps held open by another descriptor, among files of names from the input (at the names SQLite
+// opens beside the store, perhaps a pipe, a folder or a link, which no road hands SQLite): the start's
 // replacement of an empty store file makes a store only over a plain empty file nobody else has open, with
 // that file's mode, and changes nothing else in the folder; an outcome other than Made leaves the folder
 // exactly as it was, and so does every road's opening of an empty file there, or of one SQLite itself
@@ -266,6 +267,53 @@ void RoadsKeepTheLocksOfAHeldStore(const QDir &dir, const QString &store)
         ::close(probe);
 }
 
+// Whether the name is one SQLite opens beside the store (its journal, write-ahead log or that log's index).
+bool NameSqliteOpens(const QString &name)
+{
+    return name == StoreName + QStringLiteral("-journal") || name == StoreName + QStringLiteral("-wal") ||
+           name == StoreName + QStringLiteral("-shm");
+}
+
+// A bystander at path: bytes of the input, or, at a name SQLite opens beside the store and as the input says,
+// something no plain file (a named pipe, a folder, a link to zeros or to a file) that the program must say and
+// leave, never hand to SQLite (which would wait on a pipe for good).
+void PlaceBystander(StoreInput &in, const QDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    const QByteArray native = QFile::encodeName(path);
+    const quint8 kind = NameSqliteOpens(name) ? in.Byte() % 8 : 0;
+    switch (kind) {
+    case 1:
+        ::mkfifo(native.constData(), 0600);
+        return;
+    case 2:
+        dir.mkdir(name);
+        return;
+    case 3:
+        ::symlink("/dev/zero", native.constData());
+        return;
+    case 4:
+        WriteFile(dir.filePath(QStringLiteral("led")), in.Piece());
+        ::symlink("led", native.constData());
+        return;
+    default:
+        WriteFile(path, in.Piece());
+        return;
+    }
+}
+
+// Whether something no plain file stands at a name SQLite opens beside the store.
+bool NoPlainFileBeside(const QDir &dir)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(dir.filePath(StoreName + QLatin1String(suffix))).constData(), &status) == 0 &&
+            !S_ISREG(status.st_mode))
+            return true;
+    }
+    return false;
+}
+
 // Puts what the input says at the store's path.
 void PlaceEntry(StoreInput &in, const QDir &dir, const QString &store)
 {
@@ -365,17 +413,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         held = ::open(QFile::encodeName(name).constData(), Modes[(hold >> 2) % 3] | O_NONBLOCK | O_CLOEXEC);
     }
     for (int files = 0; files < 6 && !in.AtEnd(); ++files) {
-        const QString path = dir.filePath(in.Name());
+        const QString name = in.Name();
+        const QString path = dir.filePath(name);
         if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
-            WriteFile(path, in.Piece());
+            PlaceBystander(in, dir, name);
     }
 
     const QMap<QString, QString> before = Snapshot(dir, true);
     const bool writable = ::access(QFile::encodeName(store).constData(), W_OK) == 0;
     struct stat beside {};
+    const bool notAFileBeside = NoPlainFileBeside(dir);
     const bool journalBeside =
         ::lstat(QFile::encodeName(dir.filePath(StoreName + QStringLiteral("-journal"))).constData(), &beside) == 0 ||
-        ::lstat(QFile::encodeName(dir.filePath(StoreName + QStringLiteral("-wal"))).constData(), &beside) == 0;
+        ::lstat(QFile::encodeName(dir.filePath(StoreName + QStringLiteral("-wal"))).constData(), &beside) == 0 ||
+        notAFileBeside;
     QString why;
     const DatabaseSchema::EmptyFileOutcome outcome = modMain::CreateDatabaseInEmptyFile(store, &why);
     if (held >= 0)
@@ -397,13 +448,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The start then checks what stands there, and every road opens it. An empty file, or one SQLite says
         // holds no database (once it has acted on what stands beside it), is not SQLite's to open, and a
         // journal or write-ahead log beside it is not SQLite's to play back or remove; anything else is.
+        // Nor is any store with something no plain file beside it: SQLite would open that as its own file.
         const int answer = SqliteAnswerOnCopies(store);
         const QFileInfo placedFile(store);
-        if (answer == NoFileToCopy || answer == SqliteNotADatabase || placedFile.size() == 0) {
+        if (notAFileBeside || answer == NoFileToCopy || answer == SqliteNotADatabase || placedFile.size() == 0) {
             EveryRoadOpens(store, true, [&](const char *road, const QString &said) {
                 if (Snapshot(dir, true) != before)
                     Breach("a road's opening of a file that holds no store changed the folder",
                            QString::fromLatin1(road) + QStringLiteral(": ") + said);
+                if (notAFileBeside && said.isEmpty() && QByteArray(road).startsWith("an opening"))
+                    Breach("a road opened a store with something no plain file beside it", QString::fromLatin1(road));
             });
         } else {
             RoadsKeepTheLocksOfAHeldStore(dir, store);

@@ -3,6 +3,7 @@
 #include "core/FileSave.h"
 #include "core/FileSystemCalls.h"
 #include "core/Messages.h"
+#include "core/StandingInPlace.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +11,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <limits>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -27,12 +25,6 @@ constexpr int LockOfProcess = 9218;
 constexpr int LockNamingNoProcess = 9219;
 constexpr int LockNotRead = 9221;
 constexpr int LockNotAFile = 9222;
-constexpr int KindPipe = 9223;
-constexpr int KindDevice = 9224;
-constexpr int KindSocket = 9225;
-constexpr int KindFolder = 9226;
-constexpr int KindLink = 9227;
-constexpr int KindOther = 9230;
 constexpr int LockTooLarge = 9228;
 constexpr int LockOfReusedNumber = 9229;
 
@@ -46,98 +38,6 @@ QString LockName(const QString &device)
     QString name = device.startsWith(devices) ? device.mid(devices.size()) : device;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return QStringLiteral("LCK..") + name;
-}
-
-QString AccountName(uid_t account)
-{
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (::getpwuid_r(account, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString::number(account);
-}
-
-bool IsControl(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The text with each control character written out as a shell's $'...' reads it (\n, \t, \x1b, \u202e),
-// a backslash doubled when any is: a name from a lock file or the system may hold a newline or turn the
-// sentence around.
-QString WrittenOut(const QString &text, bool *changed = nullptr)
-{
-    const bool any = std::any_of(text.begin(), text.end(), IsControl);
-    if (changed)
-        *changed = any;
-    if (!any)
-        return text;
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            out += QStringLiteral("\\\\");
-        else if (c == QLatin1Char('\n'))
-            out += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\t'))
-            out += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\r'))
-            out += QStringLiteral("\\r");
-        else if (IsControl(c) && c.unicode() < 0x100)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else if (IsControl(c))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The command that removes what stands at the path, typed as it stands (a folder by rmdir, which removes
-// only an empty one); through sudo when it is another account's.
-QString RemovalCommand(const QString &path, bool folder, uid_t owner, uid_t account)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@,=-]+$"));
-    QString quoted = path;
-    bool controls = false;
-    const QString written = WrittenOut(path, &controls);
-    if (controls)
-        quoted = QStringLiteral("$'") + QString(written).replace(QLatin1Char('\''), QStringLiteral("\\'")) +
-                 QLatin1Char('\'');
-    else if (!plain.match(path).hasMatch())
-        quoted = QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-                 QLatin1Char('\'');
-    const bool sudo = owner != account && account != 0;
-    return (sudo ? QStringLiteral("sudo ") : QString()) + (folder ? QStringLiteral("rmdir ") : QStringLiteral("rm ")) +
-           quoted;
-}
-
-int KindWord(mode_t kind)
-{
-    switch (kind) {
-    case S_IFIFO:
-        return KindPipe;
-    case S_IFCHR:
-    case S_IFBLK:
-        return KindDevice;
-    case S_IFSOCK:
-        return KindSocket;
-    case S_IFDIR:
-        return KindFolder;
-    case S_IFLNK:
-        return KindLink;
-    default:
-        return KindOther;
-    }
 }
 
 // The line after the first, as QSerialPort writes its program there; "" when the first line has no end.
@@ -157,22 +57,11 @@ bool SameProgram(const QString &written, const QString &running)
     return written == running || (running.toUtf8().size() == 15 && written.toUtf8().startsWith(running.toUtf8()));
 }
 
-// What stands at the path, as said: the path shown, its owner and the command that removes it.
-struct Standing {
-    QString shown;
-    QString owner;
-    QString removal;
-};
-
-Standing StandingAt(const QString &path, const struct stat &status, uid_t account)
-{
-    return {WrittenOut(QDir::toNativeSeparators(path)), AccountName(status.st_uid),
-            RemovalCommand(path, S_ISDIR(status.st_mode), status.st_uid, account)};
-}
+using Standing = StandingInPlace::Said;
 
 QString SaidOfNotAFile(const Standing &at, mode_t kind)
 {
-    return modMain::LoadMessage(LockNotAFile, at.shown, modMain::LoadMessage(KindWord(kind)), at.owner, at.removal);
+    return modMain::LoadMessage(LockNotAFile, at.shown, StandingInPlace::KindSaid(kind), at.owner, at.removal);
 }
 
 QString SaidOfProcess(qint64 process, const QByteArray &content, const Standing &at,
@@ -183,11 +72,12 @@ QString SaidOfProcess(qint64 process, const QByteArray &content, const Standing 
     // QSerialPort takes a lock whose program is not the one now running under its number for a lock of
     // an ended process, as it is: the number was given again.
     if (!program.isEmpty() && !written.isEmpty() && !SameProgram(written, program))
-        return modMain::LoadMessage(LockOfReusedNumber, at.shown, at.owner, process, WrittenOut(written),
-                                    WrittenOut(program), at.removal);
+        return modMain::LoadMessage(LockOfReusedNumber, at.shown, at.owner, process,
+                                    StandingInPlace::WrittenOut(written), StandingInPlace::WrittenOut(program),
+                                    at.removal);
     if (program.isEmpty())
         return modMain::LoadMessage(LockOfProcess, process, at.shown);
-    return modMain::LoadMessage(LockOfNamedProgram, WrittenOut(program), process, at.shown);
+    return modMain::LoadMessage(LockOfNamedProgram, StandingInPlace::WrittenOut(program), process, at.shown);
 }
 } // namespace
 
@@ -292,7 +182,7 @@ QString Obstacle(const QString &device, const Places &places)
     if (path.isEmpty() || FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) != 0 ||
         S_ISREG(status.st_mode))
         return QString();
-    return SaidOfNotAFile(StandingAt(path, status, places.account), status.st_mode & S_IFMT);
+    return SaidOfNotAFile(StandingInPlace::At(path, status, places.account), status.st_mode & S_IFMT);
 }
 
 QString Reason(const QString &device, const Places &places)
@@ -303,7 +193,7 @@ QString Reason(const QString &device, const Places &places)
     struct stat status {};
     if (FileSystemCalls::Current().lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
-    const Standing at = StandingAt(path, status, places.account);
+    const Standing at = StandingInPlace::At(path, status, places.account);
     if (!S_ISREG(status.st_mode))
         return SaidOfNotAFile(at, status.st_mode & S_IFMT);
     const FileSave::OwnFileRead read = FileSave::ReadOwnFile(path, LargestLockFile);

@@ -286,8 +286,9 @@ class uclTnif : public QObject
     // blocks outside its range included). The image file is written with the same bytes, but another program
     // may write that file meanwhile: what a read brought is had here, never read back from the file.
     const QByteArray &ReadImage() const { return m_readImage; }
-    // True when the last memory download could not blank the image file or write a block into it:
-    // the file may still hold an earlier download, of another instrument, and must not be decoded.
+    // True when the last memory download could not blank the image file or write a block into it: the read
+    // went on in memory (ReadImage) and wrote no more into the file, which may hold anything, an earlier
+    // download of another instrument too, and must not be decoded.
     bool ImageWriteFailed() const { return m_imageWriteFailed; }
     // Why, when ImageWriteFailed: the system's reason, or the save's refusal (a link another account made).
     QString ImageWriteReason() const { return m_imageWriteReason; }
@@ -336,6 +337,10 @@ class uclTnif : public QObject
     // Erases the logger and polls until the instrument reports it done; Cancel ends the polling.
     bool BodyDataClear(const LoggerClearPass &pass);
     bool PowerDataClear(const LoggerClearPass &pass);
+    // How the last erase's waiting ended: its end seen, no answer (to the command or a check), the user's
+    // Cancel, or given up while the instrument still answered that it was running.
+    enum class EraseEnd { Confirmed, Unanswered, Cancelled, StillRunning };
+    EraseEnd LastEraseEnd() const { return m_eraseEnd; }
     bool DefaultInstrument();
     // Switches the instrument off and resets the link; true when the instrument acknowledged.
     bool BodyPowerOff();
@@ -516,9 +521,13 @@ class uclTnif : public QObject
     // A block never had in step: the read fails as after a block time-out and is repeated once.
     void FailOutOfStep();
     bool EndDumpRange(bool ok);
-    // The image file could not be blanked or written: logged once per download, the block fails.
+    // The image file could not be blanked or written: logged once per download; the read goes on in memory.
     void ImageNotWritten(const QString &path, const QString &why);
-    void BlockStored(bool written);
+    // Whether the read may still write the image file: not after it failed once in this download.
+    bool WritesImage() const { return !m_readingBack && !m_imageWriteFailed; }
+    // A piece of a block arrived: written into the file (or not), held in memory (or not, outside a read of
+    // blocks). The block counts when it is held or written.
+    void BlockStored(bool written, bool held);
     // Blanks the image, or opens the one there for a download of some blocks, kept open for the blocks.
     bool OpenImage(const QString &path, bool blank);
     // Ends a download's writes into the image: its sync and close are checked like every write.
@@ -574,6 +583,7 @@ class uclTnif : public QObject
     qint32 m_blockSize = 512;
     qint32 m_blockBytes = 0;
     bool m_operationCompleted = false;
+    EraseEnd m_eraseEnd = EraseEnd::Confirmed;
     // A good last frame of a reply arrived since the last frame was sent.
     bool m_answerReceived = false;
     bool m_replyReceived = false;

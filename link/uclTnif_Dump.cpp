@@ -262,14 +262,15 @@ void uclTnif::ImageNotWritten(const QString &path, const QString &why)
     m_imageWriteFailed = true;
 }
 
-// A block counts as received only when it is in the image: one that cannot be written fails the
-// download, so nothing goes on as if the logger's memory had been copied.
-void uclTnif::BlockStored(bool written)
+// A block counts as received when it is held in memory, where the download takes its bytes from: a file that
+// cannot be written is said with its reason (ImageWriteReason), and the read goes on without it. Outside a read
+// of blocks (nothing held), a block counts only when it is in the file.
+void uclTnif::BlockStored(bool written, bool held)
 {
-    if (!written)
+    if (!written && WritesImage())
         ImageNotWritten(m_binDumpPath, m_image.Reason());
     if (m_blockBytes >= m_blockSize)
-        m_status = m_imageWriteFailed ? LinkStatus::Failed : LinkStatus::Done;
+        m_status = held || written ? LinkStatus::Done : LinkStatus::Failed;
 }
 
 bool uclTnif::OpenImage(const QString &path, bool blank)
@@ -320,8 +321,8 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     const bool blank = !QFile::exists(FilePath) || (sb == 0 && eb == MemoryDump::BlockCount - 1);
     if (InfraredInUse())
         m_irda.setImagePath(FilePath);
-    if (!OpenImage(FilePath, blank))
-        return EndDumpRange(false);
+    // A file that cannot be made is said; the blocks are held in memory all the same.
+    OpenImage(FilePath, blank);
 
     emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
@@ -351,8 +352,8 @@ bool uclTnif::GetBinDump(const QString &FilePath, qint16 sb, qint16 eb)
     } reader(*this);
     MemoryDump::ReadBlockRange(reader, sb, eb, 0);
     const bool inStep = m_status == LinkStatus::Done && !m_cancel && EndReadInStep();
-    const bool closed = CloseImage();
-    return EndDumpRange(closed && inStep && m_status == LinkStatus::Done && !m_cancel);
+    CloseImage();
+    return EndDumpRange(inStep && m_status == LinkStatus::Done && !m_cancel);
 }
 
 bool uclTnif::GetBinDump2(qint16 sb, qint16 eb, qint16 recsize)
@@ -386,8 +387,8 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     m_blockSize = MemoryDump::BlockSize;
     // Every block the download does not read stays erased, whichever port is in use.
     m_irda.setImagePath(FilePath);
-    if (!OpenImage(FilePath, true))
-        return EndDumpRange(false);
+    // A file that cannot be made is said; the blocks are held in memory all the same.
+    OpenImage(FilePath, true);
 
     emit DumpProgress(QStringLiteral("Get FLASH Image"));
     LogWithDate(DumpMessages::Started);
@@ -417,11 +418,11 @@ bool uclTnif::GetFastBinDump(const QString &FilePath)
     } ranges(*this);
     const MemoryDump::UsedAreasOutcome outcome = MemoryDump::ReadUsedAreas(ranges);
     const bool inStep = m_status == LinkStatus::Done && !m_cancel && EndReadInStep();
-    const bool closed = CloseImage();
+    CloseImage();
 
     // A range that failed part-way leaves blocks unread: the download is not a success even when
     // the ranges after it went well.
-    if (closed && inStep && m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
+    if (inStep && m_status == LinkStatus::Done && !outcome.rangeFailed && !outcome.endedEarly) {
         LogWithDate(DumpMessages::Finished, LogClock::ElapsedSince(started));
         return true;
     }

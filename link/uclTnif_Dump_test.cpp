@@ -265,11 +265,12 @@ TEST_P(ImagePlace, IsTakenAsEverySaveTakesAFile)
         EXPECT_FALSE(c.link.ImageWriteFailed());
         return;
     }
-    EXPECT_FALSE(downloaded);
+    // The read goes on in memory, where the download takes its bytes from; the file is said with its reason.
+    EXPECT_TRUE(downloaded);
     EXPECT_TRUE(c.link.ImageWriteFailed());
     EXPECT_EQ(c.link.ImageWriteReason(), QString::fromUtf8(p.reason));
     EXPECT_EQ(logLines(NotWrittenLine(c.imagePath(), p.reason)), 1);
-    EXPECT_TRUE(c.requests().isEmpty()) << "no block is read into an image that was not made";
+    EXPECT_TRUE(c.link.ReadImage().mid(0, Block) == c.sim.memory().mid(0, Block)) << "the blocks held in memory";
     QFile target(TargetPath());
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), theirs) << "nothing written where the path leads";
@@ -289,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"ReadOnlyFileWholeMemory", Place::ReadOnlyFile, true, "Permission denied"}),
     [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
 
-// A write that fails once the image is made (a full disk mid-image, the sync at its end) fails the
-// download with the file and the system's reason, said once.
+// A write that fails once the image is made (a full disk mid-image, the sync at its end) is said once with the
+// file and the system's reason; the read goes on in memory, writing nothing more into the file.
 struct WriteFaultCase {
     const char *name;
     bool atTheEnd; // the sync at the close, else a block's write
@@ -306,7 +307,7 @@ class ImageWriteFault : public MemoryDownload, public ::testing::WithParamInterf
 {
 };
 
-TEST_P(ImageWriteFault, FailsTheDownloadWithTheFileAndTheReason)
+TEST_P(ImageWriteFault, IsSaidWithTheFileAndTheReasonAndTheReadHeld)
 {
     const WriteFaultCase &p = GetParam();
     c.sim.setMemory(memoryWith({{0, 9}}));
@@ -328,10 +329,11 @@ TEST_P(ImageWriteFault, FailsTheDownloadWithTheFileAndTheReason)
         }
         downloaded = c.link.GetFastBinDump(c.imagePath());
     }
-    EXPECT_FALSE(downloaded);
+    EXPECT_TRUE(downloaded);
     EXPECT_TRUE(c.link.ImageWriteFailed());
     EXPECT_EQ(c.link.ImageWriteReason(), QString::fromUtf8(p.reason));
     EXPECT_EQ(logLines(NotWrittenLine(c.imagePath(), p.reason)), 1);
+    EXPECT_TRUE(c.link.ReadImage().mid(0, Block) == c.sim.memory().mid(0, Block)) << "the blocks held in memory";
     if (!p.atTheEnd) {
         EXPECT_EQ(c.image().mid(Block, 188), c.sim.memory().mid(Block, 188)) << "what fitted is there";
     }

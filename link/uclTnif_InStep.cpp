@@ -235,7 +235,7 @@ bool uclTnif::RepeatsAnswerBefore(qint16 block) const
 void uclTnif::BlankBlock(qint16 block)
 {
     HoldReadBytes(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF'));
-    if (m_readingBack)
+    if (!WritesImage())
         return;
     if (!ImageReady(m_binDumpPath) ||
         !m_image.WriteAt(qint64(block) * MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, '\xFF')))

@@ -78,6 +78,7 @@ bool uclTnif::ClearWithPolling(const QByteArray &start, const QByteArray &poll, 
     WriteSerialLog(modMain::LoadMessage(startMessage));
     emit DumpProgress(modMain::LoadMessage(ErasingProgress));
     bool result = Exchange(start, LinkStatus::WriteWait);
+    m_eraseEnd = m_cancel ? EraseEnd::Cancelled : EraseEnd::Unanswered;
     if (result) {
         m_operationCompleted = false;
         result = AwaitErase(poll);
@@ -95,12 +96,20 @@ bool uclTnif::AwaitErase(const QByteArray &poll)
     for (;;) {
         m_tickCounter = 0;
         WaitWhile([this, pause, deadline] { return m_tickCounter < pause && !m_cancel && MonotonicMs() < deadline; });
-        if (m_cancel || !Exchange(poll, LinkStatus::WriteWait))
+        const bool answered = !m_cancel && Exchange(poll, LinkStatus::WriteWait);
+        if (!answered) {
+            m_eraseEnd = m_cancel ? EraseEnd::Cancelled : EraseEnd::Unanswered;
             return false;
-        if (m_operationCompleted)
+        }
+        if (m_operationCompleted) {
+            m_eraseEnd = EraseEnd::Confirmed;
             return true;
+        }
         if (MonotonicMs() >= deadline) {
-            WriteSerialLog(NoCompletionLine(poll));
+            WriteSerialLog(QStringLiteral("<<< The erase was still running ten minutes after it was sent: its waiting "
+                                          "was given up (%1 answered as running) >>>")
+                               .arg(QString::fromLatin1(poll)));
+            m_eraseEnd = EraseEnd::StillRunning;
             return false;
         }
     }

@@ -43,6 +43,7 @@ TEST_F(Maintenance, ClearPollsEveryDelayUntilTheInstrumentIsDone)
         EXPECT_GE(tickAtRequest[i] - tickAtRequest[i - 1], 100) << i;
     EXPECT_EQ(c.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
     EXPECT_EQ(c.link.Status(), LinkStatus::Done);
+    EXPECT_EQ(c.link.LastEraseEnd(), uclTnif::EraseEnd::Confirmed);
     EXPECT_TRUE(logged("--- Data Remove Start Sequence---"));
     EXPECT_TRUE(logged("--- Data Remove Finished---."));
 }
@@ -67,6 +68,7 @@ TEST_F(Maintenance, ClearFailsWithoutAnAnswer)
         EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make())) << k.command.constData();
         EXPECT_EQ(c.requests(), k.sent) << k.command.constData();
         EXPECT_EQ(c.link.Status(), LinkStatus::Failed);
+        EXPECT_EQ(c.link.LastEraseEnd(), uclTnif::EraseEnd::Unanswered) << k.command.constData();
     }
     EXPECT_TRUE(logged("--- Data Remove Failed---."));
 }
@@ -81,6 +83,7 @@ TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
     EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_EQ(c.requests().size(), 3) << "no poll after the cancel";
     EXPECT_TRUE(logged("--- Data Remove Failed---."));
+    EXPECT_EQ(c.link.LastEraseEnd(), uclTnif::EraseEnd::Cancelled);
 
     // Without a cancel the polling stops after ten minutes of delays.
     QObject::disconnect(&c.sim, &SimInstrument::requestReceived, &c.sim, nullptr);
@@ -88,7 +91,8 @@ TEST_F(Maintenance, ClearPollingCanBeCancelledAndIsBounded)
     Globals::Settings.Delay = 1000;
     EXPECT_FALSE(c.link.BodyDataClear(LoggerClearPassForTests::Make()));
     EXPECT_EQ(c.requests().count("XC,C,"), 6);
-    EXPECT_TRUE(c.serialLog().contains(QStringLiteral("No completion reported")));
+    EXPECT_TRUE(c.serialLog().contains(QStringLiteral("The erase was still running ten minutes after it was sent")));
+    EXPECT_EQ(c.link.LastEraseEnd(), uclTnif::EraseEnd::StillRunning);
 }
 
 // How long an erase is waited for, by the link's clock (here its ticks, 100 ms each): the pause between the
@@ -134,7 +138,9 @@ TEST_P(EraseWait, EndsByTheClock)
     const int lastPoll = tickAtRequest.last() - tickAtRequest.first();
     EXPECT_GE(lastPoll, k.lastPollFrom);
     EXPECT_LT(lastPoll, k.lastPollTo);
-    EXPECT_EQ(logged("<<< No completion reported: XC,C, >>>"), !k.finished);
+    EXPECT_EQ(logged("<<< The erase was still running ten minutes after it was sent: its waiting was given up "
+                     "(XC,C, answered as running) >>>"),
+              !k.finished);
     EXPECT_EQ(logged(k.finished ? "--- Data Remove Finished---." : "--- Data Remove Failed---."), true);
 }
 

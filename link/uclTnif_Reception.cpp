@@ -111,10 +111,10 @@ void uclTnif::StoreBlockPiece(const QByteArray &bytes)
     const QByteArray piece = bytes.left(room);
     // Held in memory whatever becomes of the file; a block outside a read of blocks has no memory image.
     const bool held = HoldReadBytes(m_blockOffset, piece);
-    const bool written = m_readingBack ? held : ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
+    const bool written = WritesImage() && ImageReady(m_binDumpPath) && m_image.WriteAt(m_blockOffset, piece);
     m_blockOffset += piece.size();
     m_blockBytes += piece.size();
-    BlockStored(written);
+    BlockStored(written, held);
 }
 
 // Bytes that reached the port before the lines changed belong to the state before the change: an
@@ -216,13 +216,13 @@ void uclTnif::ReceiveInfraredData()
         m_bytesHeard += MemoryDump::BlockSize;
         const qint32 at = m_blockOffset + m_blockBytes;
         const bool held = HoldReadBytes(at, m_irda.LastBlock());
-        bool written = held;
-        if (m_readingBack)
-            m_irda.TakeLastBlock();
-        else
+        bool written = false;
+        if (WritesImage())
             written = ImageReady(m_irda.ImagePath()) && m_irda.StoreBlock(at);
+        else
+            m_irda.TakeLastBlock();
         m_blockBytes += 512;
-        BlockStored(written);
+        BlockStored(written, held);
     } else {
         const QByteArray text = m_irda.Input();
         m_bytesHeard += text.size();

@@ -160,13 +160,26 @@ TEST(CrashedStoreOfANewerWriteVersion, IsOpenedToBeReadOnly)
     ASSERT_TRUE(r.started);
     const QString store = CrashedStorePath(r.dir.path());
     EXPECT_EQ(r.prompts.BoxTexts(), QStringList());
-    const QString readOnly = QStringLiteral("The database %1 may only be read: downloaded logs cannot be stored in it.")
-                                 .arg(QDir::toNativeSeparators(store));
+    const QString why = QStringLiteral(
+        "its header gives the write version 3, which the SQLite of this program does not write (it writes versions 1 "
+        "and 2), so SQLite opens it to be read only. Put back a copy of the database you trust that this program "
+        "wrote, or have the program that wrote it save it in version 1 or 2.");
+    const QString readOnly = QStringLiteral("The database %1 may only be read: %2 Until then downloaded logs cannot be "
+                                            "stored in it; the logs it holds can be viewed.")
+                                 .arg(QDir::toNativeSeparators(store), why);
     EXPECT_EQ(r.InfoTexts().count(readOnly), 1) << r.InfoTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(StoredLogs(r), SampleLogs);
 
+    // A download is refused before anything is asked of the logger: its memory is not read for nothing.
     ASSERT_TRUE(r.Connect());
+    const int requests = r.Requests().size();
     r.w->downloadPage()->cmdDown[2]->click();
+    ExpectRedLine(r, QStringLiteral("The memory of the instrument was not read, since the database %1 may only be "
+                                    "read and could store none of its logs: %2 Nothing was asked of the logger, "
+                                    "which keeps its logs.")
+                         .arg(QDir::toNativeSeparators(store), why));
+    EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block asked";
+    EXPECT_EQ(r.Requests().size(), requests) << "nothing asked of the instrument";
     QFile file(store);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before) << "the store keeps its bytes";

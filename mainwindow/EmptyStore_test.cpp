@@ -480,9 +480,15 @@ TEST_P(DamagedStore, IsLeftByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedStore,
-    ::testing::Values(// One byte SQLite reads as a database without tables: said in SQLite's words, no new store
-                      // advised.
-                      DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'), "no such table: Log_Head", ""},
+    ::testing::Values(// One byte SQLite reads as a database without tables: said as what it is, a file too short
+                      // for a database's page, not in SQLite's words of a table it lacks.
+                      DamagedStoreCase{"OneZeroByte", QByteArray(1, '\0'),
+                                       "the file is too short to be a database (it holds 1 of the 512 bytes of the "
+                                       "smallest page a database holds), so it holds no logs, though SQLite reads it "
+                                       "as a database without tables. It was left as it is: put back a copy of the "
+                                       "database you trust, or move the file away to have a new, empty database made "
+                                       "at the next start.",
+                                       ""},
                       DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},

@@ -131,13 +131,20 @@ struct OnlyReadCase {
     RefusedAccess::Kind kind;
     const char *refused; // below the data location
     const char *box;     // the box the start shows ("" for none); %1 the data location
-    bool withoutItsNameIndex = false;
+    bool withoutItsNameIndex;
+    const char *why;     // why it may only be read, with what to do; %1 the data location
+    // A download is refused before the memory is read (the file refuses every write), rather than failing
+    // when the logs are stored (a folder that takes no journal may still take the write-ahead log's writes).
+    bool refusedBeforeTheRead;
 };
 
 void PrintTo(const OnlyReadCase &c, std::ostream *out)
 {
     *out << c.name;
 }
+
+const char FileOnlyToBeRead[] = "this account may not write the file (Permission denied). Let this account write "
+                                "it, or start this program from the account that owns it.";
 
 class StoreOnlyToBeRead : public ::testing::TestWithParam<OnlyReadCase>
 {
@@ -160,8 +167,10 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
         boxes << box.text;
     EXPECT_EQ(boxes, *c.box ? QStringList{QString::fromUtf8(c.box).arg(location)} : QStringList());
     const QString store = QDir(location).filePath(QStringLiteral("VQ3500.mdb"));
+    const QString why = QString::fromUtf8(c.why).replace(QStringLiteral("%1"), location);
     EXPECT_EQ(RedLinesWith(r, store),
-              QStringList{"The database " + store + " may only be read: downloaded logs cannot be stored in it."});
+              QStringList{"The database " + store + " may only be read: " + why +
+                          " Until then downloaded logs cannot be stored in it; the logs it holds can be viewed."});
     EXPECT_GT(refusal->Refusals(), 0);
 
     ASSERT_TRUE(r.Connect());
@@ -170,6 +179,14 @@ TEST_P(StoreOnlyToBeRead, IsSaidAtTheStart)
     EXPECT_EQ(RedLinesWith(r, store + ": attempt to write a readonly database"),
               QStringList{store + ": attempt to write a readonly database"})
         << Dump(r.InfoLines()).toStdString();
+    if (c.refusedBeforeTheRead) {
+        EXPECT_EQ(RedLinesWith(r, QStringLiteral("was not read")),
+                  QStringList{"The memory of the instrument was not read, since the database " + store +
+                              " may only be read and could store none of its logs: " + why +
+                              " Nothing was asked of the logger, which keeps its logs."});
+        EXPECT_EQ(r.RequestCount("EP,R,"), 0) << "no block asked";
+        return;
+    }
     EXPECT_EQ(RedLinesWith(r, QStringLiteral("were not stored")),
               QStringList({"3 of the 3 logs read were not stored: see the store's reason on this page.",
                            "1 of the 1 logs read were not stored: see the store's reason on this page."}));
@@ -179,15 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, StoreOnlyToBeRead,
     ::testing::Values(
         // A store of mode 0444 (as another account's of 0644).
-        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", ""},
+        OnlyReadCase{"ReadOnlyFile", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", "", false, FileOnlyToBeRead, true},
         // The same store made before the name index: the start's change of it is refused.
-        OnlyReadCase{"ReadOnlyFileWithoutItsNameIndex", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", "",
-                     true},
+        OnlyReadCase{"ReadOnlyFileWithoutItsNameIndex", RefusedAccess::Kind::ReadOnly, "VQ3500.mdb", "", true,
+                     FileOnlyToBeRead, true},
         // A store in a folder of mode 0555 (as another account's of 0755): SQLite cannot make its
         // journal there, nor the program its lock file.
         OnlyReadCase{"InAFolderNotToBeChanged", RefusedAccess::Kind::Unchanged, ".",
                      "The lock file %1/VQ3500.LCK could not be taken: Permission denied\r\nThe program goes on "
-                     "without it, so another copy could use the same data base meanwhile."}),
+                     "without it, so another copy could use the same data base meanwhile.",
+                     false,
+                     "this account may not write its folder %1 (Permission denied), where SQLite makes the "
+                     "database's journal at every change. Let this account write that folder.",
+                     false}),
     [](const ::testing::TestParamInfo<OnlyReadCase> &info) { return std::string(info.param.name); });
 
 // A store this account may write is not said to be only read, and the write tried on it at the start

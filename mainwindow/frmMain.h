@@ -78,7 +78,7 @@ class frmMain : public QWidget
     enum class DatabaseOutcome { Ready, NoDatabase, NoLock, EndProgram };
     DatabaseOutcome PrepareDatabase();
     void AddStoreIndexes();
-    void TellStoreOnlyToBeRead();
+    void TellStoreOnlyToBeRead(const QString &reason);
     void FinishDeletionJournal(bool storeIsNew);
     void ReportKeptJournal(const QString &journal, const QString &reason);
     // True when the USB adapter's port was found (whether or not it opened), false for infrared. A port

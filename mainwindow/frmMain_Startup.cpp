@@ -202,8 +202,8 @@ frmMain::DatabaseOutcome frmMain::PrepareDatabase()
                                   QMessageBox::Warning, QMessageBox::Ok});
         // Not changed without the lock; but a store in a folder this account may not write has no lock
         // either, and what that means for a download is said all the same.
-        if (DatabaseSchema::MayOnlyRead(Globals::DatabasePath))
-            TellStoreOnlyToBeRead();
+        if (const QString onlyRead = DatabaseSchema::OnlyReadReason(Globals::DatabasePath); !onlyRead.isEmpty())
+            TellStoreOnlyToBeRead(onlyRead);
         return DatabaseOutcome::NoLock;
     case DatabaseLock::Outcome::HeldByOther:
         break;
@@ -230,21 +230,21 @@ void frmMain::AddStoreIndexes()
     if (told)
         emit LoadNotice(QString());
     // A store that lacked no index took no write there: whether it takes one is tried apart.
-    if (added)
-        readOnly = DatabaseSchema::MayOnlyRead(Globals::DatabasePath);
-    if (added && !readOnly)
+    const QString onlyRead = added || readOnly ? DatabaseSchema::OnlyReadReason(Globals::DatabasePath) : QString();
+    if (added && onlyRead.isEmpty())
         return;
-    if (readOnly)
-        TellStoreOnlyToBeRead();
+    if (!onlyRead.isEmpty())
+        TellStoreOnlyToBeRead(onlyRead);
     else
         AddInfoLog(modMain::LoadMessage(9860, QDir::toNativeSeparators(Globals::DatabasePath), reason),
                    InfoLogColour::Failure);
 }
 
-// What the user can act on: a store only to be read takes no download.
-void frmMain::TellStoreOnlyToBeRead()
+// What the user can act on: a store only to be read takes no download, said with why and what to do.
+void frmMain::TellStoreOnlyToBeRead(const QString &reason)
 {
-    AddInfoLog(modMain::LoadMessage(9911, QDir::toNativeSeparators(Globals::DatabasePath)), InfoLogColour::Failure);
+    AddInfoLog(modMain::LoadMessage(9236, QDir::toNativeSeparators(Globals::DatabasePath), reason),
+               InfoLogColour::Failure);
 }
 
 // A program stopped between a deletion's commit and the removal of its trend files left the deletion's
