@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
+
+#include <ctime>
 
 namespace
 {
@@ -17,8 +20,16 @@ void FuzzSupport::Initialize(int *argc, char ***argv, bool widgets)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "*=false");
+    // The oracles write their sentences and dates in US English and UTC, whatever the machine's language
+    // and zone: the application takes the C library's locale from these.
+    qunsetenv("LANGUAGE");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    qputenv("TZ", "UTC");
+    tzset();
     static QCoreApplication *app = widgets ? new QApplication(*argc, *argv) : new QCoreApplication(*argc, *argv);
     Q_UNUSED(app);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Scratch = new QTemporaryDir(QDir::temp().filePath(QStringLiteral("vq-fuzz-XXXXXX")));
     Globals::WorkFolder = Scratch->filePath(QStringLiteral("no-such-folder"));
     Globals::DataFolder = Scratch->filePath(QStringLiteral("Data"));
