@@ -445,6 +445,7 @@ struct DamagedStoreCase {
     QByteArray bytes;
     const char *reason;  // the store's, as the start says it; ~J the journal's path
     const char *journal; // the suffix of a journal beside it, "" for none
+    bool journalAFolder = false; // an empty folder at the journal's name instead
 };
 
 void PrintTo(const DamagedStoreCase &c, std::ostream *out)
@@ -462,7 +463,9 @@ TEST_P(DamagedStore, IsLeftByteForByte)
     const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes", 41);
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), c.bytes));
-        if (*c.journal) {
+        if (*c.journal && c.journalAFolder) {
+            ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("VQ3500.mdb") + QLatin1String(c.journal)));
+        } else if (*c.journal) {
             ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.journal), journalBytes));
         }
     });
@@ -473,7 +476,9 @@ TEST_P(DamagedStore, IsLeftByteForByte)
     EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" + reason +
                                                  "\r\nDownloaded data cannot be stored until it can be opened."}));
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
-    if (*c.journal) {
+    if (*c.journal && c.journalAFolder) {
+        EXPECT_TRUE(QFileInfo(store + QLatin1String(c.journal)).isDir());
+    } else if (*c.journal) {
         EXPECT_EQ(FileBytes(store + QLatin1String(c.journal)), journalBytes);
     }
 }
@@ -486,6 +491,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStoreCase{"TwoZeroBytes", QByteArray(2, '\0'), NoDatabaseLeft, ""},
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
+                      // A page whose header holds every field as a store of 4096-byte pages has them (versions
+                      // 1, no reserved bytes, fractions 64, 32 and 32), but a name that is not SQLite's, with a
+                      // folder at its journal's name: no journal to try it with, it is told by its header alone
+                      // (SQLite, handed it, would fail on the folder with a disk I/O error).
+                      DamagedStoreCase{"AStorePageNamedFormat4AndAFolderAtItsJournalsName",
+                                       QByteArray("SQLite format 4\0\x10\x00\x01\x01\x00\x40\x20\x20", 24) +
+                                           QByteArray(4072, '\0'),
+                                       NoDatabaseLeftWithJournal, "-journal", true},
                       DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-journal"},
                       DamagedStoreCase{"TwoZeroBytesAndAJournal", QByteArray(2, '\0'), NoDatabaseLeftWithJournal,
