@@ -48,7 +48,7 @@ void StoreAnEarlierDownload(const QString &folder)
     ASSERT_TRUE(out.ok) << out.why.toStdString();
 }
 
-QByteArray BytesOf(const QString &path)
+QByteArray StoreFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
@@ -162,8 +162,8 @@ TEST(CrashedStoreWithAJournalThatUnmakesIt, IsLeftWithItsJournal)
         ASSERT_NO_FATAL_FAILURE(StoreAnEarlierDownload(folder));
         const QString path = CrashedStorePath(folder);
         ASSERT_TRUE(StoreDamage::LeaveCrashedWithAJournalThatUnmakesIt(path));
-        store = BytesOf(path);
-        journal = BytesOf(path + QStringLiteral("-journal"));
+        store = StoreFileBytes(path);
+        journal = StoreFileBytes(path + QStringLiteral("-journal"));
     });
     ASSERT_TRUE(r.started);
     const QString path = CrashedStorePath(r.dir.path());
@@ -176,8 +176,8 @@ TEST(CrashedStoreWithAJournalThatUnmakesIt, IsLeftWithItsJournal)
                            "be stored until it can be opened."}));
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[2]->click();
-    EXPECT_TRUE(BytesOf(path) == store) << "the store keeps its bytes";
-    EXPECT_TRUE(BytesOf(beside) == journal) << "the journal keeps its bytes";
+    EXPECT_TRUE(StoreFileBytes(path) == store) << "the store keeps its bytes";
+    EXPECT_TRUE(StoreFileBytes(beside) == journal) << "the journal keeps its bytes";
 }
 
 // A write version above 2 is one SQLite reads but will not write: the store is opened, its logs shown, and
