@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <sys/stat.h>
 
 namespace
 {
@@ -46,6 +49,12 @@ QString FuzzSupport::ScratchPath(const QString &name)
 QDir FuzzSupport::FreshScratchFolder(const QString &name)
 {
     const QString folder = ScratchPath(name);
+    // An input may have left a folder its owner may not write (a mode it chose): made writable again, so that
+    // what it holds goes too when the target runs under an account other than root.
+    QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                         QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        ::chmod(QFile::encodeName(folders.next()).constData(), S_IRWXU);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     return QDir(folder);
