@@ -364,6 +364,29 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
               1);
 }
 
+// The same in the automatic mode with its clear on: the run says the same, not that the reads disagreed, and
+// sends no erase.
+TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutomaticRun)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    TwoSnapShotsBetweenCopiedErasedBlocks(r);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory);
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
+                         "byte for byte; but block 0180, which in both held the same bytes as the block asked right "
+                         "before it, brought other bytes when asked once more on its own: a fault on the line may "
+                         "have put a neighbour's bytes into it in both reads, so nobody can tell which bytes are its "
+                         "memory. None of its logs were stored, its logger stays marked as holding logs not stored and "
+                         "is not cleared. Check the cable and the adapter, then download it again."));
+    EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
+}
+
 // A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
 // found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
 // and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
