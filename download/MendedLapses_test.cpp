@@ -234,6 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                    3}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
+// The read the other way round mends a lapse and still holds a bit flipped on the line: the first two differ, and
+// the third is made the other way round too, the order of the read that asked blocks again, so that it can count
+// with the first read, which met no lapse. It agrees with it: stored and cleared. (A third read in the first
+// read's order would only agree with a read of its own order, and prove nothing.)
+INSTANTIATE_TEST_SUITE_P(
+    ThirdReadInTheMendedReadsOrder, MendedLapses,
+    ::testing::Values(LapseCase{"ACopyAndAFlippedBitInTheReversedRead",
+                                {{Ask::Flipped, 2, 0}, {Ask::Copied, 2, MiddlePlace}},
+                                {},
+                                3,
+                                4,
+                                true,
+                                3},
+                      LapseCase{"AStrayAndAFlippedBitInTheReversedRead",
+                                {{Ask::Flipped, 2, LastPlace}, {Ask::StrayBehind, 2, 8}},
+                                {},
+                                3,
+                                4,
+                                true,
+                                3}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
 // One fault in each read (the third made by a bit flipped in the first).
 INSTANTIATE_TEST_SUITE_P(
     OneInEachRead, MendedLapses,
