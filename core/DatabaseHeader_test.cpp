@@ -78,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                    DatabaseHeader::Kind::NoDatabase},
         HeaderCase{"TextAfterTheHeadersPlace", QByteArray(16, ' ') + QByteArray("SQLite format 3\0", 16),
                    DatabaseHeader::Kind::NoDatabase},
+        // Every field but the name as a store has them: the name alone decides.
+        HeaderCase{"AStoreNamedFormat4", FirstPage(4096, {{14, '4'}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"AStoreWhoseNameEndsWithABlank", FirstPage(4096, {{15, ' '}}), DatabaseHeader::Kind::NoDatabase},
+        HeaderCase{"AStoreWhoseNameBeginsInASmallLetter", FirstPage(4096, {{0, 's'}}),
+                   DatabaseHeader::Kind::NoDatabase},
         // A store as SQLite writes one, and the same with one field as SQLite writes none.
         HeaderCase{"AStoreOfTwoPages", FirstPage(8192), DatabaseHeader::Kind::Database},
         HeaderCase{"AStoreOfOnePage", FirstPage(4096), DatabaseHeader::Kind::Database},

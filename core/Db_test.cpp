@@ -4,6 +4,7 @@
 
 #include "testsupport/EditionScope.h"
 #include "testsupport/RefusedAccess.h"
+#include "testsupport/StoreDamage.h"
 
 #include <QDir>
 #include <QFile>
@@ -586,6 +587,45 @@ TEST(DbOpen, AStoreCutShortByACrashIsRolledBackFromItsJournal)
     db.Close();
     EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
     EXPECT_EQ(FileBytesOf(crashed), committed);
+}
+
+// Whether a store with a journal beside it is a database is what SQLite finds once it has played the journal
+// back, not what its header says alone: a store whose header a crash tore is opened, its journal restoring it;
+// and a store whose header reads well is not, when its journal would write a page 1 SQLite refuses over it
+// (then both keep their bytes).
+TEST(DbOpen, AStoreWhoseHeaderACrashToreIsOpenedWithItsJournalPlayedBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(StoreDamage::LeaveCrashed(path, StoreDamage::Crash::HotJournalPageOneTorn));
+    ASSERT_EQ(FileBytesOf(path).left(16), QByteArray(16, '\0')) << "the header torn";
+
+    Db db;
+    ASSERT_TRUE(db.Open(path)) << db.LastError().toStdString();
+    EXPECT_TRUE(db.HasTable(QStringLiteral("Log_Head")));
+    EXPECT_FALSE(db.HasTable(QStringLiteral("CrashFill"))) << "the unfinished transaction rolled back";
+    db.Close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(FileBytesOf(path).left(16), QByteArray("SQLite format 3\0", 16));
+}
+
+TEST(DbOpen, AStoreWhoseJournalWouldUnmakeItIsLeftWithItsJournal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    ASSERT_TRUE(modMain::CreateDatabaseFile(path));
+    ASSERT_TRUE(StoreDamage::LeaveCrashedWithAJournalThatUnmakesIt(path));
+    const QByteArray store = FileBytesOf(path);
+    const QByteArray journal = FileBytesOf(path + QStringLiteral("-journal"));
+    ASSERT_EQ(store.left(16), QByteArray("SQLite format 3\0", 16)) << "the file alone reads as a store";
+
+    Db db;
+    EXPECT_FALSE(db.Open(path));
+    EXPECT_EQ(db.LastError(), path + QStringLiteral(": file is not a database"));
+    EXPECT_TRUE(db.NoDatabase());
+    EXPECT_EQ(FileBytesOf(path), store);
+    EXPECT_EQ(FileBytesOf(path + QStringLiteral("-journal")), journal);
 }
 
 // A store in write-ahead-log mode, its last commits still in the log beside it (the program killed before

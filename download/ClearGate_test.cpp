@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace SequenceTest;
 
@@ -723,6 +724,34 @@ class ClearGateImageFileDuringTheQuestion : public ::testing::TestWithParam<File
 // The gate's question answered this many protocol ticks after it was asked: within the reply time-out (3 s).
 constexpr int SlowGateAnswerTicks = 20;
 
+// The image file as it stands, to be put back.
+struct ImageFileState {
+    bool there = false;
+    QByteArray bytes;
+};
+
+ImageFileState ImageFileNow(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return {true, file.readAll()};
+}
+
+void PutImageFileBack(const QString &path, const ImageFileState &state)
+{
+    QFile::remove(path);
+    if (!state.there)
+        return;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(state.bytes), state.bytes.size());
+}
+
+// The gate's question is the serial-number question of the clear after which no block is asked: once the clear
+// is under way (the logs stored, or Clear Logger Data pressed), each serial-number question is answered late and
+// the file changed while it waits; a block asked after it puts the file back, so that the change stands from the
+// gate's question on only, however many questions the reads before it ask.
 TEST_P(ClearGateImageFileDuringTheQuestion, KeepsTheLogger)
 {
     const FileDuringTheQuestionCase &c = GetParam();
@@ -730,28 +759,42 @@ TEST_P(ClearGateImageFileDuringTheQuestion, KeepsTheLogger)
     ASSERT_TRUE(r.started);
     const QByteArray memory = r.sim.memory();
     const QString path = r.w->ImageFilePath();
-    const int gateQuestion = c.automatic ? GateQuestion : ManualGateQuestion;
-    r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, SlowGateAnswerTicks, gateQuestion);
-    bool changed = false;
-    int answersSentWhenChanged = -1;
-    r.OnRequest("IN,R,", gateQuestion + 1, [&] {
-        answersSentWhenChanged = r.sim.heldAnswersSent();
+    bool clearUnderWay = false;
+    std::optional<ImageFileState> before; // while the file stands changed
+    int heldWhenChanged = -1;
+    qsizetype requestsWhenChanged = -1;
+    const QString stored = QStringLiteral("VQ-3500 Power Events Download Complete.");
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&](const QByteArray &request) {
+        clearUnderWay = clearUnderWay || (c.automatic && r.InfoTexts().contains(stored));
+        if (!clearUnderWay)
+            return;
+        if (request.startsWith("EP,R,") && before) {
+            PutImageFileBack(path, *before);
+            before.reset();
+        }
+        if (!request.startsWith("IN,R,"))
+            return;
+        r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "IN,R,", 1, SlowGateAnswerTicks);
+        if (!before)
+            before = ImageFileNow(path);
+        heldWhenChanged = r.sim.heldAnswersSent();
+        requestsWhenChanged = r.Requests().size();
         c.meanwhile(path);
-        changed = true;
     });
     ASSERT_TRUE(r.Connect());
     if (!c.automatic) {
         r.w->downloadPage()->cmdDown[0]->click(); // Complete Download
         ExpectSampleStored(r);
         r.prompts.boxAnswers = {QMessageBox::Yes};
+        clearUnderWay = true;
         r.w->sequences().cmdDown_Click(3);
     }
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
-    ASSERT_TRUE(changed) << "the gate's question was never asked";
-    EXPECT_EQ(answersSentWhenChanged, 0) << "changed while the answer was held";
-    EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the slow answer came";
-    EXPECT_EQ(r.RequestCount("IN,R,"), gateQuestion + 1) << "answered within the time-out, asked once";
+    ASSERT_TRUE(before.has_value()) << "the gate's question was never asked";
+    EXPECT_EQ(r.sim.heldAnswersSent(), heldWhenChanged + 1) << "the slow answer came after the change";
+    const QList<QByteArray> after = r.Requests().mid(requestsWhenChanged);
+    EXPECT_EQ(after.count("IN,R,"), 0) << "answered within the time-out, asked once";
     EXPECT_EQ(r.RequestCount("XC,"), 0) << "no erase";
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     ExpectSampleStored(r);

@@ -234,6 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                    3}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
+// The read the other way round mends a lapse and still holds a bit flipped on the line: the first two differ, and
+// the third is made the other way round too, the order of the read that asked blocks again, so that it can count
+// with the first read, which met no lapse. It agrees with it: stored and cleared. (A third read in the first
+// read's order would only agree with a read of its own order, and prove nothing.)
+INSTANTIATE_TEST_SUITE_P(
+    ThirdReadInTheMendedReadsOrder, MendedLapses,
+    ::testing::Values(LapseCase{"ACopyAndAFlippedBitInTheReversedRead",
+                                {{Ask::Flipped, 2, 0}, {Ask::Copied, 2, MiddlePlace}},
+                                {},
+                                3,
+                                4,
+                                true,
+                                3},
+                      LapseCase{"AStrayAndAFlippedBitInTheReversedRead",
+                                {{Ask::Flipped, 2, LastPlace}, {Ask::StrayBehind, 2, 8}},
+                                {},
+                                3,
+                                4,
+                                true,
+                                3}),
+    [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
 // One fault in each read (the third made by a bit flipped in the first).
 INSTANTIATE_TEST_SUITE_P(
     OneInEachRead, MendedLapses,
@@ -362,6 +384,29 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
                                            "block 0180, which holds the bytes of the block asked before it in both, "
                                            "brought other bytes asked alone >>>")),
               1);
+}
+
+// The same in the automatic mode with its clear on: the run says the same, not that the reads disagreed, and
+// sends no erase.
+TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutomaticRun)
+{
+    Rig r({true, true, false});
+    ASSERT_TRUE(r.started);
+    TwoSnapShotsBetweenCopiedErasedBlocks(r);
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+    ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
+
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory);
+    ExpectRedLine(r, QStringLiteral(
+                         "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
+                         "byte for byte; but block 0180, which in both held the same bytes as the block asked right "
+                         "before it, brought other bytes when asked once more on its own: a fault on the line may "
+                         "have put a neighbour's bytes into it in both reads, so nobody can tell which bytes are its "
+                         "memory. None of its logs were stored, its logger stays marked as holding logs not stored and "
+                         "is not cleared. Check the cable and the adapter, then download it again."));
+    EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
 }
 
 // A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is

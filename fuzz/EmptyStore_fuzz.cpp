@@ -120,7 +120,8 @@ constexpr int NoFileToCopy = -1;
 // beside the file it leads to whose name SQLite gives its journal, write-ahead log and shared memory: 0 when
 // it reads the schema, else its primary result code (SqliteNotADatabase: "file is not a database"); NoFileToCopy
 // for no plain file there. The copies are made in a folder of their own, so SQLite acts on nothing of the
-// input's, and are whole: this knows nothing of how the program judges a store.
+// input's, and are whole, each with its original's mode (a store its account may not write cannot have the
+// hot journal beside it played back): this knows nothing of how the program judges a store.
 int SqliteAnswerOnCopies(const QString &path)
 {
     const QFileInfo info(path);
@@ -136,7 +137,8 @@ int SqliteAnswerOnCopies(const QString &path)
             continue;
         QFile original(real + suffix);
         if (!original.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
-            !WriteFile(copy + suffix, original.readAll()))
+            !WriteFile(copy + suffix, original.readAll()) ||
+            ::chmod(QFile::encodeName(copy + suffix).constData(), status.st_mode & 07777) != 0)
             Breach("cannot copy the store for SQLite", copy + suffix);
     }
     int code = 0;

@@ -203,6 +203,23 @@ INSTANTIATE_TEST_SUITE_P(
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
 
+// A block's copy sent in place of the next block's answer, which never comes: the next block's wait holds the
+// bytes of the block before it, and nothing after them in the quiet tells. The read succeeds with them in that
+// block's place: only the read again in the other order tells (there the copy follows block 3, not block 1).
+TEST_F(BlocksInStep, ACopyInPlaceOfTheNextAnswerIsLeftToTheReadAgain)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (command == ScriptedLine::blockRequest(2) && earlier == 0) {
+            s.arriveAfter(1, s.block(1));
+            return;
+        }
+        answerBlock(command);
+    };
+    expectOutcome(ReadOutcome::OnlyAReadAgainTells, download());
+    EXPECT_EQ(imageBlock(2), s.block(1));
+    EXPECT_EQ(s.requests, QList<QByteArray>({"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}));
+}
+
 // A block that timed out comes after all, `lateBy` ticks into a block request of the repeated read.
 // While the line is still held out of step by the time-out the image is the memory; later than the quiet
 // wait it fills the wait of the block after its own, holding the answer before it: found there, that block

@@ -48,6 +48,12 @@ void StoreAnEarlierDownload(const QString &folder)
     ASSERT_TRUE(out.ok) << out.why.toStdString();
 }
 
+QByteArray StoreFileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
 bool ChangedStoreBytes(const QString &store, const std::function<void(QByteArray &)> &change)
 {
     QFile file(store);
@@ -144,6 +150,35 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          0}),
     [](const ::testing::TestParamInfo<CrashedStoreCase> &info) { return std::string(info.param.name); });
+
+// A store killed while storing whose hot journal would write over it a page 1 SQLite refuses: the file alone reads as
+// a store, but SQLite would play the journal back into it and remove the journal. Neither the start nor a download
+// hands it to SQLite: both files keep their bytes, and the start says the file is no database, naming the journal.
+TEST(CrashedStoreWithAJournalThatUnmakesIt, IsLeftWithItsJournal)
+{
+    QByteArray store;
+    QByteArray journal;
+    Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
+        ASSERT_NO_FATAL_FAILURE(StoreAnEarlierDownload(folder));
+        const QString path = CrashedStorePath(folder);
+        ASSERT_TRUE(StoreDamage::LeaveCrashedWithAJournalThatUnmakesIt(path));
+        store = StoreFileBytes(path);
+        journal = StoreFileBytes(path + QStringLiteral("-journal"));
+    });
+    ASSERT_TRUE(r.started);
+    const QString path = CrashedStorePath(r.dir.path());
+    const QString beside = path + QStringLiteral("-journal");
+    EXPECT_EQ(r.prompts.BoxTexts(),
+              QStringList({"The database cannot be opened: " + path + "\r\nThe file is not a database. It and " + beside +
+                           " beside it were left as they are, as " + beside +
+                           " may hold the database's last changes. Put back a copy of the database you trust, or move "
+                           "both away to have a new, empty database made at the next start.\r\nDownloaded data cannot "
+                           "be stored until it can be opened."}));
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+    EXPECT_TRUE(StoreFileBytes(path) == store) << "the store keeps its bytes";
+    EXPECT_TRUE(StoreFileBytes(beside) == journal) << "the journal keeps its bytes";
+}
 
 // A write version above 2 is one SQLite reads but will not write: the store is opened, its logs shown, and
 // the start says it may only be read; a download's logs are not stored, said so, and the file keeps its bytes.

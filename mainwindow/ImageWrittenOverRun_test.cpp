@@ -107,8 +107,9 @@ class AutomaticRun
     // passed.
     bool RunToThePowerOff(QString *failure)
     {
-        // Automatic download and clear; the program stays open after the run, as a user keeps it.
-        MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse"});
+        // Automatic download and clear; the program stays open after the run, as a user keeps it. The clear's
+        // polls a tick apart: with no Delay they would come 30 s apart on the system's clock.
+        MainWindowTestSupport::WriteSettingsFile(folder.path(), {"AUTO LOAD MODE\tTrue\tTrue\tFalse", "DELAY\t1"});
         ProgramOverPty::StartProgram(m_run, ProgramOverPty::ProgramPath(), folder.path(), line.pty);
         if (!m_run.waitForStarted(10000)) {
             *failure = m_run.errorString();

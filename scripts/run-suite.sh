@@ -23,7 +23,11 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
 fi
 # Only what this run's shares skipped is named.
 rm -rf shares
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Twice as many shares at once as processors: the shares that run the real program over a pseudo-terminal
+# spend most of their time waiting for the line and its pauses, not computing (about 1 s of processor time in
+# a run of 9 s); with one share a processor they held the processors idle and the suite took 91 s instead of
+# 61 s on eight cores at a load of 12 to 22.
+ctest --output-on-failure -j "$(($(nproc) * 2))" "$@"
 status=$?
 [ -n "$scratch" ] && rm -rf "$scratch"
 skipped="$(cat shares/*.skipped 2>/dev/null | sort)"

@@ -85,6 +85,26 @@ bool LeaveCrashed(const QString &databasePath, Crash crash)
     return true;
 }
 
+bool LeaveCrashedWithAJournalThatUnmakesIt(const QString &databasePath)
+{
+    QHash<QString, QByteArray> files;
+    if (!TakeFilesMidway(databasePath, false, &files))
+        return false;
+    QByteArray &journal = files[QStringLiteral("-journal")];
+    // The journal's header fills its first sector (its size at byte 20, the page size at 24); each record
+    // after it is a page number, the page and a checksum. The checksum adds every 200th byte counted back
+    // from the page's end, none of the first 16 of a page of 4096 bytes or fewer.
+    const qint64 sector = BigEndian(journal, 20, 4);
+    const qint64 pageSize = BigEndian(journal, 24, 4);
+    for (qint64 at = sector; pageSize <= 4096 && at + 4 + pageSize + 4 <= journal.size(); at += 4 + pageSize + 4) {
+        if (BigEndian(journal, at, 4) != 1)
+            continue;
+        journal.replace(at + 4, 16, QByteArray("SQLite format 4\0", 16));
+        return Written(databasePath, files.value(QString())) && Written(databasePath + "-journal", journal);
+    }
+    return false;
+}
+
 bool ReferenceAPageTwice(const QString &databasePath, const QString &table)
 {
     qint64 root = 0;

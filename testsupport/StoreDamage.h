@@ -30,4 +30,10 @@ enum class Crash {
 // journal: SQLite writes its pages into the file before the commit, with so small a cache) or unchecked (on
 // a write-ahead log). False when it could not be left so.
 bool LeaveCrashed(const QString &databasePath, Crash crash);
+
+// Leaves the store killed while storing (as HotJournalExtended, without the piece), its hot journal's copy of
+// page 1 holding another name than SQLite's in the header's place: played back, the journal makes the file no
+// database, while the file alone still reads as a store. False when it could not be left so (no copy of page 1
+// in the journal).
+bool LeaveCrashedWithAJournalThatUnmakesIt(const QString &databasePath);
 } // namespace StoreDamage
