@@ -447,7 +447,6 @@ struct DamagedStoreCase {
     QByteArray bytes;
     const char *reason;  // the store's, as the start says it; ~J the journal's path
     const char *journal; // the suffix of a journal beside it, "" for none
-    bool journalAFolder = false; // an empty folder at the journal's name instead
 };
 
 void PrintTo(const DamagedStoreCase &c, std::ostream *out)
@@ -460,14 +459,13 @@ class DamagedStore : public ::testing::TestWithParam<DamagedStoreCase>
 };
 
 // A page of 4096 bytes that begins with a store's header (SQLite's name, pages of 4096 bytes, versions 1, no reserved
-// bytes, the fractions 64, 32 and 32) with the bytes at the offsets given changed, and an empty folder at its
-// journal's name.
-DamagedStoreCase HeaderBesideAFolder(const char *name, std::initializer_list<std::pair<int, char>> changes)
+// bytes, the fractions 64, 32 and 32) with the bytes at the offsets given changed, nothing beside it.
+DamagedStoreCase HeaderWithAFieldAmiss(const char *name, std::initializer_list<std::pair<int, char>> changes)
 {
     QByteArray page = QByteArray("SQLite format 3\0\x10\x00\x01\x01\x00\x40\x20\x20", 24) + QByteArray(4072, '\0');
     for (const auto &[at, value] : changes)
         page[at] = value;
-    return {name, page, NoDatabaseLeftWithJournal, "-journal", true};
+    return {name, page, NoDatabaseLeft, ""};
 }
 
 
@@ -477,24 +475,19 @@ TEST_P(DamagedStore, IsLeftByteForByte)
     const QByteArray journalBytes("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00\x00\x01 another store's last changes", 41);
     Rig r({false, false, false}, Rig::Line::Memory, [&](const QString &folder) {
         ASSERT_TRUE(WriteFileBytes(StoreIn(folder), c.bytes));
-        if (*c.journal && c.journalAFolder) {
-            ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("VQ3500.mdb") + QLatin1String(c.journal)));
-        } else if (*c.journal) {
+        if (*c.journal)
             ASSERT_TRUE(WriteFileBytes(StoreIn(folder) + QLatin1String(c.journal), journalBytes));
-        }
     });
     ASSERT_TRUE(r.started);
     const QString store = StoreIn(r.dir.path());
     EXPECT_EQ(FileBytes(store), c.bytes);
     const QString reason = QString::fromUtf8(c.reason).replace(QStringLiteral("~J"), store + QLatin1String(c.journal));
     EXPECT_EQ(r.prompts.BoxTexts(), QStringList({"The database cannot be opened: " + store + "\r\n" + reason +
-                                                 "\r\nDownloaded data cannot be stored until it can be opened."}));
+                                                 "\r\nDownloaded data cannot be stored until it can be opened."}))
+        << r.prompts.BoxTexts().join(QStringLiteral("\n---\n")).toStdString();
     EXPECT_EQ(FolderNames(r.dir.path()).filter(QStringLiteral(".tmp")), QStringList()) << "nothing built beside it";
-    if (*c.journal && c.journalAFolder) {
-        EXPECT_TRUE(QFileInfo(store + QLatin1String(c.journal)).isDir());
-    } else if (*c.journal) {
+    if (*c.journal)
         EXPECT_EQ(FileBytes(store + QLatin1String(c.journal)), journalBytes);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -512,17 +505,17 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStoreCase{"Text", QByteArray("not a store, a note\n"), NoDatabaseLeft, ""},
                       DamagedStoreCase{"HeaderCutShort", QByteArray("SQLite format 3\0", 16), NoDatabaseLeft, ""},
                       // A page whose header holds every field as a store's of 4096-byte pages (versions 1, no
-                      // reserved bytes, fractions 64, 32 and 32, no count of pages) but one, with a folder at its
-                      // journal's name: there is no journal to try it with, so it is told by its header alone
-                      // (SQLite, handed it, would fail on the folder with a disk I/O error).
-                      HeaderBesideAFolder("ANameOtherThanSqlites", {{14, '4'}}),
-                      HeaderBesideAFolder("ReadVersion3", {{19, 3}}),
-                      HeaderBesideAFolder("PagesOf768Bytes", {{16, 0x03}}),
-                      HeaderBesideAFolder("LargestPayloadFractionOf65", {{21, 65}}),
-                      HeaderBesideAFolder("SmallestPayloadFractionOf33", {{22, 33}}),
-                      HeaderBesideAFolder("LeafPayloadFractionOf0", {{23, 0}}),
+                      // reserved bytes, fractions 64, 32 and 32, no count of pages) but one: no database, left as
+                      // it is. (A folder or pipe at its journal's name is said as what it is before the header is
+                      // looked at: BesideStore's rows.)
+                      HeaderWithAFieldAmiss("ANameOtherThanSqlites", {{14, '4'}}),
+                      HeaderWithAFieldAmiss("ReadVersion3", {{19, 3}}),
+                      HeaderWithAFieldAmiss("PagesOf768Bytes", {{16, 0x03}}),
+                      HeaderWithAFieldAmiss("LargestPayloadFractionOf65", {{21, 65}}),
+                      HeaderWithAFieldAmiss("SmallestPayloadFractionOf33", {{22, 33}}),
+                      HeaderWithAFieldAmiss("LeafPayloadFractionOf0", {{23, 0}}),
                       // 512-byte pages with 33 bytes of each reserved leave 479 usable.
-                      HeaderBesideAFolder("PagesOf512With33BytesReserved", {{16, 0x02}, {20, 33}}),
+                      HeaderWithAFieldAmiss("PagesOf512With33BytesReserved", {{16, 0x02}, {20, 33}}),
                       DamagedStoreCase{"TextAndAJournal", QByteArray("not a store, a note\n"),
                                        NoDatabaseLeftWithJournal, "-journal"},
                       DamagedStoreCase{"TwoZeroBytesAndAJournal", QByteArray(2, '\0'), NoDatabaseLeftWithJournal,
