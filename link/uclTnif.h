@@ -408,6 +408,19 @@ class uclTnif : public QObject
     // Keeping every answer with its request (uclTnif_InStep.cpp).
     bool AwaitingReply() const;
     bool AnswersRequest(const QByteArray &frame) const;
+    // `frame` echoes the command of the request text `request` (and the station a station read asked).
+    static bool Answers(const QByteArray &frame, const QByteArray &request);
+    // An instrument answers in order: a text request whose exchange ended without its answer (after its
+    // time-out and resend, later than the wait for an owed answer) still owes it, and the next frame that
+    // answers a request of that text is that one's, whichever request waits now. The request text whose debt
+    // `frame` pays (empty: none).
+    QByteArray PaysAnswerOwedLate(const QByteArray &frame);
+    // The wait for an owed answer is over without it: what the text exchange still owes is owed late.
+    void NoteAnswersOwedLate();
+    // A reply counts only whole: from its STX to its ETX only what a reply's text holds (no control character
+    // but its field breaks and the acknowledgement character at its place), then two checksum characters and
+    // the terminator. An answer that came in pieces with other bytes between them (a block's, noise) is not.
+    static bool WholeReply(const QByteArray &frame);
     void DiscardFrame(const QString &why);
     // The line may carry an answer in another's place: the next request waits for the quiet, and a lapse is
     // counted, which the read of blocks running compares with its own marks.
@@ -438,9 +451,6 @@ class uclTnif : public QObject
     // Waits BlockQuietTicks of silence after a block: false when more bytes come than the count heard with
     // the block. A line seen quiet is in step again, so the next request goes out without a wait.
     bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
-    // The block's bytes are those of the answer right before it in the read: a copy of that answer may have
-    // filled its wait.
-    bool RepeatsAnswerBefore(qint16 block) const;
     void BlankBlock(qint16 block);
     bool EraseAllowed(const QByteArray &frame) const;
     // Whole frames only, one after another, each from its STX to its EOT or ETB.
@@ -583,6 +593,9 @@ class uclTnif : public QObject
     bool m_pumpScheduled = false;
     // The command text of the last request sent ("IN,R,"): the one a reply must answer.
     QByteArray m_lastRequest;
+    // Answers owed late on this connection, by request text (PaysAnswerOwedLate), with the protocol ticks each
+    // is still waited for.
+    QHash<QByteArray, qint32> m_answersOwedLate;
     bool m_outOfStep = false;
     bool m_neverQuiet = false;
     // Frames sent since the request went out (itself, its resends, continuations), frames cut from the
@@ -606,9 +619,7 @@ class uclTnif : public QObject
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
     // lapse since makes EndReadInStep wait for the quiet after the last block), its block requests as they
     // went out, its blocks in the order it first asked them (its order, which its retakes keep), and whether
-    // its first block waits to be asked again (a lapse found at its second block), the bytes its last block
-    // request brought (a copy of them may fill the next request's wait) and whether they repeated the answer
-    // before them (a run of blocks alike, such as erased ones).
+    // its first block waits to be asked again (a lapse found at its second block).
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
@@ -616,8 +627,6 @@ class uclTnif : public QObject
         QList<qint16> requests;
         QList<qint16> order;
         bool firstSuspect = false;
-        QByteArray lastAnswer;
-        bool inEqualRun = false;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

@@ -57,15 +57,13 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     return outcome == BlockOutcome::Stored;
 }
 
-// A block asked on a line that was out of step counts only when nothing follows it: an answer that stood
-// before it would have pushed part of it past the block's end. So does a block that holds the bytes of the
-// answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
-// and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
-// Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
-// first block after it. A copy inside the run holds the run's own bytes, and so does every block the shift
-// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
-// one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
-// the lapse there, and the block before it is asked again with its neighbours.
+// A block counts only when nothing follows it in its arrival: bytes past its end mean something stood before
+// it. One asked on a line that was out of step counts only when nothing follows it in the short quiet after it
+// either: an answer later than the quiet before it (a block after its time-out) would fill its wait. Nothing
+// else is waited for, so a healthy line pays no quiet: a copy that fills a block's wait exactly (an adapter
+// sending a packet again), its own answer right behind it, shows a block later, as bytes before the next
+// request or past the next block, and the blocks around it are asked again. Where no lapse shows at all (every
+// answer a request late to the read's end), the proof's reads in opposite orders tell.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
@@ -95,22 +93,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
-    const bool repeated = RepeatsAnswerBefore(block);
-    const bool runEdge = repeated != m_read.inEqualRun;
-    m_read.inEqualRun = repeated;
-    m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
-    const bool inStep = !(extra || runEdge || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
-    if (extra || !inStep) {
-        if (runEdge && !extra)
-            WriteSerialLog(QStringLiteral("<<< An answer followed block %1, %2 >>>")
-                               .arg(SettingWrites::Hex4(block),
-                                    repeated ? QStringLiteral("which held the answer before it")
-                                             : QStringLiteral("the first after blocks alike")));
-        // The line was seen quiet (or will be waited for): what comes next has nothing before it to repeat.
-        m_read.lastAnswer.clear();
-        m_read.inEqualRun = false;
+    if (extra || (outOfStep && !StaysQuietAfterBlock(heardWithTheBlock)))
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
-    }
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
@@ -196,9 +180,9 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
     }
 }
 
-// The lapse was settled by the quiet that found it: the blocks asked again go out one after another, each
-// kept only through the checks every block has (nothing past it, not the answer before it again), so a
-// mended lapse costs its blocks and that one quiet.
+// The lapse was settled by the quiets around the block that found it: the blocks asked again go out one after
+// another, each kept only through the checks every block has, so a mended lapse costs its blocks and those
+// quiets.
 uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 {
     return RequestBlock(block);
@@ -212,9 +196,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // proof asks it alone.
 bool uclTnif::EndReadInStep()
 {
-    // A read that ends in a run of blocks alike has no block after the run to show a copy inside it: the
-    // quiet after its last block does.
-    if (m_read.takenLast < 0 || (!LapseInRead() && !m_read.inEqualRun))
+    if (m_read.takenLast < 0 || !LapseInRead())
         return true;
     if (m_read.firstSuspect) {
         m_read.firstSuspect = false;
@@ -238,7 +220,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

@@ -258,8 +258,10 @@ void uclTnif::CutFrames(bool infrared)
             frame.remove(0, start);
         }
         // Only a frame that may answer the request pays an answer owed: bytes of a block or noise that
-        // happen to hold a frame end do not.
-        if (frame.size() >= MinimumReplyLength && frame.at(0) == STX && AnswersRequest(frame))
+        // happen to hold a frame end do not, nor another command's answer. An answer the line spoiled (too
+        // short, an echo of no command) does: it came.
+        if (frame.at(0) == STX && (frame.size() < MinimumReplyLength || AnswersRequest(frame) ||
+                                   !ReplyHandlers().contains(frame.mid(5, 4))))
             ++m_framesHeard;
         if (infrared)
             m_lastInfraredReply = frame;
@@ -269,12 +271,22 @@ void uclTnif::CutFrames(bool infrared)
 
 void uclTnif::HandleFrame(QByteArray frame, bool)
 {
+    if (const QByteArray earlier = PaysAnswerOwedLate(frame); !earlier.isEmpty()) {
+        DiscardFrame(QStringLiteral("the late answer to an earlier %1").arg(QString::fromLatin1(earlier)));
+        return;
+    }
     if (!AwaitingReply()) {
         DiscardFrame(QStringLiteral("no request waits for it"));
         return;
     }
     if (!AnswersRequest(frame)) {
         DiscardFrame(QStringLiteral("not the answer to %1").arg(QString::fromLatin1(m_lastRequest)));
+        return;
+    }
+    if (frame.size() >= MinimumReplyLength && !WholeReply(frame)) {
+        WriteSerialLog(QStringLiteral("<<< Discarded: an answer to %1 with other bytes in it >>>")
+                           .arg(QString::fromLatin1(m_lastRequest)));
+        HandleBadFrame();
         return;
     }
     NoteAnswerTime();
