@@ -152,8 +152,32 @@ struct Timed {
     int reads = 0;
     int askedAlone = 0;
     int blockRequests = 0;
+    // Where the time goes: the gaps between one request and the next longer than GapMs, their sum, and the
+    // longest with the request it came before.
+    int gaps = 0;
+    double gapSeconds = 0;
+    double longestGapMs = 0;
+    QByteArray longestBefore;
     QString failure;
 };
+
+// A gap between requests longer than a block and its answer take on the line many times over.
+constexpr double GapMs = 50;
+
+void NoteGaps(const QList<ProgramRuns::Heard> &heard, qsizetype first, qsizetype last, Timed *timed)
+{
+    for (qsizetype i = first + 1; i <= last; ++i) {
+        const double gap = heard[i].ms - heard[i - 1].ms;
+        if (gap <= GapMs)
+            continue;
+        ++timed->gaps;
+        timed->gapSeconds += gap / 1000.0;
+        if (gap > timed->longestGapMs) {
+            timed->longestGapMs = gap;
+            timed->longestBefore = heard[i].text;
+        }
+    }
+}
 
 // The requests heard from the first block request on, up to and with the clear.
 Timed Judge(const QList<ProgramRuns::Heard> &heard)
@@ -168,6 +192,7 @@ Timed Judge(const QList<ProgramRuns::Heard> &heard)
             if (first < 0)
                 break;
             timed.seconds = (heard[i].ms - heard[first].ms) / 1000.0;
+            NoteGaps(heard, first, i, &timed);
             QList<QByteArray> texts;
             for (qsizetype j = first; j <= i; ++j)
                 texts.append(heard[j].text);
@@ -288,9 +313,11 @@ int TimeRoad(const Road &road, int runs)
         references.push_back(reference);
         ratios.push_back(last.seconds / reference);
         std::printf("%s, run %d: %lld blocks a read, %d reads, %d asked alone, %d block requests: %.3f s against "
-                    "%d plain reads' %.3f s: ratio %.2f\n",
+                    "%d plain reads' %.3f s: ratio %.2f; %d gaps over %.0f ms between requests, %.3f s in all, the "
+                    "longest %.0f ms before %s\n",
                     road.name, run, static_cast<long long>(last.firstRead.size()), last.reads, last.askedAlone,
-                    last.blockRequests, last.seconds, road.referenceReads, reference, last.seconds / reference);
+                    last.blockRequests, last.seconds, road.referenceReads, reference, last.seconds / reference,
+                    last.gaps, GapMs, last.gapSeconds, last.longestGapMs, last.longestBefore.constData());
         std::fflush(stdout);
     }
     const double ratio = Bench::Median(ratios);
