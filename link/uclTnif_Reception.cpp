@@ -258,10 +258,11 @@ void uclTnif::CutFrames(bool infrared)
             frame.remove(0, start);
         }
         // Only a frame that may answer the request pays an answer owed: bytes of a block or noise that
-        // happen to hold a frame end do not, nor another command's answer. An answer the line spoiled (too
-        // short, an echo of no command) does: it came.
-        if (frame.at(0) == STX && (frame.size() < MinimumReplyLength || AnswersRequest(frame) ||
-                                   !ReplyHandlers().contains(frame.mid(5, 4))))
+        // happen to hold a frame end do not, nor another command's answer. A whole frame the line spoiled
+        // (too short, an echo of no command) does: an answer came.
+        const bool spoiled = WholeReply(frame) &&
+                             (frame.size() < MinimumReplyLength || !ReplyHandlers().contains(frame.mid(5, 4)));
+        if (frame.at(0) == STX && (spoiled || (frame.size() >= MinimumReplyLength && AnswersRequest(frame))))
             ++m_framesHeard;
         if (infrared)
             m_lastInfraredReply = frame;

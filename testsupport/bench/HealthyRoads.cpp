@@ -45,7 +45,8 @@ constexpr int PlainBlockLimitMs = 3000;
 
 QByteArray BlockRequest(qint16 block)
 {
-    return uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'), uclTnif::EOT);
+    return uclTnif::BuildFrame("EP,R," + QByteArray::number(block, 16).toUpper().rightJustified(4, '0'),
+                               uclTnif::EOT);
 }
 
 // The program's end of a line at the line's rate, opened raw as a serial port is.
@@ -117,7 +118,8 @@ double PlainReads(const QByteArray &memory, const QList<QList<qint16>> &reads, Q
     }
     QByteArray got;
     QSocketNotifier arriving(port.fd(), QSocketNotifier::Read);
-    QObject::connect(&arriving, &QSocketNotifier::activated, &arriving, [&port, &got] { port.takeInto(got); });
+    QObject::connect(&arriving, &QSocketNotifier::activated, &arriving,
+                     [&port, &got] { port.takeInto(got); });
     QTimer wake;
     wake.start(20);
     QElapsedTimer clock;
@@ -133,7 +135,9 @@ double PlainReads(const QByteArray &memory, const QList<QList<qint16>> &reads, Q
             while (got.size() < SimInstrument::BlockSize && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (got != memory.mid(qsizetype(block) * SimInstrument::BlockSize, SimInstrument::BlockSize)) {
-                *why = QStringLiteral("block %1 came as %2 bytes that are not the memory's").arg(block).arg(got.size());
+                *why = QStringLiteral("block %1 came as %2 bytes that are not the memory's")
+                           .arg(block)
+                           .arg(got.size());
                 return -1;
             }
         }
@@ -154,6 +158,7 @@ struct Timed {
     int blockRequests = 0;
     // Where the time goes: the gaps between one request and the next longer than GapMs, their sum, and the
     // longest with the request it came before.
+    double firstReadSeconds = 0; // from the first block request to the request after the first read
     int gaps = 0;
     double gapSeconds = 0;
     double longestGapMs = 0;
@@ -206,6 +211,7 @@ Timed Judge(const QList<ProgramRuns::Heard> &heard)
                     break;
                 timed.firstRead.append(qint16(t.mid(5).toInt(nullptr, 16)));
             }
+            timed.firstReadSeconds = (heard[first + timed.firstRead.size()].ms - heard[first].ms) / 1000.0;
             return timed;
         }
     }
@@ -219,7 +225,8 @@ Timed ProgramRoad(const QByteArray &memory, const QStringList &settings)
     const ProgramRuns::HealthyRun run = ProgramRuns::Healthy(memory, settings);
     if (!run.failure.isEmpty() || !run.completed) {
         Timed failed;
-        failed.failure = run.failure.isEmpty() ? QStringLiteral("the automatic mode did not complete") : run.failure;
+        failed.failure =
+            run.failure.isEmpty() ? QStringLiteral("the automatic mode did not complete") : run.failure;
         return failed;
     }
     return Judge(run.requests);
@@ -263,9 +270,10 @@ Timed LaterClearRoad(const QByteArray &memory)
     QList<ProgramRuns::Heard> heard;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim, [&heard, &clock](const QByteArray &text) {
-        heard.append({text, double(clock.nsecsElapsed()) / 1e6});
-    });
+    QObject::connect(&r.sim, &SimInstrument::requestReceived, &r.sim,
+                     [&heard, &clock](const QByteArray &text) {
+                         heard.append({text, double(clock.nsecsElapsed()) / 1e6});
+                     });
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     Rig::RunUntil([&r] { return !r.w->sequences().Running(); }, MendedFaults::RunLimitMs);
@@ -305,6 +313,8 @@ int TimeRoad(const Road &road, int runs)
             reads.prepend(last.firstRead);
         QString why;
         const double reference = PlainReads(road.memory, reads, &why);
+        const double perBlock =
+            1000.0 * reference / double(qMax<qsizetype>(1, reads.size() * last.firstRead.size()));
         if (reference <= 0) {
             std::fprintf(stderr, "dumpbench: %s, run %d, plain read: %s\n", road.name, run, qPrintable(why));
             return 1;
@@ -312,21 +322,26 @@ int TimeRoad(const Road &road, int runs)
         times.push_back(last.seconds);
         references.push_back(reference);
         ratios.push_back(last.seconds / reference);
-        std::printf("%s, run %d: %lld blocks a read, %d reads, %d asked alone, %d block requests: %.3f s against "
-                    "%d plain reads' %.3f s: ratio %.2f; %d gaps over %.0f ms between requests, %.3f s in all, the "
-                    "longest %.0f ms before %s\n",
-                    road.name, run, static_cast<long long>(last.firstRead.size()), last.reads, last.askedAlone,
-                    last.blockRequests, last.seconds, road.referenceReads, reference, last.seconds / reference,
-                    last.gaps, GapMs, last.gapSeconds, last.longestGapMs, last.longestBefore.constData());
+        std::printf(
+            "%s, run %d: %lld blocks a read, %d reads, %d asked alone, %d block requests: %.3f s against "
+            "%d plain reads' %.3f s (%.1f ms a block): ratio %.2f; its first read %.3f s (%.1f ms a block); "
+            "%d gaps over %.0f "
+            "ms between requests, %.3f s in all, the longest %.0f ms before %s\n",
+            road.name, run, static_cast<long long>(last.firstRead.size()), last.reads, last.askedAlone,
+            last.blockRequests, last.seconds, road.referenceReads, reference, perBlock,
+            last.seconds / reference, last.firstReadSeconds,
+            1000.0 * last.firstReadSeconds / double(qMax<qsizetype>(1, last.firstRead.size())), last.gaps,
+            GapMs, last.gapSeconds, last.longestGapMs, last.longestBefore.constData());
         std::fflush(stdout);
     }
     const double ratio = Bench::Median(ratios);
     const bool met = ratio <= road.goal;
-    std::printf("%s: median %.3f s against %d plain reads' %.3f s (median of the runs' ratios %.2f), goal at most "
-                "%.2f: %s; %lld blocks a read, %d asked alone; load %s\n",
-                road.name, Bench::Median(times), road.referenceReads, Bench::Median(references), ratio, road.goal,
-                met ? "met" : "MISSED", static_cast<long long>(last.firstRead.size()), last.askedAlone,
-                Bench::LoadAverage().constData());
+    std::printf(
+        "%s: median %.3f s against %d plain reads' %.3f s (median of the runs' ratios %.2f), goal at most "
+        "%.2f: %s; %lld blocks a read, %d asked alone; load %s\n",
+        road.name, Bench::Median(times), road.referenceReads, Bench::Median(references), ratio, road.goal,
+        met ? "met" : "MISSED", static_cast<long long>(last.firstRead.size()), last.askedAlone,
+        Bench::LoadAverage().constData());
     std::fflush(stdout);
     return met ? 0 : 2;
 }
@@ -350,10 +365,11 @@ int Time(int runs)
         {"Completely Read, blank logger", blank, automatic(completely), 2, CompletelyReadGoal},
         {"later Clear's check, full logger", full, LaterClearRoad, 1, UsedAreasGoal},
     };
-    std::printf("healthy roads through the real program (a later Clear: the program's window in this process) over "
-                "a pseudo-terminal held to %d baud, from the first block request to the clear sent, each run beside "
-                "a plain reader's reads of the same blocks over the same kind of line; load %s\n",
-                MendedFaults::LineBaud, Bench::LoadAverage().constData());
+    std::printf(
+        "healthy roads through the real program (a later Clear: the program's window in this process) over "
+        "a pseudo-terminal held to %d baud, from the first block request to the clear sent, each run beside "
+        "a plain reader's reads of the same blocks over the same kind of line; load %s\n",
+        MendedFaults::LineBaud, Bench::LoadAverage().constData());
     int status = 0;
     for (const Road &road : roads) {
         const int result = TimeRoad(road, runs);

@@ -56,10 +56,10 @@ struct Started {
     QString failure;        // the rig failed, or the run did not end, or the program ended badly
 };
 
-// Starts `vq3500` in `folder` with the automatic download, clear and termination on and `settings` besides, its
-// port the line's end, the instrument `sim` on the line's other end, `pty` (which outlives the instrument: what
-// it still sends late goes there); waits for its end (or its saying the automatic run failed). `started` runs
-// when the program is on its way.
+// Starts `vq3500` in `folder` with the automatic download, clear and termination on and `settings` besides,
+// its port the line's end, the instrument `sim` on the line's other end, `pty` (which outlives the
+// instrument: what it still sends late goes there); waits for its end (or its saying the automatic run
+// failed). `started` runs when the program is on its way.
 Started RunProgram(const QString &folder, PtyPort &pty, SimInstrument &sim, const QStringList &settings,
                    const std::function<void()> &started = {})
 {
@@ -76,8 +76,8 @@ Started RunProgram(const QString &folder, PtyPort &pty, SimInstrument &sim, cons
     }
     sim.powerOn();
     // Automatic download, clear and termination; the shortest pause between the clear's polls.
-    MainWindowTestSupport::WriteSettingsFile(folder, QStringList{"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t1"} +
-                                                         settings);
+    MainWindowTestSupport::WriteSettingsFile(
+        folder, QStringList{"AUTO LOAD MODE\tTrue\tTrue\tTrue", "DELAY\t1"} + settings);
     const QDir dir(folder);
     const auto runFailed = [&dir] {
         return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
@@ -164,9 +164,10 @@ HealthyRun Healthy(const QByteArray &memory, const QStringList &settings)
     });
     const Started started = RunProgram(folder.path(), pty, sim, settings, [&clock] { clock.start(); });
     run.failure = started.failure;
-    run.completed = run.failure.isEmpty() && !started.failedRun &&
-                    ProgramOverPty::ReadWholeFile(QDir(folder.path()).filePath(QStringLiteral("SerialLog.log")))
-                        .contains("---Automatic Mode Camplate Finished---");
+    run.completed =
+        run.failure.isEmpty() && !started.failedRun &&
+        ProgramOverPty::ReadWholeFile(QDir(folder.path()).filePath(QStringLiteral("SerialLog.log")))
+            .contains("---Automatic Mode Camplate Finished---");
     return run;
 }
 } // namespace ProgramRuns
