@@ -537,9 +537,8 @@ INSTANTIATE_TEST_SUITE_P(
                        CopyForNext(r, "03C1");
                    }},
         // The block before the last answered twice, its copy two ticks later, the last block's own answer
-        // later than the quiet time: the copy fills the last block's wait, and a read without a lapse waits for
-        // no quiet after its last block, so the first read holds the copy; the read the other way round holds
-        // the memory, and the third, made in the first order, agrees with it.
+        // later than the quiet time: that block is the first after erased blocks alike, so the quiet after it
+        // finds the copy there, before the last block is asked; the read is mended and the second proves it.
         MendedCase{"CopyInTheLastBlocksPlaceItsOwnAnswerLate", true,
                    [](Rig &r) {
                        QByteArray memory = r.sim.memory();
@@ -548,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                        r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,03C1", 1, 2);
                        r.sim.injectFault(SimInstrument::Fault::SlowAnswer, "EP,R,03C2", 1, 12);
                    },
-                   3},
+                   2},
         MendedCase{"ManualMiddleBlocksCopyFillsTheNextWait", false, [](Rig &r) { CopyForNext(r, "0180"); }},
         MendedCase{"ABitFlippedInsideABlock", true,
                    [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 100); }}),

@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A block sent twice on every time it is asked: whatever the copy's delay, no erase of a memory that is not
 // the image stored. Its copy right after it (before the next tick), or a tick later, fills the next block's
 // wait each time the block is asked again with its neighbours, so no read of that stretch is ever had in step:
-// the download fails, nothing is stored or cleared. A copy five ticks later lands in another block in each
-// order, where the lapse it makes is found and mended; the block is not among those asked again, so one copy
-// comes a read: each read is then the memory, and the first two prove it.
+// the download fails, nothing is stored or cleared. A copy five ticks later, past the short quiet, lands in
+// another block in each order, where the lapse it makes is found and mended; the block is among those asked
+// again, so its copy comes again, until the ten staged ones are spent: each read is then the memory, and the
+// first two prove it.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
@@ -161,7 +162,7 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
                          ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 10},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 2}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 10}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
@@ -519,8 +520,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });
 
 // Block 1 answered twice on every ask, its copy filling the next request's wait, and a stray byte on the line in
-// the first read's first two asks of block 1: the lapse has block 1 asked again until had in step; block 0, the
-// read's first block, taken before the lapse, is asked again once block 2 is in, with blocks 1 and 2, so it does
+// the first read's first two asks of block 1: the lapse has block 1 asked again until had in step (its second
+// ask's stray byte shows at block 2, asked again too); block 0, the read's first block, taken before the lapse,
+// is asked again once block 2 is in, with blocks 1 and 2, so it does
 // not follow block 1 as in the read the other way round. Block 1's copy then fills block 2's wait in every read
 // in the first order, block 0's in the read the other way round: no read made one way agrees with one made the
 // other way, nothing is stored and the logger is not cleared. (Taken again right after block 1, block 0 would
@@ -539,12 +541,12 @@ TEST(DisturbedRead, ABlockTakenAgainAfterALapseAsInTheReadTheOtherWayRoundIsNotP
     const QList<QByteArray> requests = r.Requests();
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
-    EXPECT_EQ(requests.mid(first, 9), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0001",
+    EXPECT_EQ(requests.mid(first, 9), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002",
                                                           "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002",
                                                           "EP,R,0003"}))
         << "block 0 taken again once block 2 is in, with blocks 1 and 2";
-    EXPECT_EQ(r.sim.heldAnswersSent(), 5)
-        << "block 1's copy in its own second and third asks and in block 2's wait, then one in each read again";
+    EXPECT_EQ(r.sim.heldAnswersSent(), 4)
+        << "block 1's copy in its own second ask and in block 2's retake, then one in each read again";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";

@@ -364,36 +364,42 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
               1);
 }
 
-// A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly, and a
-// healthy read waits for no quiet after a block: each later answer comes a request late until one has bytes
-// past it, two blocks on. That block is asked again, then with the two before it, the filled one among them, so
-// the read stays usable for the proof. A copy of the read's last block comes after the read, ahead of the serial
+// A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
+// found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
+// and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
+// requests; found at a middle block, that block is asked again and then the block before it with its
+// neighbours (4 more); found at the read's second block, that block again, and the first once the third is in,
+// with the second and third (4 more); a copy of the read's last block comes after the read, ahead of the serial
 // number's answer, and asks no block again. A third read (a bit flipped in the first read's first block) adds
-// its 36. The proof then asks alone the sample's blocks erased between erased blocks in both reads. The places
-// asked after the copied block's first ask show where it was found and mended.
+// its 36. The proof then asks alone the sample's 28 blocks erased between erased blocks in both reads; 29 where the
+// reversed read's first block, asked again, followed an erased block there too. The places asked after the copied block's first ask show where it was found: the block it filled
+// asked again at once, not a block later.
 namespace
 {
-// Copy of place 0 found at place 3: place 3 again, then places 1 to 3.
-const QList<int> AskedAfterAFirstBlock{1, 2, 3, 3, 1, 2, 3};
-// Copy of place 16 found at place 19: place 19 again, then places 17 to 19.
-const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3,
+// Copy of place 0 found at place 1: place 1 again, place 0 once place 2 is in, with places 1 and 2.
+const QList<int> AskedAfterAFirstBlock{1, 1, 2, 0, 1, 2, 3};
+// Copy of place 16 found at place 17: place 17 again, then places 15 to 17, then the read goes on.
+const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, MiddlePlace - 1, MiddlePlace,
                                         MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3};
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     CopyAheadOfTheNextAnswer, MendedLapses,
     ::testing::Values(
-        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 107,
+        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 104,
                   AskedAfterAFirstBlock},
-        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 107,
+        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 104,
                   AskedAfterAMiddleBlock},
         LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 100,
                   QList<int>{}},
-        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 104,
+        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 105,
                   AskedAfterAFirstBlock},
-        // Here the copied block and the next two hold bytes alike (erased): found there as anywhere.
+        // Here the copied block and the next two hold bytes alike (erased): the copy holds the bytes of the
+        // block whose wait it fills, and the shift shows at the first block after them, place 19, asked again
+        // with the two before it.
         LapseCase{"InTheReversedReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 2, MiddlePlace}}, {}, 3, 4, true, 2,
-                  104, AskedAfterAMiddleBlock},
+                  104, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace + 1,
+                                 MiddlePlace + 2, MiddlePlace + 3}},
         LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 100,
                   QList<int>{}},
         LapseCase{"InTheThirdReadAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, 0}}, {}, 3, 4,

@@ -140,9 +140,8 @@ TEST_F(BlocksInStep, ABlockNeverHadInStepLeavesItsPlaceErased)
 
 // A block sent twice: the copy, by when it comes, may fit the next block's wait. Either the image is the
 // memory, or only the read again tells. Which one each timing gives is written in the row. A copy that fills
-// the next block's wait exactly, every later answer one request late (next tick), shows nothing to a healthy
-// read, which waits for no quiet: the last block's answer comes after the read, and the read again in the
-// other order tells.
+// the next block's wait exactly, that block's own answer right behind it (next tick), is found at that block:
+// its bytes are the answer before it, and the answer follows in the quiet after it.
 namespace
 {
 struct TwiceCase {
@@ -184,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockAnsweredTwice,
     ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
-                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       // The suspect is the read's first block: asked again once the third is in, with both.
                       TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
@@ -196,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
                            "EP,R,0002", "EP,R,0003"}},
-                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
@@ -260,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
                          });
 
 // The block before the last answered twice, its copy filling the last block's wait, and the last block's
-// own answer coming three ticks after its request. On a read with a lapse before (a stray before the first
-// block) the last block counts only when the line stays quiet after it: the late answer comes within that
-// quiet, the last block is asked again, and the image is the memory. A read without a lapse waits for no
-// quiet: it ends with the copy in the last block, which the read again in the other order shows.
+// own answer coming three ticks after its request. The last block then holds the answer before it, so it
+// counts only when the line stays quiet after it, on a read with a lapse before (a stray before the first
+// block) as on one without: the late answer comes within that quiet, the copy is found at the last block,
+// which is asked again, then with the two before it, and the image is the memory.
 namespace
 {
 struct LastBlockCase {
@@ -281,7 +282,7 @@ class LastBlockFilledByACopy : public BlocksInStep, public ::testing::WithParamI
 };
 } // namespace
 
-TEST_P(LastBlockFilledByACopy, IsFoundAfterALapseOrLeftToTheReadAgain)
+TEST_P(LastBlockFilledByACopy, IsFoundAtTheLastBlock)
 {
     const LastBlockCase &c = GetParam();
     s.onRequest = [&](const QByteArray &command, int earlier) {
@@ -303,9 +304,11 @@ TEST_P(LastBlockFilledByACopy, IsFoundAfterALapseOrLeftToTheReadAgain)
 INSTANTIATE_TEST_SUITE_P(
     Blocks, LastBlockFilledByACopy,
     ::testing::Values(LastBlockCase{"AfterALapseIsAskedAgain", true, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003"}},
-                      LastBlockCase{"WithoutALapseIsLeftToTheReadAgain", false, ReadOutcome::OnlyAReadAgainTells,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
+                          {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      LastBlockCase{"WithoutALapseIsAskedAgainToo", false, ReadOutcome::ImageIsTheMemory,
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003", "EP,R,0001",
+                           "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<LastBlockCase> &info) { return std::string(info.param.name); });
 
 // A cancel is no lapse: the rest of the block it dropped comes after the read ended, while the next read

@@ -451,6 +451,19 @@ class uclTnif : public QObject
     // Waits BlockQuietTicks of silence after a block: false when more bytes come than the count heard with
     // the block. A line seen quiet is in step again, so the next request goes out without a wait.
     bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
+    // What a copy's own answer needs to show behind it: the slowest block of this connection, from its request
+    // to its last byte, and two steps of the protocol clock (BlockQuietTicks on a clock of whole ticks; a
+    // block's time and two milliseconds on the program's).
+    qint64 BriefQuietMs() const;
+    // Waits BriefQuietMs of silence after a block, on the protocol clock's milliseconds: false when more bytes
+    // come than the count heard with the block.
+    bool StaysQuietBriefly(qint64 heardWithTheBlock);
+    // Waits until nothing has come for `quietMs` of the protocol clock; false when bytes kept coming for
+    // `limitMs`.
+    bool WaitForQuietMs(qint64 limitMs, qint64 quietMs);
+    // The block's bytes are those of the answer right before it in the read: a copy of that answer may have
+    // filled its wait.
+    bool RepeatsAnswerBefore(qint16 block) const;
     void BlankBlock(qint16 block);
     bool EraseAllowed(const QByteArray &frame) const;
     // Whole frames only, one after another, each from its STX to its EOT or ETB.
@@ -608,8 +621,11 @@ class uclTnif : public QObject
     // them after which a request was answered on this connection.
     qint32 m_ticksSinceRequest = 0;
     qint32 m_slowestAnswerTicks = 0;
-    // The most protocol ticks a block took from its request to its last byte on this connection.
+    // The most protocol ticks a block took from its request to its last byte on this connection, the same on
+    // the protocol clock's milliseconds, and when the block waited for was asked.
     qint32 m_slowestBlockTicks = 0;
+    qint64 m_slowestBlockMs = 0;
+    qint64 m_blockAskedAtMs = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
     // Times the line was found out of step (a lapse) since the link was made.
@@ -619,7 +635,9 @@ class uclTnif : public QObject
     // RetakeAfterLapse ask the block taken last again) and when its first request went out (none: not yet; a
     // lapse since makes EndReadInStep wait for the quiet after the last block), its block requests as they
     // went out, its blocks in the order it first asked them (its order, which its retakes keep), and whether
-    // its first block waits to be asked again (a lapse found at its second block).
+    // its first block waits to be asked again (a lapse found at its second block), the bytes its last block
+    // request brought (a copy of them may fill the next request's wait) and whether they repeated the answer
+    // before them (a run of blocks alike, such as erased ones).
     struct BlockRead {
         qint16 takenLast = -1;
         quint64 lapsesWhenTaken = 0;
@@ -627,6 +645,8 @@ class uclTnif : public QObject
         QList<qint16> requests;
         QList<qint16> order;
         bool firstSuspect = false;
+        QByteArray lastAnswer;
+        bool inEqualRun = false;
     };
     BlockRead m_read;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.

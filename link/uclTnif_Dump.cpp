@@ -57,13 +57,16 @@ bool uclTnif::ReadDumpBlock(qint16 block)
     return outcome == BlockOutcome::Stored;
 }
 
-// A block counts only when nothing follows it in its arrival: bytes past its end mean something stood before
-// it. One asked on a line that was out of step counts only when nothing follows it in the short quiet after it
-// either: an answer later than the quiet before it (a block after its time-out) would fill its wait. Nothing
-// else is waited for, so a healthy line pays no quiet: a copy that fills a block's wait exactly (an adapter
-// sending a packet again), its own answer right behind it, shows a block later, as bytes before the next
-// request or past the next block, and the blocks around it are asked again. Where no lapse shows at all (every
-// answer a request late to the read's end), the proof's reads in opposite orders tell.
+// A block asked on a line that was out of step counts only when nothing follows it: an answer that stood
+// before it would have pushed part of it past the block's end. So does a block that holds the bytes of the
+// answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
+// and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
+// Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
+// first block after it, and briefly: a copy's own answer comes right behind it, so the slowest block's time
+// and two milliseconds show it (about 10 ms at 921,600 baud), not the short quiet a lapse buys. A copy inside the run holds the run's own bytes, and so does every block the shift
+// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
+// one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
+// the lapse there, and the block before it is asked again with its neighbours.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
 {
     if (!Connected()) {
@@ -84,6 +87,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     m_status = LinkStatus::BlockWait;
     const qint64 heardWithTheBlock = m_bytesHeard + m_blockSize;
     m_read.requests.append(block);
+    m_blockAskedAtMs = m_protocolTimer->elapsedMs();
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
@@ -91,10 +95,28 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
     m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
+    m_slowestBlockMs = qMax(m_slowestBlockMs, m_protocolTimer->elapsedMs() - m_blockAskedAtMs);
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
-    if (extra || (outOfStep && !StaysQuietAfterBlock(heardWithTheBlock)))
+    const bool repeated = RepeatsAnswerBefore(block);
+    const bool runEdge = repeated != m_read.inEqualRun;
+    m_read.inEqualRun = repeated;
+    m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
+    // A lapse buys the short quiet; a run's edge on a healthy line only the brief one a copy's own answer needs.
+    const bool lapse = extra || outOfStep;
+    const bool inStep = lapse ? StaysQuietAfterBlock(heardWithTheBlock)
+                              : (!runEdge || StaysQuietBriefly(heardWithTheBlock));
+    if (extra || !inStep) {
+        if (runEdge && !extra)
+            WriteSerialLog(QStringLiteral("<<< An answer followed block %1, %2 >>>")
+                               .arg(SettingWrites::Hex4(block),
+                                    repeated ? QStringLiteral("which held the answer before it")
+                                             : QStringLiteral("the first after blocks alike")));
+        // The line was seen quiet (or will be waited for): what comes next has nothing before it to repeat.
+        m_read.lastAnswer.clear();
+        m_read.inEqualRun = false;
         return m_cancel ? BlockOutcome::Ended : BlockOutcome::OutOfStep;
+    }
     return m_status == LinkStatus::Done ? BlockOutcome::Stored : BlockOutcome::Ended;
 }
 
@@ -180,9 +202,9 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
     }
 }
 
-// The lapse was settled by the quiets around the block that found it: the blocks asked again go out one after
-// another, each kept only through the checks every block has, so a mended lapse costs its blocks and those
-// quiets.
+// The lapse was settled by the quiet that found it: the blocks asked again go out one after another, each
+// kept only through the checks every block has (nothing past it, not the answer before it again), so a
+// mended lapse costs its blocks and that one quiet.
 uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 {
     return RequestBlock(block);
@@ -196,13 +218,16 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // proof asks it alone.
 bool uclTnif::EndReadInStep()
 {
-    if (m_read.takenLast < 0 || !LapseInRead())
+    // A read that ends in a run of blocks alike has no block after the run to show a copy inside it: the
+    // quiet after its last block does.
+    if (m_read.takenLast < 0 || (!LapseInRead() && !m_read.inEqualRun))
         return true;
     if (m_read.firstSuspect) {
         m_read.firstSuspect = false;
         return RetakeAfterLapse({m_read.order.front()}, m_read.takenLast) == BlockOutcome::Stored;
     }
-    if (StaysQuietAfterBlock(m_bytesHeard) && !LapseSinceTaken())
+    const bool quiet = LapseInRead() ? StaysQuietAfterBlock(m_bytesHeard) : StaysQuietBriefly(m_bytesHeard);
+    if (quiet && !LapseSinceTaken())
         return true;
     if (m_cancel)
         return false;
@@ -220,7 +245,7 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

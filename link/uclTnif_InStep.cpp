@@ -13,6 +13,7 @@
 #include "link/MemoryDump.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -271,6 +272,54 @@ bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
         m_receiveBuffer.clear();
     }
     return quiet && m_bytesHeard == heardWithTheBlock;
+}
+
+qint64 uclTnif::BriefQuietMs() const
+{
+    const qint64 fullQuiet = qint64(const_cast<uclTnif *>(this)->QuietTicks()) * m_protocolTimer->interval();
+    return qMin(fullQuiet, m_slowestBlockMs + 2 * m_protocolTimer->resolutionMs());
+}
+
+bool uclTnif::StaysQuietBriefly(qint64 heardWithTheBlock)
+{
+    const qint64 quietMs = BriefQuietMs();
+    const bool quiet = WaitForQuietMs(qint64(QuietTicks()) * m_protocolTimer->interval() + quietMs, quietMs);
+    if (quiet) {
+        m_outOfStep = false;
+        m_receiveBuffer.clear();
+    }
+    return quiet && m_bytesHeard == heardWithTheBlock;
+}
+
+// On the program's clock the wait wakes every millisecond; on a clock of whole ticks it moves with the ticks.
+bool uclTnif::WaitForQuietMs(qint64 limitMs, qint64 quietMs)
+{
+    if (!m_protocolTimer->isActive()) {
+        PumpReception();
+        return true;
+    }
+    const qint64 start = m_protocolTimer->elapsedMs();
+    qint64 now = start;
+    qint64 changed = start;
+    qint64 heard = m_bytesHeard;
+    QTimer wake;
+    wake.start(1);
+    WaitWhile([&] {
+        now = m_protocolTimer->elapsedMs();
+        if (m_bytesHeard != heard) {
+            heard = m_bytesHeard;
+            changed = now;
+        }
+        return now - changed < quietMs && now - start < limitMs && !m_cancel;
+    });
+    PumpReception();
+    return now - changed >= quietMs && m_bytesHeard == heard;
+}
+
+bool uclTnif::RepeatsAnswerBefore(qint16 block) const
+{
+    return !m_read.lastAnswer.isEmpty() &&
+           m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize) == m_read.lastAnswer;
 }
 
 // A block that was not had in step leaves nothing of it in the image: erased, as if never read.
