@@ -454,7 +454,7 @@ class uclTnif : public QObject
     // What a copy's own answer needs to show behind it: the slowest block of this connection, from its request
     // to its last byte, and two steps of the protocol clock (BlockQuietTicks on a clock of whole ticks; a
     // block's time and two milliseconds on the program's).
-    qint64 BriefQuietMs() const;
+    qint64 BriefQuietMs();
     // Waits BriefQuietMs of silence after a block, on the protocol clock's milliseconds: false when more bytes
     // come than the count heard with the block.
     bool StaysQuietBriefly(qint64 heardWithTheBlock);

@@ -63,8 +63,9 @@ bool uclTnif::ReadDumpBlock(qint16 block)
 // and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
 // Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
 // first block after it, and briefly: a copy's own answer comes right behind it, so the slowest block's time
-// and two milliseconds show it (about 10 ms at 921,600 baud), not the short quiet a lapse buys. A copy inside the run holds the run's own bytes, and so does every block the shift
-// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
+// and two milliseconds show it (about 10 ms at 921,600 baud), not the short quiet a lapse buys. A copy
+// inside the run holds the run's own bytes, and so does every block the shift it brings fills until the run
+// ends; the block after the run then holds the run's bytes too, and the next
 // one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
 // the lapse there, and the block before it is asked again with its neighbours.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)

@@ -274,9 +274,9 @@ bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
     return quiet && m_bytesHeard == heardWithTheBlock;
 }
 
-qint64 uclTnif::BriefQuietMs() const
+qint64 uclTnif::BriefQuietMs()
 {
-    const qint64 fullQuiet = qint64(const_cast<uclTnif *>(this)->QuietTicks()) * m_protocolTimer->interval();
+    const qint64 fullQuiet = qint64(QuietTicks()) * m_protocolTimer->interval();
     return qMin(fullQuiet, m_slowestBlockMs + 2 * m_protocolTimer->resolutionMs());
 }
 
