@@ -124,7 +124,8 @@ TEST_F(LateAnswer, AResendsOwedAnswerIsNotTakenByTheNextReadOfTheSameCommand)
 
 // The owed answer that comes ends the wait for it: the next read goes out once the line is quiet, not a
 // whole wait after the resend. One that never comes holds the next read as long as this instrument took
-// to answer (32 ticks after its request) and a quiet time (5 ticks) more, then the quiet wait.
+// to answer (32 ticks after its request) and a quiet time (5 ticks) more, then the quiet wait; it is still
+// owed then, so the next read's first answer is taken for it and that read is sent again.
 TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
 {
     struct Row {
@@ -145,7 +146,8 @@ TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
                 if (row.owedAfter > 0)
                     s.arriveAfter(row.owedAfter, ScriptedLine::reply(command + "OWED"));
             } else {
-                nextSentAt = s.now();
+                if (nextSentAt < 0)
+                    nextSentAt = s.now();
                 s.arriveAfter(1, ScriptedLine::reply(command + "NEW"));
             }
         };
@@ -156,6 +158,10 @@ TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
         ASSERT_GT(resentAt, 0);
         EXPECT_LE(nextSentAt - resentAt, row.sentBy);
         EXPECT_GT(nextSentAt - resentAt, row.sentAfter);
+        // One never come is still owed: the next read's first answer is taken for it, and the read is answered
+        // at its resend.
+        EXPECT_EQ(row.owedAfter > 0 ? record.UserID() : record.SerialNo(), QStringLiteral("NEW"));
+        EXPECT_EQ(s.requests.size(), row.owedAfter > 0 ? 3 : 4);
     }
 }
 
@@ -181,6 +187,55 @@ TEST_F(LateAnswer, ASlowInstrumentsSecondAnswerIsNotTakenByTheNextRead)
     EXPECT_EQ(second.SerialNo(), QStringLiteral("ANSWER-2"));
     EXPECT_EQ(third.SerialNo(), QStringLiteral("ANSWER-4"));
     EXPECT_EQ(s.requests.size(), 6) << "each read sent once and again";
+}
+
+// The resend's answer comes later than the wait for it, after another read went by, inside the next read of
+// the command, before that read's own answer: it is the resend's (an instrument answers in order), and the
+// read takes its own.
+TEST_F(LateAnswer, AResendsAnswerLaterThanItsWaitIsNotTakenTwoReadsLater)
+{
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (command == "XZ,R,") {
+            s.arriveAfter(1, ScriptedLine::reply("XZ,R,USER"));
+        } else if (earlier == 0) {
+            // After the resend at 31: the first read's answer.
+            s.arriveAfter(33, ScriptedLine::reply("IN,R,FIRST"));
+        } else if (earlier == 2) {
+            s.arriveAfter(1, ScriptedLine::reply("IN,R,OWED-TO-THE-RESEND"));
+            s.arriveAfter(3, ScriptedLine::reply("IN,R,THIRD-READ"));
+        }
+    };
+    clsInstrument first;
+    clsInstrument between;
+    clsInstrument third;
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &first));
+    ASSERT_TRUE(s.link.GetInstPart("XZ,R,", &between));
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &third));
+    EXPECT_EQ(first.SerialNo(), QStringLiteral("FIRST"));
+    EXPECT_EQ(between.UserID(), QStringLiteral("USER"));
+    EXPECT_EQ(third.SerialNo(), QStringLiteral("THIRD-READ"));
+    EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,", "IN,R,", "XZ,R,", "IN,R,"}));
+}
+
+// An answer that comes in two pieces with bytes of a memory block between them is no answer: the read is sent
+// again and takes the whole answer to it, never a field made of the pieces and the block's bytes.
+TEST_F(LateAnswer, AnAnswerInPiecesWithABlocksBytesBetweenIsNotTaken)
+{
+    const QByteArray whole = ScriptedLine::reply("IN,R,VQ35-0001234");
+    s.onRequest = [&](const QByteArray &, int earlier) {
+        if (earlier > 0) {
+            s.arriveAfter(1, whole);
+            return;
+        }
+        s.arriveAfter(1, whole.left(15)); // STX "0001IN,R,VQ35-"
+        s.arriveAfter(2, QByteArray::fromHex("ffff0010533030300180ff"));
+        s.arriveAfter(3, whole.mid(15));
+    };
+    clsInstrument record;
+    markUntouched(record);
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &record));
+    EXPECT_EQ(record.SerialNo(), QStringLiteral("VQ35-0001234"));
+    EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,", "IN,R,"}));
 }
 
 // Noise that holds a frame's end is no answer: the read sent again after it still owes the answer to its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -9,16 +10,23 @@ class TickSource : public QObject
 {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    explicit TickSource(QObject *parent = nullptr);
 
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
     virtual void setInterval(int milliseconds) = 0;
+    // The time this clock has let pass, in milliseconds, and the step it moves in: by default whole ticks
+    // (the ticks emitted times the interval), so a wait measured on it moves with the ticks a test gives.
+    virtual qint64 elapsedMs() const { return m_ticksSeen * interval(); }
+    virtual int resolutionMs() const { return interval(); }
 
   signals:
     void tick();
+
+  private:
+    qint64 m_ticksSeen = 0;
 };
 
 // The program's tick: a QTimer.
@@ -33,7 +41,11 @@ class TimerTickSource : public TickSource
     bool isActive() const override { return m_timer.isActive(); }
     int interval() const override { return m_timer.interval(); }
     void setInterval(int milliseconds) override { m_timer.setInterval(milliseconds); }
+    // The program's clock: real milliseconds.
+    qint64 elapsedMs() const override { return m_clock.elapsed(); }
+    int resolutionMs() const override { return 1; }
 
   private:
     QTimer m_timer;
+    QElapsedTimer m_clock;
 };

@@ -413,6 +413,19 @@ class uclTnif : public QObject
     // Keeping every answer with its request (uclTnif_InStep.cpp).
     bool AwaitingReply() const;
     bool AnswersRequest(const QByteArray &frame) const;
+    // `frame` echoes the command of the request text `request` (and the station a station read asked).
+    static bool Answers(const QByteArray &frame, const QByteArray &request);
+    // An instrument answers in order: a text request whose exchange ended without its answer (after its
+    // time-out and resend, later than the wait for an owed answer) still owes it, and the next frame that
+    // answers a request of that text is that one's, whichever request waits now. The request text whose debt
+    // `frame` pays (empty: none).
+    QByteArray PaysAnswerOwedLate(const QByteArray &frame);
+    // The wait for an owed answer is over without it: what the text exchange still owes is owed late.
+    void NoteAnswersOwedLate();
+    // A reply counts only whole: from its STX to its ETX only what a reply's text holds (no control character
+    // but its field breaks and the acknowledgement character at its place), then two checksum characters and
+    // the terminator. An answer that came in pieces with other bytes between them (a block's, noise) is not.
+    static bool WholeReply(const QByteArray &frame);
     void DiscardFrame(const QString &why);
     // The line may carry an answer in another's place: the next request waits for the quiet, and a lapse is
     // counted, which the read of blocks running compares with its own marks.
@@ -443,6 +456,16 @@ class uclTnif : public QObject
     // Waits BlockQuietTicks of silence after a block: false when more bytes come than the count heard with
     // the block. A line seen quiet is in step again, so the next request goes out without a wait.
     bool StaysQuietAfterBlock(qint64 heardWithTheBlock);
+    // What a copy's own answer needs to show behind it: the slowest block of this connection, from its request
+    // to its last byte, and two steps of the protocol clock (BlockQuietTicks on a clock of whole ticks; a
+    // block's time and two milliseconds on the program's).
+    qint64 BriefQuietMs();
+    // Waits BriefQuietMs of silence after a block, on the protocol clock's milliseconds: false when more bytes
+    // come than the count heard with the block.
+    bool StaysQuietBriefly(qint64 heardWithTheBlock);
+    // Waits until nothing has come for `quietMs` of the protocol clock; false when bytes kept coming for
+    // `limitMs`.
+    bool WaitForQuietMs(qint64 limitMs, qint64 quietMs);
     // The block's bytes are those of the answer right before it in the read: a copy of that answer may have
     // filled its wait.
     bool RepeatsAnswerBefore(qint16 block) const;
@@ -593,6 +616,9 @@ class uclTnif : public QObject
     bool m_pumpScheduled = false;
     // The command text of the last request sent ("IN,R,"): the one a reply must answer.
     QByteArray m_lastRequest;
+    // Answers owed late on this connection, by request text (PaysAnswerOwedLate), with the protocol ticks each
+    // is still waited for.
+    QHash<QByteArray, qint32> m_answersOwedLate;
     bool m_outOfStep = false;
     bool m_neverQuiet = false;
     // Frames sent since the request went out (itself, its resends, continuations), frames cut from the
@@ -605,8 +631,11 @@ class uclTnif : public QObject
     // them after which a request was answered on this connection.
     qint32 m_ticksSinceRequest = 0;
     qint32 m_slowestAnswerTicks = 0;
-    // The most protocol ticks a block took from its request to its last byte on this connection.
+    // The most protocol ticks a block took from its request to its last byte on this connection, the same on
+    // the protocol clock's milliseconds, and when the block waited for was asked.
     qint32 m_slowestBlockTicks = 0;
+    qint64 m_slowestBlockMs = 0;
+    qint64 m_blockAskedAtMs = 0;
     // Bytes heard from the port, whatever became of them: the quiet waits watch it.
     qint64 m_bytesHeard = 0;
     // Times the line was found out of step (a lapse) since the link was made.

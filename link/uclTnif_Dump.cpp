@@ -62,8 +62,10 @@ bool uclTnif::ReadDumpBlock(qint16 block)
 // answer right before it: a copy of that answer (an adapter sending a packet again) fills the wait exactly
 // and the block's own answer follows it, which the quiet after it shows at this block, not blocks later.
 // Erased neighbours hold equal bytes too, often many in a row: only the first of such a run waits, and the
-// first block after it. A copy inside the run holds the run's own bytes, and so does every block the shift
-// it brings fills until the run ends; the block after the run then holds the run's bytes too, and the next
+// first block after it, and briefly: a copy's own answer comes right behind it, so the slowest block's time
+// and two milliseconds show it (about 10 ms at 921,600 baud), not the short quiet a lapse buys. A copy
+// inside the run holds the run's own bytes, and so does every block the shift it brings fills until the run
+// ends; the block after the run then holds the run's bytes too, and the next
 // one the bytes that block should hold, different, with the owed answer behind it: the quiet after it shows
 // the lapse there, and the block before it is asked again with its neighbours.
 uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
@@ -86,6 +88,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     m_status = LinkStatus::BlockWait;
     const qint64 heardWithTheBlock = m_bytesHeard + m_blockSize;
     m_read.requests.append(block);
+    m_blockAskedAtMs = m_protocolTimer->elapsedMs();
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
@@ -93,13 +96,17 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     if (m_status != LinkStatus::Done || m_cancel)
         return BlockOutcome::Ended;
     m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
+    m_slowestBlockMs = qMax(m_slowestBlockMs, m_protocolTimer->elapsedMs() - m_blockAskedAtMs);
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
     const bool repeated = RepeatsAnswerBefore(block);
     const bool runEdge = repeated != m_read.inEqualRun;
     m_read.inEqualRun = repeated;
     m_read.lastAnswer = m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
-    const bool inStep = !(extra || runEdge || outOfStep) || StaysQuietAfterBlock(heardWithTheBlock);
+    // A lapse buys the short quiet; a run's edge on a healthy line only the brief one a copy's own answer needs.
+    const bool lapse = extra || outOfStep;
+    const bool inStep = lapse ? StaysQuietAfterBlock(heardWithTheBlock)
+                              : (!runEdge || StaysQuietBriefly(heardWithTheBlock));
     if (extra || !inStep) {
         if (runEdge && !extra)
             WriteSerialLog(QStringLiteral("<<< An answer followed block %1, %2 >>>")
@@ -220,7 +227,8 @@ bool uclTnif::EndReadInStep()
         m_read.firstSuspect = false;
         return RetakeAfterLapse({m_read.order.front()}, m_read.takenLast) == BlockOutcome::Stored;
     }
-    if (StaysQuietAfterBlock(m_bytesHeard) && !LapseSinceTaken())
+    const bool quiet = LapseInRead() ? StaysQuietAfterBlock(m_bytesHeard) : StaysQuietBriefly(m_bytesHeard);
+    if (quiet && !LapseSinceTaken())
         return true;
     if (m_cancel)
         return false;

@@ -13,6 +13,7 @@
 #include "link/MemoryDump.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -73,10 +74,16 @@ bool uclTnif::AnswersRequest(const QByteArray &frame) const
 {
     if (frame.size() < MinimumReplyLength || frame.at(0) != STX)
         return true;
-    if (frame.mid(5, 4) != m_lastRequest.left(4))
+    return Answers(frame, m_lastRequest);
+}
+
+bool uclTnif::Answers(const QByteArray &frame, const QByteArray &request)
+{
+    if (frame.size() < MinimumReplyLength || frame.at(0) != STX || request.size() < 4 ||
+        frame.mid(5, 4) != request.left(4))
         return false;
-    const QByteArray asked = m_lastRequest.mid(5);
-    if (m_lastRequest.at(3) != 'R' || asked.isEmpty())
+    const QByteArray asked = request.mid(5);
+    if (request.at(3) != 'R' || asked.isEmpty())
         return true;
     const QByteArray data = frame.mid(10);
     if (!data.startsWith(asked) || data.size() == asked.size())
@@ -124,6 +131,45 @@ bool uclTnif::BeginRequest(qint32 quietTicks)
     return true;
 }
 
+// A block has no frame to owe. An exchange that heard nothing had no instrument answering it. A request lost on
+// its way owes nothing, and nothing tells it from an answer lost or late: one answer at most is owed late for a
+// request text, for as long as an exchange may wait for its answers (its time-out at every send), so a lost
+// request costs the next exchange of that text within that time one resend, never more.
+void uclTnif::NoteAnswersOwedLate()
+{
+    if (m_framesSent > m_framesHeard && m_framesHeard > 0 && m_linkState == LinkState::Connected &&
+        !m_lastRequest.startsWith("EP,R,"))
+        m_answersOwedLate[m_lastRequest] = qMax(1, qint32(m_timeoutTicks) * (m_retry + 1));
+    m_framesHeard = qMax(m_framesHeard, m_framesSent);
+}
+
+QByteArray uclTnif::PaysAnswerOwedLate(const QByteArray &frame)
+{
+    for (auto owed = m_answersOwedLate.begin(); owed != m_answersOwedLate.end(); ++owed) {
+        if (!Answers(frame, owed.key()))
+            continue;
+        const QByteArray request = owed.key();
+        m_answersOwedLate.erase(owed);
+        return request;
+    }
+    return {};
+}
+
+bool uclTnif::WholeReply(const QByteArray &frame)
+{
+    // STX, "0001", the echo and its comma: the acknowledgement character of a write or poll reply follows.
+    constexpr qsizetype AckAt = 10;
+    const qsizetype end = frame.size() - 4;
+    if (end < 1 || frame.at(0) != STX || frame.at(end) != ETX)
+        return false;
+    for (qsizetype at = 1; at < end; ++at) {
+        const auto c = static_cast<unsigned char>(frame.at(at));
+        if ((c < 0x20 || c == 0x7F) && c != CR && c != LF && at != AckAt)
+            return false;
+    }
+    return true;
+}
+
 // A new request starts the count of the frames that may answer it; a continuation or a resend adds one.
 void uclTnif::CountFrameSent(bool newRequest)
 {
@@ -160,6 +206,9 @@ void uclTnif::WaitForOwedAnswer()
     if (m_protocolTimer->isActive())
         WaitWhile([this, owedTicks] { return AnswerOwed() && m_ticksSinceSend < owedTicks && !m_cancel; });
     PumpReception();
+    // Later than this instrument ever answered, yet an instrument answers in order: still owed.
+    if (AnswerOwed() && !m_cancel)
+        NoteAnswersOwedLate();
     m_resentRequest = false;
 }
 
@@ -223,6 +272,48 @@ bool uclTnif::StaysQuietAfterBlock(qint64 heardWithTheBlock)
         m_receiveBuffer.clear();
     }
     return quiet && m_bytesHeard == heardWithTheBlock;
+}
+
+qint64 uclTnif::BriefQuietMs()
+{
+    const qint64 fullQuiet = qint64(QuietTicks()) * m_protocolTimer->interval();
+    return qMin(fullQuiet, m_slowestBlockMs + 2 * m_protocolTimer->resolutionMs());
+}
+
+bool uclTnif::StaysQuietBriefly(qint64 heardWithTheBlock)
+{
+    const qint64 quietMs = BriefQuietMs();
+    const bool quiet = WaitForQuietMs(qint64(QuietTicks()) * m_protocolTimer->interval() + quietMs, quietMs);
+    if (quiet) {
+        m_outOfStep = false;
+        m_receiveBuffer.clear();
+    }
+    return quiet && m_bytesHeard == heardWithTheBlock;
+}
+
+// On the program's clock the wait wakes every millisecond; on a clock of whole ticks it moves with the ticks.
+bool uclTnif::WaitForQuietMs(qint64 limitMs, qint64 quietMs)
+{
+    if (!m_protocolTimer->isActive()) {
+        PumpReception();
+        return true;
+    }
+    const qint64 start = m_protocolTimer->elapsedMs();
+    qint64 now = start;
+    qint64 changed = start;
+    qint64 heard = m_bytesHeard;
+    QTimer wake;
+    wake.start(1);
+    WaitWhile([&] {
+        now = m_protocolTimer->elapsedMs();
+        if (m_bytesHeard != heard) {
+            heard = m_bytesHeard;
+            changed = now;
+        }
+        return now - changed < quietMs && now - start < limitMs && !m_cancel;
+    });
+    PumpReception();
+    return now - changed >= quietMs && m_bytesHeard == heard;
 }
 
 bool uclTnif::RepeatsAnswerBefore(qint16 block) const

@@ -283,6 +283,10 @@ const QHash<QByteArray, uclTnif::ReplyHandler> &uclTnif::ReplyHandlers()
                 // Another instrument may answer now: how slow the one before was tells nothing of it.
                 link.m_slowestAnswerTicks = 0;
                 link.m_slowestBlockTicks = 0;
+                link.m_slowestBlockMs = 0;
+                // Nor what the probes before the answer left unanswered.
+                link.m_answersOwedLate.clear();
+                link.m_framesHeard = link.m_framesSent;
                 emit link.InstrumentConnected();
                 link.WriteSerialLog(modMain::LoadMessage(5514));
             }

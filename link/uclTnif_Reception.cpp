@@ -258,8 +258,11 @@ void uclTnif::CutFrames(bool infrared)
             frame.remove(0, start);
         }
         // Only a frame that may answer the request pays an answer owed: bytes of a block or noise that
-        // happen to hold a frame end do not.
-        if (frame.size() >= MinimumReplyLength && frame.at(0) == STX && AnswersRequest(frame))
+        // happen to hold a frame end do not, nor another command's answer. A whole frame the line spoiled
+        // (too short, an echo of no command) does: an answer came.
+        const bool spoiled = WholeReply(frame) &&
+                             (frame.size() < MinimumReplyLength || !ReplyHandlers().contains(frame.mid(5, 4)));
+        if (frame.at(0) == STX && (spoiled || (frame.size() >= MinimumReplyLength && AnswersRequest(frame))))
             ++m_framesHeard;
         if (infrared)
             m_lastInfraredReply = frame;
@@ -269,12 +272,22 @@ void uclTnif::CutFrames(bool infrared)
 
 void uclTnif::HandleFrame(QByteArray frame, bool)
 {
+    if (const QByteArray earlier = PaysAnswerOwedLate(frame); !earlier.isEmpty()) {
+        DiscardFrame(QStringLiteral("the late answer to an earlier %1").arg(QString::fromLatin1(earlier)));
+        return;
+    }
     if (!AwaitingReply()) {
         DiscardFrame(QStringLiteral("no request waits for it"));
         return;
     }
     if (!AnswersRequest(frame)) {
         DiscardFrame(QStringLiteral("not the answer to %1").arg(QString::fromLatin1(m_lastRequest)));
+        return;
+    }
+    if (frame.size() >= MinimumReplyLength && !WholeReply(frame)) {
+        WriteSerialLog(QStringLiteral("<<< Discarded: an answer to %1 with other bytes in it >>>")
+                           .arg(QString::fromLatin1(m_lastRequest)));
+        HandleBadFrame();
         return;
     }
     NoteAnswerTime();

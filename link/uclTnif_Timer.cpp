@@ -21,6 +21,8 @@ void uclTnif::ProtocolTick()
         ++m_ticksSinceSend;
     if (m_ticksSinceRequest < std::numeric_limits<qint32>::max())
         ++m_ticksSinceRequest;
+    for (auto owed = m_answersOwedLate.begin(); owed != m_answersOwedLate.end();)
+        owed = --owed.value() > 0 ? std::next(owed) : m_answersOwedLate.erase(owed);
     if (m_portLost) {
         TickPortLost();
         return;

@@ -2,6 +2,7 @@
 #include "link/uclTnif.h"
 
 #include "core/clsInstrument.h"
+#include "testsupport/ManualTickSource.h"
 #include "testsupport/SimLink.h"
 
 #include <gtest/gtest.h>
@@ -361,4 +362,20 @@ TEST_F(ProtocolTimer, ALostPortFailsTheWaitOnceAndIsLookedForEveryTwelveTicks)
     tickUntil(30);
     EXPECT_EQ(lookCount, 2);
     EXPECT_EQ(s.logCount(QStringLiteral("Device Control Memory Error.")), 1);
+}
+
+// The protocol clock's milliseconds, which a brief quiet is measured on: a clock of whole ticks moves by its
+// interval at each tick and not between them (a test's wait moves only with the ticks it gives); the
+// program's clock counts real milliseconds.
+TEST(ProtocolClock, AClockOfTicksMovesByItsIntervalAtEachTickAndTheProgramsByTheMillisecond)
+{
+    ManualTickSource ticks;
+    ticks.start();
+    EXPECT_EQ(ticks.elapsedMs(), 0);
+    ticks.advance(3);
+    EXPECT_EQ(ticks.elapsedMs(), 300);
+    EXPECT_EQ(ticks.resolutionMs(), 100);
+
+    const TimerTickSource program(100);
+    EXPECT_EQ(program.resolutionMs(), 1);
 }
