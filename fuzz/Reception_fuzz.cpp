@@ -519,22 +519,22 @@ class Rig
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
                 if (m_link.ReadBlockListHeld(blocks) && m_link.GetRomNo(op.record))
-                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                    return std::optional<ProvenRead::Read>(m_link.ReadOfBlocks());
                 return std::optional<ProvenRead::Read>();
             };
-            // A block read alone comes right after the serial number asked after the read before it.
-            const auto askAlone = [this, &op](qint16 block) {
+            // The blocks asked alone go out as one read, with the serial number after it.
+            const auto askAlone = [this, &op](const QList<qint16> &requests) {
                 DeliverOwed();
                 ++m_read;
                 m_readLapses.emplace_back();
                 m_beforeRead = Image();
-                if (m_link.ReadBlockListHeld({block}) && m_link.GetRomNo(op.record))
-                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                if (m_link.ReadBlockListHeld(requests) && m_link.GetRomNo(op.record))
+                    return std::optional<ProvenRead::Read>(m_link.ReadOfBlocks());
                 return std::optional<ProvenRead::Read>();
             };
-            QByteArray agreed;
-            const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
-            ok = ProvenRead::Prove(first, readAgain, askAlone, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            ProvenRead::Proof proof;
+            ok = ProvenRead::Prove(m_link.ReadOfBlocks(), readAgain, askAlone, &proof) == ProvenRead::Outcome::Proven;
+            const QByteArray &agreed = proof.agreed;
             if (ok) {
                 CheckHeldImage(agreed);
                 // The reads again hold their bytes in memory only; the download then writes the file with the
