@@ -183,11 +183,11 @@ void PrintTo(Overwrite how, std::ostream *out)
 }
 
 // The serial-number questions of the run, in order: the identity's, the one before the memory, the one after
-// its first read, the one after the read that proves it, one after each block the proof asks alone, the clear's
-// own right before its command.
+// its first read, the one after the read that proves it, one after the pass of the blocks the proof asks alone,
+// the clear's own right before its command.
 constexpr int QuestionAfterTheFirstRead = 3;
 constexpr int QuestionAfterTheProof = 4;
-const int QuestionBeforeTheClear = 5 + int(SequenceTest::SampleBlocksAskedAlone.size());
+const int QuestionBeforeTheClear = 6;
 
 const Moment Moments[] = {
     // Blocks 0000 to 0003 in, the snap shots still to come.
