@@ -471,7 +471,8 @@ TEST(ClearGateReadBack, ALogHiddenInTheCheckByAnErasedNeighboursCopyIsFoundAlone
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps the log written since";
     EXPECT_TRUE(r.Image() == downloaded) << "the image the download stored";
     ExpectRedLine(r, ReadBackDiffers);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear, differs from the image >>>")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear in 2 passes, did not bring the "
+                                           "image's bytes in step >>>")),
               1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 0) << "the read itself agreed";
 }
@@ -651,7 +652,7 @@ TEST(ClearGateReadBack, ACancelDuringTheCheckSendsNothingAndSaysSo)
 
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
-    EXPECT_LT(r.RequestCount("EP,R,"), 3 * 36 + SampleBlocksAskedAlone.size()) << "the check read ended";
+    EXPECT_LT(r.RequestCount("EP,R,"), 2 * 36 + SamplePassBlockRequests + 36) << "the check read ended";
     ExpectRedLine(r, CancelledLine);
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
 }
@@ -901,7 +902,9 @@ TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
         << Dump(r.InfoLines()).toStdString();
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-spent-%1").arg(QLatin1String(c.name)));
 
-    // Downloaded again: the clear goes through.
+    // The logger logs again and is downloaded again: the clear goes through. (A memory of erased bytes only is
+    // proven by nothing: its clear is refused.)
+    r.sim.setMemory(SampleMemory::SampleImage());
     r.w->downloadPage()->cmdDown[2]->click();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);

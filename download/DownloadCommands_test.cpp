@@ -181,11 +181,27 @@ TEST_F(DownloadCommands, ImportingTheSameImageTwiceStoresNothingNew)
 
 TEST_F(DownloadCommands, AnEmptyMemoryGivesNoDataLines)
 {
-    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    r.sim.setMemory(SampleMemory::EmptyLogger());
     Click(2);
     ExpectInfoInOrder(r, {{5467, Green}, {5471, Rose}, {5457, Green}, {5461, Rose}});
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5468)));
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5458)));
+}
+
+// A memory of erased bytes only: no block holds other bytes to ask the others after, so nothing can tell whether a
+// fault hid a log in both reads; nothing is said stored (not even "No Data"), and the page says why.
+TEST_F(DownloadCommands, AMemoryOfErasedBytesOnlyIsNotProven)
+{
+    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    Click(2);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("and no block they read holds other bytes to ask it after >>>")), 1);
+    ExpectRedLine(r, QStringLiteral("Two reads of the memory of VQ35-0001234 made in opposite orders agreed, but block "
+                                    "0000 held in both the bytes of one of the two blocks asked before it, and no "
+                                    "block the reads asked holds other bytes to ask it after: nothing can tell whether "
+                                    "it holds them. None of its logs were stored, its logger stays marked as holding "
+                                    "logs not stored and is not cleared."));
+    EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5471)));
+    EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5461)));
 }
 
 TEST_F(DownloadCommands, ABlockThatTimesOutOnceIsDownloadedAgain)

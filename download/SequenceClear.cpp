@@ -107,7 +107,7 @@ ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const
                                    "they are asked alone, each after two blocks of other bytes >>>")
                         .arg(unchecked.size()));
     for (int passes = 0; !unchecked.isEmpty(); ++passes) {
-        const QList<qint16> requests = ProvenRead::AlonePass(image, unchecked, blocks);
+        const QList<qint16> requests = ProvenRead::AlonePass(image, unchecked, ProvenRead::PassAmong(blocks, passes));
         if (passes == ProvenRead::MostPasses || requests.isEmpty()) {
             WriteSerial(requests.isEmpty()
                             ? QStringLiteral("<<< Block %1 cannot be checked: no block read holds other bytes to ask "

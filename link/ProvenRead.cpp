@@ -232,6 +232,14 @@ QList<qint16> RetakeRequests(const QList<qint16> &pass, const QList<qint16> &req
     return led;
 }
 
+QList<qint16> PassAmong(const QList<qint16> &requests, int pass)
+{
+    QList<qint16> among = ReadOrder(requests);
+    if (pass % 2 == 1)
+        std::reverse(among.begin(), among.end());
+    return among;
+}
+
 bool MetALapse(const Read &read)
 {
     return read.remade || ReadOrder(read.requests).size() != read.requests.size() ||
@@ -244,13 +252,12 @@ namespace
 Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &askAlone, Proof &proof)
 {
     proof.askedAlone = open;
-    const QList<qint16> among = ReadOrder(agreeing.requests);
     for (; !open.isEmpty(); ++proof.passes) {
         if (proof.passes == MostPasses) {
             proof.unconfirmed = open.front();
             return Outcome::Contradicted;
         }
-        const QList<qint16> requests = AlonePass(agreeing.image, open, among);
+        const QList<qint16> requests = AlonePass(agreeing.image, open, PassAmong(agreeing.requests, proof.passes));
         if (requests.isEmpty()) {
             proof.unconfirmed = open.front();
             return Outcome::Untellable;

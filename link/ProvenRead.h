@@ -80,6 +80,11 @@ QList<qint16> UncheckedBlocks(const Read &check);
 // in a row, and one more request after the last, whose answer shows the line still in step. Empty where a block
 // of `blocks` has no block of other bytes among them all: nothing can tell.
 QList<qint16> AlonePass(const QByteArray &agreed, const QList<qint16> &blocks, const QList<qint16> &among);
+// The blocks a pass (from 0) takes those before its blocks from, in the order it prefers them: the blocks of the
+// read `requests` made, from its start in the first pass and from its end in the next, so that a block whose ask
+// brings a late copy every time, which would show a lapse after each block it comes before, is not before them in
+// both.
+QList<qint16> PassAmong(const QList<qint16> &requests, int pass);
 
 // Whether `pass` confirms `block`: at one of its requests it brought the bytes `agreed` holds for it, both
 // answers the line carried before that request held other bytes, the request after it was answered and no

@@ -76,6 +76,8 @@ inline QList<QByteArray> SampleAloneRequests()
 {
     return SamplePassRequests(SampleBlocksAskedAlone);
 }
+// The block requests of that pass: three for each of the 29 blocks and one after the last.
+inline constexpr int SamplePassBlockRequests = 88;
 class Rig
 {
   public:
