@@ -461,6 +461,8 @@ struct NotProvenCase {
     std::function<void(Rig &)> fault;
     QString said;   // on the page
     QString serial; // in the serial log
+    QString importers = QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round the "
+                                       "second time >>>"); // each importer's line in the serial log
 };
 
 void PrintTo(const NotProvenCase &c, std::ostream *os)
@@ -492,6 +494,7 @@ TEST_P(ReadAgainNotCounted, SaysWhatHappened)
     // The download's first read went well: its failure is not said, the reason stands alone.
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.SerialCount(c.serial), 1);
+    EXPECT_EQ(r.SerialCount(c.importers), 2) << "both importers";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -521,7 +524,23 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       UnansweredAfterReadAgainLine,
                       QStringLiteral(
-                          "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")}),
+                          "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")},
+        // The two reads agree; block 0003, the first the proof asks alone, withheld in the pass and in its repeat:
+        // both reads were whole and agreed, and the importers say so.
+        NotProvenCase{"ThePassOfBlocksAskedAloneFailed",
+                      [](Rig &r) {
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0003", 1, 0, 2);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0003", 1, 0, 2);
+                      },
+                      QStringLiteral("Two reads of the memory of VQ35-0001234 made in opposite orders agreed, but the "
+                                     "29 blocks that held in both the bytes of one of the two blocks asked before "
+                                     "them could not be read once more, each after two blocks of other bytes, to "
+                                     "check them: none of its logs were stored, its logger stays marked as holding "
+                                     "logs not stored and is not cleared. Check the cable and the adapter, then "
+                                     "download it again."),
+                      QStringLiteral("<<< Memory read not proven: the pass asking 29 blocks alone failed >>>"),
+                      QStringLiteral("<<< Not read: the reads of the memory agreed, but the blocks they could not "
+                                     "prove were not read when asked alone >>>")}),
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });
 
 // Block 1 answered twice on every ask, its copy filling the next request's wait, and a stray byte on the line in
