@@ -274,7 +274,8 @@ TEST_P(ImageWrittenOverRun, TheStoreHoldsTheMemorysLogs)
                     .arg(heads.IntField(QStringLiteral("N"), -1));
     EXPECT_EQ(logs, QStringList({"7: 1", "11: 3"}));
     const QList<QByteArray> requests = run.line.sim.requests();
-    EXPECT_EQ(requests.count("EP,R,0180"), 2) << "two reads, alike";
+    // Block 0000, which the proof's pass never asks (its blocks of other bytes are 0181 and 0180): two reads.
+    EXPECT_EQ(requests.count("EP,R,0000"), 2) << "two reads, alike";
 
     if (moment.loggerCleared) {
         EXPECT_TRUE(requests.contains("XC,W,"));
