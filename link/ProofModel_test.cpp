@@ -106,7 +106,7 @@ std::vector<int> ImageValues(const Line &line, const QList<qint16> &requests, in
 }
 
 // The read the proof is handed for a line: the link knows what it carried before the read.
-ProvenRead::Read ReadOf(const Line &line, const QList<qint16> &requests, int blocks)
+ProvenRead::Read ModelReadOf(const Line &line, const QList<qint16> &requests, int blocks)
 {
     ProvenRead::Read read;
     read.requests = requests;
@@ -187,13 +187,13 @@ TEST_P(ProofModel, NoBlockTwoReadsAgreeOnWronglyIsProvenByThem)
         std::map<std::vector<int>, std::vector<ProvenRead::Read>> reversedByImage;
         for (const Line &line : EveryLine(memory, reversed, AnyBefore(c.values)))
             if (std::vector<int> image = ImageValues(line, reversed, c.blocks); image != memory)
-                reversedByImage[image].push_back(ReadOf(line, reversed, c.blocks));
+                reversedByImage[image].push_back(ModelReadOf(line, reversed, c.blocks));
         const QByteArray truth = ImageOf(memory);
         for (const Line &line : EveryLine(memory, asFirst, AnyBefore(c.values))) {
             const auto other = reversedByImage.find(ImageValues(line, asFirst, c.blocks));
             if (other == reversedByImage.end())
                 continue;
-            const ProvenRead::Read first = ReadOf(line, asFirst, c.blocks);
+            const ProvenRead::Read first = ModelReadOf(line, asFirst, c.blocks);
             const QList<qint16> wrong = WrongBlocks(first.image, truth);
             for (const ProvenRead::Read &second : other->second) {
                 ++wrongAgreements;
@@ -221,7 +221,7 @@ TEST_P(ProofModel, NoBlockACheckBringsWronglyIsChecked)
                 if (ImageValues(line, order, c.blocks) == memory)
                     continue;
                 ++wrongChecks;
-                const ProvenRead::Read check = ReadOf(line, order, c.blocks);
+                const ProvenRead::Read check = ModelReadOf(line, order, c.blocks);
                 const QList<qint16> unchecked = ProvenRead::UncheckedBlocks(check);
                 for (const qint16 block : WrongBlocks(check.image, truth))
                     ASSERT_TRUE(unchecked.contains(block)) << "block " << block << " checked wrongly";
@@ -260,7 +260,7 @@ TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
                     if (!broughtIt)
                         continue;
                     ++wrongAsked;
-                    ASSERT_FALSE(ProvenRead::ConfirmedAlone(ReadOf(line, pass, c.blocks), qint16(at), agreed))
+                    ASSERT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, c.blocks), qint16(at), agreed))
                         << "block " << at << " confirmed wrongly";
                 }
             }
