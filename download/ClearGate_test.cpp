@@ -315,18 +315,20 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 }
 
 // The serial-number questions of the automatic run and of Complete Download then Clear: the identity's, the
-// one before the memory, the one after its read, the one after the read that proves it, one after each block
-// the proof asks alone, the gate's; at the Download page's Clear, one before each block its check asks alone too.
-const int GateQuestion = 4 + int(SampleBlocksAskedAlone.size());
-// The blocks of the sample's check read (the other way round) that hold the bytes of the block asked right before
-// them there (erased after erased, 0182 after 0183 and 0002 after 0003 among them): each is asked alone, right
-// after the serial number, before the check counts.
+// one before the memory, the one after its read, the one after the read that proves it, one after the pass of the
+// blocks the proof asks alone, the gate's; at the Download page's Clear, one before the pass of the blocks its check
+// asks alone too.
+const int GateQuestion = 5;
+// The blocks of the sample's check read (the other way round) that hold the bytes of one of the two answers before
+// them there (erased after erased, 0182 after 0183 and 0002 after 0003 among them, and 03C2, whose read follows the
+// download's pass, which asked it last but one): each is asked alone, after two blocks of other bytes, before
+// the check counts.
 const QList<QByteArray> SampleBlocksCheckedAlone = {
-    "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300", "EP,R,02C2",
-    "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F", "EP,R,0183",
-    "EP,R,0182", "EP,R,0158", "EP,R,0140", "EP,R,0128", "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8",
-    "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004", "EP,R,0003", "EP,R,0002"};
-const int ManualGateQuestion = GateQuestion + int(SampleBlocksCheckedAlone.size());
+    "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
+    "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
+    "EP,R,0183", "EP,R,0182", "EP,R,0158", "EP,R,0140", "EP,R,0128", "EP,R,0110", "EP,R,00F8", "EP,R,00E0",
+    "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004", "EP,R,0003", "EP,R,0002"};
+const int ManualGateQuestion = GateQuestion + 1;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearGateExchanges,
@@ -470,7 +472,8 @@ TEST(ClearGateReadBack, ALogHiddenInTheCheckByAnErasedNeighboursCopyIsFoundAlone
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps the log written since";
     EXPECT_TRUE(r.Image() == downloaded) << "the image the download stored";
     ExpectRedLine(r, ReadBackDiffers);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear, differs from the image >>>")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear in 2 passes, did not bring the "
+                                           "image's bytes in step >>>")),
               1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 0) << "the read itself agreed";
 }
@@ -590,8 +593,8 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
 }
 
 // A healthy automatic run with its clear: the download's blocks, then the same the other way round after the
-// pause, which proves the download and is the clear's check, then the serial number after that read, the blocks
-// the proof asks alone (each with the serial number after it) and the gate's question, then the erase. The
+// pause, which proves the download and is the clear's check, then the serial number after that read, the pass of
+// the blocks the proof asks alone (with the serial number after it) and the gate's question, then the erase. The
 // memory is read twice in all.
 TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDownload)
 {
@@ -613,7 +616,8 @@ TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDow
 
 
 // The Download page's Clear after Download Logger Data reads the download's blocks once more, the other way
-// round, asks alone each block that read cannot vouch for, then asks the serial number, then erases.
+// round, asks the serial number and then alone each block that read cannot vouch for, then asks the serial number
+// again, then erases.
 TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRoundThenErases)
 {
     Rig r;
@@ -625,9 +629,11 @@ TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRo
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     QList<QByteArray> expected = SampleBlockRequestsReversed;
-    for (const QByteArray &block : SampleBlocksCheckedAlone)
-        expected << "IN,R," << block;
-    expected << "IN,R," << "XC,W," << "XC,C," << "XC,C," << "XC,C,";
+    expected << "IN,R,";
+    // The pass's serial number goes before it here, and the gate's right after it.
+    QList<QByteArray> pass = SamplePassRequests(SampleBlocksCheckedAlone);
+    pass.removeLast();
+    expected << pass << "IN,R," << "XC,W," << "XC,C," << "XC,C," << "XC,C,";
     EXPECT_EQ(r.Requests().mid(before), expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
@@ -647,7 +653,7 @@ TEST(ClearGateReadBack, ACancelDuringTheCheckSendsNothingAndSaysSo)
 
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
-    EXPECT_LT(r.RequestCount("EP,R,"), 3 * 36 + SampleBlocksAskedAlone.size()) << "the check read ended";
+    EXPECT_LT(r.RequestCount("EP,R,"), 2 * 36 + SamplePassBlockRequests + 36) << "the check read ended";
     ExpectRedLine(r, CancelledLine);
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5435))) << "never that the removal failed";
 }
@@ -939,7 +945,8 @@ TEST_P(ClearGateSpent, AClearAfterAClearReadsNothingAndSaysWhy)
         << Dump(r.InfoLines()).toStdString();
     ScreenshotTour::Grab(r.w.get(), QStringLiteral("clear-gate-spent-%1").arg(QLatin1String(c.name)));
 
-    // Downloaded again: the clear goes through.
+    // The logger logs again and is downloaded again: the clear goes through.
+    r.sim.setMemory(SampleMemory::SampleImage());
     r.w->downloadPage()->cmdDown[2]->click();
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);

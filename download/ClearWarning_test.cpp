@@ -189,7 +189,7 @@ TEST_F(ClearWarning, OutlivesARestartForThatInstrumentUntilADownloadOfItIsStored
     // Another instrument, its empty logger downloaded and stored whole while the first stays marked: its
     // question is the ordinary one.
     ASSERT_NO_FATAL_FAILURE(ConnectAs(QStringLiteral("OTHER-0002")));
-    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    r.sim.setMemory(SampleMemory::EmptyLogger());
     Click(0);
     EXPECT_EQ(ClearWarningKnows(serialNo).kind, UnstoredDownloads::Knowledge::Kind::NotStored);
     const UserPrompts::Box other = ClearAnsweredNo();

@@ -115,9 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the image stored. Its copy right after it (before the next tick), or a tick later, fills the next block's
 // wait each time the block is asked again with its neighbours, so no read of that stretch is ever had in step:
 // the download fails, nothing is stored or cleared. A copy five ticks later, past the short quiet, lands in
-// another block in each order, where the lapse it makes is found and mended; the block is among those asked
-// again, so its copy comes again, until the ten staged ones are spent: each read is then the memory, and the
-// first two prove it.
+// another block in the first read, where the lapse it makes is found; the blocks asked again then put the four
+// blocks before the suspect ahead of it, so block 0180 follows the erased 01FF there, and the quiet after the
+// first block after erased ones finds its copy at 0180 itself on each ask, until the read's tries are spent
+// (ten copies in all): that stretch is never had in step, and nothing is stored or cleared either.
 struct EveryReadCase {
     const char *name;
     int ticks;    // after the block's own answer
@@ -162,7 +163,7 @@ TEST_P(DisturbedEveryRead, NeverClearsAnImageThatIsNotTheMemory)
 INSTANTIATE_TEST_SUITE_P(Cases, DisturbedEveryRead,
                          ::testing::Values(EveryReadCase{"MiddleBlockTwiceSoon", 0, false, 10},
                                            EveryReadCase{"MiddleBlockTwiceInATick", 1, false, 10},
-                                           EveryReadCase{"MiddleBlockTwiceLater", 5, true, 10}),
+                                           EveryReadCase{"MiddleBlockTwiceLater", 5, false, 10}),
                          [](const ::testing::TestParamInfo<EveryReadCase> &info) { return std::string(info.param.name); });
 
 // A logger that keeps logging while it is read, on a line out of step: each read differs from the others,
@@ -244,7 +245,7 @@ TEST(DisturbedRead, AHealthyDownloadReadsItsBlocksTwiceTheSecondTimeTheOtherWayR
     EXPECT_EQ(requests.mid(first, 2 * SampleReadBlocks + 2 + alone.size()),
               SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed +
                   QList<QByteArray>{"IN,R,"} + alone);
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleReadBlocks + SampleBlocksAskedAlone.size());
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleReadBlocks + SamplePassBlockRequests);
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_EQ(r.RequestCount("XC,"), 0);
@@ -358,7 +359,8 @@ TEST(DisturbedRead, AReadThatChoseItsBlocksFromAnotherBlocksBytesIsNotWhole)
 // block is asked, whose own answer follows it a tick later (here the rig holds that answer a tick: an answer
 // and a copy that come in one tick reach the link together, too many bytes, and are caught at once). The
 // copy fills that block's wait whole, and the lapse is seen only at the next block: the block taken just
-// before is asked again between the block before it and the block that found the lapse, so the first read
+// before is asked again after the four blocks before it (the read's first five once the fifth is in, for a
+// suspect among them) and before the block that found the lapse, so the first read
 // ends as the memory is, every block's last request after another block than in the read the other way
 // round. The proof's read again agrees with it: the whole download costs two reads. The automatic mode
 // downloads only (no clear), so only the download's reads are counted.
@@ -403,7 +405,10 @@ TEST_P(CopyTakenAsALaterBlock, IsProvenByTheReadTheOtherWayRoundAndTheFirstReadI
 
     EXPECT_EQ(r.sim.heldAnswersSent(), 2) << "the block came twice, the later one a tick late";
     EXPECT_TRUE(firstRead == memory) << "the first read is the memory";
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 2) << "two reads of the memory";
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read proven: read 2 agrees with a read made the other way round "
+                                           ">>>")),
+              1)
+        << "two reads of the memory";
     EXPECT_TRUE(r.Image() == memory);
     ExpectSampleStored(r);
     EXPECT_TRUE(r.InfoTexts().contains(DisturbedRunComplete)) << Dump(r.InfoLines()).toStdString();
@@ -456,6 +461,8 @@ struct NotProvenCase {
     std::function<void(Rig &)> fault;
     QString said;   // on the page
     QString serial; // in the serial log
+    QString importers = QStringLiteral("<<< Not read: the memory was not read whole twice, the other way round the "
+                                       "second time >>>"); // each importer's line in the serial log
 };
 
 void PrintTo(const NotProvenCase &c, std::ostream *os)
@@ -487,6 +494,7 @@ TEST_P(ReadAgainNotCounted, SaysWhatHappened)
     // The download's first read went well: its failure is not said, the reason stands alone.
     EXPECT_FALSE(r.InfoTexts().contains(QStringLiteral("Data Download Failed."))) << Dump(r.InfoLines()).toStdString();
     EXPECT_EQ(r.SerialCount(c.serial), 1);
+    EXPECT_EQ(r.SerialCount(c.importers), 2) << "both importers";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -516,13 +524,29 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       UnansweredAfterReadAgainLine,
                       QStringLiteral(
-                          "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")}),
+                          "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")},
+        // The two reads agree; block 0003, the first the proof asks alone, withheld in the pass and in its repeat:
+        // both reads were whole and agreed, and the importers say so.
+        NotProvenCase{"ThePassOfBlocksAskedAloneFailed",
+                      [](Rig &r) {
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0003", 1, 0, 2);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0003", 1, 0, 2);
+                      },
+                      QStringLiteral("Two reads of the memory of VQ35-0001234 made in opposite orders agreed, but the "
+                                     "29 blocks that held in both the bytes of one of the two blocks asked before "
+                                     "them could not be read once more, each after two blocks of other bytes, to "
+                                     "check them: none of its logs were stored, its logger stays marked as holding "
+                                     "logs not stored and is not cleared. Check the cable and the adapter, then "
+                                     "download it again."),
+                      QStringLiteral("<<< Memory read not proven: the pass asking 29 blocks alone failed >>>"),
+                      QStringLiteral("<<< Not read: the reads of the memory agreed, but the blocks they could not "
+                                     "prove were not read when asked alone >>>")}),
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });
 
 // Block 1 answered twice on every ask, its copy filling the next request's wait, and a stray byte on the line in
 // the first read's first two asks of block 1: the lapse has block 1 asked again until had in step (its second
 // ask's stray byte shows at block 2, asked again too); block 0, the read's first block, taken before the lapse,
-// is asked again once block 2 is in, with blocks 1 and 2, so it does
+// is asked again once block 4 is in, with blocks 1 to 4, so it does
 // not follow block 1 as in the read the other way round. Block 1's copy then fills block 2's wait in every read
 // in the first order, block 0's in the read the other way round: no read made one way agrees with one made the
 // other way, nothing is stored and the logger is not cleared. (Taken again right after block 1, block 0 would
@@ -542,9 +566,9 @@ TEST(DisturbedRead, ABlockTakenAgainAfterALapseAsInTheReadTheOtherWayRoundIsNotP
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
     EXPECT_EQ(requests.mid(first, 9), (QList<QByteArray>{"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002",
-                                                          "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002",
-                                                          "EP,R,0003"}))
-        << "block 0 taken again once block 2 is in, with blocks 1 and 2";
+                                                          "EP,R,0002", "EP,R,0003", "EP,R,0004", "EP,R,0000",
+                                                          "EP,R,0001"}))
+        << "block 0 taken again once block 4 is in, with blocks 1 to 4";
     EXPECT_EQ(r.sim.heldAnswersSent(), 4)
         << "block 1's copy in its own second ask and in block 2's retake, then one in each read again";
     EXPECT_EQ(StoredLogs(r), QStringList());

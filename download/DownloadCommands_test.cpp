@@ -181,11 +181,25 @@ TEST_F(DownloadCommands, ImportingTheSameImageTwiceStoresNothingNew)
 
 TEST_F(DownloadCommands, AnEmptyMemoryGivesNoDataLines)
 {
-    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    r.sim.setMemory(SampleMemory::EmptyLogger());
     Click(2);
     ExpectInfoInOrder(r, {{5467, Green}, {5471, Rose}, {5457, Green}, {5461, Rose}});
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5468)));
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5458)));
+}
+
+// A memory of erased bytes only (a logger just cleared): no block holds other bytes to ask the others after, so
+// nothing can tell a copy there; the reads' agreement is all there is, and it says "No Data" as an empty logger.
+TEST_F(DownloadCommands, AMemoryOfErasedBytesOnlyRestsOnTheReads)
+{
+    r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
+    Click(2);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("were not asked alone: the reads hold fewer than two blocks of other bytes "
+                                           "to ask them after")),
+              1);
+    EXPECT_EQ(r.SerialCount(QStringLiteral("were asked alone")), 0);
+    ExpectInfoInOrder(r, {{5467, Green}, {5471, Rose}, {5457, Green}, {5461, Rose}});
+    ExpectNoLineIn(r, Red);
 }
 
 TEST_F(DownloadCommands, ABlockThatTimesOutOnceIsDownloadedAgain)

@@ -68,7 +68,7 @@ class DownloadSequences : public QObject
     // two instruments answered, one no read made the other way round agreed with (Unproven), one whose reads
     // agreed but a block of which brought other bytes asked alone (Contradicted), one whose read was cancelled or
     // that was not read again whole (NotReadAgain) is not: the import fails at once.
-    enum class ImageUse { Decode, OwnerUnknown, Cancelled, Unproven, Contradicted, NotReadAgain };
+    enum class ImageUse { Decode, OwnerUnknown, Cancelled, Unproven, Contradicted, PassFailed, NotReadAgain };
     bool ImportSnapShots(const ImageSource &image, ImageUse use = ImageUse::Decode);
     bool ImportPowerEvents(const ImageSource &image, ImageUse use = ImageUse::Decode);
     // The two imports of the image file as it stands (a debug command; a download never reads the file).
@@ -162,6 +162,8 @@ class DownloadSequences : public QObject
     // A read of the memory, made once more when a block timed out. A failure is said on the page: a line
     // that never went quiet, and with `downloadFails` the download's failure.
     bool RepeatedAfterTimeOut(const std::function<bool()> &read, bool downloadFails);
+    // Whether the last read RepeatedAfterTimeOut made was its second go: the first met a lapse.
+    bool m_readRemade = false;
     // The identity the instrument answers right before its memory is read (nothing, said in red, when it
     // could not be read): the download's mark and its logs go under it, never under the Set page's boxes.
     std::optional<clsInstrument> IdentifyBeforeDownload();
@@ -210,7 +212,7 @@ class DownloadSequences : public QObject
                                    bool *cancelled);
     // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
     // included), on the page and in the serial log.
-    void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<qint16> alone);
+    void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<int> askedAlone);
     // The serial log's line of an erase sent whose end was not seen, as its waiting ended.
     void SayEraseEndInSerialLog();
     // Whether the store may take the logs a download reads: one SQLite may only read is said, with why and what
@@ -276,7 +278,7 @@ class DownloadSequences : public QObject
     // with `image` (SequenceClear.cpp); the progress window and its Cancel are up around the whole gate.
     ClearGate::ReadBack ReadBackBeforeClear(const QString &serialNo, const QByteArray &image,
                                             const QList<qint16> &blocks);
-    ClearGate::ReadBack CheckAlone(const QString &serialNo, const QByteArray &image);
+    ClearGate::ReadBack CheckAlone(const QString &serialNo, const QByteArray &image, const QList<qint16> &blocks);
     void RefuseClear(const QString &refusal);
     // A clear went out to the logger of `serialNo`: the download it was checked against speaks no more of it.
     void SpendDownload(const QString &serialNo, bool completed);

@@ -84,6 +84,8 @@ DownloadSequences::ImageUse ImageUseOf(bool anotherAnswered, std::optional<Prove
         return Use::Contradicted;
     if (cancelled)
         return Use::Cancelled;
+    if (proof == ProvenRead::Outcome::PassFailed)
+        return Use::PassFailed;
     return proof == ProvenRead::Outcome::Proven ? Use::Decode : Use::NotReadAgain;
 }
 
@@ -98,8 +100,11 @@ QString NotDecodedLine(DownloadSequences::ImageUse use)
         return QStringLiteral("<<< Not read: no read of the memory made the other way round agreed with one made "
                               "the first way >>>");
     case Use::Contradicted:
-        return QStringLiteral("<<< Not read: a block of the reads of the memory that agreed brought other bytes "
+        return QStringLiteral("<<< Not read: a block of the reads of the memory that agreed could not be confirmed "
                               "when asked alone >>>");
+    case Use::PassFailed:
+        return QStringLiteral("<<< Not read: the reads of the memory agreed, but the blocks they could not prove "
+                              "were not read when asked alone >>>");
     case Use::Cancelled:
         return QStringLiteral("<<< Not read: the memory read was cancelled before it was proven >>>");
     case Use::NotReadAgain:
@@ -163,7 +168,8 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
                                                                bool clearFollows)
 {
     const MemoryRead first = ReadMemory(serialNo, connection, [this] { return DownloadImage(); }, true);
-    const ProvenRead::Read firstRead{Link().ReadImage(), Link().RequestsOfRead()};
+    ProvenRead::Read firstRead = Link().ReadOfBlocks();
+    firstRead.remade = m_readRemade;
     // The blocks this read asked: what the proof, and the check before a later clear, read again.
     const QList<qint16> blocks = Link().BlocksAsked();
     ProvenImage proven;
@@ -367,13 +373,15 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     // it did not ask stays erased in the image of every read.
     MemoryRead last;
     QList<ProvenRead::Order> orders;
-    std::optional<qint16> alone;
+    bool inPass = false;
     // Each read is that instrument's only when it answers the same serial number after it.
     const auto counted = [&]() -> std::optional<ProvenRead::Read> {
         *after = last.after;
-        if (last.counts)
-            return ProvenRead::Read{Link().ReadImage(), Link().RequestsOfRead()};
-        return std::nullopt;
+        if (!last.counts)
+            return std::nullopt;
+        ProvenRead::Read read = Link().ReadOfBlocks();
+        read.remade = m_readRemade;
+        return read;
     };
     const auto readAgain = [&](ProvenRead::Order order) {
         orders.append(order);
@@ -383,23 +391,36 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
         return counted();
     };
-    // A block read alone comes right after the serial number asked after the read before it.
-    const auto askAlone = [&](qint16 block) {
-        alone = block;
-        last = ReadMemory(serialNo, connection, [this, block] { return ReadBlocksAgain({block}); }, false);
+    // The blocks asked alone go out as one read, each after two blocks of other bytes, with the serial number
+    // asked after it as after every read.
+    const auto askAlone = [&](const QList<qint16> &requests) {
+        inPass = true;
+        WriteSerial(QStringLiteral("<<< Blocks the reads could not prove are asked alone, each after two blocks of "
+                                   "other bytes: %1 requests >>>")
+                        .arg(requests.size()));
+        last = ReadMemory(serialNo, connection, [this, &requests] { return ReadBlocksAgain(requests); }, false);
         return counted();
     };
-    int reads = 0;
-    QList<qint16> askedAlone;
-    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &reads, agreed, &askedAlone);
+    ProvenRead::Proof proof;
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &proof);
+    *agreed = proof.agreed;
+    const int reads = proof.reads;
     switch (outcome) {
     case ProvenRead::Outcome::Proven:
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
-        if (!askedAlone.isEmpty())
-            WriteSerial(QStringLiteral("<<< %1 blocks that hold the bytes of the block asked before them in both reads "
-                                       "were asked alone and hold them >>>")
-                            .arg(askedAlone.size()));
+        if (!proof.askedAlone.isEmpty())
+            WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
+                                       "before them were asked alone, each after two blocks of other bytes, and "
+                                       "hold them (%2 passes) >>>")
+                            .arg(proof.askedAlone.size())
+                            .arg(proof.passes));
+        if (!proof.untold.isEmpty())
+            WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
+                                       "before them were not asked alone: the reads hold fewer than two blocks of "
+                                       "other bytes to ask them after, so nothing can tell them from a copy; they "
+                                       "are taken as both reads agreed on them >>>")
+                            .arg(proof.untold.size()));
         break;
     case ProvenRead::Outcome::Disagree:
         WriteSerial(orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
@@ -410,16 +431,19 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         NotStoredLine(modMain::LoadMessage(ReadsDisagree, serialNo, QString::number(reads)));
         break;
     case ProvenRead::Outcome::Contradicted: {
-        const QString block = SettingWrites::Hex4(askedAlone.back());
+        const QString block = SettingWrites::Hex4(*proof.unconfirmed);
         WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
-                                   "which holds the bytes of the block asked before it in both, brought other bytes "
-                                   "asked alone >>>")
-                        .arg(block));
+                                   "which in both held the bytes of one of the two blocks asked before it, did not "
+                                   "bring them in step in %2 passes asking it alone after two blocks of other "
+                                   "bytes >>>")
+                        .arg(block)
+                        .arg(proof.passes));
         NotStoredLine(modMain::LoadMessage(AgreedReadsContradicted, serialNo, QString::number(reads), block));
         break;
     }
     case ProvenRead::Outcome::ReadFailed:
-        NotProven(serialNo, last, reads, alone);
+    case ProvenRead::Outcome::PassFailed:
+        NotProven(serialNo, last, reads, inPass ? std::optional<int>(int(proof.askedAlone.size())) : std::nullopt);
         *cancelled = last.cancelled;
         break;
     }
@@ -429,11 +453,11 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
 // A read again that did not count, said as it happened. Another serial number answering has said so itself,
 // and a cancel its own line.
 void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads,
-                                   std::optional<qint16> alone)
+                                   std::optional<int> askedAlone)
 {
     const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
-    const QString which = alone ? QStringLiteral("the read of block %1 alone").arg(SettingWrites::Hex4(*alone))
-                                : QStringLiteral("read %1").arg(reads);
+    const QString which = askedAlone ? QStringLiteral("the pass asking %1 blocks alone").arg(*askedAlone)
+                                     : QStringLiteral("read %1").arg(reads);
     if (readAgain.cancelled) {
         WriteSerial(notProven.arg(QStringLiteral("%1 was cancelled").arg(which)));
     } else if (readAgain.after == AfterRead::Another) {
@@ -441,9 +465,9 @@ void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &rea
     } else if (!readAgain.read) {
         WriteSerial(notProven.arg(QStringLiteral("%1 failed").arg(which)));
         // The second read is the one made the other way round; a third is made only when that one was whole
-        // and did not prove the first; a block is read alone only after two reads agreed.
-        NotStoredLine(alone ? modMain::LoadMessage(BlockAloneFailed, serialNo, SettingWrites::Hex4(*alone))
-                            : modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+        // and did not prove the first; blocks are asked alone only after two reads agreed.
+        NotStoredLine(askedAlone ? modMain::LoadMessage(BlockAloneFailed, serialNo, QString::number(*askedAlone))
+                                 : modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
     } else {
         WriteSerial(notProven.arg(QStringLiteral("the serial number after %1 went unanswered").arg(which)));
         NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
@@ -474,6 +498,7 @@ bool DownloadSequences::RepeatedAfterTimeOut(const std::function<bool()> &read, 
 {
     uclTnif &link = Link();
     for (bool retried = false;; retried = true) {
+        m_readRemade = retried;
         const bool ok = read();
         const bool userCancelled = link.Cancel() && !link.BinaryRetry();
         if (ok || userCancelled)

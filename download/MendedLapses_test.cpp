@@ -50,8 +50,9 @@ struct Placed {
     int place;
 };
 
-// Places the faults as the reads go, and counts the reads: a read is a run of block requests that asks more than
-// one block; a run of one block is a block the proof asks alone.
+// Places the faults as the reads go, and counts the reads: a read is a run of block requests that asks every block
+// the first read asked; a run that asks fewer is the proof's pass of blocks asked alone (it asks only those and
+// blocks of other bytes before them), told once it ends.
 class PlacedFaults
 {
   public:
@@ -67,7 +68,8 @@ class PlacedFaults
         });
     }
     int Reads() const { return m_read; }
-    int AskedAlone() const { return m_alone; }
+    // The block requests of the passes of blocks asked alone.
+    int PassRequests() const { return m_passRequests; }
     // The places (in the read's own order) of up to `n` block requests of read `read` that followed the first
     // ask of the block at `place`.
     QList<int> AskedAfter(int read, int place, int n) const
@@ -85,11 +87,11 @@ class PlacedFaults
     void Asked(const QByteArray &command)
     {
         if (!command.startsWith("EP,R,")) {
-            if (std::exchange(m_inRead, false) && m_order.size() == 1) {
+            if (std::exchange(m_inRead, false) && m_read > 1 && m_order.size() < m_orders.value(1).size()) {
+                m_passRequests += int(m_asked.value(m_read).size());
                 m_asked.remove(m_read);
                 m_orders.remove(m_read);
                 --m_read;
-                ++m_alone;
             }
             return;
         }
@@ -130,7 +132,7 @@ class PlacedFaults
     bool m_inRead = false;
     bool m_strayDue = false;
     int m_read = 0;
-    int m_alone = 0;
+    int m_passRequests = 0;
     QList<QByteArray> m_order;
     QMap<int, QList<QByteArray>> m_orders; // by read
     QMap<int, QList<QByteArray>> m_asked;  // by read, every block request
@@ -355,8 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
 // The same two snap shots downloaded by hand: the page says what happened (the reads agreed, a block asked alone
-// brought other bytes), not that the reads disagreed. The blocks are asked alone in the first read's order: the 13
-// before block 0180 (erased between erased blocks, from 0003 to 0158) agree, block 0180 ends the asks.
+// brought other bytes), not that the reads disagreed. The 33 blocks the reads cannot prove go in one pass, each
+// after two blocks of other bytes (100 requests with the one after the last); all but 0180 bring the agreed bytes,
+// and 0180 brings its snap shots again in a second pass (4 more): not confirmed.
 TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagree)
 {
     Rig r;
@@ -368,21 +371,23 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
     r.w->downloadPage()->cmdDown[2]->click();
 
     EXPECT_EQ(faults.Reads(), 2);
-    EXPECT_EQ(faults.AskedAlone(), 14);
-    EXPECT_EQ(r.RequestCount("EP,R,0180"), 3) << "two reads and the block alone";
+    EXPECT_EQ(faults.PassRequests(), 104);
+    EXPECT_EQ(r.RequestCount("EP,R,0180"), 4) << "two reads and the block alone in two passes";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, QStringLiteral(
                          "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
-                         "byte for byte; but block 0180, which in both held the same bytes as the block asked right "
-                         "before it, brought other bytes when asked once more on its own: a fault on the line may "
-                         "have put a neighbour's bytes into it in both reads, so nobody can tell which bytes are its "
-                         "memory. None of its logs were stored, its logger stays marked as holding logs not stored and "
-                         "is not cleared. Check the cable and the adapter, then download it again."));
+                         "byte for byte; but block 0180, which in both held the same bytes as one of the two blocks "
+                         "asked before it, did not bring them again in step when asked on its own after two blocks of "
+                         "other bytes: a fault on the line may have put another block's bytes into it in both reads, "
+                         "so nobody can tell which bytes are its memory. None of its logs were stored, its logger "
+                         "stays marked as holding logs not stored and is not cleared. Check the cable and the "
+                         "adapter, then download it again."));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but "
-                                           "block 0180, which holds the bytes of the block asked before it in both, "
-                                           "brought other bytes asked alone >>>")),
+                                           "block 0180, which in both held the bytes of one of the two blocks asked "
+                                           "before it, did not bring them in step in 2 passes asking it alone after "
+                                           "two blocks of other bytes >>>")),
               1);
 }
 
@@ -401,56 +406,58 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutom
     EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, QStringLiteral(
                          "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
-                         "byte for byte; but block 0180, which in both held the same bytes as the block asked right "
-                         "before it, brought other bytes when asked once more on its own: a fault on the line may "
-                         "have put a neighbour's bytes into it in both reads, so nobody can tell which bytes are its "
-                         "memory. None of its logs were stored, its logger stays marked as holding logs not stored and "
-                         "is not cleared. Check the cable and the adapter, then download it again."));
+                         "byte for byte; but block 0180, which in both held the same bytes as one of the two blocks "
+                         "asked before it, did not bring them again in step when asked on its own after two blocks of "
+                         "other bytes: a fault on the line may have put another block's bytes into it in both reads, "
+                         "so nobody can tell which bytes are its memory. None of its logs were stored, its logger "
+                         "stays marked as holding logs not stored and is not cleared. Check the cable and the "
+                         "adapter, then download it again."));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
 }
 
 // A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
 // found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
 // and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
-// requests; found at a middle block, that block is asked again and then the block before it with its
-// neighbours (4 more); found at the read's second block, that block again, and the first once the third is in,
-// with the second and third (4 more); a copy of the read's last block comes after the read, ahead of the serial
-// number's answer, and asks no block again. A third read (a bit flipped in the first read's first block) adds
-// its 36. The proof then asks alone the sample's 28 blocks erased between erased blocks in both reads; 29 where the
-// reversed read's first block, asked again, followed an erased block there too. The places asked after the copied block's first ask show where it was found: the block it filled
-// asked again at once, not a block later.
+// requests; the proof's pass asks the sample's 29 blocks that hold the bytes of one of the two answers before them
+// in both reads, each after two blocks of other bytes, and one block after the last (88): 160. Found at a middle
+// block, that block is asked again and then the four blocks before the suspect with it and the block (6 more), and
+// the pass asks one block fewer (3 fewer): a block asked again there follows other blocks; found at the read's
+// second block, that block again, and the read's first five once the fifth is in (6 more); a copy of the read's
+// last block comes after the read, ahead of the serial number's answer, and asks no block again. A third read (a
+// bit flipped in the first read's first block) adds its 36. The places asked after the copied block's first ask
+// show where it was found: the block it filled asked again at once, not a block later.
 namespace
 {
-// Copy of place 0 found at place 1: place 1 again, place 0 once place 2 is in, with places 1 and 2.
-const QList<int> AskedAfterAFirstBlock{1, 1, 2, 0, 1, 2, 3};
-// Copy of place 16 found at place 17: place 17 again, then places 15 to 17, then the read goes on.
-const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, MiddlePlace - 1, MiddlePlace,
-                                        MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3};
+// Copy of place 0 found at place 1: place 1 again, the read goes on to place 4, then places 0 to 4 again.
+const QList<int> AskedAfterAFirstBlock{1, 1, 2, 3, 4, 0, 1};
+// Copy of place 16 found at place 17: place 17 again, then places 13 to 17.
+const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, MiddlePlace - 3, MiddlePlace - 2,
+                                        MiddlePlace - 1, MiddlePlace, MiddlePlace + 1};
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     CopyAheadOfTheNextAnswer, MendedLapses,
     ::testing::Values(
-        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 104,
+        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 166,
                   AskedAfterAFirstBlock},
-        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 104,
+        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 163,
                   AskedAfterAMiddleBlock},
-        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 100,
+        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 160,
                   QList<int>{}},
-        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 105,
+        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 166,
                   AskedAfterAFirstBlock},
         // Here the copied block and the next two hold bytes alike (erased): the copy holds the bytes of the
         // block whose wait it fills, and the shift shows at the first block after them, place 19, asked again
-        // with the two before it.
+        // with the four before the suspect.
         LapseCase{"InTheReversedReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 2, MiddlePlace}}, {}, 3, 4, true, 2,
-                  104, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace + 1,
-                                 MiddlePlace + 2, MiddlePlace + 3}},
-        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 100,
+                  163, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace - 1,
+                                 MiddlePlace, MiddlePlace + 1}},
+        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 164,
                   QList<int>{}},
         LapseCase{"InTheThirdReadAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, 0}}, {}, 3, 4,
-                  true, 3, 140, AskedAfterAFirstBlock},
+                  true, 3, 202, AskedAfterAFirstBlock},
         LapseCase{"InTheThirdReadAtAMiddleBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, MiddlePlace}},
-                  {}, 3, 4, true, 3, 140, AskedAfterAMiddleBlock},
+                  {}, 3, 4, true, 3, 199, AskedAfterAMiddleBlock},
         LapseCase{"InTheThirdReadAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, LastPlace}},
-                  {}, 3, 4, true, 3, 136, QList<int>{}}),
+                  {}, 3, 4, true, 3, 196, QList<int>{}}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });

@@ -84,7 +84,7 @@ ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serial
         return ClearGate::ReadBack::Cancelled;
     switch (compared) {
     case uclTnif::ReadBack::Agrees:
-        return CheckAlone(serialNo, image);
+        return CheckAlone(serialNo, image, blocks);
     case uclTnif::ReadBack::Differs:
         return ClearGate::ReadBack::Differs;
     case uclTnif::ReadBack::NotRead:
@@ -93,18 +93,42 @@ ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serial
     return ClearGate::ReadBack::NotRead;
 }
 
-// A block whose bytes are also those of the block asked right before it in the check may hold that block's copy,
-// sent again on every ask: the check cannot vouch for it (a log written since into an erased block between erased
-// blocks would hide so). It is asked once more on its own, right after the serial number, whose answer cannot fill
-// a block's wait, and must bring the image's bytes again.
-ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const QByteArray &image)
+// A block whose bytes are also those of one of the two answers before its request in the check may hold that
+// answer's copy, brought on every ask (a packet sent again, a stale buffer): the check cannot vouch for it (a log
+// written since into an erased block between erased blocks would hide so). Such blocks are asked alone, each
+// after two blocks of other bytes, where no such copy can bring the image's bytes, in at most two passes, each
+// after the serial number.
+ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const QByteArray &image,
+                                                  const QList<qint16> &blocks)
 {
-    const QList<qint16> unchecked = ProvenRead::UncheckedBlocks({Link().ReadImage(), Link().RequestsOfRead()});
+    QList<qint16> unchecked = ProvenRead::UncheckedBlocks(Link().ReadOfBlocks());
+    // A memory of fewer than two blocks of other bytes has nothing to ask such a block after: the check rests on
+    // its read there, as the download's proof did.
+    const QList<qint16> untold = ProvenRead::UntoldBlocks(image, unchecked, ProvenRead::PassAmong(blocks, 0));
+    if (!untold.isEmpty()) {
+        WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of one of the two answers before them, "
+                                   "and it holds fewer than two blocks of other bytes to ask them after: nothing can "
+                                   "tell them from a copy, they are taken as read >>>")
+                        .arg(untold.size()));
+        unchecked.removeIf([&](qint16 block) { return untold.contains(block); });
+    }
     if (!unchecked.isEmpty())
-        WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of the block asked before them: each is "
-                                   "asked alone >>>")
+        WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of one of the two answers before them: "
+                                   "they are asked alone, each after two blocks of other bytes >>>")
                         .arg(unchecked.size()));
-    for (const qint16 block : unchecked) {
+    for (int passes = 0; !unchecked.isEmpty(); ++passes) {
+        const QList<qint16> requests = ProvenRead::AlonePass(image, unchecked, ProvenRead::PassAmong(blocks, passes));
+        if (passes == ProvenRead::MostPasses || requests.isEmpty()) {
+            WriteSerial(requests.isEmpty()
+                            ? QStringLiteral("<<< Block %1 cannot be checked: no block read holds other bytes to ask "
+                                             "it after >>>")
+                                  .arg(SettingWrites::Hex4(unchecked.front()))
+                            : QStringLiteral("<<< Block %1, asked alone before the clear in %2 passes, did not bring "
+                                             "the image's bytes in step >>>")
+                                  .arg(SettingWrites::Hex4(unchecked.front()))
+                                  .arg(passes));
+            return ClearGate::ReadBack::Differs;
+        }
         const std::optional<QString> onLine = InstrumentOnLine(Link());
         if (m.ProgressCancelled())
             return ClearGate::ReadBack::Cancelled;
@@ -112,16 +136,13 @@ ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const
             return ClearGate::ReadBack::Unanswered;
         if (*onLine != serialNo)
             return ClearGate::ReadBack::AnotherAnswers;
-        const bool read = ReadBlocksAgain({block});
+        const bool read = ReadBlocksAgain(requests);
         if (m.ProgressCancelled())
             return ClearGate::ReadBack::Cancelled;
         if (!read)
             return ClearGate::ReadBack::NotRead;
-        if (!ProvenRead::ConfirmedAlone({Link().ReadImage(), Link().RequestsOfRead()}, block, image)) {
-            WriteSerial(QStringLiteral("<<< Block %1, asked alone before the clear, differs from the image >>>")
-                            .arg(SettingWrites::Hex4(block)));
-            return ClearGate::ReadBack::Differs;
-        }
+        const ProvenRead::Read pass = Link().ReadOfBlocks();
+        unchecked.removeIf([&](qint16 block) { return ProvenRead::ConfirmedAlone(pass, block, image); });
     }
     return ClearGate::ReadBack::Agrees;
 }

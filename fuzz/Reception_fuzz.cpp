@@ -55,15 +55,17 @@
 //    answer still comes after it (the instrument answers every block, one request late). They come
 //    during one read of a memory read's proof only.
 //  - Or a fault the instrument repeats on every read of a memory read, whatever order it asks the blocks
-//    in: each answer to one block is sent once more in place of the answer to the request after it. That
+//    in: each answer to one block is sent once more in place of the answer to the request after it (or to
+//    the one after that, two back, the request between answered as usual: the block's answer is lost). That
 //    request is never answered (a copy on every ask), or its answer comes one request late, and so every
 //    block's after it (the same late block each time). Two reads made in the same order hold the same
 //    wrong bytes; only reads in opposite orders tell them.
 //
-// Input: the memory pattern byte, then operations, each an operation byte (kind (b & 0x7F) % 6; b &
+// Input: the memory pattern byte (its top two bits the memory's shape: MemoryBlock), then operations, each an operation byte (kind (b & 0x7F) % 6; b &
 // 0x80: silent after the script), an argument byte (a memory read's: first block a % 8, last block first
 // + (a >> 3) % 8; with a & 0x40 a byte f follows: block first + (f & 7) % (blocks read) is sent again on
-// every ask, the answers after its copy one request late when f & 0x80), a step count and the steps; a
+// every ask, in place of the answer after its own or, when f & 0x40, of the one after that, the answers after
+// its copy one request late when f & 0x80), a step count and the steps; a
 // step's first byte k chooses (k & 7):
 //   0 ticks (1 + k >> 3)        1 the answer to the latest request
 //   2 another answer (next byte: which): to an unanswered request, or with k & 0x40 a copy of one given
@@ -170,7 +172,7 @@ QByteArray RequestOf(const QByteArray &frame)
 
 // Every block differs from every other in its first byte; control bytes of the frames lie scattered
 // inside, but never a frame's start ("STX 0001"): the byte after each is not a digit.
-QByteArray MemoryBlock(int block, uint8_t pattern)
+QByteArray DistinctBlock(int block, uint8_t pattern)
 {
     static const char controls[] = {STX, ETX, EOT, ETB, 0x0D, 0x0A, 0x05, 0x15, 0x06, 0x00};
     QByteArray bytes(BlockBytes, '\0');
@@ -181,6 +183,23 @@ QByteArray MemoryBlock(int block, uint8_t pattern)
             bytes[i] = char(0x80 | ((block * 37 + i * (pattern | 1)) & 0x7F));
     }
     return bytes;
+}
+
+// The memory's block: by the pattern's top two bits, every block its own (0), runs of two erased blocks between
+// used ones (1), blocks equal two by two (2), or three used blocks between erased ones (3), as a logger's
+// memory holds erased areas and a copy of an erased or equal block shows no difference.
+QByteArray MemoryBlock(int block, uint8_t pattern)
+{
+    switch (pattern >> 6) {
+    case 1:
+        return (block + pattern) % 3 != 0 ? QByteArray(BlockBytes, '\xFF') : DistinctBlock(block, pattern);
+    case 2:
+        return DistinctBlock(block & ~1, pattern);
+    case 3:
+        return block >= 2 && block <= 4 ? DistinctBlock(block, pattern) : QByteArray(BlockBytes, '\xFF');
+    default:
+        return DistinctBlock(block, pattern);
+    }
 }
 
 // Bytes no frame can start in.
@@ -326,6 +345,7 @@ struct Operation {
     int lastBlock = 0;
     int repeatedBlock = -1; // the block whose every answer is sent again (none: -1)
     bool repeatedLate = false; // and the answers after the copy come one request late
+    int repeatedBack = 1;      // the copy takes the place of the answer this many requests after its own
     int goodAnswers = 0;
     QSet<QString> answerValues;  // of the field its command reads
     QSet<QString> serialAnswers; // the serial numbers answered to its identity requests
@@ -455,6 +475,7 @@ class Rig
             if (repeated >= 0) {
                 op.repeatedBlock = op.firstBlock + (repeated & 7) % (op.lastBlock - op.firstBlock + 1);
                 op.repeatedLate = repeated & 0x80;
+                op.repeatedBack = repeated & 0x40 ? 2 : 1;
             }
         }
         op.record = kind == 4 ? &m_base : NewRecord();
@@ -519,22 +540,22 @@ class Rig
                 if (order == ProvenRead::Order::Reversed)
                     std::reverse(blocks.begin(), blocks.end());
                 if (m_link.ReadBlockListHeld(blocks) && m_link.GetRomNo(op.record))
-                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                    return std::optional<ProvenRead::Read>(m_link.ReadOfBlocks());
                 return std::optional<ProvenRead::Read>();
             };
-            // A block read alone comes right after the serial number asked after the read before it.
-            const auto askAlone = [this, &op](qint16 block) {
+            // The blocks asked alone go out as one read, with the serial number after it.
+            const auto askAlone = [this, &op](const QList<qint16> &requests) {
                 DeliverOwed();
                 ++m_read;
                 m_readLapses.emplace_back();
                 m_beforeRead = Image();
-                if (m_link.ReadBlockListHeld({block}) && m_link.GetRomNo(op.record))
-                    return std::optional<ProvenRead::Read>({m_link.ReadImage(), m_link.RequestsOfRead()});
+                if (m_link.ReadBlockListHeld(requests) && m_link.GetRomNo(op.record))
+                    return std::optional<ProvenRead::Read>(m_link.ReadOfBlocks());
                 return std::optional<ProvenRead::Read>();
             };
-            QByteArray agreed;
-            const ProvenRead::Read first{m_link.ReadImage(), m_link.RequestsOfRead()};
-            ok = ProvenRead::Prove(first, readAgain, askAlone, nullptr, &agreed) == ProvenRead::Outcome::Proven;
+            ProvenRead::Proof proof;
+            ok = ProvenRead::Prove(m_link.ReadOfBlocks(), readAgain, askAlone, &proof) == ProvenRead::Outcome::Proven;
+            const QByteArray &agreed = proof.agreed;
             if (ok) {
                 CheckHeldImage(agreed);
                 // The reads again hold their bytes in memory only; the download then writes the file with the
@@ -606,6 +627,13 @@ class Rig
     {
         const Operation &op = m_operations.back();
         if (!op.memory || op.lastBlock == op.firstBlock || op.repeatedBlock >= 0 || !m_answering)
+            return false;
+        // Blocks all alike: no block of other bytes to ask any alone after, nothing can tell a copy.
+        const QByteArray firstBlock = MemoryBlock(op.firstBlock, m_pattern);
+        bool alike = true;
+        for (int b = op.firstBlock + 1; b <= op.lastBlock; ++b)
+            alike = alike && MemoryBlock(b, m_pattern) == firstBlock;
+        if (alike)
             return false;
         return std::all_of(m_readLapses.begin(), m_readLapses.end(), [](const ReadLapses &read) {
             return !read.other && !read.crowded && read.mended <= 2;
@@ -763,7 +791,7 @@ class Rig
         m_inStep = true;
         if (!m_owed.empty()) {
             DeliverFirstOwed();
-        } else if (m_copyAfter >= 0 && Latest() > m_copyAfter) {
+        } else if (m_copyAfter >= 0 && Latest() >= m_copyAfter + m_operations.back().repeatedBack) {
             RepeatedCopy();
         } else if (m_stepsLeft > 0 && m_at < m_size) {
             --m_stepsLeft;
@@ -947,11 +975,12 @@ class Rig
                r.text.mid(5).toInt(nullptr, 16) == m_operations.back().repeatedBlock;
     }
 
-    // The repeated block's copy, in place of the answer to the request after its own: a block request's
-    // wait takes it whole; a text request's only hears bytes nobody asked for, and is answered as usual.
+    // The repeated block's copy, in place of the answer to the request after its own (or the one after that: a
+    // copy two answers back, the request between answered as usual): a block request's wait takes it whole; a
+    // text request's only hears bytes nobody asked for, and is answered as usual.
     void RepeatedCopy()
     {
-        const int victim = m_copyAfter + 1;
+        const int victim = m_copyAfter + m_operations.back().repeatedBack;
         const QByteArray copy = m_requests[m_copyAfter].answer;
         m_copyAfter = -1;
         m_disturbedRead = m_read;

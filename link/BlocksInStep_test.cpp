@@ -72,8 +72,9 @@ class BlocksInStep : public ::testing::Test
 } // namespace
 
 // Stray bytes before a block push part of it past its end: the block is asked again and the image holds
-// the block. The block before it, which a copy may have filled, is asked again too, between the block before
-// it and this one: block 2 three times in all.
+// the block. The block before it, which a copy may have filled, is asked again too, with the blocks before it;
+// a read of four blocks has too few before it for that, and is asked again whole at its end: block 2 three
+// times in all.
 namespace
 {
 enum class Stray { SameArrival, ArrivalBefore, FrameBefore };
@@ -183,22 +184,23 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, BlockAnsweredTwice,
     ::testing::Values(TwiceCase{"FirstInOneArrival", 0, 0, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                      // The suspect is among the read's first blocks: it waits for the fifth, which a read of four
+                      // blocks never reaches; the whole read is asked again at its end.
                       TwiceCase{"FirstNextTick", 0, 1, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}},
-                      // The suspect is the read's first block: asked again once the third is in, with both.
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"FirstTwoTicksLater", 0, 2, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"FirstFourTicksLater", 0, 4, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"MiddleInOneArrival", 1, 0, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"MiddleNextTick", 1, 1, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}},
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       TwiceCase{"LastNextTick", 3, 1, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<TwiceCase> &info) { return std::string(info.param.name); });
@@ -271,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Blocks, TimedOutBlock,
                                            LateBlockCase{"AFewTicksIn", 4, ReadOutcome::ImageIsTheMemory,
                                                {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                                            LateBlockCase{"LaterThanTheQuietWait", 9, ReadOutcome::ImageIsTheMemory,
-                                               {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0000",
-                                                "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
+                                               {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0002", "EP,R,0003",
+                                                "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
                          [](const ::testing::TestParamInfo<LateBlockCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -322,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
     Blocks, LastBlockFilledByACopy,
     ::testing::Values(LastBlockCase{"AfterALapseIsAskedAgain", true, ReadOutcome::ImageIsTheMemory,
                           {"EP,R,0000", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003",
-                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
+                           "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003"}},
                       LastBlockCase{"WithoutALapseIsAskedAgainToo", false, ReadOutcome::ImageIsTheMemory,
-                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003", "EP,R,0001",
-                           "EP,R,0002", "EP,R,0003"}}),
+                          {"EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0003", "EP,R,0003", "EP,R,0000",
+                           "EP,R,0001", "EP,R,0002", "EP,R,0003"}}),
     [](const ::testing::TestParamInfo<LastBlockCase> &info) { return std::string(info.param.name); });
 
 // A cancel is no lapse: the rest of the block it dropped comes after the read ended, while the next read

@@ -12,21 +12,46 @@ namespace ProvenRead
 {
 namespace
 {
-constexpr qint16 NoBlock = -1;
-
-// For every block, the block asked right before its last request (NoBlock: none, the read's first). A block
-// asked again at once (not had in step) is passed over: whatever that request brought more than once is the
-// block's own.
-QHash<qint16, qint16> AskedBeforeLast(const QList<qint16> &requests)
+// The bytes of `block` in `image` (fewer or none past its end).
+QByteArrayView BlockOf(const QByteArray &image, qint16 block)
 {
-    QHash<qint16, qint16> before;
-    qint16 other = NoBlock;
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        if (i > 0 && requests[i - 1] != requests[i])
-            other = requests[i - 1];
-        before.insert(requests[i], other);
+    const qsizetype from = std::min(qsizetype(block) * MemoryDump::BlockSize, image.size());
+    return QByteArrayView(image).sliced(from, std::min<qsizetype>(MemoryDump::BlockSize, image.size() - from));
+}
+
+// What came for the request at `at` of `read`; before its first request, what the line carried before the read
+// (-1 the last of it). Nothing where that is not known: any bytes may have come.
+std::optional<QByteArrayView> AnswerAt(const Read &read, qsizetype at)
+{
+    if (at < 0) {
+        const qsizetype from = read.before.size() + at;
+        return from >= 0 ? std::optional<QByteArrayView>(read.before[from]) : std::nullopt;
     }
-    return before;
+    if (read.answers.size() == read.requests.size())
+        return read.answers[at];
+    return BlockOf(read.image, read.requests[at]);
+}
+
+// Whether a fault of the model can have brought `bytes` to the request at `at` of `read`: they came for one of the
+// two requests before it (requests of the same block right before it are passed over: what came for them more
+// than once came for the one before them), or what came there is not known.
+bool MayBeACopy(const Read &read, qsizetype at, QByteArrayView bytes)
+{
+    qsizetype first = at;
+    while (first > 0 && read.requests[first - 1] == read.requests[at])
+        --first;
+    for (qsizetype back = 1; back <= 2; ++back) {
+        const std::optional<QByteArrayView> carried = AnswerAt(read, first - back);
+        if (!carried || *carried == bytes)
+            return true;
+    }
+    return false;
+}
+
+// Whether the agreed bytes of `block` may be such a copy in `read`: at its last request.
+bool BlockMayBeACopy(const Read &read, qint16 block)
+{
+    return MayBeACopy(read, read.requests.lastIndexOf(block), BlockOf(read.image, block));
 }
 
 // The blocks in the order the requests first asked them: a read's order.
@@ -39,99 +64,237 @@ QList<qint16> ReadOrder(const QList<qint16> &requests)
     return order;
 }
 
-QByteArray BlockOf(const QByteArray &image, qint16 block)
-{
-    return image.mid(qsizetype(block) * MemoryDump::BlockSize, MemoryDump::BlockSize);
-}
-
-// Whether `block`'s bytes may be a copy of those of `before` (a read's first block follows no block).
-bool SameAsBefore(const QByteArray &image, qint16 block, qint16 before)
-{
-    return before != NoBlock && BlockOf(image, block) == BlockOf(image, before);
-}
-
-// A read that asked a block again met a lapse the link mended: its bytes are the suspect ones.
-bool AskedAgain(const Read &read)
-{
-    return ReadOrder(read.requests).size() != read.requests.size();
-}
-
 Order OtherThan(Order order)
 {
     return order == Order::AsFirst ? Order::Reversed : Order::AsFirst;
 }
 
-// The order of the next read: that of a read that asked blocks again where a read of the other order asked none
-// (so that it can count with that one), else the order other than the last read's.
+// The order of the next read: that of a read that met a lapse where a read of the other order met none (so that
+// it can count with that one), else the order other than the last read's.
 Order NextOrder(const std::vector<std::pair<Order, Read>> &seen)
 {
     for (const auto &[order, read] : seen)
-        if (AskedAgain(read) && std::any_of(seen.cbegin(), seen.cend(), [order = order](const auto &other) {
-                return other.first != order && !AskedAgain(other.second);
+        if (MetALapse(read) && std::any_of(seen.cbegin(), seen.cend(), [order = order](const auto &other) {
+                return other.first != order && !MetALapse(other.second);
             }))
             return order;
     return OtherThan(seen.back().first);
+}
+
+// The blocks of a pass: an id for each distinct content, so that a pass of a thousand blocks compares numbers.
+class PassBytes
+{
+  public:
+    PassBytes(const QByteArray &agreed, const QList<qint16> &blocks)
+    {
+        QHash<QByteArray, int> ids;
+        for (const qint16 block : blocks) {
+            const QByteArray bytes = BlockOf(agreed, block).toByteArray();
+            if (!ids.contains(bytes))
+                ids.insert(bytes, int(ids.size()));
+            m_id.insert(block, ids.value(bytes));
+        }
+    }
+    int operator()(qint16 block) const { return m_id.value(block); }
+
+  private:
+    QHash<qint16, int> m_id;
+};
+
+// A block of `among` to ask before a block of content `unlike`, right after an answer of content `after`: one of
+// other content than both, none where there is none.
+std::optional<qint16> Filler(const PassBytes &bytes, const QList<qint16> &among, int unlike, std::optional<int> after)
+{
+    std::optional<qint16> other;
+    for (const qint16 block : among) {
+        if (bytes(block) == unlike)
+            continue;
+        if (bytes(block) != after)
+            return block;
+        other = other ? other : block;
+    }
+    return other;
 }
 } // namespace
 
 QList<qint16> UnprovenBlocks(const Read &a, const Read &b)
 {
-    const QHash<qint16, qint16> beforeInA = AskedBeforeLast(a.requests);
-    const QHash<qint16, qint16> beforeInB = AskedBeforeLast(b.requests);
     QList<qint16> blocks = ReadOrder(a.requests);
     for (const qint16 block : ReadOrder(b.requests))
-        if (!beforeInA.contains(block))
+        if (!a.requests.contains(block))
             blocks.append(block);
     QList<qint16> unproven;
     // A block only one read asked is erased in the other's image: one read of it proves nothing.
     for (const qint16 block : blocks)
-        if (!beforeInA.contains(block) || !beforeInB.contains(block) ||
-            (SameAsBefore(a.image, block, beforeInA.value(block)) && SameAsBefore(b.image, block, beforeInB.value(block))))
+        if (!a.requests.contains(block) || !b.requests.contains(block) ||
+            (BlockMayBeACopy(a, block) && BlockMayBeACopy(b, block)))
             unproven.append(block);
     return unproven;
 }
 
 QList<qint16> UncheckedBlocks(const Read &check)
 {
-    return UnprovenBlocks(check, check);
+    QList<qint16> unchecked;
+    for (const qint16 block : ReadOrder(check.requests))
+        if (BlockMayBeACopy(check, block))
+            unchecked.append(block);
+    return unchecked;
 }
 
-bool ConfirmedAlone(const Read &alone, qint16 block, const QByteArray &agreed)
+QList<qint16> AlonePass(const QByteArray &agreed, const QList<qint16> &blocks, const QList<qint16> &among)
 {
-    return !alone.requests.isEmpty() && ReadOrder(alone.requests) == QList<qint16>{block} &&
-           BlockOf(alone.image, block) == BlockOf(agreed, block);
+    QList<qint16> everyBlock = among;
+    for (const qint16 block : blocks)
+        if (!everyBlock.contains(block))
+            everyBlock.append(block);
+    const PassBytes bytes(agreed, everyBlock);
+    QList<qint16> waiting = blocks;
+    QList<qint16> pass;
+    // The contents of the last two answers the pass asked for, the last last.
+    std::optional<int> beforeLast;
+    std::optional<int> last;
+    const auto ask = [&](qint16 block) {
+        pass.append(block);
+        beforeLast = last;
+        last = bytes(block);
+    };
+    while (!waiting.isEmpty()) {
+        const auto next = std::find_if(waiting.begin(), waiting.end(), [&](qint16 block) {
+            return last && beforeLast && bytes(block) != *last && bytes(block) != *beforeLast;
+        });
+        if (next != waiting.end()) {
+            ask(*next);
+            waiting.erase(next);
+            continue;
+        }
+        const std::optional<qint16> filler = Filler(bytes, everyBlock, bytes(waiting.front()), last);
+        if (!filler)
+            return {};
+        ask(*filler);
+    }
+    // The answer after the last block asked alone shows the line in step through it.
+    if (const std::optional<qint16> after = Filler(bytes, everyBlock, *last, beforeLast))
+        ask(*after);
+    else
+        pass.append(pass.front());
+    return pass;
+}
+
+QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks, const QList<qint16> &among)
+{
+    QList<qint16> untold;
+    for (const qint16 block : blocks)
+        if (AlonePass(agreed, {block}, among).isEmpty())
+            untold.append(block);
+    return untold;
+}
+
+bool ConfirmedAlone(const Read &pass, qint16 block, const QByteArray &agreed)
+{
+    const QByteArrayView bytes = BlockOf(agreed, block);
+    for (qsizetype at = 0; at + 1 < pass.requests.size(); ++at) {
+        if (pass.requests[at] != block || AnswerAt(pass, at) != bytes || AnswerAt(pass, at + 1)->isEmpty())
+            continue;
+        const std::optional<QByteArrayView> last = AnswerAt(pass, at - 1);
+        const std::optional<QByteArrayView> beforeLast = AnswerAt(pass, at - 2);
+        const bool afterOthers = last && beforeLast && *last != bytes && *beforeLast != bytes;
+        const qsizetype through = std::min(at + 2, pass.requests.size());
+        const bool inStep = pass.lapses.isEmpty() || (pass.lapses.size() > through && pass.lapses[at] == pass.lapses[through]);
+        if (afterOthers && inStep)
+            return true;
+    }
+    return false;
 }
 
 QList<qint16> RetakePass(const QList<qint16> &order, qsizetype at)
 {
-    if (at < 2 || at >= order.size())
+    if (at < RetakeLeadIn || at >= order.size())
         return {};
-    return order.mid(at - 2, 3);
+    return order.mid(at - RetakeLeadIn, RetakeLeadIn + 1);
 }
 
-QList<qint16> RetakeRequests(const QList<qint16> &pass, qint16 lastAsked)
+namespace
 {
-    QList<qint16> asked = pass;
-    if (pass.size() > 1 && lastAsked != pass.back() && lastAsked != pass.front())
-        asked.prepend(pass.back());
-    return asked;
+// Whether, after `requests`, every block of `pass` has its last request after two requests of blocks other than
+// the two that follow it in `order` (those before it in a read of the other order).
+bool KeepsTheOrder(const QList<qint16> &requests, const QList<qint16> &pass, const QList<qint16> &order)
+{
+    for (const qint16 block : pass) {
+        qsizetype at = requests.lastIndexOf(block);
+        while (at > 0 && requests[at - 1] == block)
+            --at;
+        const qsizetype p = order.indexOf(block);
+        const QList<qint16> following = order.mid(p + 1, 2);
+        for (qsizetype back = 1; back <= 2 && at - back >= 0; ++back)
+            if (following.contains(requests[at - back]))
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+QList<qint16> RetakeRequests(const QList<qint16> &pass, const QList<qint16> &requests, const QList<qint16> &order)
+{
+    const QList<qint16> led = pass.mid(pass.size() - 2) + pass;
+    if (pass.size() < 2 || KeepsTheOrder(requests + pass, pass, order) || !KeepsTheOrder(requests + led, pass, order))
+        return pass;
+    return led;
 }
 
-Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, int *readsMade,
-              QByteArray *agreed, QList<qint16> *askedAlone)
+QList<qint16> PassAmong(const QList<qint16> &requests, int pass)
 {
-    int reads = 1;
-    const auto made = [&reads, readsMade](Outcome outcome) {
-        if (readsMade)
-            *readsMade = reads;
+    QList<qint16> among = ReadOrder(requests);
+    if (pass % 2 == 1)
+        std::reverse(among.begin(), among.end());
+    return among;
+}
+
+bool MetALapse(const Read &read)
+{
+    return read.remade || ReadOrder(read.requests).size() != read.requests.size() ||
+           (!read.lapses.isEmpty() && read.lapses.front() != read.lapses.back());
+}
+
+namespace
+{
+// The blocks two agreeing reads could not prove, asked alone in passes until each is confirmed.
+Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &askAlone, Proof &proof)
+{
+    proof.untold = UntoldBlocks(agreeing.image, open, PassAmong(agreeing.requests, 0));
+    open.removeIf([&](qint16 block) { return proof.untold.contains(block); });
+    proof.askedAlone = open;
+    for (; !open.isEmpty(); ++proof.passes) {
+        const QList<qint16> requests = AlonePass(agreeing.image, open, PassAmong(agreeing.requests, proof.passes));
+        if (proof.passes == MostPasses || requests.isEmpty()) {
+            proof.unconfirmed = open.front();
+            return Outcome::Contradicted;
+        }
+        const std::optional<Read> pass = askAlone(requests);
+        if (!pass)
+            return Outcome::PassFailed;
+        open.removeIf([&](qint16 block) { return ConfirmedAlone(*pass, block, agreeing.image); });
+    }
+    return Outcome::Proven;
+}
+} // namespace
+
+Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof)
+{
+    Proof made;
+    made.reads = 1;
+    const auto ended = [&made, proof](Outcome outcome) {
+        if (outcome != Outcome::Proven)
+            made.agreed.clear();
+        if (proof)
+            *proof = std::move(made);
         return outcome;
     };
     std::vector<std::pair<Order, Read>> seen{{Order::AsFirst, first}};
-    for (Order order = Order::Reversed; reads < MostReads; order = NextOrder(seen)) {
-        ++reads;
+    for (Order order = Order::Reversed; made.reads < MostReads; order = NextOrder(seen)) {
+        ++made.reads;
         std::optional<Read> again = readAgain(order);
         if (!again)
-            return made(Outcome::ReadFailed);
+            return ended(Outcome::ReadFailed);
         // Reads of one order may be shifted alike: they do not count for each other.
         const auto match = std::find_if(seen.cbegin(), seen.cend(), [&](const auto &earlier) {
             return earlier.first != order && earlier.second.image == again->image;
@@ -140,19 +303,10 @@ Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &ask
             seen.emplace_back(order, std::move(*again));
             continue;
         }
-        for (const qint16 block : UnprovenBlocks(match->second, *again)) {
-            if (askedAlone)
-                askedAlone->append(block);
-            const std::optional<Read> alone = askAlone(block);
-            if (!alone)
-                return made(Outcome::ReadFailed);
-            if (!ConfirmedAlone(*alone, block, again->image))
-                return made(Outcome::Contradicted);
-        }
-        if (agreed)
-            *agreed = std::move(again->image);
-        return made(Outcome::Proven);
+        const Outcome outcome = AskedAlone(*again, UnprovenBlocks(match->second, *again), askAlone, made);
+        made.agreed = again->image;
+        return ended(outcome);
     }
-    return made(Outcome::Disagree);
+    return ended(Outcome::Disagree);
 }
 } // namespace ProvenRead

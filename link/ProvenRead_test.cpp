@@ -67,15 +67,14 @@ TEST_P(ProvenReadTable, CountsOnlyTwoReadsOfOppositeOrdersThatAgree)
         return ProvenRead::Read{c.reads[next++], order == Order::Reversed ? ReversedRequests : AsFirstRequests};
     };
     QList<qint16> alone;
-    const auto askAlone = [&](qint16 block) -> std::optional<ProvenRead::Read> {
-        alone.append(block);
+    const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
+        alone.append(requests);
         return std::nullopt;
     };
-    int made = 0;
-    QByteArray agreed;
-    EXPECT_EQ(ProvenRead::Prove({c.reads.front(), AsFirstRequests}, readAgain, askAlone, &made, &agreed), c.outcome);
-    EXPECT_EQ(made, c.readsMade);
-    EXPECT_TRUE(agreed == c.agreed);
+    ProvenRead::Proof proof;
+    EXPECT_EQ(ProvenRead::Prove({c.reads.front(), AsFirstRequests}, readAgain, askAlone, &proof), c.outcome);
+    EXPECT_EQ(proof.reads, c.readsMade);
+    EXPECT_TRUE(proof.agreed == c.agreed);
     EXPECT_EQ(asked, c.ordersAsked);
     EXPECT_EQ(alone, QList<qint16>());
 }
@@ -120,9 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {Order::Reversed, Order::AsFirst}}),
     [](const testing::TestParamInfo<ProofCase> &info) { return std::string(info.param.name); });
 
-// Two reads that brought the same bytes, as their block requests went out. A block whose bytes are also those
-// of the block asked right before its last request, in both reads, is asked alone; the row's answers to those
-// asks (a letter a block, none: the ask fails) decide.
+// Letters a block, as Blocks: the bytes that came for requests, one letter a request.
+QList<QByteArray> Answers(const char *letters)
+{
+    QList<QByteArray> answers;
+    for (const char *letter = letters; *letter; ++letter)
+        answers.append(Blocks(QByteArray(1, *letter).constData()));
+    return answers;
+}
+
+// Two reads that brought the same bytes, as their block requests went out, the reversed one right after the first
+// (the line carried the first read's last two answers before it). A block whose bytes are also those of one of
+// the two answers before its last request, in both reads, is asked alone in a pass; the row's answers to its
+// blocks there (a letter a block; every other block brings the agreed bytes; none: the pass fails) decide.
 struct BytesCase {
     const char *name;
     QByteArray image; // of both reads
@@ -131,6 +140,9 @@ struct BytesCase {
     QMap<qint16, char> aloneBrings;
     Outcome outcome;
     QList<qint16> askedAlone;
+    QList<qint16> firstPass; // its requests
+    int passes;
+    QList<qint16> untold = {}; // unproven, and no pass can ask them
 };
 
 void PrintTo(const BytesCase &c, std::ostream *os)
@@ -142,81 +154,94 @@ class AgreedBytes : public testing::TestWithParam<BytesCase>
 {
 };
 
-TEST_P(AgreedBytes, AreProvenUnlessTheyMayBeANeighboursCopyInBothReads)
+QByteArray BlockIn(const QByteArray &image, qint16 block)
+{
+    return image.mid(block * ProofBlockBytes, ProofBlockBytes);
+}
+
+TEST_P(AgreedBytes, AreProvenUnlessTheyMayBeACopyFromTwoBackInBothReads)
 {
     const BytesCase &c = GetParam();
+    const ProvenRead::Read first{c.image, c.first};
     int readsAgain = 0;
     const auto readAgain = [&](Order) -> std::optional<ProvenRead::Read> {
         if (++readsAgain > 1)
             return std::nullopt;
-        return ProvenRead::Read{c.image, c.reversed};
+        const qint16 last = c.first.back();
+        const qint16 beforeLast = c.first.size() > 1 ? c.first[c.first.size() - 2] : last;
+        return ProvenRead::Read{c.image, c.reversed, {}, {BlockIn(c.image, beforeLast), BlockIn(c.image, last)}};
     };
-    const auto askAlone = [&](qint16 block) -> std::optional<ProvenRead::Read> {
-        if (!c.aloneBrings.contains(block))
+    QList<QList<qint16>> passes;
+    const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
+        passes.append(requests);
+        if (c.aloneBrings.isEmpty())
             return std::nullopt;
-        QByteArray image = Memory({}).left(c.image.size());
-        image.replace(block * ProofBlockBytes, ProofBlockBytes,
-                      QByteArray(ProofBlockBytes, c.aloneBrings[block] == 'F' ? char(0xFF) : c.aloneBrings[block]));
-        return ProvenRead::Read{image, {block}};
+        ProvenRead::Read pass{Memory({}).left(c.image.size()), requests};
+        for (const qint16 block : requests) {
+            const QByteArray came = c.aloneBrings.contains(block)
+                                        ? QByteArray(ProofBlockBytes, c.aloneBrings[block] == 'F' ? char(0xFF) : c.aloneBrings[block])
+                                        : BlockIn(c.image, block);
+            pass.answers.append(came);
+            pass.image.replace(block * ProofBlockBytes, ProofBlockBytes, came);
+        }
+        return pass;
     };
-    int made = 0;
-    QByteArray agreed;
-    QList<qint16> alone;
-    EXPECT_EQ(ProvenRead::Prove({c.image, c.first}, readAgain, askAlone, &made, &agreed, &alone), c.outcome);
-    EXPECT_EQ(made, 2);
-    EXPECT_TRUE(agreed == (c.outcome == Outcome::Proven ? c.image : QByteArray()));
-    EXPECT_EQ(alone, c.askedAlone);
+    ProvenRead::Proof proof;
+    EXPECT_EQ(ProvenRead::Prove(first, readAgain, askAlone, &proof), c.outcome);
+    EXPECT_EQ(proof.reads, 2);
+    EXPECT_TRUE(proof.agreed == (c.outcome == Outcome::Proven ? c.image : QByteArray()));
+    EXPECT_EQ(proof.askedAlone, c.askedAlone);
+    EXPECT_EQ(passes.value(0), c.firstPass);
+    EXPECT_EQ(passes.size(), c.passes);
+    EXPECT_EQ(proof.untold, c.untold);
 }
+
+// The memory of a ring: the probe 01FF and 0183 erased, three snap shots' blocks 0180-0182 between them.
+const QList<qint16> RingFirst{0x1FF, 0x180, 0x181, 0x182, 0x183};
+const QList<qint16> RingReversed{0x183, 0x182, 0x181, 0x180, 0x1FF};
+// What the pass asks for the ring's blocks 01FF, 0181 and 0183 when they hold erased bytes: each after 0182 and
+// 0180, which hold others, and 0182 once more after the last.
+const QList<qint16> RingPass{0x182, 0x180, 0x1FF, 0x182, 0x180, 0x181, 0x182, 0x180, 0x183, 0x182};
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, AgreedBytes,
     testing::Values(
+        // Block 0 and 1 follow answers not known in the first read, and blocks unlike them in the reversed one.
         BytesCase{"EveryBlockUnlikeItsNeighbours", Blocks("ABCD"), AsFirstRequests, ReversedRequests, {},
-                  Outcome::Proven, {}},
-        // Block 2 sits between erased blocks in both orders; block 1 follows block 0 in the first, block 3
-        // follows no block in the reversed read.
-        BytesCase{"ErasedBetweenErasedBlocksAgreesAlone", Blocks("DFFF"), AsFirstRequests, ReversedRequests,
-                  {{2, 'F'}}, Outcome::Proven, {2}},
-        BytesCase{"ErasedBetweenErasedBlocksBringsOtherBytesAlone", Blocks("DFFF"), AsFirstRequests,
-                  ReversedRequests, {{2, 'S'}}, Outcome::Contradicted, {2}},
-        // Two snap shots fill block 0180, the ring's probe 01FF before it and 0181 after it are erased: a copy of
-        // 01FF's answer in one order and of 0181's in the other leave 0180 erased in both.
-        BytesCase{"ACopyOfErasedNeighboursInBothOrders", Memory({}), {0x1FF, 0x180, 0x181}, {0x181, 0x180, 0x1FF},
-                  {{0x180, 'S'}}, Outcome::Contradicted, {0x180}},
-        BytesCase{"TheSameInBothOrdersAgreesAlone", Memory({{0x1FF, 'S'}, {0x180, 'S'}, {0x181, 'S'}}), {0x1FF, 0x180, 0x181},
-                  {0x181, 0x180, 0x1FF}, {{0x180, 'S'}}, Outcome::Proven, {0x180}},
-        // A blank memory: every block but the first of each read sits between erased blocks, and none brings
-        // other bytes alone.
-        BytesCase{"BlankMemory", Blocks("FFFF"), AsFirstRequests, ReversedRequests, {{1, 'F'}, {2, 'F'}},
-                  Outcome::Proven, {1, 2}},
-        // The blocks asked alone in the first read's order, until one brings other bytes.
-        BytesCase{"TheFirstOtherBytesEndTheAsks", Blocks("FFFF"), AsFirstRequests, ReversedRequests,
-                  {{1, 'S'}, {2, 'F'}}, Outcome::Contradicted, {1}},
-        BytesCase{"AnAskAloneFails", Blocks("FFFF"), AsFirstRequests, ReversedRequests, {{1, 'F'}},
-                  Outcome::ReadFailed, {1, 2}},
-        // Block 1 asked again after a lapse right after block 0 in the reversed read, as in the first: it follows
-        // the same block in both, which proves it only where it holds other bytes than that block.
-        BytesCase{"TheSameBlockBeforeInBothWithOtherBytes", Blocks("ABCD"), AsFirstRequests, {3, 2, 1, 0, 0, 1},
-                  {}, Outcome::Proven, {}},
-        BytesCase{"TheSameBlockBeforeInBothWithItsBytes", Blocks("AACD"), AsFirstRequests, {3, 2, 1, 0, 0, 1},
-                  {{1, 'A'}}, Outcome::Proven, {1}},
-        BytesCase{"TheSameBlockBeforeInBothWithItsBytesBringsOthersAlone", Blocks("AACD"), AsFirstRequests,
-                  {3, 2, 1, 0, 0, 1}, {{1, 'B'}}, Outcome::Contradicted, {1}},
-        // A block asked again at once is passed over: block 2 still follows block 3 in the reversed read.
-        BytesCase{"ABlockAskedAgainAtOnceFollowsTheBlockBeforeItsFirstAsk", Blocks("AFFF"), AsFirstRequests,
-                  {3, 2, 2, 1, 0}, {{2, 'F'}}, Outcome::Proven, {2}},
-        // One block follows no block in either read: its read's first request comes after the serial number.
-        BytesCase{"OneBlock", Blocks("FFFFFA"), {5}, {5}, {}, Outcome::Proven, {}},
-        // A block one read did not ask is erased in its image: the other read alone vouches for it.
+                  Outcome::Proven, {}, {}, 0},
+        // 0181 erased in both reads: a copy of 01FF's answer (two back) in the first, of 0183's in the reversed.
+        BytesCase{"TwoBlocksBackInBothOrdersBringsItsOwnAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst,
+                  RingReversed, {{0x181, 'T'}}, Outcome::Contradicted, {0x1FF, 0x181, 0x183}, RingPass, 2},
+        BytesCase{"TwoBlocksBackInBothOrdersErasedAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst,
+                  RingReversed, {{0x181, 'F'}}, Outcome::Proven, {0x1FF, 0x181, 0x183}, RingPass, 1},
+        // Every block of the three used: each holds other bytes than the two before it in one read at least.
+        BytesCase{"ThreeUsedBlocksBetweenErasedOnes", Memory({{0x180, 'S'}, {0x181, 'T'}, {0x182, 'U'}}), RingFirst,
+                  RingReversed, {}, Outcome::Proven, {}, {}, 0},
+        // A blank memory: no block holds other bytes to ask the others after; none is asked, nothing can tell, and
+        // the reads' agreement is all there is.
+        BytesCase{"BlankMemoryCannotTell", Blocks("FFFF"), AsFirstRequests, ReversedRequests, {{1, 'F'}},
+                  Outcome::Proven, {}, {}, 0, {0, 1, 2, 3}},
+        // One block of other bytes is enough: each erased block is asked after it twice.
+        BytesCase{"OneUsedBlockTellsTheErasedOnes", Blocks("FFDFF"), {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {{1, 'F'}},
+                  Outcome::Proven, {0, 1, 3, 4}, {2, 2, 0, 2, 2, 1, 2, 2, 3, 2, 2, 4, 2}, 1},
+        BytesCase{"ThePassFails", Blocks("DFFF"), AsFirstRequests, ReversedRequests, {}, Outcome::PassFailed,
+                  {1, 2, 3}, {0, 0, 1, 0, 0, 2, 0, 0, 3, 0}, 1},
+        // A block asked again at once is passed over: block 2 still follows block 3 and the first read's last
+        // answer in the reversed read, both other bytes, and is proven; block 1 follows it there.
+        BytesCase{"ABlockAskedAgainAtOnceFollowsTheBlocksBeforeItsFirstAsk", Blocks("AFFB"), AsFirstRequests,
+                  {3, 2, 2, 1, 0}, {{1, 'F'}}, Outcome::Proven, {1}, {3, 0, 1, 3}, 1},
+        // A block one read did not ask is erased in its image: the other read alone vouches for nothing.
         BytesCase{"ABlockOnlyOneReadAsked", Blocks("FBCD"), AsFirstRequests, {3, 2, 1}, {{0, 'F'}}, Outcome::Proven,
-                  {0}}),
+                  {0}, {3, 2, 0, 3}, 1}),
     [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
 
-// What a read asked alone must be to confirm a block: that block only, with the agreed bytes.
+// What a pass must bring to confirm block 2, whose agreed bytes are 'S': at one request of it those bytes, right
+// after two answers of other bytes, another answer after it, and no lapse from its request through that answer.
 struct AloneCase {
     const char *name;
     QList<qint16> requests;
-    char brings;
+    const char *answers;
+    QList<quint64> lapses; // as each request went out, then at the pass's end; none: no lapse shown
     bool confirms;
 };
 
@@ -229,31 +254,75 @@ class ReadAlone : public testing::TestWithParam<AloneCase>
 {
 };
 
-TEST_P(ReadAlone, ConfirmsOnlyItsOwnBlockWithTheAgreedBytes)
+TEST_P(ReadAlone, ConfirmsItsBlockOnlyAfterTwoAnswersOfOtherBytesAndInStep)
 {
     const AloneCase &c = GetParam();
-    QByteArray image = Blocks("FFFF");
-    image.replace(2 * ProofBlockBytes, ProofBlockBytes, QByteArray(ProofBlockBytes, c.brings));
-    EXPECT_EQ(ProvenRead::ConfirmedAlone({image, c.requests}, 2, Blocks("FFSF")), c.confirms);
+    const ProvenRead::Read pass{Blocks("FFFF"), c.requests, Answers(c.answers), {}, c.lapses};
+    EXPECT_EQ(ProvenRead::ConfirmedAlone(pass, 2, Blocks("ABSC")), c.confirms);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, ReadAlone,
-                         testing::Values(AloneCase{"TheAgreedBytes", {2}, 'S', true},
-                                         AloneCase{"AskedAgainAtOnce", {2, 2}, 'S', true},
-                                         AloneCase{"OtherBytes", {2}, 'T', false},
-                                         AloneCase{"AfterAnotherBlock", {1, 2}, 'S', false},
-                                         AloneCase{"AnotherBlock", {3}, 'S', false},
-                                         AloneCase{"NoRequest", {}, 'S', false}),
-                         [](const testing::TestParamInfo<AloneCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Passes, ReadAlone,
+    testing::Values(AloneCase{"AfterTwoOfOtherBytes", {0, 1, 2, 3}, "ABSC", {}, true},
+                    AloneCase{"OtherBytes", {0, 1, 2, 3}, "ABTC", {}, false},
+                    AloneCase{"NoAnswerAfterIt", {0, 1, 2}, "ABS", {}, false},
+                    AloneCase{"TheAnswerRightBeforeHeldItsBytes", {0, 1, 2, 3}, "ASSC", {}, false},
+                    AloneCase{"TheAnswerTwoBeforeHeldItsBytes", {0, 1, 2, 3}, "SBSC", {}, false},
+                    // What came before the pass is not known: any bytes.
+                    AloneCase{"ThePassesFirstRequest", {2, 3}, "SC", {}, false},
+                    AloneCase{"ThePassesSecondRequest", {0, 2, 3}, "ASC", {}, false},
+                    AloneCase{"ALapseBeforeTheNextAnswer", {0, 1, 2, 3}, "ABSC", {0, 0, 0, 1, 1}, false},
+                    AloneCase{"ALapseAtTheEndOfThePass", {0, 1, 2, 3}, "ABSC", {0, 0, 0, 0, 1}, false},
+                    AloneCase{"ALapseBeforeIt", {0, 1, 2, 3}, "ABSC", {0, 1, 1, 1, 1}, true},
+                    AloneCase{"ALapseAfterTheNextAnswer", {0, 1, 2, 3, 0}, "ABSCA", {0, 0, 0, 0, 0, 1}, true},
+                    AloneCase{"AskedAgainAfterOtherBytes", {2, 0, 1, 2, 3}, "TABSC", {}, true},
+                    AloneCase{"AnotherBlock", {0, 1, 3, 2}, "ABSC", {}, false}),
+    [](const testing::TestParamInfo<AloneCase> &info) { return std::string(info.param.name); });
 
-// Where the first two reads differ, the third is made in the order of the read that asked blocks again after a
-// lapse (its bytes are suspect) when the other asked none, so that it can count with the read that met none.
-// The second read differs from the first; the third brings the first read's bytes when reversed, the second's
-// in the first order: it agrees with the read of the other order either way.
+// The requests of a pass, from the agreed bytes of its blocks (a letter a block, 'F' erased).
+struct PassCase {
+    const char *name;
+    const char *agreed;
+    QList<qint16> blocks;
+    QList<qint16> requests;
+};
+
+void PrintTo(const PassCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PassOrder : public testing::TestWithParam<PassCase>
+{
+};
+
+TEST_P(PassOrder, PutsTwoAnswersOfOtherBytesBeforeEachBlockAndOneAfterTheLast)
+{
+    const PassCase &c = GetParam();
+    QList<qint16> among;
+    for (qint16 b = 0; b < qint16(qstrlen(c.agreed)); ++b)
+        among.append(b);
+    EXPECT_EQ(ProvenRead::AlonePass(Blocks(c.agreed), c.blocks, among), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, PassOrder,
+    testing::Values(PassCase{"ErasedBlocksAfterTwoUsed", "ABFFF", {2, 3, 4}, {0, 1, 2, 0, 1, 3, 0, 1, 4, 0}},
+                    // Blocks of other bytes than each other are asked after each other.
+                    PassCase{"BlocksUnlikeEachOther", "ABCD", {0, 1, 2, 3}, {1, 2, 0, 1, 2, 3, 0}},
+                    // One block of other bytes: it is asked twice before each.
+                    PassCase{"OneBlockOfOtherBytes", "AFF", {1, 2}, {0, 0, 1, 0, 0, 2, 0}},
+                    PassCase{"NoBlockOfOtherBytes", "FFF", {0, 1, 2}, {}}),
+    [](const testing::TestParamInfo<PassCase> &info) { return std::string(info.param.name); });
+
+// Where the first two reads differ, the third is made in the order of the read that met a lapse (its bytes are
+// suspect: it asked blocks again, or was made again after a time-out) when the other met none, so that it can
+// count with the read that met none. The second read differs from the first; the third brings the first read's
+// bytes when reversed, the second's in the first order: it agrees with the read of the other order either way.
 struct ThirdOrderCase {
     const char *name;
-    QList<qint16> first;
-    QList<qint16> reversed;
+    ProvenRead::Read first;
+    ProvenRead::Read reversed;
     Order third;
 };
 
@@ -273,25 +342,41 @@ TEST_P(ThirdRead, IsMadeInTheOrderOfTheSuspectRead)
     const auto readAgain = [&](Order order) -> std::optional<ProvenRead::Read> {
         asked.push_back(order);
         if (asked.size() == 1)
-            return ProvenRead::Read{Blocks("ABCE"), c.reversed};
+            return c.reversed;
         return order == Order::Reversed ? ProvenRead::Read{Blocks("ABCD"), ReversedRequests}
                                         : ProvenRead::Read{Blocks("ABCE"), AsFirstRequests};
     };
-    const auto askAlone = [](qint16) -> std::optional<ProvenRead::Read> { return std::nullopt; };
-    int made = 0;
-    EXPECT_EQ(ProvenRead::Prove({Blocks("ABCD"), c.first}, readAgain, askAlone, &made), Outcome::Proven);
-    EXPECT_EQ(made, 3);
+    const auto askAlone = [](const QList<qint16> &) -> std::optional<ProvenRead::Read> { return std::nullopt; };
+    ProvenRead::Proof proof;
+    EXPECT_EQ(ProvenRead::Prove(c.first, readAgain, askAlone, &proof), Outcome::Proven);
+    EXPECT_EQ(proof.reads, 3);
     EXPECT_EQ(asked, (std::vector<Order>{Order::Reversed, c.third}));
+}
+
+ProvenRead::Read ReadOf(const char *letters, QList<qint16> requests, QList<quint64> lapses = {}, bool remade = false)
+{
+    return {Blocks(letters), std::move(requests), {}, {}, std::move(lapses), remade};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lapses, ThirdRead,
     testing::Values(
-        ThirdOrderCase{"TheReversedReadMetALapse", AsFirstRequests, {3, 2, 1, 0, 0, 2, 1, 0}, Order::Reversed},
-        ThirdOrderCase{"TheReversedReadAskedABlockAgainAtOnce", AsFirstRequests, {3, 2, 2, 1, 0}, Order::Reversed},
-        ThirdOrderCase{"TheFirstReadMetALapse", {0, 1, 2, 3, 3, 1, 2, 3}, ReversedRequests, Order::AsFirst},
+        ThirdOrderCase{"TheReversedReadMetALapse", ReadOf("ABCD", AsFirstRequests),
+                       ReadOf("ABCE", {3, 2, 1, 0, 0, 2, 1, 0}), Order::Reversed},
+        ThirdOrderCase{"TheReversedReadAskedABlockAgainAtOnce", ReadOf("ABCD", AsFirstRequests),
+                       ReadOf("ABCE", {3, 2, 2, 1, 0}), Order::Reversed},
+        ThirdOrderCase{"TheReversedReadCountedALapseItMended", ReadOf("ABCD", AsFirstRequests),
+                       ReadOf("ABCE", ReversedRequests, {4, 4, 5, 5, 5}), Order::Reversed},
+        ThirdOrderCase{"TheFirstReadMetALapse", ReadOf("ABCD", {0, 1, 2, 3, 3, 1, 2, 3}),
+                       ReadOf("ABCE", ReversedRequests), Order::AsFirst},
+        // A first read that timed out and was made again met a lapse, though its second go showed none: a late
+        // answer of the first go may fill a wait of the second unseen.
+        ThirdOrderCase{"TheFirstReadWasMadeAgainAfterATimeOut", ReadOf("ABCD", AsFirstRequests, {}, true),
+                       ReadOf("ABCE", {3, 2, 1, 0, 0, 2, 1, 0}), Order::AsFirst},
         // A bit flipped shows no lapse: either read may hold it; the first read's order is made again.
-        ThirdOrderCase{"NeitherMetALapse", AsFirstRequests, ReversedRequests, Order::AsFirst},
-        ThirdOrderCase{"BothMetALapse", {0, 0, 1, 2, 3}, {3, 2, 2, 1, 0}, Order::AsFirst}),
+        ThirdOrderCase{"NeitherMetALapse", ReadOf("ABCD", AsFirstRequests), ReadOf("ABCE", ReversedRequests),
+                       Order::AsFirst},
+        ThirdOrderCase{"BothMetALapse", ReadOf("ABCD", {0, 0, 1, 2, 3}), ReadOf("ABCE", {3, 2, 2, 1, 0}),
+                       Order::AsFirst}),
     [](const testing::TestParamInfo<ThirdOrderCase> &info) { return std::string(info.param.name); });
 } // namespace

@@ -1,12 +1,11 @@
 // After a lapse the link mends, the blocks around it are asked again in the read's own order, so that the
-// read still counts for the proof: every block's last request follows the block before it in the read's
-// order, or a block at least two after it, and never the block that follows it in a read of the other order.
+// read still counts for the proof: every block's last request follows two requests of blocks other than the
+// two that follow it in the read's order (those before it in a read of the other order).
 // The rows stage a stray byte after a block (found at that block) and a block's copy two ticks late (found at
 // the block after it), at the first, a middle and the last block, and check the requests as they went out.
 
 #include "link/uclTnif.h"
 
-#include "link/ProvenRead.h"
 #include "testsupport/ScriptedLine.h"
 
 #include <QMap>
@@ -22,9 +21,8 @@ constexpr int OrderBlockBytes = 512;
 constexpr int MiddleBlock = 3;
 
 // The rule, written from what the proof needs, not from the link's code: with the blocks in the order the
-// read first asked them (L), the block asked right before each block's last request (requests of the block
-// itself right before it passed over; none for the read's first request) is L[p-1] (none for p = 0) or
-// L[q] with q >= p + 2.
+// read first asked them (L), neither of the two requests before each block's last request (requests of the
+// block itself right before it passed over) is of L[p+1] or L[p+2].
 bool KeepsTheReadsOrder(const QList<qint16> &requests)
 {
     QList<qint16> order;
@@ -37,29 +35,55 @@ bool KeepsTheReadsOrder(const QList<qint16> &requests)
         qsizetype at = requests.lastIndexOf(order[p]);
         while (at > 0 && requests[at - 1] == order[p])
             --at;
-        const qint16 before = at > 0 ? requests[at - 1] : qint16(-1);
-        const qint16 listBefore = p > 0 ? order[p - 1] : qint16(-1);
-        if (before != listBefore && order.indexOf(before) < p + 2)
-            return false;
+        for (qsizetype back = 1; back <= 2 && at - back >= 0; ++back) {
+            const qsizetype later = order.indexOf(requests[at - back]) - p;
+            if (later == 1 || later == 2)
+                return false;
+        }
     }
     return true;
 }
 
-// The proof's view of the same: paired with `other`, a read of the other order, no block is left for the proof
-// to ask alone, even in a memory where a block holds the bytes of the block after it in the read's order (the
-// block before it in the other order, which a copy repeated on every read would bring into it there).
+// The proof's view of the same, written from the fault it withstands, not with its code: a block may hold a copy
+// in a read where one of the two answers before its last request (requests of itself right before it passed
+// over) held its bytes: those of its twin, of itself, or what came before the read (`before`, the blocks the
+// line carried last; none known: any bytes).
+bool MayHoldACopy(const QList<qint16> &requests, const QList<qint16> &before, qint16 block, qint16 twin)
+{
+    qsizetype at = requests.lastIndexOf(block);
+    while (at > 0 && requests[at - 1] == block)
+        --at;
+    for (qsizetype back = 1; back <= 2; ++back) {
+        const qsizetype i = at - back;
+        const std::optional<qint16> carried =
+            i >= 0 ? std::optional<qint16>(requests[i])
+                   : (before.size() + i >= 0 ? std::optional<qint16>(before[before.size() + i]) : std::nullopt);
+        if (!carried || *carried == twin || *carried == block)
+            return true;
+    }
+    return false;
+}
+
+// Paired with `other`, a read of the other order made right after it, no block is left for the proof to ask
+// alone, in a memory where one block holds the bytes of the block after it in the read's order (the block
+// before it in the other order, which a copy repeated on every read would bring into it there). What the line
+// carried before the read is taken as bytes of no block of it (not known, the proof takes any bytes: the read's
+// first two blocks are then left where their twins follow them), and the read's last block may be left where it
+// holds its predecessor's bytes: the line carried it right before the other read's first request.
 bool NoBlockLeftToAskAlone(const QList<qint16> &requests, const QList<qint16> &other)
 {
     QList<qint16> order;
     for (const qint16 block : requests)
         if (!order.contains(block))
             order.append(block);
+    const QList<qint16> carriedLast = requests.mid(requests.size() - 2);
     for (qsizetype p = 0; p + 1 < order.size(); ++p) {
-        QByteArray image;
-        for (qint16 block = 0; block < OrderBlocks; ++block)
-            image += QByteArray(OrderBlockBytes, char('a' + (block == order[p + 1] ? order[p] : block)));
-        if (!ProvenRead::UnprovenBlocks({image, requests}, {image, other}).isEmpty())
-            return false;
+        for (const auto &[block, twin] : {std::pair{order[p], order[p + 1]}, std::pair{order[p + 1], order[p]}}) {
+            const bool left =
+                MayHoldACopy(requests, {-2, -2}, block, twin) && MayHoldACopy(other, carriedLast, block, twin);
+            if (left && block != requests.back())
+                return false;
+        }
     }
     return true;
 }
@@ -176,22 +200,23 @@ INSTANTIATE_TEST_SUITE_P(
         RetakeCase{"Clean", {}, {0, 1, 2, 3, 4, 5, 6}},
         // Found at the block itself, asked again at once: nothing before it was taken.
         RetakeCase{"StrayAfterTheFirstBlock", {{LineFault::StrayByte, 0}}, {0, 0, 1, 2, 3, 4, 5, 6}},
-        // The block before it is the suspect: asked again between its own predecessor and the block.
-        RetakeCase{"StrayAfterAMiddleBlock", {{LineFault::StrayByte, MiddleBlock}}, {0, 1, 2, 3, 3, 1, 2, 3, 4, 5, 6}},
-        RetakeCase{"StrayAfterTheLastBlock", {{LineFault::StrayByte, 6}}, {0, 1, 2, 3, 4, 5, 6, 6, 4, 5, 6}},
-        // The first block is the suspect: it waits for the third block, which it then follows.
-        RetakeCase{"CopyOfTheFirstBlock", {{LineFault::LateCopy, 0}}, {0, 1, 1, 2, 0, 1, 2, 3, 4, 5, 6}},
-        RetakeCase{"CopyOfAMiddleBlock", {{LineFault::LateCopy, MiddleBlock}}, {0, 1, 2, 3, 4, 4, 2, 3, 4, 5, 6}},
+        // The block before it is the suspect: asked again with the block, after its own four predecessors.
+        RetakeCase{"StrayAfterTheLastBlock", {{LineFault::StrayByte, 6}}, {0, 1, 2, 3, 4, 5, 6, 6, 2, 3, 4, 5, 6}},
+        // A suspect among the read's first blocks waits for block 4, then the read's first five are asked again.
+        RetakeCase{"StrayAfterAMiddleBlock", {{LineFault::StrayByte, MiddleBlock}},
+                   {0, 1, 2, 3, 3, 4, 0, 1, 2, 3, 4, 5, 6}},
+        RetakeCase{"CopyOfTheFirstBlock", {{LineFault::LateCopy, 0}}, {0, 1, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6}},
+        RetakeCase{"CopyOfAMiddleBlock", {{LineFault::LateCopy, MiddleBlock}}, {0, 1, 2, 3, 4, 4, 0, 1, 2, 3, 4, 5, 6}},
         // After the last block nothing shows on a read without a lapse: left to the read again.
         RetakeCase{"CopyOfTheLastBlock", {{LineFault::LateCopy, 6}}, {0, 1, 2, 3, 4, 5, 6}},
         // A lapse found at the third block while the first waits: one pass asks both suspects again.
         RetakeCase{"CopyOfTheFirstBlockAndStrayAfterTheThird",
                    {{LineFault::LateCopy, 0}, {LineFault::StrayByte, 2}},
-                   {0, 1, 1, 2, 2, 0, 1, 2, 3, 4, 5, 6}},
+                   {0, 1, 1, 2, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6}},
         // A lapse in the middle of the pass: the pass is asked again after its last block, not after its middle.
         RetakeCase{"StrayAgainDuringThePass",
                    {{LineFault::StrayByte, MiddleBlock}, {LineFault::StrayByte, 2, 1}},
-                   {0, 1, 2, 3, 3, 1, 2, 3, 1, 2, 3, 4, 5, 6}},
+                   {0, 1, 2, 3, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6}},
         // The last block asked again alone after the quiet it should have had: a repeat is passed over.
         RetakeCase{"StrayAfterTheFirstBlockAndCopyOfTheLast",
                    {{LineFault::StrayByte, 0}, {LineFault::LateCopy, 6}},

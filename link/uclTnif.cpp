@@ -136,6 +136,8 @@ bool uclTnif::PortOpen()
 void uclTnif::setPortOpen(bool open)
 {
     PortControlInUse().setPortOpen(open);
+    // Another port's instrument may hold other bytes in its buffer: what the line carried is not known.
+    m_carried.clear();
     if (open && m_mscComm.PortOpen())
         m_portLost = false;
 }

@@ -4,6 +4,7 @@
 #include "core/InPlaceFile.h"
 #include "core/Messages.h"
 #include "link/HeldFile.h"
+#include "link/ProvenRead.h"
 #include "link/QVComm.h"
 #include "link/QvIrDA11.h"
 #include "link/TickSource.h"
@@ -302,6 +303,10 @@ class uclTnif : public QObject
     // The block requests of the last read of blocks (a download's, a read of a list of blocks) in the
     // order they went out, each block asked again included: whether two reads were made in opposite orders.
     QList<qint16> RequestsOfRead() const { return m_read.requests; }
+    // The last read of blocks as the proof weighs it: its image, its requests, what each brought as it came, the
+    // two block answers the line carried before it (this link's, whatever operation asked them) and the
+    // lapses counted as each request went out and now.
+    ProvenRead::Read ReadOfBlocks() const;
     // Reads `blocks` in the order given into the image file at FilePath, which keeps the bytes of every
     // other block, and into ReadImage (those blocks alone, erased elsewhere), each block with the in-step
     // checks of a download's (asked again when not had in step; BinaryRetry and Cancel after it as after a
@@ -538,6 +543,7 @@ class uclTnif : public QObject
     bool EndReadInStep();
     // A read of blocks starts: none taken, nothing asked, no lapse found.
     void BeginReadOfBlocks();
+    void Carried(const QByteArray &answer);
     // The line was found out of step since the block taken last / since the read's first request.
     bool LapseSinceTaken() const { return m_lapses != m_read.lapsesWhenTaken; }
     bool LapseInRead() const { return m_read.lapsesWhenAsked && m_lapses != *m_read.lapsesWhenAsked; }
@@ -657,8 +663,16 @@ class uclTnif : public QObject
         bool firstSuspect = false;
         QByteArray lastAnswer;
         bool inEqualRun = false;
+        // What each request brought (empty: nothing came), the lapses counted as each went out, and the block
+        // answers the line carried before the read's first request.
+        QList<QByteArray> answers;
+        QList<quint64> lapsesAsked;
+        QList<QByteArray> carriedBefore;
     };
     BlockRead m_read;
+    // The last two block answers the line carried on this port, the last last: a stale buffer or a packet sent
+    // again may bring either into a later block's wait, whatever came between.
+    QList<QByteArray> m_carried;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.
     bool m_clearPassInUse = false;
     bool m_imageWriteFailed = false;

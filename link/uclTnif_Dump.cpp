@@ -89,6 +89,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
     const qint64 heardWithTheBlock = m_bytesHeard + m_blockSize;
     m_read.requests.append(block);
     m_blockAskedAtMs = m_protocolTimer->elapsedMs();
+    m_read.lapsesAsked.append(m_lapses);
+    m_read.answers.append(QByteArray());
     DataSend(BuildFrame(blockRequest(block), EOT), true);
     WaitWhile([this] { return m_status == LinkStatus::BlockWait && !m_cancel; });
     if (m_cancel && m_status == LinkStatus::BlockWait)
@@ -97,6 +99,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
     m_slowestBlockMs = qMax(m_slowestBlockMs, m_protocolTimer->elapsedMs() - m_blockAskedAtMs);
+    Carried(m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize));
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
     const bool repeated = RepeatsAnswerBefore(block);
@@ -141,8 +144,8 @@ void uclTnif::DropBlockInFlight()
 // answer) that fills a block's wait shows only at the next block: as bytes before its request, before it or
 // after it. That block is then taken in step, but the lapse was found one block late: the suspect, taken
 // before it, is asked again in step, with the blocks around it that ProvenRead::RetakePass names so that the
-// read still counts for the proof. The read's first block has no block before it: a suspect there is asked
-// again once the third block is in.
+// read still counts for the proof. A suspect among the read's first blocks has too few blocks before it: it is
+// asked again with them once block RetakeLeadIn is in.
 uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
 {
     const bool lapse = LapseSinceTaken() && m_read.takenLast >= 0;
@@ -155,10 +158,14 @@ uclTnif::BlockOutcome uclTnif::SettleBlock(qint16 block)
         m_read.firstSuspect = false;
         return RetakeAfterLapse(pass);
     }
-    WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1, the read's first, was taken: asked "
-                                  "again once the third block is in >>>")
-                       .arg(SettingWrites::Hex4(m_read.takenLast)));
-    BlankBlock(m_read.takenLast);
+    if (lapse) {
+        WriteSerialLog(QStringLiteral("<<< The line was out of step after block %1, among the read's first, was "
+                                      "taken: asked again with them once the block %2 of the read is in >>>")
+                           .arg(SettingWrites::Hex4(m_read.takenLast))
+                           .arg(ProvenRead::RetakeLeadIn + 1));
+        BlankBlock(m_read.takenLast);
+        m_read.lapsesWhenTaken = m_lapses;
+    }
     m_read.firstSuspect = true;
     m_read.takenLast = block;
     return BlockOutcome::Stored;
@@ -184,8 +191,7 @@ uclTnif::BlockOutcome uclTnif::RetakeAfterLapse(QList<qint16> pass, qint16 taken
         m_read.lapsesWhenTaken = m_lapses;
         for (const qint16 b : pass)
             BlankBlock(b);
-        const QList<qint16> asked =
-            ProvenRead::RetakeRequests(pass, m_read.requests.isEmpty() ? qint16(-1) : m_read.requests.back());
+        const QList<qint16> asked = ProvenRead::RetakeRequests(pass, m_read.requests, m_read.order);
         BlockOutcome outcome = BlockOutcome::Stored;
         for (const qint16 b : asked) {
             outcome = RequestBlockInStep(b);
@@ -214,9 +220,8 @@ uclTnif::BlockOutcome uclTnif::RequestBlockInStep(qint16 block)
 // On a read that found no lapse, a copy that filled the last block's wait leaves no sign either way: the
 // read again in the other order shows it, and the quiet would only cost every read its time.
 // The last block asked again alone keeps the read's order: its request right after its own is passed over.
-// A suspect first block still waiting (a read of two blocks) has no third block to follow: it is asked again
-// after the second, which a read of the other order has it follow too: where it holds the second block's bytes, the
-// proof asks it alone.
+// A suspect among the first blocks still waiting (a read of fewer blocks than a retake needs) is asked again with
+// the whole read: where that cannot keep the order, the proof asks its blocks alone.
 bool uclTnif::EndReadInStep()
 {
     // A read that ends in a run of blocks alike has no block after the run to show a copy inside it: the
@@ -225,7 +230,7 @@ bool uclTnif::EndReadInStep()
         return true;
     if (m_read.firstSuspect) {
         m_read.firstSuspect = false;
-        return RetakeAfterLapse({m_read.order.front()}, m_read.takenLast) == BlockOutcome::Stored;
+        return RetakeAfterLapse(m_read.order) == BlockOutcome::Stored;
     }
     const bool quiet = LapseInRead() ? StaysQuietAfterBlock(m_bytesHeard) : StaysQuietBriefly(m_bytesHeard);
     if (quiet && !LapseSinceTaken())
@@ -246,7 +251,23 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false, {}, {}, m_carried};
+}
+
+// What came for the request that went out last.
+void uclTnif::Carried(const QByteArray &answer)
+{
+    m_read.answers.back() = answer;
+    m_carried.append(answer);
+    while (m_carried.size() > 2)
+        m_carried.removeFirst();
+}
+
+ProvenRead::Read uclTnif::ReadOfBlocks() const
+{
+    QList<quint64> lapses = m_read.lapsesAsked;
+    lapses.append(m_lapses);
+    return {m_readImage, m_read.requests, m_read.answers, m_read.carriedBefore, lapses};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

@@ -147,9 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"Agrees", -1, SimInstrument::Fault::NoReply, {}, uclTnif::ReadBack::Agrees, {}, 10},
         CompareCase{"OneBlockDiffers", 4, SimInstrument::Fault::NoReply, {}, uclTnif::ReadBack::Differs, {4}, 10},
         // Bytes past the block: it is erased in what was read and asked again, never in the file, and so is
-        // the block taken before it, which a copy may have filled, between its own predecessor and the block.
+        // the block taken before it, which a copy may have filled: with the read's first five blocks once the
+        // fifth is in, four before the suspect.
         CompareCase{"ABlockNotHadInStepIsAskedAgain", -1, SimInstrument::Fault::TwoFrames, "EP,R,0006",
-                    uclTnif::ReadBack::Agrees, {}, 14},
+                    uclTnif::ReadBack::Agrees, {}, 16},
         CompareCase{"ABlockLostEndsTheRead", -1, SimInstrument::Fault::WithheldBlock, "EP,R,0006",
                     uclTnif::ReadBack::NotRead, {}, 4}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -184,11 +184,11 @@ void PrintTo(Overwrite how, std::ostream *out)
 }
 
 // The serial-number questions of the run, in order: the identity's, the one before the memory, the one after
-// its first read, the one after the read that proves it, one after each block the proof asks alone, the clear's
-// own right before its command.
+// its first read, the one after the read that proves it, one after the pass of the blocks the proof asks alone,
+// the clear's own right before its command.
 constexpr int QuestionAfterTheFirstRead = 3;
 constexpr int QuestionAfterTheProof = 4;
-const int QuestionBeforeTheClear = 5 + int(SequenceTest::SampleBlocksAskedAlone.size());
+const int QuestionBeforeTheClear = 6;
 
 const Moment Moments[] = {
     // Blocks 0000 to 0003 in, the snap shots still to come.
@@ -275,7 +275,8 @@ TEST_P(ImageWrittenOverRun, TheStoreHoldsTheMemorysLogs)
                     .arg(heads.IntField(QStringLiteral("N"), -1));
     EXPECT_EQ(logs, QStringList({"7: 1", "11: 3"}));
     const QList<QByteArray> requests = run.line.sim.requests();
-    EXPECT_EQ(requests.count("EP,R,0180"), 2) << "two reads, alike";
+    // Block 0000, which the proof's pass never asks (its blocks of other bytes are 0181 and 0180): two reads.
+    EXPECT_EQ(requests.count("EP,R,0000"), 2) << "two reads, alike";
 
     if (moment.loggerCleared) {
         EXPECT_TRUE(requests.contains("XC,W,"));

@@ -12,6 +12,7 @@
 #include "link/SerialPortTransport.h"
 #include "records/ImageAreas.h"
 #include "testsupport/QtPrinters.h"
+#include "testsupport/SampleMemory.h"
 #include "testsupport/StoreRows.h"
 
 #include <QCoreApplication>
@@ -65,9 +66,11 @@ struct PtyFaults {
     // or sends again (the rows see that their fault happened).
     std::function<void(SimInstrument &)> more = nullptr;
     int moreHeldAnswers = 0; // at least
-    // Whether the run clears the logger, or keeps it because no two reads of its memory made in opposite
-    // orders agreed (the program then stays open, as after every failed automatic run).
+    // Whether the run clears the logger, or keeps it because its memory was not proven (the program then stays
+    // open, as after every failed automatic run), and the serial log's line that says why.
     bool loggerKept = false;
+    const char *notProven =
+        "<<< Memory read not proven: the read made the other way round agrees with neither read made the first way >>>";
     // Another program has the terminal open when the program starts, and lets it go only once the
     // program's start is over (its serial log has begun).
     bool heldAtStart = false;
@@ -80,17 +83,16 @@ struct PtyFaults {
     QStringList settings;
 };
 
-// No two reads of the logger's memory in opposite orders agreed: nothing of it was stored, nothing erased it,
-// the page's reason is in the serial log, and the instrument was still switched off.
-void ExpectLoggerKept(const ProgramOverPty::SampleOnPty &line, const QDir &dir)
+// The logger's memory was not proven: nothing of it was stored, nothing erased it, the page's reason is in the
+// serial log, and the instrument was still switched off.
+void ExpectLoggerKept(const ProgramOverPty::SampleOnPty &line, const QDir &dir, const char *notProven)
 {
     EXPECT_FALSE(line.sim.requests().contains("XC,W,")) << "no erase";
     EXPECT_FALSE(line.sim.requests().contains("XC,C,"));
     EXPECT_NE(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "the logger keeps its memory";
     EXPECT_EQ(line.sim.requests().last(), "RO,W,");
     const QByteArray serialLog = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
-    EXPECT_TRUE(serialLog.contains("<<< Memory read not proven: the read made the other way round agrees with neither "
-                                   "read made the first way >>>"))
+    EXPECT_TRUE(serialLog.contains(notProven))
         << serialLog.right(3000).toStdString();
     Db db;
     ASSERT_TRUE(db.Open(dir.filePath(QStringLiteral("VQ3500.mdb")))) << db.LastError().toStdString();
@@ -183,7 +185,7 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
         run.kill();
         run.waitForFinished(5000);
         ASSERT_TRUE(failed) << "the run did not say it failed; the program wrote:\n" << run.readAll().toStdString();
-        ExpectLoggerKept(line, dir);
+        ExpectLoggerKept(line, dir, faults.notProven);
         return;
     }
     if (run.state() != QProcess::NotRunning) {
@@ -284,6 +286,25 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFills
         {.more = [](SimInstrument &sim) { sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0180", 10); },
          .moreHeldAnswers = 3,
          .loggerKept = true});
+}
+
+// Two snap shots fill block 0180; copies of the erased 01FF and 0181 fill its wait on every ask (the block asked
+// before it in either order), so both reads hold it erased and agree. Only the block asked alone, after two
+// blocks of other bytes, brings its own bytes: nothing is stored and the logger is kept.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockBothReadsHoldErasedBringsItsLogsAlone)
+{
+    RunAutomaticModeOverPty({.more =
+                                 [](SimInstrument &sim) {
+                                     sim.setMemory(SampleMemory::LoggerImage(2, 4));
+                                     sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,01FF", 100);
+                                     sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0181", 100);
+                                 },
+                             .moreHeldAnswers = 4,
+                             .loggerKept = true,
+                             .notProven = "<<< Memory read not proven: reads made in opposite orders agree, but block "
+                                          "0180, which in both held the bytes of one of the two blocks asked before "
+                                          "it, did not bring them in step in 2 passes asking it alone after two "
+                                          "blocks of other bytes >>>"});
 }
 
 // A bit the line flips in the first snap shot's reading: the read the other way round gets the right bytes, a

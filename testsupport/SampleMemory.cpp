@@ -48,6 +48,13 @@ QByteArray LoggerImage(int snapShots, int powerEvents)
     return image.Bytes();
 }
 
+QByteArray EmptyLogger()
+{
+    QByteArray memory = LoggerImage(0, 0);
+    memory.replace(0x1F0, 16, QByteArray(16, '\x00'));
+    return memory;
+}
+
 QByteArray LoggerImageWithAlarmTrends(int snapShots, int powerEvents, int alarmTrends)
 {
     TrendImageBuilder image;

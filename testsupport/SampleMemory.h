@@ -15,6 +15,10 @@ constexpr int SamplePowerEvents = 4;
 // A logger holding `snapShots` snap shots (in pages 0 on, at most 256) and `powerEvents` power events
 // (in blocks 0 on, at most 256), each log at a time of its own.
 QByteArray LoggerImage(int snapShots, int powerEvents);
+// A logger that holds no log, whose used-area read still brings a block of other bytes than the erased ones (the
+// end of block 0000, past its records): the proof has a block to ask the erased ones alone after. (A memory of
+// erased bytes only is proven by nothing.)
+QByteArray EmptyLogger();
 constexpr int FullSnapShots = 256;   // every page of the snap-shot ring
 constexpr int FullPowerEvents = 128; // the half of their area the instrument writes
 

@@ -163,7 +163,9 @@ void SimInstrument::handleRequest(const QByteArray &text)
     // The copy of the answer before fills this request's wait: its own answer never comes.
     if (!m_copyForNext.isEmpty()) {
         ++m_heldAnswersSent;
-        send(std::exchange(m_copyForNext, {}));
+        const QList<QByteArray> copy = std::exchange(m_copyForNext, {});
+        BlockSent(copy);
+        send(copy);
         return;
     }
     const std::optional<PendingFault> fault = takeFault(text);
@@ -177,6 +179,18 @@ void SimInstrument::handleRequest(const QByteArray &text)
     bool isBlock = false;
     const QByteArray out = answer(text, &isBlock);
     m_subForAck = false;
+    if (fault && isBlock && (fault->fault == Fault::EarlierBlock || fault->fault == Fault::EarlierBlockOwnLate)) {
+        const qsizetype back = fault->fault == Fault::EarlierBlock ? fault->param : 1;
+        if (back >= 1 && back <= m_blocksSent.size()) {
+            const QList<QByteArray> earlier{m_blocksSent[m_blocksSent.size() - back]};
+            ++m_heldAnswersSent;
+            BlockSent(earlier);
+            send(earlier);
+        }
+        if (fault->fault == Fault::EarlierBlockOwnLate)
+            sendAfter({out}, fault->param);
+        return;
+    }
 
     QList<QByteArray> deliveries;
     if (!out.isEmpty())
@@ -255,6 +269,8 @@ void SimInstrument::handleRequest(const QByteArray &text)
         deliveries = std::exchange(m_late, {}) + deliveries;
         m_powerOffAfterReply = m_powerOffAfterReply || std::exchange(m_powerOffAfterLate, false);
     }
+    if (isBlock)
+        BlockSent(deliveries);
     send(deliveries);
     if (!fault && isBlock)
         drawBlockFault(deliveries);
@@ -262,6 +278,16 @@ void SimInstrument::handleRequest(const QByteArray &text)
         m_powerOffAfterReply = false;
         powerOff();
     }
+}
+
+void SimInstrument::BlockSent(const QList<QByteArray> &deliveries)
+{
+    const QByteArray block = deliveries.join();
+    if (block.isEmpty())
+        return;
+    m_blocksSent.append(block);
+    while (m_blocksSent.size() > 2)
+        m_blocksSent.removeFirst();
 }
 
 void SimInstrument::drawBlockFaults(int rate, quint32 seed, int afterUnits, Drawn kinds)

@@ -70,6 +70,11 @@ class SimInstrument : public QObject
                        // same bytes once more in place of its own answer (a block's copy that fills the
                        // next block's wait exactly): that request is neither answered nor acted on
         FlippedBit,    // the answer goes out with bit 0 of its byte `param` flipped (a noisy line)
+        EarlierBlock,  // a memory block's own answer is lost, and in its place go the bytes of the block answer
+                       // sent `param` block answers back (1: the last, 2: the one before it), whatever text
+                       // answers came between: a packet sent again, a stale buffer (none sent yet: nothing)
+        EarlierBlockOwnLate, // as EarlierBlock one back, its own answer following `param` units of the
+                             // instrument's time later
     };
 
     explicit SimInstrument(QObject *parent = nullptr);
@@ -221,6 +226,9 @@ class SimInstrument : public QObject
     int m_heldAnswersSent = 0;
     // CopyForNext: what the next request gets in place of its answer.
     QList<QByteArray> m_copyForNext;
+    // The last two block answers that went out, the last last (EarlierBlock's source).
+    QList<QByteArray> m_blocksSent;
+    void BlockSent(const QList<QByteArray> &deliveries);
     // Faults drawn per block request.
     void drawBlockFault(const QList<QByteArray> &answer);
     int m_drawRate = 0;

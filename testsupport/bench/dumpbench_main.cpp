@@ -269,19 +269,15 @@ bool provenDownload(uclTnif &link, const QString &imagePath, const ReadBackLoad 
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        return link.ReadBlockListHeld(asked)
-                   ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
-                   : std::nullopt;
+        return link.ReadBlockListHeld(asked) ? std::optional<ProvenRead::Read>(link.ReadOfBlocks()) : std::nullopt;
     };
-    const auto askAlone = [&](qint16 block) {
-        return link.ReadBlockListHeld({block})
-                   ? std::optional<ProvenRead::Read>(ProvenRead::Read{link.ReadImage(), link.RequestsOfRead()})
-                   : std::nullopt;
+    const auto askAlone = [&](const QList<qint16> &requests) {
+        return link.ReadBlockListHeld(requests) ? std::optional<ProvenRead::Read>(link.ReadOfBlocks()) : std::nullopt;
     };
-    QByteArray agreed;
-    const ProvenRead::Read first{link.ReadImage(), link.RequestsOfRead()};
-    return ProvenRead::Prove(first, readAgain, askAlone, reads, &agreed) == ProvenRead::Outcome::Proven &&
-           agreed == load.memory;
+    ProvenRead::Proof proof;
+    const bool proven = ProvenRead::Prove(link.ReadOfBlocks(), readAgain, askAlone, &proof) == ProvenRead::Outcome::Proven;
+    *reads = proof.reads;
+    return proven && proof.agreed == load.memory;
 }
 
 // The plain read, the healthy download and the disturbed one of a load, `runs` times each, alternately.

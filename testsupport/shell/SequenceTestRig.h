@@ -54,21 +54,30 @@ inline const QList<QByteArray> SampleBlockRequestsReversed = {
     "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
     "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
     "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
-// The blocks of the sample's read that hold the bytes of the block asked right before them in both orders (erased
-// between erased): the proof asks each alone after the two reads.
+// The blocks of the sample's read that hold the bytes of one of the two answers before them in both orders (erased
+// after erased; 03C2, the first read's last, after its own answer in the reversed read): the proof asks each
+// alone after the two reads.
 inline const QList<QByteArray> SampleBlocksAskedAlone = {
-    "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0", "EP,R,00C8", "EP,R,00E0",
-    "EP,R,00F8", "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,0183", "EP,R,027F",
-    "EP,R,0200", "EP,R,0201", "EP,R,0202", "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2",
-    "EP,R,0300", "EP,R,0340", "EP,R,0341", "EP,R,0342", "EP,R,0380", "EP,R,03C0", "EP,R,03C1"};
-// Their requests as they go out: each block alone, the serial number asked after it.
-inline QList<QByteArray> SampleAloneRequests()
+    "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0", "EP,R,00C8", "EP,R,00E0", "EP,R,00F8",
+    "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201",
+    "EP,R,0202", "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341",
+    "EP,R,0342", "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
+// The requests of a pass that asks `blocks` (all erased) alone in the sample: each after 0181 and 0180, the first
+// blocks of other bytes in the reversed read's order, 0181 once more after the last, then the serial number.
+inline QList<QByteArray> SamplePassRequests(const QList<QByteArray> &blocks)
 {
     QList<QByteArray> requests;
-    for (const QByteArray &block : SampleBlocksAskedAlone)
-        requests << block << "IN,R,";
+    for (const QByteArray &block : blocks)
+        requests << "EP,R,0181" << "EP,R,0180" << block;
+    requests << "EP,R,0181" << "IN,R,";
     return requests;
 }
+inline QList<QByteArray> SampleAloneRequests()
+{
+    return SamplePassRequests(SampleBlocksAskedAlone);
+}
+// The block requests of that pass: three for each of the 29 blocks and one after the last.
+inline constexpr int SamplePassBlockRequests = 88;
 class Rig
 {
   public:
