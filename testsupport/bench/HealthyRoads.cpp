@@ -323,7 +323,7 @@ int TimeRoad(const Road &road, int runs)
         references.push_back(reference);
         ratios.push_back(last.seconds / reference);
         std::printf(
-            "%s, run %d: %lld blocks a read, %d reads, %d asked alone, %d block requests: %.3f s against "
+            "%s, run %d: %lld blocks a read, %d reads, %d requests asking blocks alone, %d block requests: %.3f s against "
             "%d plain reads' %.3f s (%.1f ms a block): ratio %.2f; its first read %.3f s (%.1f ms a block); "
             "%d gaps over %.0f "
             "ms between requests, %.3f s in all, the longest %.0f ms before %s\n",
@@ -338,7 +338,7 @@ int TimeRoad(const Road &road, int runs)
     const bool met = ratio <= road.goal;
     std::printf(
         "%s: median %.3f s against %d plain reads' %.3f s (median of the runs' ratios %.2f), goal at most "
-        "%.2f: %s; %lld blocks a read, %d asked alone; load %s\n",
+        "%.2f: %s; %lld blocks a read, %d requests asking blocks alone; load %s\n",
         road.name, Bench::Median(times), road.referenceReads, Bench::Median(references), ratio, road.goal,
         met ? "met" : "MISSED", static_cast<long long>(last.firstRead.size()), last.askedAlone,
         Bench::LoadAverage().constData());

@@ -52,13 +52,19 @@ void JudgeOutcome(qint64 snapShots, qint64 powerEvents, bool cleared, bool image
 void CountReads(const QList<QByteArray> &requests, Run *run)
 {
     QList<QByteArray> asked;
+    QSet<QByteArray> firstRead;
+    // A read asks every block of the first read; a pass of blocks asked alone (each after two answers of other
+    // bytes, after one serial number) asks some of them, with the blocks it asks them after.
     const auto endRun = [&] {
         if (asked.isEmpty())
             return;
-        if (QSet<QByteArray>(asked.cbegin(), asked.cend()).size() > 1) {
+        const QSet<QByteArray> blocks(asked.cbegin(), asked.cend());
+        if (run->reads == 0 || blocks == firstRead) {
             ++run->reads;
-            if (run->reads == 1)
+            if (run->reads == 1) {
                 run->blocksFirstRead = int(asked.size());
+                firstRead = blocks;
+            }
         } else {
             run->askedAlone += int(asked.size());
         }

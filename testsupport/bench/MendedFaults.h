@@ -25,7 +25,7 @@ struct Run {
     int reads = 0;
     int blocksFirstRead = 0; // block requests of the first read
     int blockRequests = 0;   // of every read, the blocks asked again and alone included: the line's time
-    int askedAlone = 0;      // blocks the proof asked alone, each after the serial number
+    int askedAlone = 0;      // block requests of the passes that asked blocks alone (the blocks and those before them)
     int faults = 0;          // faults drawn
     bool stored = false;     // every log of the logger stored
     bool cleared = false;    // the clear sent

@@ -395,7 +395,7 @@ bool SaidRun(const char *row, int run, quint32 seed, const MendedFaults::Run &ma
         fail(QStringLiteral("%1, run %2 (seed %3): %4").arg(row).arg(run).arg(seed).arg(made.failure));
         return false;
     }
-    std::printf("%s, run %d (seed %u): %d faults, %s in %d reads, %d block requests (%d asked alone), %.3f s\n",
+    std::printf("%s, run %d (seed %u): %d faults, %s in %d reads, %d block requests (%d asking blocks alone), %.3f s\n",
                 row, run, seed, made.faults, made.stored ? "proven and cleared" : "not proven", made.reads,
                 made.blockRequests, made.askedAlone, made.seconds);
     std::fflush(stdout);
