@@ -356,6 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LapseCase{"ALogBlockInBlock0200", {}, ALogBlockBetweenCopiedErasedBlocks, 0, 0, false, 2}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
+// The page's red line when block 0180, which both reads held as a copy may, does not bring its bytes alone.
+const char BlockAloneContradictsAt0180[] =
+    "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed byte for byte; but "
+    "block 0180, which in both held the same bytes as one of the two blocks asked before it, did not bring them "
+    "again in step when asked on its own after two blocks of other bytes: a fault on the line may have put another "
+    "block's bytes into it in both reads, so nobody can tell which bytes are its memory. None of its logs were "
+    "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
+    "adapter, then download it again.";
+
 // The same two snap shots downloaded by hand: the page says what happened (the reads agreed, a block asked alone
 // brought other bytes), not that the reads disagreed. The 33 blocks the reads cannot prove go in one pass, each
 // after two blocks of other bytes (100 requests with the one after the last); all but 0180 bring the agreed bytes,
@@ -375,14 +384,7 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
     EXPECT_EQ(r.RequestCount("EP,R,0180"), 4) << "two reads and the block alone in two passes";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_TRUE(r.sim.memory() == memory);
-    ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
-                         "byte for byte; but block 0180, which in both held the same bytes as one of the two blocks "
-                         "asked before it, did not bring them again in step when asked on its own after two blocks of "
-                         "other bytes: a fault on the line may have put another block's bytes into it in both reads, "
-                         "so nobody can tell which bytes are its memory. None of its logs were stored, its logger "
-                         "stays marked as holding logs not stored and is not cleared. Check the cable and the "
-                         "adapter, then download it again."));
+    ExpectRedLine(r, QString::fromUtf8(BlockAloneContradictsAt0180));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but "
                                            "block 0180, which in both held the bytes of one of the two blocks asked "
@@ -404,14 +406,7 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutom
 
     EXPECT_EQ(r.RequestCount("XC,W,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
-    ExpectRedLine(r, QStringLiteral(
-                         "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
-                         "byte for byte; but block 0180, which in both held the same bytes as one of the two blocks "
-                         "asked before it, did not bring them again in step when asked on its own after two blocks of "
-                         "other bytes: a fault on the line may have put another block's bytes into it in both reads, "
-                         "so nobody can tell which bytes are its memory. None of its logs were stored, its logger "
-                         "stays marked as holding logs not stored and is not cleared. Check the cable and the "
-                         "adapter, then download it again."));
+    ExpectRedLine(r, QString::fromUtf8(BlockAloneContradictsAt0180));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
 }
 
