@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace HealthyRoads
@@ -237,25 +238,12 @@ Timed ProgramRoad(const QByteArray &memory, const QStringList &settings)
 Timed LaterClearRoad(const QByteArray &memory)
 {
     LineRateRelay line(MendedFaults::LineBaud, FullLogger::BitsPerByte);
-    QString lineFailure;
-    const auto route = [&line, &lineFailure](const QString &instrumentTerminal) {
-        line.stop();
-        if (line.start(instrumentTerminal))
-            return line.terminalPath();
-        lineFailure = line.errorString();
-        return QString();
-    };
     using SequenceTest::Rig;
     Timed timed;
-    Rig r({false, false, false}, Rig::Line::Pty, {}, {}, route);
-    if (!r.started) {
-        timed.failure = lineFailure.isEmpty() ? QStringLiteral("the main window did not start")
-                                              : QStringLiteral("no line: ") + lineFailure;
+    const std::unique_ptr<Rig> rig = MendedFaults::RigOverTheLine(line, {false, false, false}, &timed.failure);
+    if (!rig)
         return timed;
-    }
-    r.w->uclTN5105().setTickSources(new TimerTickSource(uclTnif::ProtocolTickMilliseconds), nullptr);
-    r.ticks = nullptr;
-    r.sim.setClock(nullptr);
+    Rig &r = *rig;
     r.sim.setMemory(memory);
     if (!r.Connect()) {
         timed.failure = QStringLiteral("the instrument did not connect");

@@ -83,29 +83,39 @@ void CountReads(const QList<QByteArray> &requests, Run *run)
     endRun();
 }
 
+std::unique_ptr<SequenceTest::Rig> RigOverTheLine(LineRateRelay &line, std::array<bool, 3> automaticMode,
+                                                  QString *failure)
+{
+    using SequenceTest::Rig;
+    // The program's port is the line's end; the instrument's terminal its other end.
+    const auto route = [&line, failure](const QString &instrumentTerminal) {
+        line.stop();
+        if (line.start(instrumentTerminal))
+            return line.terminalPath();
+        *failure = QStringLiteral("no line: ") + line.errorString();
+        return QString();
+    };
+    auto r = std::make_unique<Rig>(automaticMode, Rig::Line::Pty, std::function<void(const QString &)>{},
+                                   std::function<void(frmMain &)>{}, route);
+    if (!r->started) {
+        if (failure->isEmpty())
+            *failure = QStringLiteral("the main window did not start");
+        return nullptr;
+    }
+    r->w->uclTN5105().setTickSources(new TimerTickSource(uclTnif::ProtocolTickMilliseconds), nullptr);
+    r->ticks = nullptr;
+    r->sim.setClock(nullptr);
+    return r;
+}
+
 Run AutomaticRun(int rate, Kinds kinds, quint32 seed)
 {
     Run run;
     LineRateRelay line(LineBaud, FullLogger::BitsPerByte);
-    QString lineFailure;
-    // The program's port is the line's end; the instrument's terminal its other end.
-    const auto route = [&line, &lineFailure](const QString &instrumentTerminal) {
-        line.stop();
-        if (line.start(instrumentTerminal))
-            return line.terminalPath();
-        lineFailure = line.errorString();
-        return QString();
-    };
-    Rig r({true, true, false}, Rig::Line::Pty, {}, {}, route);
-    if (!r.started) {
-        run.failure = lineFailure.isEmpty() ? QStringLiteral("the main window did not start")
-                                            : QStringLiteral("no line: ") + lineFailure;
+    const std::unique_ptr<Rig> rig = RigOverTheLine(line, {true, true, false}, &run.failure);
+    if (!rig)
         return run;
-    }
-    // Real time: the link's protocol ticks, and the instrument's for the faults' delay.
-    r.w->uclTN5105().setTickSources(new TimerTickSource(uclTnif::ProtocolTickMilliseconds), nullptr);
-    r.ticks = nullptr;
-    r.sim.setClock(nullptr);
+    Rig &r = *rig;
     const QByteArray memory = SampleMemory::LoggerImageWithAlarmTrends(FullSnapShots, FullPowerEvents,
                                                                        SampleMemory::FullAlarmTrends);
     r.sim.setMemory(memory);

@@ -13,8 +13,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <memory>
+
+class LineRateRelay;
+namespace SequenceTest
+{
+class Rig;
+}
+
 namespace MendedFaults
 {
+// The program's window (automatic mode as given) whose instrument answers over `line`, held to the line's rate,
+// on real time: the link's protocol ticks and the instrument's clock (a fault's delay). Null, with why in
+// `failure` (which the line writes to while the rig lives), where it did not start.
+std::unique_ptr<SequenceTest::Rig> RigOverTheLine(LineRateRelay &line, std::array<bool, 3> automaticMode,
+                                                  QString *failure);
+
 enum class Kinds {
     CopyOrStray, // a copy of the block or a stray byte, one as likely as the other
     StrayOnly    // a stray byte: every block itself comes right
