@@ -8,6 +8,9 @@
 // rate the next request goes out as soon as a block's last byte is in, so a copy fills the next block's wait
 // exactly, its owed answer behind it, as on the real line.
 
+#include "testsupport/bench/LineRateRelay.h"
+#include "testsupport/shell/SequenceTestRig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,12 +18,6 @@
 
 #include <array>
 #include <memory>
-
-class LineRateRelay;
-namespace SequenceTest
-{
-class Rig;
-}
 
 namespace MendedFaults
 {
