@@ -335,7 +335,7 @@ int TimeRoad(const Road &road, int runs)
 }
 } // namespace
 
-int Time(int runs)
+int Time(int runs, const QString &only)
 {
     const QByteArray full = SampleMemory::LoggerImageWithAlarmTrends(
         SampleMemory::FullSnapShots, SampleMemory::FullPowerEvents, SampleMemory::FullAlarmTrends);
@@ -359,12 +359,18 @@ int Time(int runs)
         "a plain reader's reads of the same blocks over the same kind of line; load %s\n",
         MendedFaults::LineBaud, Bench::LoadAverage().constData());
     int status = 0;
+    bool any = false;
     for (const Road &road : roads) {
+        if (!QString::fromLatin1(road.name).contains(only, Qt::CaseInsensitive))
+            continue;
+        any = true;
         const int result = TimeRoad(road, runs);
         status = qMax(status, result);
         if (result == 1)
             break;
     }
-    return status;
+    if (!any)
+        std::fprintf(stderr, "dumpbench: no road's name holds \"%s\"\n", qPrintable(only));
+    return any ? status : 1;
 }
 } // namespace HealthyRoads

@@ -9,9 +9,12 @@
 // quiet, no block asked alone), as many reads as the road needs (two for a download and its clear, one for a
 // later Clear).
 
+#include <QString>
+
 namespace HealthyRoads
 {
-// `runs` of every road, each with its reference, alternately. 0 when every goal is met, 2 when one is missed,
-// 1 when a run failed (the program did not complete, or sent no clear, or a plain read failed).
-int Time(int runs);
+// `runs` of every road whose name holds `only` (every road when empty), each with its reference, alternately. 0
+// when every goal is met, 2 when one is missed, 1 when a run failed (the program did not complete, or sent no
+// clear, or a plain read failed) or no road's name holds `only`.
+int Time(int runs, const QString &only = {});
 } // namespace HealthyRoads

@@ -10,7 +10,7 @@
 //                    [--line-only | --store-only | --years-store | --read-back | --proof]
 //                    [--reference-ms MS] [--reference-first-ms MS]
 //   vq3500-dumpbench [--noisy RATES] [--stray RATES] [--runs N] [--program]
-//   vq3500-dumpbench --healthy [--runs N]
+//   vq3500-dumpbench --healthy [--road TEXT] [--runs N]
 //
 // --healthy: what a healthy line costs on each road, through the real program on memories with erased runs and
 // blocks alike (HealthyRoads.h): a full logger's used areas, a small logger's, a blank logger's, Completely Read
@@ -18,7 +18,7 @@
 // of a full logger, from the first block request to the clear sent, each run beside a plain reader's reads of
 // the same blocks in the same run (two for a download, one for a later Clear; no quiet, no block asked alone).
 // Goals: the used areas and the later Clear within 1.15 times their plain reads, Completely Read within 2
-// (exit status 2 when one is missed).
+// (exit status 2 when one is missed). --road TEXT: only the roads whose name holds TEXT ("small", "later").
 //
 // --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
 // compared with its image) over the same line, beside a plain read of the same blocks (the download's own
@@ -552,6 +552,8 @@ int main(int argc, char **argv)
     options.addOption({QStringLiteral("healthy"),
                        QStringLiteral("Time every healthy road through the real program beside plain reads of its "
                                       "blocks.")});
+    options.addOption({QStringLiteral("road"),
+                       QStringLiteral("With --healthy: only the roads whose name holds TEXT."), QStringLiteral("text")});
     options.addOption({QStringLiteral("years-store"),
                        QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
@@ -569,7 +571,7 @@ int main(int argc, char **argv)
     if (options.isSet(QStringLiteral("years-store")))
         return timeYearsStore(storeRuns);
     if (options.isSet(QStringLiteral("healthy")))
-        return HealthyRoads::Time(runs);
+        return HealthyRoads::Time(runs, options.value(QStringLiteral("road")));
     if (options.isSet(QStringLiteral("program"))) {
         AutomaticRun = ProgramRuns::AutomaticRun;
         RunsOver = "the real program over a pseudo-terminal at the line's rate";
