@@ -95,11 +95,13 @@ void DownloadSequences::RunAutomaticMode()
 
 // About two seconds of the main timer. It ends early when the timer has been stopped (the user
 // confirmed the end of the program) and in any case after PauseLimitMs.
-void DownloadSequences::AutomaticPause()
+void DownloadSequences::AutomaticPause(const std::function<void()> &meanwhile)
 {
     m.ResetTimerTicks();
     QElapsedTimer clock;
     clock.start();
+    if (meanwhile)
+        meanwhile();
     QTimer wake;
     wake.start(50);
     while (m.TimerTicks() < PauseTicks && m.TimerRunning() && clock.elapsed() < PauseLimitMs)

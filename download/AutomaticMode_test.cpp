@@ -449,8 +449,9 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
-    // Repeated, then proven by a read the other way round that agrees with it, which is the clear's check.
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3);
+    // Stopped at its first block, made again in full, then proven by a read the other way round that agrees with
+    // it, which is the clear's check: block 0181, a snap shot's, which no pass asks, in those two reads.
+    EXPECT_EQ(r.RequestCount("EP,R,0181"), 2);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectLogAreasCopied(r, memory);
     ExpectSampleStored(r);

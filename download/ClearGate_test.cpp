@@ -592,10 +592,10 @@ TEST(ClearGateImageFileAutomatic, WrittenOverBeforeTheClearKeepsTheLogger)
                          .arg(QDir::toNativeSeparators(r.w->ImageFilePath())));
 }
 
-// A healthy automatic run with its clear: the download's blocks, then the same the other way round after the
-// pause, which proves the download and is the clear's check, then the serial number after that read, the pass of
-// the blocks the proof asks alone (with the serial number after it) and the gate's question, then the erase. The
-// memory is read twice in all.
+// A healthy automatic run with its clear: the download's blocks, the pass during the pause of the blocks that read
+// cannot prove by itself (with the serial number after it), then the same blocks the other way round, which proves
+// the download and is the clear's check, then the serial number after that read and the gate's question, then the
+// erase. The memory is read twice in all, and no pass follows the reads.
 TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDownload)
 {
     Rig r({true, true, false});
@@ -606,9 +606,8 @@ TEST(ClearGateReadBack, AHealthyAutomaticClearIsCheckedByTheReadThatProvedTheDow
     const qsizetype first = requests.indexOf("EP,R,0000");
     ASSERT_GE(first, 0);
     const QList<QByteArray> sent = requests.mid(first, requests.indexOf("XC,W,") + 1 - first);
-    const QList<QByteArray> expected = SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SampleBlockRequestsReversed +
-                                       QList<QByteArray>{"IN,R,"} + SampleAloneRequests() +
-                                       QList<QByteArray>{"IN,R,", "XC,W,"};
+    const QList<QByteArray> expected = SampleBlockRequests + QList<QByteArray>{"IN,R,"} + SamplePauseRequests() +
+                                       SampleBlockRequestsReversed + QList<QByteArray>{"IN,R,", "IN,R,", "XC,W,"};
     EXPECT_EQ(sent, expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
     ExpectSampleStored(r);

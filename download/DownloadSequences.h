@@ -207,9 +207,11 @@ class DownloadSequences : public QObject
     // read's, reversed first), each block they do not prove read alone, the serial number asked after each read;
     // `after` gets the last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read
     // again. Proven when the proof was and every answer was the same number; otherwise the page says why.
+    // `pauseFirst`: the automatic mode's pause before its clear comes first, and the blocks the first read cannot
+    // prove by itself are asked alone while it lasts.
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   const ProvenRead::Read &first, AfterRead *after, QByteArray *agreed,
-                                   bool *cancelled);
+                                   const ProvenRead::Read &first, bool pauseFirst, AfterRead *after,
+                                   QByteArray *agreed, bool *cancelled);
     // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
     // included), on the page and in the serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<int> askedAlone);
@@ -309,7 +311,8 @@ class DownloadSequences : public QObject
     void RepeatLinesAfterPowerOff(bool clearWanted);
 
     // Automatic mode steps.
-    void AutomaticPause();
+    // `meanwhile` runs first, the pause's ticks counting from its start.
+    void AutomaticPause(const std::function<void()> &meanwhile = {});
     bool AutomaticClear();
     bool AutomaticPowerOff();
 

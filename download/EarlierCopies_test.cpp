@@ -23,6 +23,8 @@ struct EarlierCase {
     const char *name;
     std::function<void(Rig &)> memoryAndFaults;
     const char *block; // the block the serial log names
+    // The pass asking it failed (out of step), where it did not bring its bytes in two passes.
+    bool passFailed = false;
 };
 
 void PrintTo(const EarlierCase &c, std::ostream *os)
@@ -73,12 +75,13 @@ TEST_P(CopiesOfEarlierBlocks, KeepTheLoggerWhereTheyCouldHideALog)
     EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "no clear command";
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     EXPECT_EQ(StoredLogs(r), QStringList()) << "nothing stored";
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but "
-                                           "block %1, which in both held the bytes of one of the two blocks asked "
-                                           "before it, did not bring them in step in 2 passes asking it alone after "
-                                           "two blocks of other bytes >>>")
-                                .arg(QLatin1String(c.block))),
-              1)
+    const QString said = c.passFailed ? QStringLiteral("<<< Memory read not proven: the pass asking 2 blocks alone failed >>>")
+                                      : QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, "
+                                                       "but block %1, which in both held the bytes of one of the two "
+                                                       "blocks asked before it, did not bring them in step in 2 passes "
+                                                       "asking it alone after two blocks of other bytes >>>")
+                                            .arg(QLatin1String(c.block));
+    EXPECT_EQ(r.SerialCount(said), 1)
         << r.SerialLines().filter(QStringLiteral("<<<")).join(QLatin1Char('\n')).toStdString();
 }
 
@@ -101,12 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlock, "EP,R,0180", 100, 1, 2);
                     },
                     "0180"},
+        // Its own answer a tick late keeps the second pass after the reads out of step until it fails.
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopyItsOwnATickLate",
                     [](Rig &r) {
                         TwoSnapShotsHiddenInTheReads(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlockOwnLate, "EP,R,0180", 100, 1, 2);
                     },
-                    "0180"},
+                    "0180", true},
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopyItsOwnASecondLate",
                     [](Rig &r) {
                         TwoSnapShotsHiddenInTheReads(r);

@@ -37,9 +37,11 @@ struct LateCase {
     // own: `ticks` protocol ticks after the request, whatever the program sent meanwhile.
     SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
     int ticks = 0;
-    // Reads of the memory begun or ended (requests of its first block, which a read again asks last), when
-    // the row counts them: every download is proven by one read more, which is the automatic clear's check,
-    // and a late block let go by in the quiet wait costs the repeat, no more.
+    // Reads of the memory, when the row counts them: every download is proven by one read more, which is the
+    // automatic clear's check, and a late block let go by in the quiet wait costs the repeat, no more. By hand,
+    // the reads begun or ended (requests of its first block, which a read again asks last); in the automatic
+    // mode, whose pass during the pause asks block 0000 before the blocks it asks alone, the reads that reached
+    // block 0181, a snap shot's, which no pass asks (a read that timed out before it does not count).
     int reads = 0;
 };
 
@@ -94,7 +96,8 @@ TEST_P(LateAnswer, IsTakenForItsOwnRequestOnly)
     }
     if (c.reads > 0) {
         EXPECT_EQ(r.sim.heldAnswersSent(), 1) << "the late answer came";
-        EXPECT_EQ(r.RequestCount("EP,R,0000"), c.reads) << "reads of the memory";
+        EXPECT_EQ(r.RequestCount(c.road == Road::Automatic ? "EP,R,0181" : "EP,R,0000"), c.reads)
+            << "reads of the memory";
     }
     if (c.road == Road::Automatic) {
         EXPECT_FALSE(r.sim.powered()) << "switched off at the end";
@@ -122,18 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
         // late block is dropped, and the repeat is proven by one read more.
         LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 3},
+                 SimInstrument::Fault::SlowAnswer, 33, 2},
         LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 3},
+                 SimInstrument::Fault::SlowAnswer, 33, 2},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
         // The serial number after the read answered after its resend was: its late answer is let go by before
         // the proof's read, and the line is quiet again at the gate.
         LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
                  SimInstrument::Fault::SlowAnswer, 33, 2},
-        // The gate's own question (after the identity's, the one before the memory and the ones after each of
-        // its two reads) answered late: its resend's answer is taken and the late one discarded, and the clear is
-        // sent.
-        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 4, true, Discarded},
+        // The gate's own question (after the identity's, the one before the memory, the one after the first
+        // read, the one after the pass during the pause and the one after the read the other way round) answered
+        // late: its resend's answer is taken and the late one discarded, and the clear is sent.
+        LateCase{"AutomaticSerialNumberOfTheGate", Road::Automatic, "IN,R,", 5, true, Discarded},
         // The erase is never sent twice: unanswered in time it counts as failed, and its late
         // acknowledgement is not taken for the power off's.
         LateCase{"AutomaticClear", Road::Automatic, "XC,W,", 0, false,

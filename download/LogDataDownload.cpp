@@ -177,9 +177,8 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
     std::optional<ProvenRead::Outcome> proof;
     if (first.counts) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
-        if (clearFollows)
-            AutomaticPause();
-        proof = ProveImage(serialNo, connection, blocks, firstRead, &after, &proven.bytes, &proven.cancelled);
+        proof = ProveImage(serialNo, connection, blocks, firstRead, clearFollows, &after, &proven.bytes,
+                           &proven.cancelled);
     } else if (after != AfterRead::Another) {
         NotReadAgain(first);
     }
@@ -363,10 +362,9 @@ void DownloadSequences::SayImageNotWritten()
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
                                                   const QList<qint16> &blocks, const ProvenRead::Read &first,
-                                                  AfterRead *after, QByteArray *agreed, bool *cancelled)
+                                                  bool pauseFirst, AfterRead *after, QByteArray *agreed,
+                                                  bool *cancelled)
 {
-    WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
-    m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
     // The blocks the first read asked, the reverse first: a copy or a late block that shifted the blocks
     // after it in one order shifts those before it in the other, so two reads disturbed alike cannot agree.
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
@@ -393,16 +391,50 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     };
     // The blocks asked alone go out as one read, each after two blocks of other bytes, with the serial number
     // asked after it as after every read.
+    const auto askRequests = [&](const QList<qint16> &requests) {
+        last = ReadMemory(serialNo, connection, [this, &requests] { return ReadBlocksAgain(requests); }, false);
+        return counted();
+    };
     const auto askAlone = [&](const QList<qint16> &requests) {
         inPass = true;
         WriteSerial(QStringLiteral("<<< Blocks the reads could not prove are asked alone, each after two blocks of "
                                    "other bytes: %1 requests >>>")
                         .arg(requests.size()));
-        last = ReadMemory(serialNo, connection, [this, &requests] { return ReadBlocksAgain(requests); }, false);
-        return counted();
+        return askRequests(requests);
     };
+    // The line is not idle through the pause: the blocks the first read cannot prove by itself are asked alone
+    // while it lasts, so that a healthy download pays for no pass after its reads.
+    std::optional<ProvenRead::Read> early;
+    if (pauseFirst) {
+        const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(first);
+        AutomaticPause([&] {
+            if (pass.blocks.isEmpty())
+                return;
+            WriteSerial(QStringLiteral("<<< While the automatic mode pauses, the %1 blocks the first read cannot prove "
+                                       "by itself are asked alone, each after two blocks of other bytes: %2 requests "
+                                       ">>>")
+                            .arg(pass.blocks.size())
+                            .arg(pass.requests.size()));
+            inPass = true;
+            early = askRequests(pass.requests);
+        });
+        // Cancelled, or another instrument answered: nothing is read again. Otherwise the blocks it did not
+        // confirm are asked after the reads.
+        if (!pass.blocks.isEmpty() && !early) {
+            if (last.cancelled || last.after == AfterRead::Another) {
+                NotProven(serialNo, last, 1, int(pass.blocks.size()));
+                *cancelled = last.cancelled;
+                return ProvenRead::Outcome::PassFailed;
+            }
+            WriteSerial(QStringLiteral("<<< The pass during the pause did not count: what the reads cannot prove is "
+                                       "asked alone after them >>>"));
+        }
+        inPass = false;
+    }
+    WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
+    m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
     ProvenRead::Proof proof;
-    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &proof);
+    const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &proof, early);
     *agreed = proof.agreed;
     const int reads = proof.reads;
     switch (outcome) {
@@ -412,9 +444,12 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
         if (!proof.askedAlone.isEmpty())
             WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
                                        "before them were asked alone, each after two blocks of other bytes, and "
-                                       "hold them (%2 passes) >>>")
+                                       "hold them (%2) >>>")
                             .arg(proof.askedAlone.size())
-                            .arg(proof.passes));
+                            .arg(pauseFirst ? QStringLiteral("%1 confirmed during the pause, %2 passes after the reads")
+                                                  .arg(proof.confirmedEarly)
+                                                  .arg(proof.passes)
+                                            : QStringLiteral("%1 passes").arg(proof.passes)));
         if (!proof.untold.isEmpty())
             WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
                                        "before them were not asked alone: the reads hold fewer than two blocks of "
@@ -443,7 +478,9 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     }
     case ProvenRead::Outcome::ReadFailed:
     case ProvenRead::Outcome::PassFailed:
-        NotProven(serialNo, last, reads, inPass ? std::optional<int>(int(proof.askedAlone.size())) : std::nullopt);
+        // The pass that failed asked what the pass during the pause did not confirm.
+        NotProven(serialNo, last, reads,
+                  inPass ? std::optional<int>(int(proof.askedAlone.size() - proof.confirmedEarly)) : std::nullopt);
         *cancelled = last.cancelled;
         break;
     }

@@ -52,7 +52,9 @@ struct Placed {
 
 // Places the faults as the reads go, and counts the reads: a read is a run of block requests that asks every block
 // the first read asked; a run that asks fewer is the proof's pass of blocks asked alone (it asks only those and
-// blocks of other bytes before them), told once it ends.
+// blocks of other bytes before them), told once it ends. The pass during the automatic mode's pause comes right
+// after the first read and is told at once: it does not start with the first read's last block, as the read the
+// other way round does (it starts with a block of other bytes than the first read's first, asked alone there).
 class PlacedFaults
 {
   public:
@@ -86,6 +88,16 @@ class PlacedFaults
   private:
     void Asked(const QByteArray &command)
     {
+        if (m_inPause) {
+            m_inPause = command.startsWith("EP,R,");
+            m_passRequests += m_inPause ? 1 : 0;
+            return;
+        }
+        if (!m_inRead && m_read == 1 && command.startsWith("EP,R,") && command != m_orders.value(1).constLast()) {
+            m_inPause = true;
+            ++m_passRequests;
+            return;
+        }
         if (!command.startsWith("EP,R,")) {
             if (std::exchange(m_inRead, false) && m_read > 1 && m_order.size() < m_orders.value(1).size()) {
                 m_passRequests += int(m_asked.value(m_read).size());
@@ -130,6 +142,7 @@ class PlacedFaults
     Rig &m_rig;
     std::vector<Placed> m_placed;
     bool m_inRead = false;
+    bool m_inPause = false;
     bool m_strayDue = false;
     int m_read = 0;
     int m_passRequests = 0;
@@ -316,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
         // behind the first read's first asks of blocks 0 and 1.
         LapseCase{"TheBlockRetakenAsTheFuzzTargetFoundIt",
                    {{Ask::StrayBehind, 1, 0}, {Ask::StrayBehind, 1, 1}},
-                   [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0001", 10); },
+                   [](Rig &r) { r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0001", 1000); },
                    0,
                    0,
                    false,
@@ -413,14 +426,16 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutom
 // A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
 // found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
 // and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
-// requests; the proof's pass asks the sample's 29 blocks that hold the bytes of one of the two answers before them
-// in both reads, each after two blocks of other bytes, and one block after the last (88): 160. Found at a middle
-// block, that block is asked again and then the four blocks before the suspect with it and the block (6 more), and
-// the pass asks one block fewer (3 fewer): a block asked again there follows other blocks; found at the read's
-// second block, that block again, and the read's first five once the fifth is in (6 more); a copy of the read's
-// last block comes after the read, ahead of the serial number's answer, and asks no block again. A third read (a
-// bit flipped in the first read's first block) adds its 36. The places asked after the copied block's first ask
-// show where it was found: the block it filled asked again at once, not a block later.
+// requests; the pass during the pause asks the sample's 32 blocks the first read cannot prove by itself, each after
+// two blocks of other bytes, and one block after the last (93): 165, and no pass follows the reads. Found at a
+// middle block, that block is asked again and then the four blocks before the suspect with it and the block (6
+// more); found at the read's second block, that block again, and the read's first five once the fifth is in (6
+// more); a copy of the read's last block comes after the read, ahead of the serial number's answer, and asks no
+// block again. Found in the first read, the pass during the pause asks fewer: a block asked again there follows
+// other blocks (0140 after 0181 at a middle block: 90 requests; 0000 and 0001 after the read's erased 0003 and 0004
+// at its second block: 91). A third read (a bit flipped in the first read's first block) adds its 36. The places
+// asked after the copied block's first ask show where it was found: the block it filled asked again at once, not a
+// block later.
 namespace
 {
 // Copy of place 0 found at place 1: place 1 again, the read goes on to place 4, then places 0 to 4 again.
@@ -433,26 +448,26 @@ const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, Middle
 INSTANTIATE_TEST_SUITE_P(
     CopyAheadOfTheNextAnswer, MendedLapses,
     ::testing::Values(
-        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 166,
+        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 169,
                   AskedAfterAFirstBlock},
-        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 163,
+        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 168,
                   AskedAfterAMiddleBlock},
-        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 160,
+        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 165,
                   QList<int>{}},
-        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 166,
+        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 171,
                   AskedAfterAFirstBlock},
         // Here the copied block and the next two hold bytes alike (erased): the copy holds the bytes of the
         // block whose wait it fills, and the shift shows at the first block after them, place 19, asked again
         // with the four before the suspect.
         LapseCase{"InTheReversedReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 2, MiddlePlace}}, {}, 3, 4, true, 2,
-                  163, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace - 1,
+                  171, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace - 1,
                                  MiddlePlace, MiddlePlace + 1}},
-        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 164,
+        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 165,
                   QList<int>{}},
         LapseCase{"InTheThirdReadAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, 0}}, {}, 3, 4,
-                  true, 3, 202, AskedAfterAFirstBlock},
+                  true, 3, 207, AskedAfterAFirstBlock},
         LapseCase{"InTheThirdReadAtAMiddleBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, MiddlePlace}},
-                  {}, 3, 4, true, 3, 199, AskedAfterAMiddleBlock},
+                  {}, 3, 4, true, 3, 207, AskedAfterAMiddleBlock},
         LapseCase{"InTheThirdReadAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, LastPlace}},
-                  {}, 3, 4, true, 3, 196, QList<int>{}}),
+                  {}, 3, 4, true, 3, 201, QList<int>{}}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });

@@ -75,7 +75,7 @@ TEST_P(ImageFileWrittenOver, TheStoreHoldsTheMemorysLogs)
 
     ASSERT_TRUE(written);
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SamplePassBlockRequests)
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SamplePauseBlockRequests)
         << "two reads agreed";
     if (c.clearedByTheFirstRun) {
         EXPECT_TRUE(r.Image() == memory) << "the image file written with the image proven";
@@ -161,7 +161,7 @@ TEST_P(ImageFileNotWrittenAfterTheProof, TheLogsAreStoredAndTheLoggerKept)
 
     ASSERT_TRUE(made);
     EXPECT_EQ(StoredLogs(r), SampleLogs) << StoredLogs(r).join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SamplePassBlockRequests)
+    EXPECT_EQ(r.RequestCount("EP,R,"), 2 * SampleBlockRequests.size() + SamplePauseBlockRequests)
         << "two reads agreed";
     ExpectRedLine(r, QStringLiteral(
                          "The memory image %1 could not be written: Is a directory. It does not hold the memory this "

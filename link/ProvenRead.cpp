@@ -189,6 +189,17 @@ QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks
     return untold;
 }
 
+EarlyPass EarlyPassOf(const Read &first)
+{
+    const QList<qint16> among = PassAmong(first.requests, 0);
+    QList<qint16> blocks = UncheckedBlocks(first);
+    const QList<qint16> untold = UntoldBlocks(first.image, blocks, among);
+    blocks.removeIf([&untold](qint16 block) { return untold.contains(block); });
+    if (blocks.isEmpty())
+        return {};
+    return {blocks, AlonePass(first.image, blocks, among)};
+}
+
 bool ConfirmedAlone(const Read &pass, qint16 block, const QByteArray &agreed)
 {
     const QByteArrayView bytes = BlockOf(agreed, block);
@@ -257,12 +268,16 @@ bool MetALapse(const Read &read)
 
 namespace
 {
-// The blocks two agreeing reads could not prove, asked alone in passes until each is confirmed.
-Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &askAlone, Proof &proof)
+// The blocks two agreeing reads could not prove, asked alone in passes until each is confirmed: those the pass
+// asked before the reads again (`early`) confirmed first.
+Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &askAlone, const std::optional<Read> &early,
+                   Proof &proof)
 {
     proof.untold = UntoldBlocks(agreeing.image, open, PassAmong(agreeing.requests, 0));
     open.removeIf([&](qint16 block) { return proof.untold.contains(block); });
     proof.askedAlone = open;
+    if (early)
+        proof.confirmedEarly = open.removeIf([&](qint16 block) { return ConfirmedAlone(*early, block, agreeing.image); });
     for (; !open.isEmpty(); ++proof.passes) {
         const QList<qint16> requests = AlonePass(agreeing.image, open, PassAmong(agreeing.requests, proof.passes));
         if (proof.passes == MostPasses || requests.isEmpty()) {
@@ -278,7 +293,8 @@ Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &ask
 }
 } // namespace
 
-Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof)
+Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof,
+              const std::optional<Read> &early)
 {
     Proof made;
     made.reads = 1;
@@ -303,7 +319,7 @@ Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &ask
             seen.emplace_back(order, std::move(*again));
             continue;
         }
-        const Outcome outcome = AskedAlone(*again, UnprovenBlocks(match->second, *again), askAlone, made);
+        const Outcome outcome = AskedAlone(*again, UnprovenBlocks(match->second, *again), askAlone, early, made);
         made.agreed = again->image;
         return ended(outcome);
     }

@@ -86,6 +86,17 @@ QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks
 // both.
 QList<qint16> PassAmong(const QList<qint16> &requests, int pass);
 
+// A pass asked after the first read alone, before any read again (the automatic mode's pause before the read the
+// other way round): the blocks `first` cannot prove by itself (UncheckedBlocks) that a pass can ask, and its requests
+// (AlonePass, among the first read's blocks). What the reads do not prove can only be among those blocks, so a block
+// this pass confirms with the bytes the reads then agree on (ConfirmedAlone) needs no pass after them. None where
+// there is none.
+struct EarlyPass {
+    QList<qint16> blocks;
+    QList<qint16> requests;
+};
+EarlyPass EarlyPassOf(const Read &first);
+
 // Whether `pass` confirms `block`: at one of its requests it brought the bytes `agreed` holds for it, both
 // answers the line carried before that request held other bytes, the request after it was answered and no
 // lapse showed from the request through that answer.
@@ -127,12 +138,16 @@ struct Proof {
     // reads agreed on them. That is the limit of the proof: where the memory holds no two blocks of other bytes,
     // it rests on the reads alone.
     QList<qint16> untold;
+    // Of the blocks asked alone, those the pass asked before the read again confirmed (EarlyPassOf).
+    qsizetype confirmedEarly = 0;
 };
 
 // `first` is what the first read brought. The reverse is read first; each read again counts against an earlier
 // read of the other order, until two agree byte for byte or three were made. Where the first two differ, the
 // third is made in the order of the read that met a lapse (MetALapse) where the other met none, so that it can
 // count with the read that met none; otherwise in the first read's order. Of two that agree, the blocks they do
-// not prove are asked alone in passes (AlonePass), at most MostPasses, until each is confirmed.
-Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof = nullptr);
+// not prove are asked alone in passes (AlonePass), at most MostPasses, until each is confirmed; `early`, what the
+// pass of EarlyPassOf(first) brought, confirms them before any pass after the reads is asked.
+Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof = nullptr,
+              const std::optional<Read> &early = std::nullopt);
 } // namespace ProvenRead

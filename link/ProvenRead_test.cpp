@@ -380,3 +380,71 @@ INSTANTIATE_TEST_SUITE_P(
                        Order::AsFirst}),
     [](const testing::TestParamInfo<ThirdOrderCase> &info) { return std::string(info.param.name); });
 } // namespace
+
+// The pass asked after the first read alone, before the read again (the automatic mode's pause): the blocks that
+// read cannot prove by itself, the first two among them (nothing is known of what the line carried before it).
+TEST(EarlyPass, AsksWhatTheFirstReadCannotProveByItself)
+{
+    const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(ProvenRead::Read{Blocks("ABFFF"), {0, 1, 2, 3, 4}});
+    EXPECT_EQ(pass.blocks, (QList<qint16>{0, 1, 3, 4}));
+    EXPECT_EQ(pass.requests, (QList<qint16>{1, 2, 0, 1, 3, 0, 1, 4, 0}));
+    EXPECT_TRUE(ProvenRead::EarlyPassOf(ProvenRead::Read{Blocks("FFFF"), {0, 1, 2, 3}}).requests.isEmpty());
+}
+
+// Two reads of "ABFFF" agree; blocks 3 and 4 hold the bytes of a block asked right before them in both. What the
+// early pass brought for them (a letter a block; none: it was not asked) decides which still need a pass after the
+// reads, which brings the agreed bytes.
+struct EarlyCase {
+    const char *name;
+    std::optional<QMap<qint16, char>> earlyBrings;
+    qsizetype confirmedEarly;
+    QList<qint16> passAfter; // its requests; none: no pass
+};
+
+void PrintTo(const EarlyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EarlyPassConfirms : public testing::TestWithParam<EarlyCase>
+{
+};
+
+TEST_P(EarlyPassConfirms, OnlyTheBlocksItBroughtInStepAfterOthers)
+{
+    const EarlyCase &c = GetParam();
+    const QByteArray image = Blocks("ABFFF");
+    const QList<qint16> earlyRequests{1, 2, 0, 1, 3, 0, 1, 4, 0};
+    std::optional<ProvenRead::Read> early;
+    if (c.earlyBrings) {
+        early = ProvenRead::Read{image, earlyRequests};
+        for (const qint16 block : earlyRequests)
+            early->answers.append(c.earlyBrings->contains(block) ? Blocks(QByteArray(1, c.earlyBrings->value(block)).constData())
+                                                                 : BlockIn(image, block));
+    }
+    const auto readAgain = [&](Order) -> std::optional<ProvenRead::Read> {
+        return ProvenRead::Read{image, {4, 3, 2, 1, 0}, {}, {BlockIn(image, 3), BlockIn(image, 4)}};
+    };
+    QList<QList<qint16>> passes;
+    const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
+        passes.append(requests);
+        return ProvenRead::Read{image, requests};
+    };
+    ProvenRead::Proof proof;
+    EXPECT_EQ(ProvenRead::Prove(ProvenRead::Read{image, {0, 1, 2, 3, 4}}, readAgain, askAlone, &proof, early),
+              Outcome::Proven);
+    EXPECT_EQ(proof.askedAlone, (QList<qint16>{3, 4}));
+    EXPECT_EQ(proof.confirmedEarly, c.confirmedEarly);
+    EXPECT_EQ(passes.value(0), c.passAfter);
+    EXPECT_EQ(proof.passes, c.passAfter.isEmpty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, EarlyPassConfirms,
+    testing::Values(EarlyCase{"NoEarlyPass", std::nullopt, 0, {1, 0, 3, 1, 0, 4, 1}},
+                    EarlyCase{"BothConfirmed", QMap<qint16, char>{}, 2, {}},
+                    // Block 4 brought a log where both reads held it erased: it is asked once more after them.
+                    EarlyCase{"OneBroughtOtherBytes", QMap<qint16, char>{{4, 'G'}}, 1, {1, 0, 4, 1}},
+                    // Block 0's bytes before block 3 and 4 held theirs: a copy of them proves nothing.
+                    EarlyCase{"TheAnswerBeforeHeldTheirBytes", QMap<qint16, char>{{0, 'F'}}, 0, {1, 0, 3, 1, 0, 4, 1}}),
+    [](const testing::TestParamInfo<EarlyCase> &info) { return std::string(info.param.name); });

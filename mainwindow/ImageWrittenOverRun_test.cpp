@@ -184,10 +184,10 @@ void PrintTo(Overwrite how, std::ostream *out)
 }
 
 // The serial-number questions of the run, in order: the identity's, the one before the memory, the one after
-// its first read, the one after the read that proves it, one after the pass of the blocks the proof asks alone,
-// the clear's own right before its command.
+// its first read, one after the pass (during the pause) of the blocks the first read cannot prove by itself, the
+// one after the read that proves it, the clear's own right before its command.
 constexpr int QuestionAfterTheFirstRead = 3;
-constexpr int QuestionAfterTheProof = 4;
+constexpr int QuestionAfterTheProof = 5;
 const int QuestionBeforeTheClear = 6;
 
 const Moment Moments[] = {
@@ -275,8 +275,9 @@ TEST_P(ImageWrittenOverRun, TheStoreHoldsTheMemorysLogs)
                     .arg(heads.IntField(QStringLiteral("N"), -1));
     EXPECT_EQ(logs, QStringList({"7: 1", "11: 3"}));
     const QList<QByteArray> requests = run.line.sim.requests();
-    // Block 0000, which the proof's pass never asks (its blocks of other bytes are 0181 and 0180): two reads.
-    EXPECT_EQ(requests.count("EP,R,0000"), 2) << "two reads, alike";
+    // Block 0181, a snap shot's, which the pass during the pause never asks (it holds other bytes than the two
+    // blocks before it in the first read, and the pass asks its blocks after 0000 and 0001): two reads.
+    EXPECT_EQ(requests.count("EP,R,0181"), 2) << "two reads, alike";
 
     if (moment.loggerCleared) {
         EXPECT_TRUE(requests.contains("XC,W,"));

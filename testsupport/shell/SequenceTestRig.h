@@ -78,6 +78,23 @@ inline QList<QByteArray> SampleAloneRequests()
 }
 // The block requests of that pass: three for each of the 29 blocks and one after the last.
 inline constexpr int SamplePassBlockRequests = 88;
+// The pass the automatic mode asks during its pause before the read the other way round, from the sample's first
+// read alone: the blocks that read cannot prove by itself (0000 and 0001, whose answers before are not known, and
+// every erased block after an erased one, 01FF after 0158 among them), each after two blocks of other bytes taken
+// from the read's start (0000 after 0001 and 0002, 0001 right after it, then 0000 and 0001 before each other),
+// 0000 once more after the last, then the serial number.
+inline QList<QByteArray> SamplePauseRequests()
+{
+    QList<QByteArray> requests{"EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0003"};
+    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140",
+                              "0158", "01FF", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1",
+                              "02C2", "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
+        requests << "EP,R,0000" << "EP,R,0001" << QByteArray("EP,R,") + block;
+    requests << "EP,R,0000" << "IN,R,";
+    return requests;
+}
+// Its block requests: 32 blocks asked alone, 93 requests.
+inline constexpr int SamplePauseBlockRequests = 93;
 class Rig
 {
   public:
