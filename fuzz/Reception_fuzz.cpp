@@ -346,6 +346,7 @@ struct Operation {
     int repeatedBlock = -1; // the block whose every answer is sent again (none: -1)
     bool repeatedLate = false; // and the answers after the copy come one request late
     int repeatedBack = 1;      // the copy takes the place of the answer this many requests after its own
+    bool pauseFirst = false;   // the blocks the first read cannot prove by itself are asked before it is read again
     int goodAnswers = 0;
     QSet<QString> answerValues;  // of the field its command reads
     QSet<QString> serialAnswers; // the serial numbers answered to its identity requests
@@ -472,6 +473,7 @@ class Rig
             op.memory = true;
             op.firstBlock = argument % Blocks;
             op.lastBlock = std::min(Blocks - 1, op.firstBlock + (argument >> 3) % Blocks);
+            op.pauseFirst = argument & 0x80;
             if (repeated >= 0) {
                 op.repeatedBlock = op.firstBlock + (repeated & 7) % (op.lastBlock - op.firstBlock + 1);
                 op.repeatedLate = repeated & 0x80;
@@ -553,8 +555,13 @@ class Rig
                     return std::optional<ProvenRead::Read>(m_link.ReadOfBlocks());
                 return std::optional<ProvenRead::Read>();
             };
+            // As in the automatic mode's pause: the pass from the first read alone, before any read again.
+            const ProvenRead::Read first = m_link.ReadOfBlocks();
+            std::optional<ProvenRead::Read> early;
+            if (const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(first); op.pauseFirst && !pass.requests.isEmpty())
+                early = askAlone(pass.requests);
             ProvenRead::Proof proof;
-            ok = ProvenRead::Prove(m_link.ReadOfBlocks(), readAgain, askAlone, &proof) == ProvenRead::Outcome::Proven;
+            ok = ProvenRead::Prove(first, readAgain, askAlone, &proof, early) == ProvenRead::Outcome::Proven;
             const QByteArray &agreed = proof.agreed;
             if (ok) {
                 CheckHeldImage(agreed);

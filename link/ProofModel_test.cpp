@@ -267,6 +267,41 @@ TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
     EXPECT_GT(wrongAsked, 0);
 }
 
+// The pass during the automatic mode's pause, planned from a first read alone, on any fault the model allows in it:
+// no block it confirms holds bytes in that read's image other than the memory's. The read's images are the memory
+// with one block wrong, read in the first order with nothing known of the line before it; the wrong block is asked
+// alone in that pass or, where that read proves it by itself, only before the blocks it asks (the agreed reads may
+// still leave it to be confirmed). Memories of five blocks of three contents: the pass asks up to sixteen blocks.
+TEST(ProofModelPause, NoPassDuringThePauseConfirmsABlockThatIsNotTheMemorys)
+{
+    constexpr int blocks = 5;
+    constexpr int values = 3;
+    int wrongAsked = 0;
+    const QList<qint16> order = InOrder(blocks, false);
+    for (const std::vector<int> &memory : Memories(blocks, values))
+        for (int at = 0; at < blocks; ++at)
+            for (int to = 0; to < values; ++to) {
+                if (to == memory[size_t(at)])
+                    continue;
+                std::vector<int> readValues = memory;
+                readValues[size_t(at)] = to;
+                const QByteArray read = ImageOf(readValues);
+                const QList<qint16> pass = ProvenRead::EarlyPassOf(ProvenRead::Read{read, order}).requests;
+                const int own = memory[size_t(at)];
+                for (const Line &line : EveryLine(memory, pass, {{to, to}, {own, to}, {to, own}})) {
+                    bool broughtIt = false;
+                    for (qsizetype i = 0; i < pass.size(); ++i)
+                        broughtIt = broughtIt || (pass[i] == at && line[size_t(i) + 2] == to);
+                    if (!broughtIt)
+                        continue;
+                    ++wrongAsked;
+                    ASSERT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, blocks), qint16(at), read))
+                        << "block " << at << " confirmed wrongly";
+                }
+            }
+    EXPECT_GT(wrongAsked, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Memories, ProofModel,
                          testing::Values(ModelSize{"SixBlocksOfThreeContents", 6, 3},
                                          ModelSize{"SevenBlocksOfTwoContents", 7, 2}),
