@@ -231,28 +231,25 @@ TEST_P(ProofModel, NoBlockACheckBringsWronglyIsChecked)
     EXPECT_GT(wrongChecks, 0);
 }
 
-// A pass asking blocks alone, on any fault the model allows in it: no block it confirms holds bytes in the
-// agreed image other than the memory's. The agreed images are the memory with one block wrong, asked with the
-// block after it as the blocks the reads left unproven; only lines that bring the wrong bytes at one of its
-// requests are weighed (no other line can confirm it: the table of passes holds that).
-TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
+// Every memory of `blocks` blocks of `values` contents with one block wrong in the image a pass is planned from
+// (`plan`: its requests from that image), on any fault the model allows in the pass: the wrong block is never
+// confirmed. Before the pass the line carried the wrong bytes, the block's own, or both: what else it carried brings
+// nothing a block of the memory cannot. Only lines that bring the wrong bytes at one of the wrong block's requests
+// are weighed (no other line can confirm it: the table of passes holds that). How many were weighed.
+int ExpectNoPassConfirmsAWrongBlock(int blocks, int values,
+                                    const std::function<QList<qint16>(const QByteArray &, qint16)> &plan)
 {
-    const ModelSize &c = GetParam();
     int wrongAsked = 0;
-    const QList<qint16> among = InOrder(c.blocks, false);
-    for (const std::vector<int> &memory : Memories(c.blocks, c.values))
-        for (int at = 0; at < c.blocks; ++at)
-            for (int to = 0; to < c.values; ++to) {
-                if (to == memory[size_t(at)])
-                    continue;
-                std::vector<int> agreedValues = memory;
-                agreedValues[size_t(at)] = to;
-                const QByteArray agreed = ImageOf(agreedValues);
-                const QList<qint16> pass =
-                    ProvenRead::AlonePass(agreed, {qint16(at), qint16((at + 1) % c.blocks)}, among);
-                // Before the pass the line carried the wrong bytes, the block's own, or both: what else it carried
-                // brings nothing a block of the memory cannot.
+    for (const std::vector<int> &memory : Memories(blocks, values))
+        for (int at = 0; at < blocks; ++at)
+            for (int to = 0; to < values; ++to) {
                 const int own = memory[size_t(at)];
+                if (to == own)
+                    continue;
+                std::vector<int> wrongValues = memory;
+                wrongValues[size_t(at)] = to;
+                const QByteArray wrong = ImageOf(wrongValues);
+                const QList<qint16> pass = plan(wrong, qint16(at));
                 for (const Line &line : EveryLine(memory, pass, {{to, to}, {own, to}, {to, own}})) {
                     bool broughtIt = false;
                     for (qsizetype i = 0; i < pass.size(); ++i)
@@ -260,46 +257,42 @@ TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
                     if (!broughtIt)
                         continue;
                     ++wrongAsked;
-                    ASSERT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, c.blocks), qint16(at), agreed))
+                    EXPECT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, blocks), qint16(at), wrong))
                         << "block " << at << " confirmed wrongly";
+                    if (::testing::Test::HasFailure())
+                        return wrongAsked;
                 }
             }
-    EXPECT_GT(wrongAsked, 0);
+    return wrongAsked;
 }
 
-// The pass during the automatic mode's pause, planned from a first read alone, on any fault the model allows in it:
-// no block it confirms holds bytes in that read's image other than the memory's. The read's images are the memory
+// A pass asking blocks alone: the agreed images are the memory with one block wrong, asked with the block after it
+// as the blocks the reads left unproven.
+TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
+{
+    const ModelSize &c = GetParam();
+    const QList<qint16> among = InOrder(c.blocks, false);
+    EXPECT_GT(ExpectNoPassConfirmsAWrongBlock(c.blocks, c.values,
+                                              [&](const QByteArray &agreed, qint16 at) {
+                                                  return ProvenRead::AlonePass(
+                                                      agreed, {at, qint16((at + 1) % c.blocks)}, among);
+                                              }),
+              0);
+}
+
+// The pass during the automatic mode's pause, planned from a first read alone: the read's images are the memory
 // with one block wrong, read in the first order with nothing known of the line before it; the wrong block is asked
 // alone in that pass or, where that read proves it by itself, only before the blocks it asks (the agreed reads may
 // still leave it to be confirmed). Memories of five blocks of three contents: the pass asks up to sixteen blocks.
 TEST(ProofModelPause, NoPassDuringThePauseConfirmsABlockThatIsNotTheMemorys)
 {
     constexpr int blocks = 5;
-    constexpr int values = 3;
-    int wrongAsked = 0;
     const QList<qint16> order = InOrder(blocks, false);
-    for (const std::vector<int> &memory : Memories(blocks, values))
-        for (int at = 0; at < blocks; ++at)
-            for (int to = 0; to < values; ++to) {
-                if (to == memory[size_t(at)])
-                    continue;
-                std::vector<int> readValues = memory;
-                readValues[size_t(at)] = to;
-                const QByteArray read = ImageOf(readValues);
-                const QList<qint16> pass = ProvenRead::EarlyPassOf(ProvenRead::Read{read, order}).requests;
-                const int own = memory[size_t(at)];
-                for (const Line &line : EveryLine(memory, pass, {{to, to}, {own, to}, {to, own}})) {
-                    bool broughtIt = false;
-                    for (qsizetype i = 0; i < pass.size(); ++i)
-                        broughtIt = broughtIt || (pass[i] == at && line[size_t(i) + 2] == to);
-                    if (!broughtIt)
-                        continue;
-                    ++wrongAsked;
-                    ASSERT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, blocks), qint16(at), read))
-                        << "block " << at << " confirmed wrongly";
-                }
-            }
-    EXPECT_GT(wrongAsked, 0);
+    EXPECT_GT(ExpectNoPassConfirmsAWrongBlock(blocks, 3,
+                                              [&order](const QByteArray &read, qint16) {
+                                                  return ProvenRead::EarlyPassOf(ProvenRead::Read{read, order}).requests;
+                                              }),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, ProofModel,
