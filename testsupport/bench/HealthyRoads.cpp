@@ -264,6 +264,8 @@ Timed LaterClearRoad(const QByteArray &memory)
                          heard.append({text, double(clock.nsecsElapsed()) / 1e6});
                      });
     r.prompts.boxAnswers = {QMessageBox::Yes};
+    // The road ends with the clear sent: the erase is over at its first poll, not after polls of half a minute.
+    r.sim.clearPolls = 0;
     r.w->sequences().cmdDown_Click(3);
     Rig::RunUntil([&r] { return !r.w->sequences().Running(); }, MendedFaults::RunLimitMs);
     return Judge(heard);
