@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -263,6 +264,8 @@ Timed LaterClearRoad(const QByteArray &memory)
                          heard.append({text, double(clock.nsecsElapsed()) / 1e6});
                      });
     r.prompts.boxAnswers = {QMessageBox::Yes};
+    // The road ends with the clear sent: the erase is over at its first poll, not after polls of half a minute.
+    r.sim.clearPolls = 0;
     r.w->sequences().cmdDown_Click(3);
     Rig::RunUntil([&r] { return !r.w->sequences().Running(); }, MendedFaults::RunLimitMs);
     return Judge(heard);
@@ -274,6 +277,7 @@ struct Road {
     std::function<Timed(const QByteArray &)> run;
     int referenceReads; // plain reads of the first read's blocks: it, then the other way round
     double goal;
+    bool realProgram; // run by the program VQ3500_PROGRAM names, not by the window in this process
 };
 
 QList<qint16> Reversed(QList<qint16> blocks)
@@ -282,60 +286,135 @@ QList<qint16> Reversed(QList<qint16> blocks)
     return blocks;
 }
 
-// One road, `runs` times, each run beside its reference. 0 when its goal is met, 2 when missed, 1 when a run
-// failed.
-int TimeRoad(const Road &road, int runs)
+// VQ3500_PROGRAM names `program` while this lives, and is as it was afterwards.
+class ProgramNamed
 {
+  public:
+    explicit ProgramNamed(const QString &program)
+        : m_wasSet(qEnvironmentVariableIsSet("VQ3500_PROGRAM")), m_was(qgetenv("VQ3500_PROGRAM"))
+    {
+        qputenv("VQ3500_PROGRAM", QFile::encodeName(program));
+    }
+    ~ProgramNamed()
+    {
+        if (m_wasSet)
+            qputenv("VQ3500_PROGRAM", m_was);
+        else
+            qunsetenv("VQ3500_PROGRAM");
+    }
+    ProgramNamed(const ProgramNamed &) = delete;
+    ProgramNamed &operator=(const ProgramNamed &) = delete;
+
+  private:
+    bool m_wasSet;
+    QByteArray m_was;
+};
+
+// One program's runs of a road, each beside its reference.
+struct Figures {
     std::vector<double> times;
     std::vector<double> references;
     std::vector<double> ratios;
     Timed last;
-    for (int run = 1; run <= runs; ++run) {
-        last = road.run(road.memory);
-        if (!last.failure.isEmpty()) {
-            std::fprintf(stderr, "dumpbench: %s, run %d: %s\n", road.name, run, qPrintable(last.failure));
-            return 1;
-        }
-        QList<QList<qint16>> reads{Reversed(last.firstRead)};
-        if (road.referenceReads == 2)
-            reads.prepend(last.firstRead);
-        QString why;
-        const double reference = PlainReads(road.memory, reads, &why);
-        const double perBlock =
-            1000.0 * reference / double(qMax<qsizetype>(1, reads.size() * last.firstRead.size()));
-        if (reference <= 0) {
-            std::fprintf(stderr, "dumpbench: %s, run %d, plain read: %s\n", road.name, run, qPrintable(why));
-            return 1;
-        }
-        times.push_back(last.seconds);
-        references.push_back(reference);
-        ratios.push_back(last.seconds / reference);
-        std::printf(
-            "%s, run %d: %lld blocks a read, %d reads, %d requests asking blocks alone, %d block requests: %.3f s against "
-            "%d plain reads' %.3f s (%.1f ms a block): ratio %.2f; its first read %.3f s (%.1f ms a block); "
-            "%d gaps over %.0f "
-            "ms between requests, %.3f s in all, the longest %.0f ms before %s\n",
-            road.name, run, static_cast<long long>(last.firstRead.size()), last.reads, last.askedAlone,
-            last.blockRequests, last.seconds, road.referenceReads, reference, perBlock,
-            last.seconds / reference, last.firstReadSeconds,
-            1000.0 * last.firstReadSeconds / double(qMax<qsizetype>(1, last.firstRead.size())), last.gaps,
-            GapMs, last.gapSeconds, last.longestGapMs, last.longestBefore.constData());
-        std::fflush(stdout);
+};
+
+// One run of a road and its reference, said in one line (`whose` names the program when it is not the one
+// VQ3500_PROGRAM named at the start). False, said why, when the run or its plain read failed.
+bool TimeRun(const Road &road, int run, const QString &whose, Figures *figures)
+{
+    const QByteArray label = whose.isEmpty() ? QByteArray() : ", " + QFile::encodeName(whose);
+    Timed &last = figures->last;
+    last = road.run(road.memory);
+    if (!last.failure.isEmpty()) {
+        std::fprintf(stderr, "dumpbench: %s, run %d%s: %s\n", road.name, run, label.constData(),
+                     qPrintable(last.failure));
+        return false;
     }
-    const double ratio = Bench::Median(ratios);
+    QList<QList<qint16>> reads{Reversed(last.firstRead)};
+    if (road.referenceReads == 2)
+        reads.prepend(last.firstRead);
+    QString why;
+    const double reference = PlainReads(road.memory, reads, &why);
+    const double perBlock = 1000.0 * reference / double(qMax<qsizetype>(1, reads.size() * last.firstRead.size()));
+    if (reference <= 0) {
+        std::fprintf(stderr, "dumpbench: %s, run %d%s, plain read: %s\n", road.name, run, label.constData(),
+                     qPrintable(why));
+        return false;
+    }
+    figures->times.push_back(last.seconds);
+    figures->references.push_back(reference);
+    figures->ratios.push_back(last.seconds / reference);
+    std::printf(
+        "%s, run %d%s: %lld blocks a read, %d reads, %d requests asking blocks alone, %d block requests: %.3f s "
+        "against %d plain reads' %.3f s (%.1f ms a block): ratio %.2f; its first read %.3f s (%.1f ms a block); "
+        "%d gaps over %.0f ms between requests, %.3f s in all, the longest %.0f ms before %s\n",
+        road.name, run, label.constData(), static_cast<long long>(last.firstRead.size()), last.reads,
+        last.askedAlone, last.blockRequests, last.seconds, road.referenceReads, reference, perBlock,
+        last.seconds / reference, last.firstReadSeconds,
+        1000.0 * last.firstReadSeconds / double(qMax<qsizetype>(1, last.firstRead.size())), last.gaps, GapMs,
+        last.gapSeconds, last.longestGapMs, last.longestBefore.constData());
+    std::fflush(stdout);
+    return true;
+}
+
+// The other program's medians beside this one's: the ratio of the medians, and the median of the runs'
+// ratios (each run against the other program's run of the same number, times and times in plain reads).
+void SayBeside(const Road &road, const QString &other, const Figures &mine, const Figures &theirs)
+{
+    std::vector<double> pairs;
+    std::vector<double> pairsInPlainReads;
+    for (size_t i = 0; i < mine.times.size(); ++i) {
+        pairs.push_back(mine.times[i] / theirs.times[i]);
+        pairsInPlainReads.push_back(mine.ratios[i] / theirs.ratios[i]);
+    }
+    std::printf("%s, %s: median %.3f s against %d plain reads' %.3f s (median of the runs' ratios %.2f); this "
+                "program against it: %.3f of the medians, %.3f the median of the runs' ratios, %.3f in plain "
+                "reads; load %s\n",
+                road.name, QFile::encodeName(other).constData(), Bench::Median(theirs.times), road.referenceReads,
+                Bench::Median(theirs.references), Bench::Median(theirs.ratios),
+                Bench::Median(mine.times) / Bench::Median(theirs.times), Bench::Median(pairs),
+                Bench::Median(pairsInPlainReads), Bench::LoadAverage().constData());
+    std::fflush(stdout);
+}
+
+// One road, `runs` times, each run beside its reference; with `other` (a road the real program runs), each run
+// alternates with one of that program, which goes first every second run. 0 when this program's goal is met,
+// 2 when missed, 1 when a run failed.
+int TimeRoad(const Road &road, int runs, const QString &other)
+{
+    const bool interleaved = road.realProgram && !other.isEmpty();
+    Figures mine;
+    Figures theirs;
+    const auto theirRun = [&](int run) {
+        const ProgramNamed named(other);
+        return TimeRun(road, run, other, &theirs);
+    };
+    for (int run = 1; run <= runs; ++run) {
+        const bool theirsFirst = interleaved && run % 2 == 0;
+        if ((theirsFirst && !theirRun(run)) || !TimeRun(road, run, {}, &mine) ||
+            (interleaved && !theirsFirst && !theirRun(run)))
+            return 1;
+    }
+    const Timed &last = mine.last;
+    const double ratio = Bench::Median(mine.ratios);
     const bool met = ratio <= road.goal;
     std::printf(
         "%s: median %.3f s against %d plain reads' %.3f s (median of the runs' ratios %.2f), goal at most "
         "%.2f: %s; %lld blocks a read, %d requests asking blocks alone; load %s\n",
-        road.name, Bench::Median(times), road.referenceReads, Bench::Median(references), ratio, road.goal,
+        road.name, Bench::Median(mine.times), road.referenceReads, Bench::Median(mine.references), ratio, road.goal,
         met ? "met" : "MISSED", static_cast<long long>(last.firstRead.size()), last.askedAlone,
         Bench::LoadAverage().constData());
     std::fflush(stdout);
+    if (interleaved)
+        SayBeside(road, other, mine, theirs);
+    else if (!other.isEmpty())
+        std::printf("%s: runs this build's window in this process, never another program: not interleaved\n",
+                    road.name);
     return met ? 0 : 2;
 }
 } // namespace
 
-int Time(int runs, const QString &only)
+int Time(int runs, const QString &only, const QString &other)
 {
     const QByteArray full = SampleMemory::LoggerImageWithAlarmTrends(
         SampleMemory::FullSnapShots, SampleMemory::FullPowerEvents, SampleMemory::FullAlarmTrends);
@@ -346,25 +425,28 @@ int Time(int runs, const QString &only)
     };
     const QStringList completely{QStringLiteral("COMPLETELY READ\tTrue")};
     const Road roads[] = {
-        {"full logger's used areas", full, automatic({}), 2, UsedAreasGoal},
-        {"small logger's used areas", small, automatic({}), 2, UsedAreasGoal},
-        {"blank logger's used areas", blank, automatic({}), 2, UsedAreasGoal},
-        {"Completely Read, full logger", full, automatic(completely), 2, CompletelyReadGoal},
-        {"Completely Read, blank logger", blank, automatic(completely), 2, CompletelyReadGoal},
-        {"later Clear's check, full logger", full, LaterClearRoad, 1, UsedAreasGoal},
+        {"full logger's used areas", full, automatic({}), 2, UsedAreasGoal, true},
+        {"small logger's used areas", small, automatic({}), 2, UsedAreasGoal, true},
+        {"blank logger's used areas", blank, automatic({}), 2, UsedAreasGoal, true},
+        {"Completely Read, full logger", full, automatic(completely), 2, CompletelyReadGoal, true},
+        {"Completely Read, blank logger", blank, automatic(completely), 2, CompletelyReadGoal, true},
+        {"later Clear's check, full logger", full, LaterClearRoad, 1, UsedAreasGoal, false},
     };
     std::printf(
         "healthy roads through the real program (a later Clear: the program's window in this process) over "
         "a pseudo-terminal held to %d baud, from the first block request to the clear sent, each run beside "
-        "a plain reader's reads of the same blocks over the same kind of line; load %s\n",
-        MendedFaults::LineBaud, Bench::LoadAverage().constData());
+        "a plain reader's reads of the same blocks over the same kind of line%s; load %s\n",
+        MendedFaults::LineBaud,
+        other.isEmpty() ? ""
+                        : qPrintable(QStringLiteral(", each run of a road the real program runs beside one of ") + other),
+        Bench::LoadAverage().constData());
     int status = 0;
     bool any = false;
     for (const Road &road : roads) {
         if (!QString::fromLatin1(road.name).contains(only, Qt::CaseInsensitive))
             continue;
         any = true;
-        const int result = TimeRoad(road, runs);
+        const int result = TimeRoad(road, runs, other);
         status = qMax(status, result);
         if (result == 1)
             break;

@@ -13,8 +13,10 @@
 
 namespace HealthyRoads
 {
-// `runs` of every road whose name holds `only` (every road when empty), each with its reference, alternately. 0
-// when every goal is met, 2 when one is missed, 1 when a run failed (the program did not complete, or sent no
-// clear, or a plain read failed) or no road's name holds `only`.
-int Time(int runs, const QString &only = {});
+// `runs` of every road whose name holds `only` (every road when empty), each with its reference, alternately;
+// with `other` (a program's path), each run of a road the real program runs alternates with one of `other`,
+// and both programs' medians are said with their ratio. 0 when every goal is met (by the program
+// VQ3500_PROGRAM names, this build's when unset), 2 when one is missed, 1 when a run failed (the program did not
+// complete, or sent no clear, or a plain read failed) or no road's name holds `only`.
+int Time(int runs, const QString &only = {}, const QString &other = {});
 } // namespace HealthyRoads

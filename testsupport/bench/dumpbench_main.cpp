@@ -10,7 +10,7 @@
 //                    [--line-only | --store-only | --years-store | --read-back | --proof]
 //                    [--reference-ms MS] [--reference-first-ms MS]
 //   vq3500-dumpbench [--noisy RATES] [--stray RATES] [--runs N] [--program]
-//   vq3500-dumpbench --healthy [--road TEXT] [--runs N]
+//   vq3500-dumpbench --healthy [--road TEXT] [--interleave PROGRAM] [--runs N]
 //
 // --healthy: what a healthy line costs on each road, through the real program on memories with erased runs and
 // blocks alike (HealthyRoads.h): a full logger's used areas, a small logger's, a blank logger's, Completely Read
@@ -19,6 +19,8 @@
 // the same blocks in the same run (two for a download, one for a later Clear; no quiet, no block asked alone).
 // Goals: the used areas and the later Clear within 1.15 times their plain reads, Completely Read within 2
 // (exit status 2 when one is missed). --road TEXT: only the roads whose name holds TEXT ("small", "later").
+// --interleave PROGRAM: each run of a road the real program runs alternates with one of PROGRAM (another
+// build's vq3500; it goes first every second run), and both medians are said with their ratio.
 //
 // --read-back: the read a clear makes right before its erase (the blocks a download read, the last first,
 // compared with its image) over the same line, beside a plain read of the same blocks (the download's own
@@ -554,6 +556,10 @@ int main(int argc, char **argv)
                                       "blocks.")});
     options.addOption({QStringLiteral("road"),
                        QStringLiteral("With --healthy: only the roads whose name holds TEXT."), QStringLiteral("text")});
+    options.addOption({QStringLiteral("interleave"),
+                       QStringLiteral("With --healthy: each run of a road the real program runs alternates with one "
+                                      "of PROGRAM."),
+                       QStringLiteral("program")});
     options.addOption({QStringLiteral("years-store"),
                        QStringLiteral("Time the full-logger store into an empty store and into one of 50,000 logs.")});
     options.addOption({QStringLiteral("reference-ms"),
@@ -571,7 +577,8 @@ int main(int argc, char **argv)
     if (options.isSet(QStringLiteral("years-store")))
         return timeYearsStore(storeRuns);
     if (options.isSet(QStringLiteral("healthy")))
-        return HealthyRoads::Time(runs, options.value(QStringLiteral("road")));
+        return HealthyRoads::Time(runs, options.value(QStringLiteral("road")),
+                                  options.value(QStringLiteral("interleave")));
     if (options.isSet(QStringLiteral("program"))) {
         AutomaticRun = ProgramRuns::AutomaticRun;
         RunsOver = "the real program over a pseudo-terminal at the line's rate";
