@@ -180,11 +180,17 @@ ModemLines SerialPortTransport::modemLines()
     return lines;
 }
 
+// Handed to the system at once, not on the event loop's next pass: the next block's request goes out as the
+// block before it is in, not after whatever else that pass draws or runs. What the system cannot take yet
+// waits in the port, as before.
 bool SerialPortTransport::write(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
         return false;
-    return m_port.write(bytes) == bytes.size();
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    m_port.flush();
+    return true;
 }
 
 qint64 SerialPortTransport::bytesAvailable() const

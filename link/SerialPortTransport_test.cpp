@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <unistd.h>
 
 namespace
@@ -140,4 +143,27 @@ TEST(SerialPortOpen, AClosedPseudoTerminalsPrivatePathNamesNoOtherPair)
     transport.setPortName(second.privatePath());
     EXPECT_TRUE(transport.open()) << transport.openFailure().toStdString();
     transport.close();
+}
+
+// A request is on the line when the write returns, not on the event loop's next pass: the next block's request
+// goes out as soon as the block before it is in. The line's far end is read without the loop ever running.
+TEST(SerialPortWrite, PutsTheBytesOnTheLineBeforeTheEventLoopRuns)
+{
+    // Not blocking: a read of a line that carries nothing ends at once.
+    const int farEnd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(farEnd, 0);
+    char name[256] = {};
+    ASSERT_TRUE(::grantpt(farEnd) == 0 && ::unlockpt(farEnd) == 0 && ::ptsname_r(farEnd, name, sizeof name) == 0);
+    SerialPortTransport transport;
+    transport.setPortName(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(transport.open());
+    const QByteArray request("\x02" "0001EP,R,0080\x03" "33\x04");
+    ASSERT_TRUE(transport.write(request));
+    pollfd line{farEnd, POLLIN, 0};
+    EXPECT_EQ(::poll(&line, 1, 2000), 1) << "nothing on the line";
+    char got[64] = {};
+    const ssize_t n = ::read(farEnd, got, sizeof got);
+    EXPECT_EQ(QByteArray(got, int(qMax<ssize_t>(n, 0))), request);
+    transport.close();
+    ::close(farEnd);
 }

@@ -6,6 +6,7 @@
 #include "core/SharedHelpers.h"
 #include "core/Twips.h"
 #include "link/uclTnif.h"
+#include "widgets/BusyBar.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ frmUpload::frmUpload(uclTnif *link, QWidget *parent)
     setWindowTitle(QStringLiteral("Now Upload"));
     setModal(false);
 
-    amnUpload = new QProgressBar(this);
+    amnUpload = new BusyBar(this);
     amnUpload->setTextVisible(false);
     amnUpload->setRange(0, 1);
 
@@ -74,6 +75,11 @@ frmUpload::frmUpload(uclTnif *link, QWidget *parent)
     tmrInter = new QTimer(this);
     tmrInter->setInterval(500);
     connect(tmrInter, &QTimer::timeout, this, &frmUpload::tmrInter_Timer);
+
+    m_textWait = new QTimer(this);
+    m_textWait->setSingleShot(true);
+    m_textWait->setTimerType(Qt::PreciseTimer);
+    connect(m_textWait, &QTimer::timeout, this, &frmUpload::showWaitingText);
 
     lblUpload->setGeometry(0, twipsY(840), twipsX(3732), twipsY(LabelHeightTw));
 }
@@ -99,6 +105,8 @@ void frmUpload::Unload()
     if (!m_loaded)
         return;
     tmrInter->stop();
+    dropWaitingText();
+    m_textShown.invalidate();
     amnUpload->setRange(0, 1);
     hide();
     m_loaded = false;
@@ -119,15 +127,43 @@ void frmUpload::setCaption(const QString &text)
 void frmUpload::setLabelText(const QString &text)
 {
     Load();
-    lblUpload->setText(text);
-    if (fitLabel())
-        sizeAndCentre();
-    lblUpload->repaint();
+    const qint64 since = m_textShown.isValid() ? m_textShown.elapsed() : m_textInterval;
+    if (since >= m_textInterval) {
+        showText(text);
+        return;
+    }
+    m_waitingText = text;
+    if (!m_textWait->isActive())
+        m_textWait->start(int(m_textInterval - since));
 }
 
 QString frmUpload::labelText() const
 {
-    return lblUpload->text();
+    return m_textWait->isActive() ? m_waitingText : lblUpload->text();
+}
+
+// Drawn at once: a sequence may hold the window's events for a while after it (a store's commit).
+void frmUpload::showText(const QString &text)
+{
+    dropWaitingText();
+    lblUpload->setText(text);
+    if (fitLabel())
+        sizeAndCentre();
+    lblUpload->repaint();
+    m_textShown.start();
+}
+
+void frmUpload::showWaitingText()
+{
+    // A copy: the drawing empties what waited.
+    const QString text = m_waitingText;
+    showText(text);
+}
+
+void frmUpload::dropWaitingText()
+{
+    m_textWait->stop();
+    m_waitingText.clear();
 }
 
 void frmUpload::reject()
@@ -150,6 +186,8 @@ void frmUpload::resizeEvent(QResizeEvent *event)
 
 void frmUpload::cmdUpload_Click()
 {
+    // A block's text on its way would say the read goes on.
+    dropWaitingText();
     lblUpload->setText(modMain::LoadMessage(6006));
     if (m_link) {
         m_link->setCancel(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -35,8 +36,14 @@ class frmUpload : public QDialog
     void ShowModeless();
     void setCaption(const QString &text);
     QString caption() const { return windowTitle(); }
+    // A text that follows another drawn less than TextIntervalMs before waits for the rest of that time, and
+    // a later one takes its place: a read says every block, far more often than anyone reads. labelText()
+    // is the last text given, drawn or about to be.
     void setLabelText(const QString &text);
     QString labelText() const;
+    static constexpr int TextIntervalMs = 80;
+    // The wait between two texts drawn (tests shorten it).
+    void setTextInterval(int milliseconds) { m_textInterval = milliseconds; }
 
     bool Canceled() const { return m_canceled; }
     void setCanceled(bool value) { m_canceled = value; }
@@ -57,8 +64,11 @@ class frmUpload : public QDialog
   private slots:
     void cmdUpload_Click();
     void tmrInter_Timer();
+    void showWaitingText();
 
   private:
+    void showText(const QString &text);
+    void dropWaitingText();
     void applyCommonFont();
     void applyBusyStateTexts();
     bool fitLabel();
@@ -71,4 +81,8 @@ class frmUpload : public QDialog
     bool m_loaded = false;
     int m_busyState = 0;
     bool m_canceled = false;
+    int m_textInterval = TextIntervalMs;
+    QElapsedTimer m_textShown;
+    QTimer *m_textWait = nullptr;
+    QString m_waitingText;
 };

@@ -7,6 +7,7 @@
 #include "testsupport/EditionScope.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -132,6 +133,51 @@ TEST_F(UploadWindow, ProgressTextLoadsTheWindowHidden)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.caption(), QStringLiteral("Now Uploading"));
     EXPECT_EQ(window.labelText(), QStringLiteral("Get FLASH Image 0040"));
+}
+
+// A read says every block: a text that follows one drawn within the interval waits, a later one takes its
+// place, and the last given is drawn once the interval is out.
+TEST_F(UploadWindow, TextsWithinTheIntervalWaitAndTheLastIsDrawn)
+{
+    frmUpload window(&link);
+    window.setBusyState(1);
+    window.ShowModeless();
+    window.setTextInterval(3600 * 1000);
+    window.setLabelText(QStringLiteral("Get FLASH Image 0000"));
+    window.setLabelText(QStringLiteral("Get FLASH Image 0001"));
+    window.setLabelText(QStringLiteral("Get FLASH Image 0002"));
+    EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Get FLASH Image 0000")) << "the first is drawn at once";
+    EXPECT_EQ(window.labelText(), QStringLiteral("Get FLASH Image 0002")) << "the last given";
+
+    window.Unload();
+    window.ShowModeless();
+    window.setTextInterval(20);
+    window.setLabelText(QStringLiteral("Get FLASH Image 0003"));
+    EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Get FLASH Image 0003")) << "the first after a load at once";
+    window.setLabelText(QStringLiteral("Get FLASH Image 0004"));
+    const QDeadlineTimer deadline(5000);
+    while (window.lblUpload->text() != QStringLiteral("Get FLASH Image 0004") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Get FLASH Image 0004"));
+}
+
+// A text still waiting when the read is cancelled or the window unloaded is never drawn after it.
+TEST_F(UploadWindow, AWaitingTextIsDroppedByCancelAndByUnload)
+{
+    frmUpload window(&link);
+    window.setBusyState(1);
+    window.ShowModeless();
+    window.setTextInterval(3600 * 1000);
+    window.setLabelText(QStringLiteral("Get FLASH Image 0000"));
+    window.setLabelText(QStringLiteral("Get FLASH Image 0001"));
+    window.cmdUpload->click();
+    EXPECT_EQ(window.labelText(), QStringLiteral("Now Cancel Processing"));
+    EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Now Cancel Processing"));
+
+    window.setLabelText(QStringLiteral("Get FLASH Image 0002"));
+    window.Unload();
+    window.Load();
+    EXPECT_EQ(window.labelText(), QStringLiteral("Now Uploading"));
 }
 
 TEST_F(UploadWindow, WidthIsFixedHeightFollowsTheCancelButton)
