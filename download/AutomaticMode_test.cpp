@@ -457,6 +457,25 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     ExpectSampleStored(r);
 }
 
+// The pass during the pause before the read the other way round, cancelled at its first request (the first read
+// asks block 0001 once, the pass starts with it): nothing is read again, stored or cleared, and the serial log says
+// which step was cancelled.
+TEST(AutomaticMode, ACancelDuringThePassInThePauseStoresNothingAndKeepsTheLogger)
+{
+    Rig r(ClearAndEnd);
+    ASSERT_TRUE(r.started);
+    r.OnRequest("EP,R,0001", 2, [&r] { r.w->progressWindow().cmdUpload->click(); });
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.SerialCount("<<< Memory read not proven: the pass asking 32 blocks alone was cancelled >>>"), 1);
+    EXPECT_EQ(r.RequestCount("EP,R,0181"), 1) << "not read again";
+    EXPECT_EQ(StoredLogs(r), QStringList());
+    EXPECT_EQ(r.RequestCount("XC,W,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
+    EXPECT_EQ(r.programEnds, 0);
+}
+
 TEST(AutomaticMode, NoAnswerToTheProbeStartsNothing)
 {
     Rig r(ClearAndEnd);
