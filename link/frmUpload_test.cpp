@@ -135,16 +135,25 @@ TEST_F(UploadWindow, ProgressTextLoadsTheWindowHidden)
     EXPECT_EQ(window.labelText(), QStringLiteral("Get FLASH Image 0040"));
 }
 
-// A read says every block: a text that follows one drawn within the interval waits, a later one takes its
-// place, and the last given is drawn once the interval is out.
-TEST_F(UploadWindow, TextsWithinTheIntervalWaitAndTheLastIsDrawn)
+namespace
 {
-    frmUpload window(&link);
+// Shown, busy, texts drawn at most once an hour: "Get FLASH Image 0000" drawn, "0001" waiting.
+void ShownWithATextWaiting(frmUpload &window)
+{
     window.setBusyState(1);
     window.ShowModeless();
     window.setTextInterval(3600 * 1000);
     window.setLabelText(QStringLiteral("Get FLASH Image 0000"));
     window.setLabelText(QStringLiteral("Get FLASH Image 0001"));
+}
+} // namespace
+
+// A read says every block: a text that follows one drawn within the interval waits, a later one takes its
+// place, and the last given is drawn once the interval is out.
+TEST_F(UploadWindow, TextsWithinTheIntervalWaitAndTheLastIsDrawn)
+{
+    frmUpload window(&link);
+    ShownWithATextWaiting(window);
     window.setLabelText(QStringLiteral("Get FLASH Image 0002"));
     EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Get FLASH Image 0000")) << "the first is drawn at once";
     EXPECT_EQ(window.labelText(), QStringLiteral("Get FLASH Image 0002")) << "the last given";
@@ -165,11 +174,7 @@ TEST_F(UploadWindow, TextsWithinTheIntervalWaitAndTheLastIsDrawn)
 TEST_F(UploadWindow, AWaitingTextIsDroppedByCancelAndByUnload)
 {
     frmUpload window(&link);
-    window.setBusyState(1);
-    window.ShowModeless();
-    window.setTextInterval(3600 * 1000);
-    window.setLabelText(QStringLiteral("Get FLASH Image 0000"));
-    window.setLabelText(QStringLiteral("Get FLASH Image 0001"));
+    ShownWithATextWaiting(window);
     window.cmdUpload->click();
     EXPECT_EQ(window.labelText(), QStringLiteral("Now Cancel Processing"));
     EXPECT_EQ(window.lblUpload->text(), QStringLiteral("Now Cancel Processing"));
