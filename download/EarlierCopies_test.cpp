@@ -42,24 +42,6 @@ void SixSnapShotsBetweenErasedBlocks(Rig &r)
     r.sim.setMemory(SampleMemory::LoggerImage(6, 4));
 }
 
-// Two snap shots fill block 0180; copies of the erased 01FF and 0181 fill its wait in every read (as the block
-// asked before it in either order), so both reads hold it erased.
-void TwoSnapShotsHiddenInTheReads(Rig &r)
-{
-    r.sim.setMemory(SampleMemory::LoggerImage(2, 4));
-    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,01FF", 100);
-    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0181", 100);
-}
-
-// The sample with a log block in block 0200 (the download stores none of its kind; a clear would erase it),
-// between the erased 027F and 0201.
-void ALogInBlock0200(Rig &r)
-{
-    QByteArray memory = r.sim.memory();
-    memory.replace(0x200 * SimInstrument::BlockSize, SimInstrument::BlockSize,
-                   QByteArray(SimInstrument::BlockSize, char(0x5A)));
-    r.sim.setMemory(memory);
-}
 } // namespace
 
 TEST_P(CopiesOfEarlierBlocks, KeepTheLoggerWhereTheyCouldHideALog)
@@ -100,20 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
         // the two reads; its own answer lost, or late by a tick or by a second.
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopy",
                     [](Rig &r) {
-                        TwoSnapShotsHiddenInTheReads(r);
+                        TwoSnapShotsHiddenByErasedCopies(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlock, "EP,R,0180", 100, 1, 2);
                     },
                     "0180"},
         // Its own answer a tick late keeps the second pass after the reads out of step until it fails.
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopyItsOwnATickLate",
                     [](Rig &r) {
-                        TwoSnapShotsHiddenInTheReads(r);
+                        TwoSnapShotsHiddenByErasedCopies(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlockOwnLate, "EP,R,0180", 100, 1, 2);
                     },
                     "0180", true},
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopyItsOwnASecondLate",
                     [](Rig &r) {
-                        TwoSnapShotsHiddenInTheReads(r);
+                        TwoSnapShotsHiddenByErasedCopies(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlockOwnLate, "EP,R,0180", 100, 10, 2);
                     },
                     "0180"},

@@ -341,23 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
 // is kept.
 namespace
 {
-// Two snap shots fill block 0180; the ring's probe 01FF, asked before it in the first order, and 0181, asked
-// before it the other way round, are erased. Four power events.
-void TwoSnapShotsBetweenCopiedErasedBlocks(Rig &r)
-{
-    r.sim.setMemory(SampleMemory::LoggerImage(2, 4));
-    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,01FF", 100);
-    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0181", 100);
-}
-
-// The sample, and a log block alone in the ring of block 0200 (the download stores none of its kind; a clear
-// would erase it): its probe 027F and block 0201 are erased.
+// A log block alone in the ring of block 0200: its probe 027F and block 0201 are erased, and their copies fill its
+// wait on every ask.
 void ALogBlockBetweenCopiedErasedBlocks(Rig &r)
 {
-    QByteArray memory = r.sim.memory();
-    memory.replace(0x200 * SimInstrument::BlockSize, SimInstrument::BlockSize,
-                   QByteArray(SimInstrument::BlockSize, char(0x5A)));
-    r.sim.setMemory(memory);
+    ALogInBlock0200(r);
     r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,027F", 100);
     r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0201", 100);
 }
@@ -365,7 +353,7 @@ void ALogBlockBetweenCopiedErasedBlocks(Rig &r)
 
 INSTANTIATE_TEST_SUITE_P(
     ErasedNeighboursCopied, MendedLapses,
-    ::testing::Values(LapseCase{"TwoSnapShotsInBlock0180", {}, TwoSnapShotsBetweenCopiedErasedBlocks, 0, 0, false, 2},
+    ::testing::Values(LapseCase{"TwoSnapShotsInBlock0180", {}, TwoSnapShotsHiddenByErasedCopies, 0, 0, false, 2},
                       LapseCase{"ALogBlockInBlock0200", {}, ALogBlockBetweenCopiedErasedBlocks, 0, 0, false, 2}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
 
@@ -387,7 +375,7 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
     Rig r;
     ASSERT_TRUE(r.started);
     const PlacedFaults faults(r, {});
-    TwoSnapShotsBetweenCopiedErasedBlocks(r);
+    TwoSnapShotsHiddenByErasedCopies(r);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     r.w->downloadPage()->cmdDown[2]->click();
@@ -412,7 +400,7 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutom
 {
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
-    TwoSnapShotsBetweenCopiedErasedBlocks(r);
+    TwoSnapShotsHiddenByErasedCopies(r);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));

@@ -417,4 +417,19 @@ UserPrompts::Box ClearAnsweredNo(Rig &r)
     return r.prompts.boxes.size() > before ? r.prompts.boxes.last() : UserPrompts::Box{};
 }
 
+void TwoSnapShotsHiddenByErasedCopies(Rig &r)
+{
+    r.sim.setMemory(SampleMemory::LoggerImage(2, 4));
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,01FF", 100);
+    r.sim.injectFault(SimInstrument::Fault::CopyForNext, "EP,R,0181", 100);
+}
+
+void ALogInBlock0200(Rig &r)
+{
+    QByteArray memory = r.sim.memory();
+    memory.replace(0x200 * SimInstrument::BlockSize, SimInstrument::BlockSize,
+                   QByteArray(SimInstrument::BlockSize, char(0x5A)));
+    r.sim.setMemory(memory);
+}
+
 } // namespace SequenceTest

@@ -212,5 +212,11 @@ void DownloadLogDataNotStored(Rig &r);
 UserPrompts::Box ClearAnsweredNo(Rig &r);
 // The image file holds the snap-shot and power-event areas of `memory` as they are.
 void ExpectLogAreasCopied(const Rig &r, const QByteArray &memory);
+// Two snap shots fill block 0180 (four power events); the copies of the erased 01FF and 0181 fill the next
+// request's wait on every ask, so 0180 holds erased bytes in a read of either order.
+void TwoSnapShotsHiddenByErasedCopies(Rig &r);
+// The sample with a log block in block 0200, between the erased 027F and 0201 (the download stores none of its
+// kind; a clear would erase it).
+void ALogInBlock0200(Rig &r);
 
 } // namespace SequenceTest
