@@ -180,11 +180,21 @@ QList<qint16> AlonePass(const QByteArray &agreed, const QList<qint16> &blocks, c
     return pass;
 }
 
+// A pass can ask a block alone wherever a block of `among` holds other bytes (AlonePass asks it after that block
+// twice if need be): the blocks untold are those whose bytes every block of `among` holds. Told from the contents
+// of `among` once, not by planning a pass for each block (Completely Read leaves hundreds).
 QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks, const QList<qint16> &among)
 {
+    std::optional<QByteArrayView> only;
+    for (const qint16 block : among) {
+        const QByteArrayView bytes = BlockOf(agreed, block);
+        if (only && *only != bytes)
+            return {};
+        only = bytes;
+    }
     QList<qint16> untold;
     for (const qint16 block : blocks)
-        if (AlonePass(agreed, {block}, among).isEmpty())
+        if (!only || BlockOf(agreed, block) == *only)
             untold.append(block);
     return untold;
 }
