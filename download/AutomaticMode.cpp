@@ -123,6 +123,8 @@ bool DownloadSequences::AutomaticClear()
         SerialLine(SerialClearFailed);
         SayEraseUnconfirmed(cleared);
         return false;
+    case ClearGate::Outcome::NothingToClear:
+        return true; // said as it is: the logger reads erased, and the run goes on as after a clear
     case ClearGate::Outcome::Refused:
     case ClearGate::Outcome::Unconfirmed:
         return false; // the gate said why

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/modBinaryDump.h"
 #include "download/InstrumentOnLine.h"
+#include "link/MemoryDump.h"
 #include "link/uclTnif.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ constexpr int ClearSentSinceTheDownload = 9921;
 constexpr int EraseSentBeforeCancel = 9251;
 constexpr int EraseEndUnconfirmed = 9252;
 constexpr int ClearAnotherAnsweredAtTheCheck = 9244;
+constexpr int NothingToClearErased = 9971;
+constexpr int NotClearedNothingTold = 9972;
 
 // The memory read whole and proven of the instrument read, on this connection.
 bool MemoryReadOfTheOneRead(const ClearGate::Known &known)
@@ -99,6 +102,17 @@ std::optional<QByteArray> ClearGate::CheckedImage(const MemoryRead &read, QStrin
     return std::nullopt;
 }
 
+ClearGate::Result ClearGate::NothingTold(const MemoryRead &read, const QByteArray &image)
+{
+    const QByteArray erased(MemoryDump::BlockSize, char(0xFF));
+    const bool erasedThroughout = std::all_of(read.blocks.cbegin(), read.blocks.cend(), [&](qint16 block) {
+        return image.mid(qsizetype(block) * MemoryDump::BlockSize, MemoryDump::BlockSize) == erased;
+    });
+    if (erasedThroughout)
+        return {Outcome::NothingToClear, modMain::LoadMessage(NothingToClearErased, read.serialNo)};
+    return {Outcome::Refused, modMain::LoadMessage(NotClearedNothingTold, read.serialNo)};
+}
+
 ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack,
                                    const std::function<bool()> &cancelled)
 {
@@ -109,6 +123,9 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
     const std::optional<QByteArray> image = CheckedImage(read, &refusal);
     if (!image)
         return {Outcome::Refused, refusal};
+    // Nothing the link can ask tells a log a fault hid in every read from a copy: the logger is left as it is.
+    if (read.untold)
+        return NothingTold(read, *image);
 
     // The download this clear follows read the memory the other way round right before storing it: that read
     // is the check. Otherwise the other way round now: a fault that shifted the download's blocks one way
@@ -130,6 +147,8 @@ ClearGate::Result ClearGate::Clear(uclTnif &link, Follows follows, const Known &
             return {Outcome::Unconfirmed, modMain::LoadMessage(ClearSerialNoUnanswered)};
         case ReadBack::AnotherAnswers:
             return AnotherAnsweredTheCheck(link, *known.readSerialNo);
+        case ReadBack::Untold:
+            return NothingTold(read, *image);
         }
     }
 

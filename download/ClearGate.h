@@ -41,6 +41,10 @@ class ClearGate
         QString imagePath;
         QList<qint16> blocks; // asked by the read, in its order
         QByteArray digest;    // of the image proven (ImageDigest), which the file must still hold
+        // Every block the reads asked held the same bytes (a logger just cleared reads erased throughout): no
+        // block of other bytes was there to ask one alone after, so nothing tells a log a fault hid in both reads
+        // from a copy of its neighbour. Such a logger is never erased.
+        bool untold = false;
     };
     // A clear command that went out, acknowledged as done or not: the logger may hold nothing of the download
     // it was checked against, so another clear needs a download of its own.
@@ -77,8 +81,9 @@ class ClearGate
         Differs,  // a block is not
         NotRead,  // the read failed
         Cancelled, // the user cancelled it
-        Unanswered,    // the serial number asked between its blocks went unanswered
-        AnotherAnswers // another serial number answered there
+        Unanswered,     // the serial number asked between its blocks went unanswered
+        AnotherAnswers, // another serial number answered there
+        Untold          // every block read holds the same bytes: nothing tells a block from a copy
     };
     // Reads `blocks` once more, in the order given, and compares them with `image`.
     using ReadBackFn = std::function<ReadBack(const QByteArray &image, const QList<qint16> &blocks)>;
@@ -87,18 +92,25 @@ class ClearGate
         Refused,     // `said` tells why; nothing was sent
         Unconfirmed, // the serial number could not be asked again: nothing was sent
         Cleared,
-        Failed // the clear command was sent and not completed; `said` tells what that means for the logger
+        Failed, // the clear command was sent and not completed; `said` tells what that means for the logger
+        // Nothing was sent: the memory read holds no two blocks of other bytes, so nothing tells a hidden log from
+        // a copy; `said` tells it (erased throughout, there is nothing to clear: no failure).
+        NothingToClear
     };
     struct Result {
         Outcome outcome = Outcome::Refused;
         QString said;
     };
+    // What a clear of a memory whose read tells no block from a copy (`MemoryRead::untold`) comes to: nothing
+    // sent, said as NothingToClear where `image` is erased at every block read, else refused.
+    static Result NothingTold(const MemoryRead &read, const QByteArray &image);
     // The refusal asked again; the image file the memory read left checked to be as it was; every block that
     // read asked read once more, in the reverse order, by `readBack`, and compared with that image (unless the
     // download the clear follows read it so right before its logs were stored); then the instrument's serial
     // number asked once more: a change the link did not see (no line dropped between two instruments) is
     // caught; then `cancelled` asked, so a cancel made at any moment before the command goes out stops it;
-    // and last the image file checked once more, since the question may take up to the reply time-out. The
+    // and last the image file checked once more, since the question may take up to the reply time-out. A memory
+    // whose read tells no block from a copy is never erased (NothingTold), whatever the check finds. The
     // gate refuses on what it finds, never on its own exchanges' time-outs: bytes left over from an earlier
     // exchange either make the read back differ or are discarded by the link.
     static Result Clear(uclTnif &link, Follows follows, const Known &known, const ReadBackFn &readBack,

@@ -129,8 +129,11 @@ void DownloadSequences::DataClear()
     // image that is not the download's any more. Without a connection the question comes first, and then
     // that nothing answers.
     const bool connected = Link().Connected();
-    if (const QString refusal = CertainClearRefusal(); connected && !refusal.isEmpty()) {
-        RefuseClear(refusal);
+    if (const std::optional<ClearGate::Result> certain = CertainClearOutcome(); connected && certain) {
+        if (certain->outcome == ClearGate::Outcome::NothingToClear)
+            SayNothingToClear(certain->said);
+        else
+            RefuseClear(certain->said);
         m.UnlockDownloadButtons();
         ClockCheck();
         return;
@@ -158,6 +161,7 @@ void DownloadSequences::DataClear()
             break;
         case ClearGate::Outcome::Refused:
         case ClearGate::Outcome::Unconfirmed:
+        case ClearGate::Outcome::NothingToClear:
             break; // the gate said why: nothing was sent
         }
     }
@@ -215,13 +219,18 @@ void DownloadSequences::ClockCheck()
         Info(ClockDiffers, InfoLogColour::Failure);
 }
 
-QString DownloadSequences::CertainClearRefusal() const
+std::optional<ClearGate::Result> DownloadSequences::CertainClearOutcome() const
 {
     const ClearGate::Known known = GateKnows();
     QString refusal = ClearGate::Refusal(ClearGate::Follows::Nothing, known);
-    if (refusal.isEmpty())
-        ClearGate::CheckedImage(*known.memoryRead, &refusal);
-    return refusal;
+    if (!refusal.isEmpty())
+        return ClearGate::Result{ClearGate::Outcome::Refused, refusal};
+    const std::optional<QByteArray> image = ClearGate::CheckedImage(*known.memoryRead, &refusal);
+    if (!image)
+        return ClearGate::Result{ClearGate::Outcome::Refused, refusal};
+    if (known.memoryRead->untold)
+        return ClearGate::NothingTold(*known.memoryRead, *image);
+    return std::nullopt;
 }
 
 bool DownloadSequences::Confirm(int textId, int titleId)

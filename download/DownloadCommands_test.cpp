@@ -194,8 +194,8 @@ TEST_F(DownloadCommands, AMemoryOfErasedBytesOnlyRestsOnTheReads)
 {
     r.sim.setMemory(QByteArray(SimInstrument::MemorySize, char(0xFF)));
     Click(2);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("were not asked alone: the reads hold fewer than two blocks of other bytes "
-                                           "to ask them after")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("were not asked alone: the reads hold no block of other bytes to ask "
+                                           "them after")),
               1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("were asked alone")), 0);
     ExpectInfoInOrder(r, {{5467, Green}, {5471, Rose}, {5457, Green}, {5461, Rose}});

@@ -7,6 +7,7 @@
 #include "download/SequenceScope.h"
 #include "download/StoreWait.h"
 #include "download/UnstoredDownloads.h"
+#include "widgets/InfoLogColour.h"
 #include "link/ProvenRead.h"
 #include "records/ImageFile.h"
 
@@ -188,8 +189,9 @@ class DownloadSequences : public QObject
     // (said in red when not: logs may not have been read).
     bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks, const QByteArray &image);
     // The memory read whole and proven (`image`, as the reads agreed on it), kept for the check before a clear.
+    // `untold`: the proof rested on blocks nothing could tell from a copy (such a logger is never erased).
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                        const QByteArray &image);
+                        const QByteArray &image, bool untold);
     // The image file said on the page when the download could not write it and proved nothing.
     void SayImageNotWritten();
     // What a download's reads leave for the importers: the bytes two reads made in opposite orders agreed on
@@ -198,6 +200,7 @@ class DownloadSequences : public QObject
         QByteArray bytes;
         ImageUse use = ImageUse::NotReadAgain;
         bool cancelled = false;
+        bool untold = false; // proven on blocks nothing could tell from a copy (ProvenRead::Proof::untold)
     };
     // The memory read and read again until two reads made in opposite orders agree (ProveImage); the image file
     // written with the bytes proven, and the memory read kept for a later clear when it is whole.
@@ -205,13 +208,29 @@ class DownloadSequences : public QObject
     // The first read of the memory (`first`, the image it brought and its block requests) proven by ProvenRead:
     // read again until two reads made in opposite orders agree (at most two reads more of `blocks`, the first
     // read's, reversed first), each block they do not prove read alone, the serial number asked after each read;
-    // `after` gets the last answer, `agreed` the image proven, `cancelled` whether the user cancelled a read
-    // again. Proven when the proof was and every answer was the same number; otherwise the page says why.
+    // `after` gets the last answer, `run` the reads and passes as they went and what they made. Proven when the
+    // proof was and every answer was the same number; otherwise the page says why.
     // `pauseFirst`: the automatic mode's pause before its clear comes first, and the blocks the first read cannot
-    // prove by itself are asked alone while it lasts.
+    // prove by itself are asked alone while it lasts (PassDuringPause).
+    // A proof's reads and passes as they go: the last read or pass made (its serial number's answer, whether it
+    // was cancelled), the orders of the reads again, whether a pass of blocks asked alone runs, and what the
+    // proof made: the image agreed on (empty when not proven), whether the user cancelled a read or pass, whether
+    // it rests on blocks nothing could tell from a copy.
+    struct ProofRun {
+        MemoryRead last;
+        QList<ProvenRead::Order> orders;
+        bool inPass = false;
+        QByteArray agreed;
+        bool cancelled = false;
+        bool untold = false;
+    };
     ProvenRead::Outcome ProveImage(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                   const ProvenRead::Read &first, bool pauseFirst, AfterRead *after,
-                                   QByteArray *agreed, bool *cancelled);
+                                   const ProvenRead::Read &first, bool pauseFirst, AfterRead *after, ProofRun *run);
+    bool PassDuringPause(const QString &serialNo, const ProvenRead::Read &first,
+                         const ProvenRead::AskAlone &askRequests, ProofRun *run,
+                         std::optional<ProvenRead::Read> *early);
+    void SayProofOutcome(const QString &serialNo, ProvenRead::Outcome outcome, const ProvenRead::Proof &proof,
+                         bool pauseFirst, ProofRun *run);
     // Why a read again, or the read of `alone` alone, did not count (`reads`: the reads made, the first
     // included), on the page and in the serial log.
     void NotProven(const QString &serialNo, const MemoryRead &readAgain, int reads, std::optional<int> askedAlone);
@@ -256,8 +275,9 @@ class DownloadSequences : public QObject
     void GetAndSave();
     void ClockCheck();
     bool Confirm(int textId, int titleId);
-    // Why a clear from the Download page would be refused whatever the user answered ("" when it may go on).
-    QString CertainClearRefusal() const;
+    // What a clear from the Download page comes to whatever the user answers, before anything is asked: refused
+    // (said why), or nothing to clear (a memory whose read tells no block from a copy); nothing when it may go on.
+    std::optional<ClearGate::Result> CertainClearOutcome() const;
     // The clear's question, warning when the logger of `serialNo` holds logs not stored (No is then
     // what Return answers); true on Yes.
     bool AskClear(const QString &serialNo);
@@ -282,6 +302,8 @@ class DownloadSequences : public QObject
                                             const QList<qint16> &blocks);
     ClearGate::ReadBack CheckAlone(const QString &serialNo, const QByteArray &image, const QList<qint16> &blocks);
     void RefuseClear(const QString &refusal);
+    // A clear that sent nothing because nothing in the memory could be told apart, said plainly (not in red).
+    void SayNothingToClear(const QString &said);
     // A clear went out to the logger of `serialNo`: the download it was checked against speaks no more of it.
     void SpendDownload(const QString &serialNo, bool completed);
     ClearGate::Result ClearLogger(ClearGate::Follows follows);
@@ -351,6 +373,7 @@ class DownloadSequences : public QObject
     struct RepeatedLine {
         QString text;
         QString onlyInMemoryOf; // the instrument whose mark no record could keep, when the line says so
+        QColor colour = InfoLogColour::Failure;
     };
     QList<RepeatedLine> m_runLines;
     // The store's reasons the running sequence has said.

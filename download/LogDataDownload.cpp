@@ -177,8 +177,11 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
     std::optional<ProvenRead::Outcome> proof;
     if (first.counts) {
         // The automatic mode's pause before its clear comes before the proof, so that read is the clear's check.
-        proof = ProveImage(serialNo, connection, blocks, firstRead, clearFollows, &after, &proven.bytes,
-                           &proven.cancelled);
+        ProofRun run;
+        proof = ProveImage(serialNo, connection, blocks, firstRead, clearFollows, &after, &run);
+        proven.bytes = run.agreed;
+        proven.cancelled = run.cancelled;
+        proven.untold = run.untold;
     } else if (after != AfterRead::Another) {
         NotReadAgain(first);
     }
@@ -189,7 +192,7 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
         const bool whole = BlocksCalledFor(serialNo, blocks, proven.bytes);
         SaveProvenImage(proven.bytes);
         if (whole)
-            KeepMemoryRead(serialNo, connection, blocks, proven.bytes);
+            KeepMemoryRead(serialNo, connection, blocks, proven.bytes, proven.untold);
     } else {
         SayImageNotWritten();
     }
@@ -228,10 +231,10 @@ bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qin
 }
 
 void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                       const QByteArray &image)
+                                       const QByteArray &image, bool untold)
 {
-    m_memoryRead =
-        ClearGate::MemoryRead{serialNo, connection, m.ImageFilePath(), blocks, modBinaryDump::ImageDigest(image)};
+    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, m.ImageFilePath(), blocks,
+                                         modBinaryDump::ImageDigest(image), untold};
 }
 
 // The image file holds what the proof agreed on, whatever wrote it since the reads: the user's copy of what is
@@ -362,80 +365,91 @@ void DownloadSequences::SayImageNotWritten()
 
 ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint64 connection,
                                                   const QList<qint16> &blocks, const ProvenRead::Read &first,
-                                                  bool pauseFirst, AfterRead *after, QByteArray *agreed,
-                                                  bool *cancelled)
+                                                  bool pauseFirst, AfterRead *after, ProofRun *run)
 {
     // The blocks the first read asked, the reverse first: a copy or a late block that shifted the blocks
     // after it in one order shifts those before it in the other, so two reads disturbed alike cannot agree.
     // The used-area read stops at the first erased record and cannot be reversed as it stands; a block
     // it did not ask stays erased in the image of every read.
-    MemoryRead last;
-    QList<ProvenRead::Order> orders;
-    bool inPass = false;
     // Each read is that instrument's only when it answers the same serial number after it.
     const auto counted = [&]() -> std::optional<ProvenRead::Read> {
-        *after = last.after;
-        if (!last.counts)
+        *after = run->last.after;
+        if (!run->last.counts)
             return std::nullopt;
         ProvenRead::Read read = Link().ReadOfBlocks();
         read.remade = m_readRemade;
         return read;
     };
     const auto readAgain = [&](ProvenRead::Order order) {
-        orders.append(order);
+        run->orders.append(order);
         QList<qint16> asked = blocks;
         if (order == ProvenRead::Order::Reversed)
             std::reverse(asked.begin(), asked.end());
-        last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
+        run->last = ReadMemory(serialNo, connection, [this, &asked] { return ReadBlocksAgain(asked); }, false);
         return counted();
     };
     // The blocks asked alone go out as one read, each after two blocks of other bytes, with the serial number
     // asked after it as after every read.
     const auto askRequests = [&](const QList<qint16> &requests) {
-        last = ReadMemory(serialNo, connection, [this, &requests] { return ReadBlocksAgain(requests); }, false);
+        run->last = ReadMemory(serialNo, connection, [this, &requests] { return ReadBlocksAgain(requests); }, false);
         return counted();
     };
     const auto askAlone = [&](const QList<qint16> &requests) {
-        inPass = true;
+        run->inPass = true;
         WriteSerial(QStringLiteral("<<< Blocks the reads could not prove are asked alone, each after two blocks of "
                                    "other bytes: %1 requests >>>")
                         .arg(requests.size()));
         return askRequests(requests);
     };
-    // The line is not idle through the pause: the blocks the first read cannot prove by itself are asked alone
-    // while it lasts, so that a healthy download pays for no pass after its reads.
     std::optional<ProvenRead::Read> early;
-    if (pauseFirst) {
-        const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(first);
-        AutomaticPause([&] {
-            if (pass.blocks.isEmpty())
-                return;
-            WriteSerial(QStringLiteral("<<< While the automatic mode pauses, the %1 blocks the first read cannot prove "
-                                       "by itself are asked alone, each after two blocks of other bytes: %2 requests "
-                                       ">>>")
-                            .arg(pass.blocks.size())
-                            .arg(pass.requests.size()));
-            inPass = true;
-            early = askRequests(pass.requests);
-        });
-        // Cancelled, or another instrument answered: nothing is read again. Otherwise the blocks it did not
-        // confirm are asked after the reads.
-        if (!pass.blocks.isEmpty() && !early) {
-            if (last.cancelled || last.after == AfterRead::Another) {
-                NotProven(serialNo, last, 1, int(pass.blocks.size()));
-                *cancelled = last.cancelled;
-                return ProvenRead::Outcome::PassFailed;
-            }
-            WriteSerial(QStringLiteral("<<< The pass during the pause did not count: what the reads cannot prove is "
-                                       "asked alone after them >>>"));
-        }
-        inPass = false;
-    }
+    if (pauseFirst && !PassDuringPause(serialNo, first, askRequests, run, &early))
+        return ProvenRead::Outcome::PassFailed;
     WriteSerial(QStringLiteral("<<< The memory is read again, the other way round, to prove the first read >>>"));
     m.AddInfoLog(modMain::LoadMessage(ReadAgainToCheck, serialNo), InfoLogColour::Progress);
     ProvenRead::Proof proof;
     const ProvenRead::Outcome outcome = ProvenRead::Prove(first, readAgain, askAlone, &proof, early);
-    *agreed = proof.agreed;
+    run->agreed = proof.agreed;
+    run->untold = outcome == ProvenRead::Outcome::Proven && !proof.untold.isEmpty();
+    SayProofOutcome(serialNo, outcome, proof, pauseFirst, run);
+    return outcome;
+}
+
+// The line is not idle through the automatic mode's pause: the blocks the first read cannot prove by itself are
+// asked alone while it lasts, so that a healthy download pays for no pass after its reads. False when that pass
+// was cancelled or another instrument answered after it: nothing is read again.
+bool DownloadSequences::PassDuringPause(const QString &serialNo, const ProvenRead::Read &first,
+                                        const ProvenRead::AskAlone &askRequests, ProofRun *run,
+                                        std::optional<ProvenRead::Read> *early)
+{
+    const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(first);
+    AutomaticPause([&] {
+        if (pass.blocks.isEmpty())
+            return;
+        WriteSerial(QStringLiteral("<<< While the automatic mode pauses, the %1 blocks the first read cannot prove "
+                                   "by itself are asked alone, each after two blocks of other bytes: %2 requests >>>")
+                        .arg(pass.blocks.size())
+                        .arg(pass.requests.size()));
+        run->inPass = true;
+        *early = askRequests(pass.requests);
+    });
+    run->inPass = false;
+    if (pass.blocks.isEmpty() || *early)
+        return true;
+    if (run->last.cancelled || run->last.after == AfterRead::Another) {
+        NotProven(serialNo, run->last, 1, int(pass.blocks.size()));
+        run->cancelled = run->last.cancelled;
+        return false;
+    }
+    // Otherwise the blocks it did not confirm are asked after the reads.
+    WriteSerial(QStringLiteral("<<< The pass during the pause did not count: what the reads cannot prove is asked "
+                               "alone after them >>>"));
+    return true;
+}
+
+// What the proof came to, in the serial log and, where nothing is stored, on the page.
+void DownloadSequences::SayProofOutcome(const QString &serialNo, ProvenRead::Outcome outcome,
+                                        const ProvenRead::Proof &proof, bool pauseFirst, ProofRun *run)
+{
     const int reads = proof.reads;
     switch (outcome) {
     case ProvenRead::Outcome::Proven:
@@ -452,13 +466,13 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
                                             : QStringLiteral("%1 passes").arg(proof.passes)));
         if (!proof.untold.isEmpty())
             WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
-                                       "before them were not asked alone: the reads hold fewer than two blocks of "
-                                       "other bytes to ask them after, so nothing can tell them from a copy; they "
-                                       "are taken as both reads agreed on them >>>")
+                                       "before them were not asked alone: the reads hold no block of other bytes to "
+                                       "ask them after, so nothing can tell them from a copy; they are taken as both "
+                                       "reads agreed on them, and the logger is not cleared >>>")
                             .arg(proof.untold.size()));
         break;
     case ProvenRead::Outcome::Disagree:
-        WriteSerial(orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
+        WriteSerial(run->orders == QList<ProvenRead::Order>{ProvenRead::Order::Reversed, ProvenRead::Order::AsFirst}
                         ? QStringLiteral("<<< Memory read not proven: the read made the other way round agrees "
                                          "with neither read made the first way >>>")
                         : QStringLiteral("<<< Memory read not proven: no read made one way agrees with a read made "
@@ -479,12 +493,12 @@ ProvenRead::Outcome DownloadSequences::ProveImage(const QString &serialNo, quint
     case ProvenRead::Outcome::ReadFailed:
     case ProvenRead::Outcome::PassFailed:
         // The pass that failed asked what the pass during the pause did not confirm.
-        NotProven(serialNo, last, reads,
-                  inPass ? std::optional<int>(int(proof.askedAlone.size() - proof.confirmedEarly)) : std::nullopt);
-        *cancelled = last.cancelled;
+        NotProven(serialNo, run->last, reads,
+                  run->inPass ? std::optional<int>(int(proof.askedAlone.size() - proof.confirmedEarly))
+                              : std::nullopt);
+        run->cancelled = run->last.cancelled;
         break;
     }
-    return outcome;
 }
 
 // A read again that did not count, said as it happened. Another serial number answering has said so itself,

@@ -40,6 +40,9 @@ ClearGate::Result DownloadSequences::ClearLogger(ClearGate::Follows follows)
     case ClearGate::Outcome::Unconfirmed:
         RefuseClear(result.said);
         break;
+    case ClearGate::Outcome::NothingToClear:
+        SayNothingToClear(result.said);
+        break;
     case ClearGate::Outcome::Cleared:
         // That logger no longer holds logs the store lacks, nor what its download read.
         SpendDownload(*known.readSerialNo, true);
@@ -51,6 +54,15 @@ ClearGate::Result DownloadSequences::ClearLogger(ClearGate::Follows follows)
         break;
     }
     return result;
+}
+
+// Not a failure: the logger was left as it is because nothing in it could be told apart. Said again after a power
+// off, as every line of the run.
+void DownloadSequences::SayNothingToClear(const QString &said)
+{
+    m.AddInfoLog(said, InfoLogColour::Progress);
+    m_runLines << RepeatedLine{said, QString(), InfoLogColour::Progress};
+    WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
 }
 
 // After the page's failed line: the erase went out, so the logger may be cleared all the same.
@@ -102,15 +114,15 @@ ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const
                                                   const QList<qint16> &blocks)
 {
     QList<qint16> unchecked = ProvenRead::UncheckedBlocks(Link().ReadOfBlocks());
-    // A memory of fewer than two blocks of other bytes has nothing to ask such a block after: the check rests on
-    // its read there, as the download's proof did.
+    // A read of no block of other bytes has nothing to ask such a block after: nothing tells a log a fault hid
+    // there from a copy, and such a logger is not erased.
     const QList<qint16> untold = ProvenRead::UntoldBlocks(image, unchecked, ProvenRead::PassAmong(blocks, 0));
     if (!untold.isEmpty()) {
         WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of one of the two answers before them, "
-                                   "and it holds fewer than two blocks of other bytes to ask them after: nothing can "
-                                   "tell them from a copy, they are taken as read >>>")
+                                   "and it holds no block of other bytes to ask them after: nothing can tell them "
+                                   "from a copy >>>")
                         .arg(untold.size()));
-        unchecked.removeIf([&](qint16 block) { return untold.contains(block); });
+        return ClearGate::ReadBack::Untold;
     }
     if (!unchecked.isEmpty())
         WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of one of the two answers before them: "

@@ -100,6 +100,6 @@ void DownloadSequences::RepeatLinesAfterPowerOff(bool clearWanted)
     // chance, no longer rests on this program alone.
     for (const RepeatedLine &line : std::as_const(m_runLines)) {
         if (line.onlyInMemoryOf.isEmpty() || m_unstored.HeldOnlyInMemory(line.onlyInMemoryOf))
-            m.AddInfoLog(line.text, InfoLogColour::Failure);
+            m.AddInfoLog(line.text, line.colour);
     }
 }
