@@ -108,13 +108,31 @@ INSTANTIATE_TEST_SUITE_P(Roads, NothingTold,
                                            ManualRoad{"CompletelyRead", 2, true}),
                          [](const ::testing::TestParamInfo<ManualRoad> &info) { return std::string(info.param.name); });
 
+struct HiddenLogs {
+    const char *name;
+    int snapShots;               // in blocks 0180 on, two a block
+    QList<QByteArray> staleAsks; // the blocks answered from a stale buffer on every ask
+};
+
+void PrintTo(const HiddenLogs &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NothingToldAutomatically : public ::testing::TestWithParam<HiddenLogs>
+{
+};
+
 // The automatic mode with the clear on: the logger is left as it is, and the run goes on as after a clear: the
 // instrument switched off, the run complete.
-TEST(NothingToldAutomatically, TheRunKeepsTheLoggerAndEndsComplete)
+TEST_P(NothingToldAutomatically, TheRunKeepsTheLoggerAndEndsComplete)
 {
+    const HiddenLogs &c = GetParam();
     Rig r({true, true, false});
     ASSERT_TRUE(r.started);
-    ASnapShotHiddenByAStaleBuffer(r);
+    r.sim.setMemory(SampleMemory::LoggerImage(c.snapShots, 0));
+    for (const QByteArray &ask : c.staleAsks)
+        r.sim.injectFault(SimInstrument::Fault::EarlierBlock, ask, 1000, 1);
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
@@ -123,6 +141,11 @@ TEST(NothingToldAutomatically, TheRunKeepsTheLoggerAndEndsComplete)
     EXPECT_EQ(r.Requests().last(), "RO,W,") << "switched off";
     ExpectInfoInOrder(r, {{5410, AutoResultColour}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Memories, NothingToldAutomatically,
+                         ::testing::Values(HiddenLogs{"OneSnapShot", 1, {"EP,R,0180"}},
+                                           HiddenLogs{"ThreeSnapShotsInTwoBlocks", 3, {"EP,R,0180", "EP,R,0181"}}),
+                         [](const ::testing::TestParamInfo<HiddenLogs> &info) { return std::string(info.param.name); });
 
 // A blank logger downloaded, then a snap shot written into 0180 since; a later Clear whose check would meet a stale
 // buffer at 0180 once: the download read nothing to tell a block from a copy, so the clear goes no further.
