@@ -9,6 +9,7 @@
 #include "download/DownloadPage.h"
 #include "download/ClearGate.h"
 #include "download/DownloadSequences.h"
+#include "link/MemoryDump.h"
 #include "link/uclTnif.h"
 #include "link/frmUpload.h"
 #include "testsupport/EditionScope.h"
@@ -985,3 +986,54 @@ TEST(ClearGateReadBack, ACancelAfterTheCheckSendsNoErase)
     EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, CancelledLine);
 }
+
+namespace
+{
+struct UntoldCase {
+    const char *name;
+    char fill;       // every block the read asked holds this byte
+    char elsewhere;  // the bytes of a block it did not ask
+    ClearGate::Outcome outcome;
+    const char *said;
+};
+
+void PrintTo(const UntoldCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ClearGateUntold : public ::testing::TestWithParam<UntoldCase>
+{
+};
+} // namespace
+
+// A memory whose read tells no block from a copy is never erased: erased throughout there is nothing to clear, and
+// a memory of other bytes alike throughout is refused. Only the blocks the read asked count.
+TEST_P(ClearGateUntold, SendsNothing)
+{
+    const UntoldCase &c = GetParam();
+    QByteArray image(MemoryDump::ImageSize, c.fill);
+    image.replace(5 * MemoryDump::BlockSize, MemoryDump::BlockSize, QByteArray(MemoryDump::BlockSize, c.elsewhere));
+    ClearGate::MemoryRead read;
+    read.serialNo = QStringLiteral("3500-0042");
+    read.blocks = {0, 1, 0x180, 0x181};
+    read.untold = true;
+    const ClearGate::Result result = ClearGate::NothingTold(read, image);
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.said, QString::fromUtf8(c.said));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memories, ClearGateUntold,
+    ::testing::Values(
+        UntoldCase{"ErasedThroughout", char(0xFF), char(0xFF), ClearGate::Outcome::NothingToClear,
+                   "The logger of 3500-0042 read erased when it was downloaded: there was nothing in it to clear, and it "
+                   "was not cleared."},
+        UntoldCase{"ErasedWhereItWasRead", char(0xFF), 'Q', ClearGate::Outcome::NothingToClear,
+                   "The logger of 3500-0042 read erased when it was downloaded: there was nothing in it to clear, and it "
+                   "was not cleared."},
+        UntoldCase{"OtherBytesAlikeThroughout", 'Z', 'Z', ClearGate::Outcome::Refused,
+                   "The logger of 3500-0042 was not cleared: every block read from its memory holds the same bytes, so "
+                   "nothing can tell a log a fault hid there from a copy of its neighbour. Check the cable and the "
+                   "adapter, then download it again."}),
+    [](const ::testing::TestParamInfo<UntoldCase> &info) { return std::string(info.param.name); });
