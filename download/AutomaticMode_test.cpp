@@ -450,8 +450,9 @@ TEST(AutomaticMode, ABlockTimedOutOnceIsDownloadedAgainInFull)
     ASSERT_TRUE(r.Connect());
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
     // Stopped at its first block, made again in full, then proven by a read the other way round that agrees with
-    // it, which is the clear's check: block 0181, a snap shot's, which no pass asks, in those two reads.
-    EXPECT_EQ(r.RequestCount("EP,R,0181"), 2);
+    // it, which is the clear's check: block 0181, a snap shot's, in those two reads and once in the pass during the
+    // pause, which asks it alone.
+    EXPECT_EQ(r.RequestCount("EP,R,0181"), 3);
     EXPECT_EQ(r.RequestCount("XC,W,"), 1);
     ExpectLogAreasCopied(r, memory);
     ExpectSampleStored(r);
@@ -468,7 +469,7 @@ TEST(AutomaticMode, ACancelDuringThePassInThePauseStoresNothingAndKeepsTheLogger
     const QByteArray memory = r.sim.memory();
     ASSERT_TRUE(r.Connect());
 
-    EXPECT_EQ(r.SerialCount("<<< Memory read not proven: the pass asking 32 blocks alone was cancelled >>>"), 1);
+    EXPECT_EQ(r.SerialCount("<<< Memory read not proven: the pass asking 36 blocks alone was cancelled >>>"), 1);
     EXPECT_EQ(r.RequestCount("EP,R,0181"), 1) << "not read again";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_EQ(r.RequestCount("XC,W,"), 0);

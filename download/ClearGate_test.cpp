@@ -320,15 +320,22 @@ TEST_P(ClearGateExchanges, NeverRefuseTheClear)
 // blocks the proof asks alone, the gate's; at the Download page's Clear, one before the pass of the blocks its check
 // asks alone too.
 const int GateQuestion = 5;
-// The blocks of the sample's check read (the other way round) that hold the bytes of one of the two answers before
-// them there (erased after erased, 0182 after 0183 and 0002 after 0003 among them, and 03C2, whose read follows the
-// download's pass, which asked it last but one): each is asked alone, after two blocks of other bytes, before
-// the check counts.
-const QList<QByteArray> SampleBlocksCheckedAlone = {
-    "EP,R,03C2", "EP,R,03C1", "EP,R,03C0", "EP,R,0380", "EP,R,0342", "EP,R,0341", "EP,R,0340", "EP,R,0300",
-    "EP,R,02C2", "EP,R,02C1", "EP,R,02C0", "EP,R,0280", "EP,R,0202", "EP,R,0201", "EP,R,0200", "EP,R,027F",
-    "EP,R,0183", "EP,R,0182", "EP,R,0158", "EP,R,0140", "EP,R,0128", "EP,R,0110", "EP,R,00F8", "EP,R,00E0",
-    "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004", "EP,R,0003", "EP,R,0002"};
+// The pass a later Clear's check of the sample asks after its read the other way round, which alone, with nothing
+// known of the line before it, tells none of the 36 blocks: each block asked alone after two blocks of other bytes
+// (0181 and 0180, or 0001 and 0000 where an answer alike would otherwise come twice in a row), 0181 once more after
+// the last. The blocks it asks again and again before the others (0181, 0180) are told by that alone: a memory
+// other there would cost a fault at each of their requests.
+QList<QByteArray> SampleCheckPassRequests()
+{
+    QList<QByteArray> requests{"EP,R,0181", "EP,R,0180", "EP,R,03C2", "EP,R,0181", "EP,R,0180",
+                               "EP,R,03C1", "EP,R,0001", "EP,R,0000", "EP,R,03C0"};
+    for (const char *block : {"0380", "0342", "0341", "0340", "0300", "02C2", "02C1", "02C0", "0280", "0202",
+                              "0201", "0200", "027F", "0183", "0182", "01FF", "0158", "0140", "0128", "0110",
+                              "00F8", "00E0", "00C8", "00B0", "0098", "0080", "0004", "0003", "0002"})
+        requests << "EP,R,0181" << "EP,R,0180" << QByteArray("EP,R,") + block;
+    requests << "EP,R,0181";
+    return requests;
+}
 const int ManualGateQuestion = GateQuestion + 1;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A log the instrument wrote since the download into block 0200, between erased blocks, while the line sends block
 // 0201's answer again into the next request's wait on every ask: the check read, made the other way round, asks
 // 0200 right after 0201 and gets 0201's erased bytes, which are the image's. Asked alone after the serial number,
-// 0200 brings the log: the erase is not sent, and the logger keeps it.
+// 0200 brings the log, which the image cannot explain: the erase is not sent, and the logger keeps it.
 TEST(ClearGateReadBack, ALogHiddenInTheCheckByAnErasedNeighboursCopyIsFoundAlone)
 {
     Rig r;
@@ -473,8 +480,8 @@ TEST(ClearGateReadBack, ALogHiddenInTheCheckByAnErasedNeighboursCopyIsFoundAlone
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps the log written since";
     EXPECT_TRUE(r.Image() == downloaded) << "the image the download stored";
     ExpectRedLine(r, ReadBackDiffers);
-    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear in 2 passes, did not bring the "
-                                           "image's bytes in step >>>")),
+    EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Block 0200, asked alone before the clear, brought bytes that are not the "
+                                           "image's >>>")),
               1);
     EXPECT_EQ(r.SerialCount(QStringLiteral("blocks differ from the image, first")), 0) << "the read itself agreed";
 }
@@ -631,9 +638,7 @@ TEST(ClearGateReadBack, AManualClearReadsTheDownloadsBlocksOnceMoreTheOtherWayRo
     QList<QByteArray> expected = SampleBlockRequestsReversed;
     expected << "IN,R,";
     // The pass's serial number goes before it here, and the gate's right after it.
-    QList<QByteArray> pass = SamplePassRequests(SampleBlocksCheckedAlone);
-    pass.removeLast();
-    expected << pass << "IN,R," << "XC,W," << "XC,C," << "XC,C," << "XC,C,";
+    expected << SampleCheckPassRequests() << "IN,R," << "XC,W," << "XC,C," << "XC,C," << "XC,C,";
     EXPECT_EQ(r.Requests().mid(before), expected);
     EXPECT_EQ(r.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "cleared";
 }
@@ -981,7 +986,8 @@ TEST(ClearGateReadBack, ACancelAfterTheCheckSendsNoErase)
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
 
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "the check read ran to its end";
+    // The download's two reads and its pass, which asks 0000 alone, then the check read.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 4) << "the check read ran to its end";
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, CancelledLine);

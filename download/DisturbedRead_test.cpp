@@ -218,7 +218,7 @@ TEST(DisturbedRead, ABlocksCopyFillingTheNextWaitOnEveryAskIsNeverStored)
     ASSERT_TRUE(r.Connect());
     ASSERT_TRUE(Rig::RunUntil([&r] { return !r.w->sequences().Running(); }));
 
-    EXPECT_EQ(r.sim.heldAnswersSent(), 3) << "a copy in each of three reads";
+    EXPECT_EQ(r.sim.heldAnswersSent(), 4) << "a copy in each of three reads and in the pass during the pause";
     EXPECT_EQ(r.RequestCount("XC,"), 0);
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     EXPECT_EQ(Count(r, "Select Count(*) As N From SnapShot"), 0);

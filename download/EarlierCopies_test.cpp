@@ -23,8 +23,9 @@ struct EarlierCase {
     const char *name;
     std::function<void(Rig &)> memoryAndFaults;
     const char *block; // the block the serial log names
-    // The pass asking it failed (out of step), where it did not bring its bytes in two passes.
-    bool passFailed = false;
+    // Asked alone after two blocks of other bytes, it brought bytes the reads do not agree on (its own), where it
+    // did not bring the agreed ones in two passes.
+    bool broughtOther = false;
 };
 
 void PrintTo(const EarlierCase &c, std::ostream *os)
@@ -57,12 +58,14 @@ TEST_P(CopiesOfEarlierBlocks, KeepTheLoggerWhereTheyCouldHideALog)
     EXPECT_EQ(r.RequestCount("XC,W,"), 0) << "no clear command";
     EXPECT_TRUE(r.sim.memory() == memory) << "the logger keeps its memory";
     EXPECT_EQ(StoredLogs(r), QStringList()) << "nothing stored";
-    const QString said = c.passFailed ? QStringLiteral("<<< Memory read not proven: the pass asking 2 blocks alone failed >>>")
-                                      : QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, "
-                                                       "but block %1, which in both held the bytes of one of the two "
-                                                       "blocks asked before it, did not bring them in step in 2 passes "
-                                                       "asking it alone after two blocks of other bytes >>>")
-                                            .arg(QLatin1String(c.block));
+    const QString said =
+        (c.broughtOther ? QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
+                                         "asked alone in step after two blocks of other bytes, brought bytes that are "
+                                         "not the ones they agree on >>>")
+                        : QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
+                                         "which what the line carried could not tell, did not bring them in step in 2 "
+                                         "passes asking it alone after two blocks of other bytes >>>"))
+            .arg(QLatin1String(c.block));
     EXPECT_EQ(r.SerialCount(said), 1)
         << r.SerialLines().filter(QStringLiteral("<<<")).join(QLatin1Char('\n')).toStdString();
 }
@@ -79,14 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "0181"},
         // Asked alone, 0180 gets the last block answer the line carried in place of its own, on every ask after
-        // the two reads; its own answer lost, or late by a tick or by a second.
+        // the two reads; its own answer lost, or late by a tick or by a second. The pass during the pause, asked
+        // between the reads, had already brought its snap shots alone: evidence against what the reads agree on.
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopy",
                     [](Rig &r) {
                         TwoSnapShotsHiddenByErasedCopies(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlock, "EP,R,0180", 100, 1, 2);
                     },
-                    "0180"},
-        // Its own answer a tick late keeps the second pass after the reads out of step until it fails.
+                    "0180", true},
         EarlierCase{"TheBlockAskedAloneTakesTheLastAnswersCopyItsOwnATickLate",
                     [](Rig &r) {
                         TwoSnapShotsHiddenByErasedCopies(r);
@@ -98,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                         TwoSnapShotsHiddenByErasedCopies(r);
                         r.sim.injectFault(SimInstrument::Fault::EarlierBlockOwnLate, "EP,R,0180", 100, 10, 2);
                     },
-                    "0180"},
+                    "0180", true},
         // An instrument that answers block 0200 from a stale buffer, the last block it sent, on every ask:
         // 027F's bytes in the first read, 0201's in the reversed one.
         EarlierCase{"AStaleBufferAtALogBlock",

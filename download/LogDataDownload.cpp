@@ -456,19 +456,19 @@ void DownloadSequences::SayProofOutcome(const QString &serialNo, ProvenRead::Out
         WriteSerial(QStringLiteral("<<< Memory read proven: read %1 agrees with a read made the other way round >>>")
                         .arg(reads));
         if (!proof.askedAlone.isEmpty())
-            WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
-                                       "before them were asked alone, each after two blocks of other bytes, and "
-                                       "hold them (%2) >>>")
+            WriteSerial(QStringLiteral("<<< %1 blocks that what the reads carried could not tell (another memory "
+                                       "there would explain it) were asked alone, each after two blocks of other "
+                                       "bytes, and hold the bytes they agree on (%2) >>>")
                             .arg(proof.askedAlone.size())
                             .arg(pauseFirst ? QStringLiteral("%1 confirmed during the pause, %2 passes after the reads")
                                                   .arg(proof.confirmedEarly)
                                                   .arg(proof.passes)
                                             : QStringLiteral("%1 passes").arg(proof.passes)));
         if (!proof.untold.isEmpty())
-            WriteSerial(QStringLiteral("<<< %1 blocks that in both reads held the bytes of one of the two blocks asked "
-                                       "before them were not asked alone: the reads hold no block of other bytes to "
-                                       "ask them after, so nothing can tell them from a copy; they are taken as both "
-                                       "reads agreed on them, and the logger is not cleared >>>")
+            WriteSerial(QStringLiteral("<<< %1 blocks that what the reads carried could not tell were not asked alone: "
+                                       "the reads hold no block of other bytes to ask them after, so nothing can tell "
+                                       "them from a copy; they are taken as both reads agreed on them, and the logger "
+                                       "is not cleared >>>")
                             .arg(proof.untold.size()));
         break;
     case ProvenRead::Outcome::Disagree:
@@ -481,12 +481,16 @@ void DownloadSequences::SayProofOutcome(const QString &serialNo, ProvenRead::Out
         break;
     case ProvenRead::Outcome::Contradicted: {
         const QString block = SettingWrites::Hex4(*proof.unconfirmed);
-        WriteSerial(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
-                                   "which in both held the bytes of one of the two blocks asked before it, did not "
-                                   "bring them in step in %2 passes asking it alone after two blocks of other "
-                                   "bytes >>>")
-                        .arg(block)
-                        .arg(proof.passes));
+        WriteSerial(proof.broughtOther
+                        ? QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
+                                         "asked alone in step after two blocks of other bytes, brought bytes that are "
+                                         "not the ones they agree on >>>")
+                              .arg(block)
+                        : QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but block %1, "
+                                         "which what the line carried could not tell, did not bring them in step in %2 "
+                                         "passes asking it alone after two blocks of other bytes >>>")
+                              .arg(block)
+                              .arg(proof.passes));
         NotStoredLine(modMain::LoadMessage(AgreedReadsContradicted, serialNo, QString::number(reads), block));
         break;
     }

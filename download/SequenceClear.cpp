@@ -105,15 +105,17 @@ ClearGate::ReadBack DownloadSequences::ReadBackBeforeClear(const QString &serial
     return ClearGate::ReadBack::NotRead;
 }
 
-// A block whose bytes are also those of one of the two answers before its request in the check may hold that
-// answer's copy, brought on every ask (a packet sent again, a stale buffer): the check cannot vouch for it (a log
-// written since into an erased block between erased blocks would hide so). Such blocks are asked alone, each
-// after two blocks of other bytes, where no such copy can bring the image's bytes, in at most two passes, each
-// after the serial number.
+// The check read compared byte for byte with the image may still hold, at a block, a copy of another answer the line
+// carried, brought on every ask (a packet sent again, a stale buffer): a log written since into an erased block
+// between erased blocks would hide so. The blocks it does not tell are asked alone, each after two blocks of other
+// bytes, in at most two passes, each after the serial number, until what the line carried tells every one.
 ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const QByteArray &image,
                                                   const QList<qint16> &blocks)
 {
-    QList<qint16> unchecked = ProvenRead::UncheckedBlocks(Link().ReadOfBlocks());
+    // What the line carried before the check is not known to be this memory's: a log may have been written since.
+    ProvenRead::Read check = Link().ReadOfBlocks();
+    check.beforeBlocks.clear();
+    const QList<qint16> unchecked = ProvenRead::UncheckedBlocks(check);
     // A read of no block of other bytes has nothing to ask such a block after: nothing tells a log a fault hid
     // there from a copy, and such a logger is not erased.
     const QList<qint16> untold = ProvenRead::UntoldBlocks(image, unchecked, ProvenRead::PassAmong(blocks, 0));
@@ -125,36 +127,46 @@ ClearGate::ReadBack DownloadSequences::CheckAlone(const QString &serialNo, const
         return ClearGate::ReadBack::Untold;
     }
     if (!unchecked.isEmpty())
-        WriteSerial(QStringLiteral("<<< %1 blocks of that read hold the bytes of one of the two answers before them: "
+        WriteSerial(QStringLiteral("<<< %1 blocks of that read may hold a copy of another answer the line carried: "
                                    "they are asked alone, each after two blocks of other bytes >>>")
                         .arg(unchecked.size()));
-    for (int passes = 0; !unchecked.isEmpty(); ++passes) {
-        const QList<qint16> requests = ProvenRead::AlonePass(image, unchecked, ProvenRead::PassAmong(blocks, passes));
-        if (passes == ProvenRead::MostPasses || requests.isEmpty()) {
-            WriteSerial(requests.isEmpty()
-                            ? QStringLiteral("<<< Block %1 cannot be checked: no block read holds other bytes to ask "
-                                             "it after >>>")
-                                  .arg(SettingWrites::Hex4(unchecked.front()))
-                            : QStringLiteral("<<< Block %1, asked alone before the clear in %2 passes, did not bring "
-                                             "the image's bytes in step >>>")
-                                  .arg(SettingWrites::Hex4(unchecked.front()))
-                                  .arg(passes));
-            return ClearGate::ReadBack::Differs;
-        }
+    ClearGate::ReadBack stopped = ClearGate::ReadBack::NotRead;
+    const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
         const std::optional<QString> onLine = InstrumentOnLine(Link());
-        if (m.ProgressCancelled())
-            return ClearGate::ReadBack::Cancelled;
-        if (!onLine)
-            return ClearGate::ReadBack::Unanswered;
-        if (*onLine != serialNo)
-            return ClearGate::ReadBack::AnotherAnswers;
+        stopped = m.ProgressCancelled() ? ClearGate::ReadBack::Cancelled
+                  : !onLine             ? ClearGate::ReadBack::Unanswered
+                  : *onLine != serialNo ? ClearGate::ReadBack::AnotherAnswers
+                                        : ClearGate::ReadBack::NotRead;
+        if (stopped != ClearGate::ReadBack::NotRead)
+            return std::nullopt;
         const bool read = ReadBlocksAgain(requests);
         if (m.ProgressCancelled())
-            return ClearGate::ReadBack::Cancelled;
-        if (!read)
-            return ClearGate::ReadBack::NotRead;
-        const ProvenRead::Read pass = Link().ReadOfBlocks();
-        unchecked.removeIf([&](qint16 block) { return ProvenRead::ConfirmedAlone(pass, block, image); });
+            stopped = ClearGate::ReadBack::Cancelled;
+        if (!read || m.ProgressCancelled())
+            return std::nullopt;
+        return Link().ReadOfBlocks();
+    };
+    QList<ProofExplain::Line> lines{ProvenRead::LineOf(check)};
+    const ProvenRead::AloneOutcome checked = ProvenRead::AskOpenAlone(image, lines, unchecked, blocks, askAlone);
+    switch (checked.outcome) {
+    case ProvenRead::Outcome::Proven:
+        return ClearGate::ReadBack::Agrees;
+    case ProvenRead::Outcome::PassFailed:
+        return stopped;
+    default:
+        break;
     }
-    return ClearGate::ReadBack::Agrees;
+    const QString block = SettingWrites::Hex4(*checked.unconfirmed);
+    WriteSerial(checked.noPass ? QStringLiteral("<<< Block %1 cannot be checked: no block read holds other bytes to ask "
+                                                "it after >>>")
+                                     .arg(block)
+                : checked.passes == ProvenRead::MostPasses
+                    ? QStringLiteral("<<< Block %1, asked alone before the clear in %2 passes, did not bring the image's "
+                                     "bytes in step >>>")
+                          .arg(block)
+                          .arg(checked.passes)
+                    : QStringLiteral("<<< Block %1, asked alone before the clear, brought bytes that are not the "
+                                     "image's >>>")
+                          .arg(block));
+    return ClearGate::ReadBack::Differs;
 }

@@ -32,9 +32,11 @@ struct At {
 struct LineIds {
     std::vector<qint16> requests;
     std::vector<int> came;
+    std::vector<int> held; // the image's bytes of each request's block
     std::vector<bool> weighed;
     int cameBefore[2] = {Unknown, Unknown}; // [0] two before the first request, [1] right before it
     qint16 blockBefore[2] = {-1, -1};       // -1: not known
+    int heldBefore[2] = {Unknown, Unknown}; // the image's bytes of those blocks
 };
 
 // A memory other than the image at a few blocks: the image's bytes elsewhere.
@@ -57,6 +59,16 @@ class Weighing
     }
 
     bool ImageExplains() const { return m_imageUnexplained.empty() && m_imageOverBudget.empty(); }
+    // The block of the first request the image does not explain, or of the first fault of a line with too many.
+    qint16 WhereImageFails() const
+    {
+        if (!m_imageUnexplained.empty())
+            return m_lines[size_t(m_imageUnexplained.front().line)].requests[size_t(m_imageUnexplained.front().p)];
+        const int l = m_imageOverBudget.front();
+        for (int p = 0;; ++p)
+            if (Fault({l, p}, {}))
+                return m_lines[size_t(l)].requests[size_t(p)];
+    }
 
     // Whether a memory that holds other bytes than the image at `block` explains every line; `alike` gets the other
     // blocks such a memory holds otherwise (where it was found whole).
@@ -108,7 +120,7 @@ class Weighing
             ids.requests.push_back(block);
             ids.came.push_back(Id(p < line.came.size() ? line.came[p] : QByteArray()));
             ids.weighed.push_back(line.weighed.isEmpty() || (p < line.weighed.size() && line.weighed[p]));
-            Image(block);
+            ids.held.push_back(Image(block));
             m_asked[block].push_back({l, int(p)});
         }
         for (int back = 1; back <= 2; ++back) {
@@ -116,7 +128,7 @@ class Weighing
                 ids.cameBefore[2 - back] = Id(line.beforeCame[line.beforeCame.size() - back]);
             if (line.beforeBlocks.size() >= back) {
                 ids.blockBefore[2 - back] = line.beforeBlocks[line.beforeBlocks.size() - back];
-                Image(ids.blockBefore[2 - back]);
+                ids.heldBefore[2 - back] = Image(ids.blockBefore[2 - back]);
             }
         }
         m_lines.push_back(std::move(ids));
@@ -138,18 +150,23 @@ class Weighing
         return k >= 0 ? line.came[size_t(k)] : line.cameBefore[2 + k];
     }
 
-    int Holds(qint16 block, const Others &others) const
+    // What the memory holds at the block asked at `k` of line `l` (before its first request: the blocks asked then).
+    int HeldAt(int l, int k, const Others &others) const
     {
+        const LineIds &line = m_lines[size_t(l)];
+        const qint16 block = k >= 0 ? line.requests[size_t(k)] : line.blockBefore[2 + k];
+        if (block < 0)
+            return Unknown;
         for (const auto &[other, value] : others)
             if (other == block)
                 return value;
-        return m_imageIds.value(block);
+        return k >= 0 ? line.held[size_t(k)] : line.heldBefore[2 + k];
     }
 
     bool Fault(const At &at, const Others &others) const
     {
         const LineIds &line = m_lines[size_t(at.line)];
-        return line.weighed[size_t(at.p)] && line.came[size_t(at.p)] != Holds(line.requests[size_t(at.p)], others);
+        return line.weighed[size_t(at.p)] && line.came[size_t(at.p)] != HeldAt(at.line, at.p, others);
     }
 
     // What came at `at` is what the line carried for one of the two requests before it, as it came or as sent.
@@ -160,8 +177,8 @@ class Weighing
             const int carried = CameAt(at.line, k);
             if (carried == Unknown || carried == came)
                 return true;
-            const qint16 block = BlockAt(at.line, k);
-            if (block < 0 || Holds(block, others) == came)
+            const int sent = HeldAt(at.line, k, others);
+            if (sent == Unknown || sent == came)
                 return true;
         }
         return false;
@@ -194,8 +211,8 @@ class Weighing
             for (const At &at : where)
                 values.push_back(m_lines[size_t(at.line)].came[size_t(at.p)]);
         };
-        add(m_asked.value(block));
-        add(m_before.value(block));
+        add(Where(m_asked, block));
+        add(Where(m_before, block));
         values.push_back(Fresh);
         std::sort(values.begin(), values.end());
         values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -211,21 +228,23 @@ class Weighing
     };
     std::optional<Failure> FailureOf(const Others &others) const
     {
-        std::vector<At> touched;
+        std::vector<At> &touched = m_touched;
+        touched.clear();
         for (const auto &[block, value] : others) {
-            const std::vector<At> asked = m_asked.value(block);
-            const std::vector<At> before = m_before.value(block);
+            const std::vector<At> &asked = Where(m_asked, block);
+            const std::vector<At> &before = Where(m_before, block);
             touched.insert(touched.end(), asked.begin(), asked.end());
             touched.insert(touched.end(), before.begin(), before.end());
         }
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-        std::vector<int> faults = m_imageFaults;
+        std::vector<int> &faults = m_faults;
+        faults = m_imageFaults;
         for (const At &at : touched)
             faults[size_t(at.line)] += int(Fault(at, others)) - int(Fault(at, {}));
-        for (int l = 0; l < int(faults.size()); ++l)
-            if (faults[size_t(l)] > MostFaultsALine)
-                return Failure{std::nullopt, l};
+        for (const At &at : touched)
+            if (faults[size_t(at.line)] > MostFaultsALine)
+                return Failure{std::nullopt, at.line};
         for (const At &at : touched)
             if (Fault(at, others) && !Explained(at, others))
                 return Failure{at, std::nullopt};
@@ -287,7 +306,17 @@ class Weighing
         return Found::None;
     }
 
+    static const std::vector<At> &Where(const QHash<qint16, std::vector<At>> &where, qint16 block)
+    {
+        static const std::vector<At> nowhere;
+        const auto found = where.constFind(block);
+        return found == where.cend() ? nowhere : *found;
+    }
+
     const QByteArray &m_image;
+    // Scratch of FailureOf, kept to spare an allocation a memory weighed.
+    mutable std::vector<At> m_touched;
+    mutable std::vector<int> m_faults;
     QHash<QByteArray, int> m_ids;
     QHash<qint16, int> m_imageIds;
     std::vector<LineIds> m_lines;
@@ -300,9 +329,14 @@ class Weighing
 };
 } // namespace
 
-bool Explains(const QByteArray &image, const QList<Line> &lines)
+bool Explains(const QByteArray &image, const QList<Line> &lines, qint16 *where)
 {
-    return Weighing(image, lines, {}).ImageExplains();
+    const Weighing weighing(image, lines, {});
+    if (weighing.ImageExplains())
+        return true;
+    if (where)
+        *where = weighing.WhereImageFails();
+    return false;
 }
 
 QList<qint16> OpenBlocks(const QByteArray &image, const QList<Line> &lines, const QList<qint16> &blocks)

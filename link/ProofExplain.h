@@ -30,7 +30,8 @@ inline constexpr int MostFaultsALine = 3;
 
 // Whether the memory `image` explains every line: each weighed request brought its block's bytes, or at most
 // MostFaultsALine of them a line brought bytes one of the two requests before carried.
-bool Explains(const QByteArray &image, const QList<Line> &lines);
+// `where` gets the block of the first request it cannot explain (or of the first fault of a line with too many).
+bool Explains(const QByteArray &image, const QList<Line> &lines, qint16 *where = nullptr);
 
 // The blocks of `blocks` where some memory that explains every line holds other bytes than `image`: nothing the lines
 // carried tells them. `image` itself must explain the lines (Explains); where it does not, every block is open.

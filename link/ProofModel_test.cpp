@@ -1,11 +1,10 @@
-// The proof's rule checked on every fault of its model, on small memories: on any request, the block's own
-// answer lost and in its place the bytes of either of the last two answers the line carried before it (those
-// before a read included), at up to three requests of a read. No block two reads of opposite orders agree on
-// wrongly may count as proven by them, no block a check read brings wrongly as checked, and no pass of blocks
-// asked alone may confirm a block whose agreed bytes are not the memory's.
+// The proof checked on every fault of its model over small memories, through the roads a download and a clear take:
+// on any request of a read or of a pass, the block's own answer lost and in its place what came or what the
+// instrument sent for one of the two requests before it (what the line carried before a download's first read and
+// before a clear's check: any bytes). No road may prove an image that is not the memory, and no check may find such
+// an image the memory's, whatever passes are asked.
 
 #include "link/ProvenRead.h"
-
 
 #include <gtest/gtest.h>
 
@@ -17,24 +16,22 @@
 
 namespace
 {
-constexpr int ModelBlockBytes = 512;
-constexpr int MostFaults = 3;
+constexpr int ModelBytes = 512;
+constexpr int ModelContents = 3;
+// Not known: any bytes may have come or been sent.
+constexpr int NotKnown = -1;
 
-// The contents a model block may hold: erased, or one of two logs.
-const std::array<char, 3> Contents{char(0xFF), 'L', 'M'};
-
-// The bytes of a block of `value`, shared: a model read copies none.
-const QByteArray &Content(int value)
+// The bytes of a block of `value` (0: erased), shared: a model read copies none.
+const QByteArray &ModelContent(int value)
 {
-    static const std::array<QByteArray, 3> contents{QByteArray(ModelBlockBytes, Contents[0]),
-                                                    QByteArray(ModelBlockBytes, Contents[1]),
-                                                    QByteArray(ModelBlockBytes, Contents[2])};
+    static const std::array<QByteArray, ModelContents> contents{
+        QByteArray(ModelBytes, char(0xFF)), QByteArray(ModelBytes, 'L'), QByteArray(ModelBytes, 'M')};
     return contents[size_t(value)];
 }
 
-// Every memory of `blocks` blocks of at most `values` contents, each told once up to the names of its
-// contents (the first block holds content 0, a new content is the next one not yet used).
-std::vector<std::vector<int>> Memories(int blocks, int values)
+// Every memory of `blocks` blocks of at most ModelContents contents, each told once up to the names of its contents
+// (the first block erased or a log, a new log content the next one not yet used).
+std::vector<std::vector<int>> ModelMemories(int blocks)
 {
     std::vector<std::vector<int>> all;
     std::vector<int> memory(size_t(blocks), 0);
@@ -43,115 +40,119 @@ std::vector<std::vector<int>> Memories(int blocks, int values)
             all.push_back(memory);
             return;
         }
-        for (int v = 0; v < std::min(used + 1, values); ++v) {
+        for (int v = 0; v < std::min(used + 1, ModelContents); ++v) {
             memory[size_t(at)] = v;
-            fill(at + 1, std::max(used, v + 1));
+            fill(at + 1, std::max(used, v + (v > 0 ? 1 : 0)));
         }
     };
-    fill(0, 0);
+    fill(0, 1);
     return all;
 }
 
-QByteArray ImageOf(const std::vector<int> &values)
+QByteArray ModelImage(const std::vector<int> &values)
 {
     QByteArray image;
     for (const int v : values)
-        image += Content(v);
+        image += ModelContent(v);
     return image;
 }
 
-// A fault placement: at each request none (0), the answer one back (1) or two back (2); at most MostFaults.
-const std::vector<std::vector<int>> &Placements(int requests)
+// What the line carried right before a line: what came for the two requests before its first, and the blocks they
+// asked (the last last).
+struct Tail {
+    std::array<int, 2> came{NotKnown, NotKnown};
+    std::array<int, 2> blocks{NotKnown, NotKnown};
+    bool operator<(const Tail &other) const { return std::tie(came, blocks) < std::tie(other.came, other.blocks); }
+};
+
+// A line the model carried: its requests, what came for each, and its tail before it.
+struct ModelLine {
+    QList<qint16> requests;
+    std::vector<int> came;
+    Tail before;
+};
+
+Tail TailOf(const ModelLine &line)
 {
-    static std::map<int, std::vector<std::vector<int>>> made;
-    if (const auto known = made.find(requests); known != made.end())
-        return known->second;
-    std::vector<std::vector<int>> &all = made[requests];
-    std::vector<int> placed(size_t(requests), 0);
-    const std::function<void(int, int)> place = [&](int at, int faults) {
-        if (at == requests) {
-            all.push_back(placed);
-            return;
-        }
-        for (int f = 0; f <= (faults < MostFaults ? 2 : 0); ++f) {
-            placed[size_t(at)] = f;
-            place(at + 1, faults + (f ? 1 : 0));
+    const size_t n = line.came.size();
+    if (n == 0)
+        return line.before;
+    if (n == 1)
+        return {{line.before.came[1], line.came[0]}, {line.before.blocks[1], line.requests[0]}};
+    return {{line.came[n - 2], line.came[n - 1]}, {line.requests[int(n) - 2], line.requests[int(n) - 1]}};
+}
+
+// Every line `requests` may carry over `memory` after `before`, with at most `faults` faults, each told once.
+std::vector<ModelLine> EveryModelLine(const std::vector<int> &memory, const QList<qint16> &requests, const Tail &before,
+                                      int faults)
+{
+    std::set<std::vector<int>> seen;
+    std::vector<int> came;
+    const auto carriedAt = [&](int k, std::vector<int> *into) {
+        const int c = k >= 0 ? came[size_t(k)] : before.came[size_t(2 + k)];
+        const int b = k >= 0 ? requests[k] : before.blocks[size_t(2 + k)];
+        if (c == NotKnown || b == NotKnown) {
+            for (int v = 0; v < ModelContents; ++v)
+                into->push_back(v);
+        } else {
+            into->push_back(c);
+            into->push_back(memory[size_t(b)]);
         }
     };
-    place(0, 0);
-    return all;
-}
-
-// What the line carried for a read, as contents: the two answers before it, then one a request.
-using Line = std::vector<int>;
-
-// The line of a read of `requests` of `memory`: `before` the contents of the two answers before it (the last
-// last), `faults` its placement.
-Line Carried(const std::vector<int> &memory, const QList<qint16> &requests, std::array<int, 2> before,
-             const std::vector<int> &faults)
-{
-    Line line{before[0], before[1]};
-    for (qsizetype i = 0; i < requests.size(); ++i)
-        line.push_back(faults[size_t(i)] ? line[line.size() - size_t(faults[size_t(i)])] : memory[size_t(requests[i])]);
-    return line;
-}
-
-// The image of a line: what came for each block's last request.
-std::vector<int> ImageValues(const Line &line, const QList<qint16> &requests, int blocks)
-{
-    std::vector<int> image(size_t(blocks), 0);
-    for (qsizetype i = 0; i < requests.size(); ++i)
-        image[size_t(requests[i])] = line[size_t(i) + 2];
-    return image;
-}
-
-// The read the proof is handed for a line: the link knows what it carried before the read.
-ProvenRead::Read ModelReadOf(const Line &line, const QList<qint16> &requests, int blocks)
-{
-    ProvenRead::Read read;
-    read.requests = requests;
-    read.before = {Content(line[0]), Content(line[1])};
-    for (size_t i = 2; i < line.size(); ++i)
-        read.answers.append(Content(line[i]));
-    read.image = ImageOf(ImageValues(line, requests, blocks));
-    return read;
-}
-
-// Every line a read of `requests` may carry in the model after the answers `befores` name, each told once.
-std::vector<Line> EveryLine(const std::vector<int> &memory, const QList<qint16> &requests,
-                            const std::vector<std::array<int, 2>> &befores)
-{
-    std::vector<Line> lines;
-    std::set<Line> seen;
-    for (const std::vector<int> &faults : Placements(int(requests.size())))
-        for (const std::array<int, 2> &before : befores) {
-            Line line = Carried(memory, requests, before, faults);
-            if (seen.insert(line).second)
-                lines.push_back(std::move(line));
+    const std::function<void(int, int)> carry = [&](int p, int left) {
+        if (p == int(requests.size())) {
+            seen.insert(came);
+            return;
         }
+        std::vector<int> options{memory[size_t(requests[p])]};
+        if (left > 0) {
+            carriedAt(p - 1, &options);
+            carriedAt(p - 2, &options);
+        }
+        std::sort(options.begin(), options.end());
+        options.erase(std::unique(options.begin(), options.end()), options.end());
+        for (const int v : options) {
+            came.push_back(v);
+            carry(p + 1, left - (v != memory[size_t(requests[p])] ? 1 : 0));
+            came.pop_back();
+        }
+    };
+    carry(0, faults);
+    std::vector<ModelLine> lines;
+    for (const std::vector<int> &c : seen)
+        lines.push_back({requests, c, before});
     return lines;
 }
 
-// Every two answers of `values` contents.
-std::vector<std::array<int, 2>> AnyBefore(int values)
+// The read the proof is handed for a line: the link records what came before it and the blocks asked then.
+ProvenRead::Read ModelReadOf(const ModelLine &line, int blocks)
 {
-    std::vector<std::array<int, 2>> all;
-    for (int b0 = 0; b0 < values; ++b0)
-        for (int b1 = 0; b1 < values; ++b1)
-            all.push_back({b0, b1});
-    return all;
+    ProvenRead::Read read;
+    read.requests = line.requests;
+    std::vector<int> image(size_t(blocks), 0);
+    for (qsizetype p = 0; p < line.requests.size(); ++p) {
+        read.answers.append(ModelContent(line.came[size_t(p)]));
+        image[size_t(line.requests[p])] = line.came[size_t(p)];
+    }
+    read.image = ModelImage(image);
+    for (int k = 0; k < 2; ++k) {
+        if (line.before.came[size_t(k)] != NotKnown)
+            read.before.append(ModelContent(line.before.came[size_t(k)]));
+        if (line.before.blocks[size_t(k)] != NotKnown)
+            read.beforeBlocks.append(qint16(line.before.blocks[size_t(k)]));
+    }
+    return read;
 }
 
-QList<qint16> WrongBlocks(const QByteArray &image, const QByteArray &memory)
+std::vector<int> ImageValues(const ModelLine &line, int blocks)
 {
-    QList<qint16> wrong;
-    for (qint16 b = 0; b * ModelBlockBytes < memory.size(); ++b)
-        if (image.mid(b * ModelBlockBytes, ModelBlockBytes) != memory.mid(b * ModelBlockBytes, ModelBlockBytes))
-            wrong.append(b);
-    return wrong;
+    std::vector<int> image(size_t(blocks), 0);
+    for (qsizetype p = 0; p < line.requests.size(); ++p)
+        image[size_t(line.requests[p])] = line.came[size_t(p)];
+    return image;
 }
 
-QList<qint16> InOrder(int blocks, bool reversed)
+QList<qint16> ModelOrder(int blocks, bool reversed)
 {
     QList<qint16> order;
     for (qint16 b = 0; b < blocks; ++b)
@@ -161,142 +162,159 @@ QList<qint16> InOrder(int blocks, bool reversed)
     return order;
 }
 
-struct ModelSize {
+// Every way the passes a proof asks may go: the proof run again with each line its next pass may carry, the lines
+// of the passes asked so far kept. `run` runs the proof with `askAlone` and says whether it asked for a pass more.
+void EveryPassRoad(const std::vector<int> &memory, const Tail &afterReads, int faults,
+                   const std::function<void(const ProvenRead::AskAlone &)> &run)
+{
+    std::vector<ModelLine> script;
+    const std::function<void()> explore = [&]() {
+        std::optional<std::pair<QList<qint16>, Tail>> asked;
+        size_t next = 0;
+        const ProvenRead::AskAlone askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
+            const Tail before = next == 0 ? afterReads : TailOf(script[next - 1]);
+            if (next < script.size())
+                return ModelReadOf(script[next++], int(memory.size()));
+            asked = {requests, before};
+            return std::nullopt;
+        };
+        run(askAlone);
+        if (!asked)
+            return;
+        for (const ModelLine &line : EveryModelLine(memory, asked->first, asked->second, faults)) {
+            script.push_back(line);
+            explore();
+            script.pop_back();
+        }
+    };
+    explore();
+}
+
+struct FlowSize {
     const char *name;
     int blocks;
-    int values;
+    int readFaults;
+    int passFaults;
 };
 
-void PrintTo(const ModelSize &c, std::ostream *os)
+void PrintTo(const FlowSize &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class ProofModel : public testing::TestWithParam<ModelSize>
+class ProofModelFlow : public testing::TestWithParam<FlowSize>
 {
 };
 
-// Two reads of opposite orders that agree on wrong bytes: every wrong block is left to be asked alone.
-TEST_P(ProofModel, NoBlockTwoReadsAgreeOnWronglyIsProvenByThem)
+// A proven image where the memory holds other bytes: only at blocks nothing could tell (every block read alike).
+void ExpectNotProvenWrongly(ProvenRead::Outcome outcome, const ProvenRead::Proof &proof, const QByteArray &truth,
+                            int *wrongAgreements)
 {
-    const ModelSize &c = GetParam();
-    const QList<qint16> asFirst = InOrder(c.blocks, false);
-    const QList<qint16> reversed = InOrder(c.blocks, true);
-    int wrongAgreements = 0;
-    for (const std::vector<int> &memory : Memories(c.blocks, c.values)) {
-        std::map<std::vector<int>, std::vector<ProvenRead::Read>> reversedByImage;
-        for (const Line &line : EveryLine(memory, reversed, AnyBefore(c.values)))
-            if (std::vector<int> image = ImageValues(line, reversed, c.blocks); image != memory)
-                reversedByImage[image].push_back(ModelReadOf(line, reversed, c.blocks));
-        const QByteArray truth = ImageOf(memory);
-        for (const Line &line : EveryLine(memory, asFirst, AnyBefore(c.values))) {
-            const auto other = reversedByImage.find(ImageValues(line, asFirst, c.blocks));
-            if (other == reversedByImage.end())
+    if (outcome != ProvenRead::Outcome::Proven)
+        return;
+    for (qint16 b = 0; b * ModelBytes < truth.size(); ++b) {
+        if (proof.agreed.mid(b * ModelBytes, ModelBytes) == truth.mid(b * ModelBytes, ModelBytes))
+            continue;
+        ++*wrongAgreements;
+        ASSERT_TRUE(proof.untold.contains(b)) << "block " << b << " proven wrongly";
+    }
+}
+} // namespace
+
+// The automatic mode's road: the first read, the pass during the pause, the read the other way round and the
+// passes after the reads. Where the two reads agree on an image that is not the memory, no pass and no fault of
+// the model proves it.
+TEST_P(ProofModelFlow, TheAutomaticRoadProvesNoImageThatIsNotTheMemory)
+{
+    const FlowSize &c = GetParam();
+    const QList<qint16> asFirst = ModelOrder(c.blocks, false);
+    const QList<qint16> reversed = ModelOrder(c.blocks, true);
+    int weighed = 0;
+    int untoldWrong = 0;
+    std::map<std::pair<std::vector<int>, Tail>, std::vector<ModelLine>> reversedLines;
+    for (const std::vector<int> &memory : ModelMemories(c.blocks)) {
+        reversedLines.clear();
+        const QByteArray truth = ModelImage(memory);
+        for (const ModelLine &firstLine : EveryModelLine(memory, asFirst, Tail{}, c.readFaults)) {
+            const std::vector<int> image = ImageValues(firstLine, c.blocks);
+            if (image == memory)
                 continue;
-            const ProvenRead::Read first = ModelReadOf(line, asFirst, c.blocks);
-            const QList<qint16> wrong = WrongBlocks(first.image, truth);
-            for (const ProvenRead::Read &second : other->second) {
-                ++wrongAgreements;
-                const QList<qint16> unproven = ProvenRead::UnprovenBlocks(first, second);
-                for (const qint16 block : wrong)
-                    ASSERT_TRUE(unproven.contains(block)) << "block " << block << " proven wrongly";
-            }
-        }
-    }
-    // Reads do agree on wrong bytes in this model: the rule is tried, not passed over.
-    EXPECT_GT(wrongAgreements, 0);
-}
-
-// A check read of a memory that changed since its image was proven, which brings that image: a block that
-// differs is left to be asked alone.
-TEST_P(ProofModel, NoBlockACheckBringsWronglyIsChecked)
-{
-    const ModelSize &c = GetParam();
-    int wrongChecks = 0;
-    for (const std::vector<int> &memory : Memories(c.blocks, c.values)) {
-        const QByteArray truth = ImageOf(memory);
-        for (const bool reversed : {false, true}) {
-            const QList<qint16> order = InOrder(c.blocks, reversed);
-            for (const Line &line : EveryLine(memory, order, AnyBefore(c.values))) {
-                if (ImageValues(line, order, c.blocks) == memory)
-                    continue;
-                ++wrongChecks;
-                const ProvenRead::Read check = ModelReadOf(line, order, c.blocks);
-                const QList<qint16> unchecked = ProvenRead::UncheckedBlocks(check);
-                for (const qint16 block : WrongBlocks(check.image, truth))
-                    ASSERT_TRUE(unchecked.contains(block)) << "block " << block << " checked wrongly";
-            }
-        }
-    }
-    EXPECT_GT(wrongChecks, 0);
-}
-
-// Every memory of `blocks` blocks of `values` contents with one block wrong in the image a pass is planned from
-// (`plan`: its requests from that image), on any fault the model allows in the pass: the wrong block is never
-// confirmed. Before the pass the line carried the wrong bytes, the block's own, or both: what else it carried brings
-// nothing a block of the memory cannot. Only lines that bring the wrong bytes at one of the wrong block's requests
-// are weighed (no other line can confirm it: the table of passes holds that). How many were weighed.
-int ExpectNoPassConfirmsAWrongBlock(int blocks, int values,
-                                    const std::function<QList<qint16>(const QByteArray &, qint16)> &plan)
-{
-    int wrongAsked = 0;
-    for (const std::vector<int> &memory : Memories(blocks, values))
-        for (int at = 0; at < blocks; ++at)
-            for (int to = 0; to < values; ++to) {
-                const int own = memory[size_t(at)];
-                if (to == own)
-                    continue;
-                std::vector<int> wrongValues = memory;
-                wrongValues[size_t(at)] = to;
-                const QByteArray wrong = ImageOf(wrongValues);
-                const QList<qint16> pass = plan(wrong, qint16(at));
-                for (const Line &line : EveryLine(memory, pass, {{to, to}, {own, to}, {to, own}})) {
-                    bool broughtIt = false;
-                    for (qsizetype i = 0; i < pass.size(); ++i)
-                        broughtIt = broughtIt || (pass[i] == at && line[size_t(i) + 2] == to);
-                    if (!broughtIt)
+            const ProvenRead::Read first = ModelReadOf(firstLine, c.blocks);
+            const ProvenRead::EarlyPass early = ProvenRead::EarlyPassOf(first);
+            std::vector<std::optional<ModelLine>> earlyLines;
+            if (early.requests.isEmpty())
+                earlyLines.push_back(std::nullopt);
+            for (const ModelLine &line :
+                 early.requests.isEmpty() ? std::vector<ModelLine>{}
+                                          : EveryModelLine(memory, early.requests, TailOf(firstLine), c.passFaults))
+                earlyLines.push_back(line);
+            for (const std::optional<ModelLine> &earlyLine : earlyLines) {
+                const Tail beforeSecond = TailOf(earlyLine ? *earlyLine : firstLine);
+                auto &seconds = reversedLines[{memory, beforeSecond}];
+                if (seconds.empty())
+                    seconds = EveryModelLine(memory, reversed, beforeSecond, c.readFaults);
+                for (const ModelLine &secondLine : seconds) {
+                    if (ImageValues(secondLine, c.blocks) != image)
                         continue;
-                    ++wrongAsked;
-                    EXPECT_FALSE(ProvenRead::ConfirmedAlone(ModelReadOf(line, pass, blocks), qint16(at), wrong))
-                        << "block " << at << " confirmed wrongly";
-                    if (::testing::Test::HasFailure())
-                        return wrongAsked;
+                    const ProvenRead::Read second = ModelReadOf(secondLine, c.blocks);
+                    const std::optional<ProvenRead::Read> earlyRead =
+                        earlyLine ? std::optional(ModelReadOf(*earlyLine, c.blocks)) : std::nullopt;
+                    EveryPassRoad(memory, TailOf(secondLine), c.passFaults, [&](const ProvenRead::AskAlone &askAlone) {
+                        ProvenRead::Proof proof;
+                        const ProvenRead::Outcome outcome = ProvenRead::Prove(
+                            first,
+                            [&](ProvenRead::Order order) -> std::optional<ProvenRead::Read> {
+                                if (order != ProvenRead::Order::Reversed)
+                                    return std::nullopt; // the reads agree: no third read is asked
+                                return second;
+                            },
+                            askAlone, &proof, earlyRead);
+                        ++weighed;
+                        ExpectNotProvenWrongly(outcome, proof, truth, &untoldWrong);
+                    });
+                    if (testing::Test::HasFatalFailure())
+                        return;
                 }
             }
-    return wrongAsked;
+        }
+    }
+    // Reads do agree on images that are not the memory in this model: the rule is tried, not passed over.
+    EXPECT_GT(weighed, 0);
 }
 
-// A pass asking blocks alone: the agreed images are the memory with one block wrong, asked with the block after it
-// as the blocks the reads left unproven.
-TEST_P(ProofModel, NoPassConfirmsABlockThatIsNotTheMemorys)
+// A clear's check: the memory read the other way round brings the stored image, which is not the memory (a log
+// written since, hidden by faults); no pass of the blocks it leaves open finds that image the memory's.
+TEST_P(ProofModelFlow, NoCheckFindsAnImageThatIsNotTheMemory)
 {
-    const ModelSize &c = GetParam();
-    const QList<qint16> among = InOrder(c.blocks, false);
-    EXPECT_GT(ExpectNoPassConfirmsAWrongBlock(c.blocks, c.values,
-                                              [&](const QByteArray &agreed, qint16 at) {
-                                                  return ProvenRead::AlonePass(
-                                                      agreed, {at, qint16((at + 1) % c.blocks)}, among);
-                                              }),
-              0);
+    const FlowSize &c = GetParam();
+    const QList<qint16> order = ModelOrder(c.blocks, true);
+    int weighed = 0;
+    for (const std::vector<int> &memory : ModelMemories(c.blocks)) {
+        for (const ModelLine &checkLine : EveryModelLine(memory, order, Tail{}, c.readFaults)) {
+            const std::vector<int> image = ImageValues(checkLine, c.blocks);
+            if (image == memory)
+                continue;
+            const ProvenRead::Read check = ModelReadOf(checkLine, c.blocks);
+            const QByteArray stored = ModelImage(image);
+            const QList<qint16> unchecked = ProvenRead::UncheckedBlocks(check);
+            if (!ProvenRead::UntoldBlocks(stored, unchecked, order).isEmpty())
+                continue; // nothing is erased there
+            EveryPassRoad(memory, TailOf(checkLine), c.passFaults, [&](const ProvenRead::AskAlone &askAlone) {
+                QList<ProofExplain::Line> lines{ProvenRead::LineOf(check)};
+                const ProvenRead::AloneOutcome checked =
+                    ProvenRead::AskOpenAlone(stored, lines, unchecked, order, askAlone);
+                ++weighed;
+                EXPECT_NE(checked.outcome, ProvenRead::Outcome::Proven) << "a check agreed with an image that is not "
+                                                                           "the memory";
+            });
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(weighed, 0);
 }
 
-// The pass during the automatic mode's pause, planned from a first read alone: the read's images are the memory
-// with one block wrong, read in the first order with nothing known of the line before it; the wrong block is asked
-// alone in that pass or, where that read proves it by itself, only before the blocks it asks (the agreed reads may
-// still leave it to be confirmed). Memories of five blocks of three contents: the pass asks up to sixteen blocks.
-TEST(ProofModelPause, NoPassDuringThePauseConfirmsABlockThatIsNotTheMemorys)
-{
-    constexpr int blocks = 5;
-    const QList<qint16> order = InOrder(blocks, false);
-    EXPECT_GT(ExpectNoPassConfirmsAWrongBlock(blocks, 3,
-                                              [&order](const QByteArray &read, qint16) {
-                                                  return ProvenRead::EarlyPassOf(ProvenRead::Read{read, order}).requests;
-                                              }),
-              0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Memories, ProofModel,
-                         testing::Values(ModelSize{"SixBlocksOfThreeContents", 6, 3},
-                                         ModelSize{"SevenBlocksOfTwoContents", 7, 2}),
-                         [](const testing::TestParamInfo<ModelSize> &info) { return std::string(info.param.name); });
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Memories, ProofModelFlow,
+                         testing::Values(FlowSize{"FourBlocksThreeFaultsAReadOneAPass", 4, 3, 1},
+                                         FlowSize{"FiveBlocksThreeFaultsAReadPassesAsAsked", 5, 3, 0}),
+                         [](const testing::TestParamInfo<FlowSize> &info) { return std::string(info.param.name); });

@@ -19,41 +19,6 @@ QByteArrayView BlockOf(const QByteArray &image, qint16 block)
     return QByteArrayView(image).sliced(from, std::min<qsizetype>(MemoryDump::BlockSize, image.size() - from));
 }
 
-// What came for the request at `at` of `read`; before its first request, what the line carried before the read
-// (-1 the last of it). Nothing where that is not known: any bytes may have come.
-std::optional<QByteArrayView> AnswerAt(const Read &read, qsizetype at)
-{
-    if (at < 0) {
-        const qsizetype from = read.before.size() + at;
-        return from >= 0 ? std::optional<QByteArrayView>(read.before[from]) : std::nullopt;
-    }
-    if (read.answers.size() == read.requests.size())
-        return read.answers[at];
-    return BlockOf(read.image, read.requests[at]);
-}
-
-// Whether a fault of the model can have brought `bytes` to the request at `at` of `read`: they came for one of the
-// two requests before it (requests of the same block right before it are passed over: what came for them more
-// than once came for the one before them), or what came there is not known.
-bool MayBeACopy(const Read &read, qsizetype at, QByteArrayView bytes)
-{
-    qsizetype first = at;
-    while (first > 0 && read.requests[first - 1] == read.requests[at])
-        --first;
-    for (qsizetype back = 1; back <= 2; ++back) {
-        const std::optional<QByteArrayView> carried = AnswerAt(read, first - back);
-        if (!carried || *carried == bytes)
-            return true;
-    }
-    return false;
-}
-
-// Whether the agreed bytes of `block` may be such a copy in `read`: at its last request.
-bool BlockMayBeACopy(const Read &read, qint16 block)
-{
-    return MayBeACopy(read, read.requests.lastIndexOf(block), BlockOf(read.image, block));
-}
-
 // The blocks in the order the requests first asked them: a read's order.
 QList<qint16> ReadOrder(const QList<qint16> &requests)
 {
@@ -117,28 +82,42 @@ std::optional<qint16> Filler(const PassBytes &bytes, const QList<qint16> &among,
 }
 } // namespace
 
+ProofExplain::Line LineOf(const Read &read)
+{
+    ProofExplain::Line line;
+    line.requests = read.requests;
+    const bool answered = read.answers.size() == read.requests.size();
+    const bool lapsesKnown = read.lapses.size() > read.requests.size();
+    for (qsizetype p = 0; p < read.requests.size(); ++p) {
+        line.came.append(answered ? read.answers[p] : BlockOf(read.image, read.requests[p]).toByteArray());
+        const qsizetype through = std::min(p + 2, read.requests.size());
+        line.weighed.append(!lapsesKnown || read.lapses[p] == read.lapses[through]);
+    }
+    line.beforeCame = read.before;
+    line.beforeBlocks = read.beforeBlocks;
+    return line;
+}
+
 QList<qint16> UnprovenBlocks(const Read &a, const Read &b)
 {
     QList<qint16> blocks = ReadOrder(a.requests);
     for (const qint16 block : ReadOrder(b.requests))
         if (!a.requests.contains(block))
             blocks.append(block);
-    QList<qint16> unproven;
+    QList<qint16> both = blocks;
     // A block only one read asked is erased in the other's image: one read of it proves nothing.
+    both.removeIf([&](qint16 block) { return !a.requests.contains(block) || !b.requests.contains(block); });
+    const QList<qint16> open = ProofExplain::OpenBlocks(b.image, {LineOf(a), LineOf(b)}, both);
+    QList<qint16> unproven;
     for (const qint16 block : blocks)
-        if (!a.requests.contains(block) || !b.requests.contains(block) ||
-            (BlockMayBeACopy(a, block) && BlockMayBeACopy(b, block)))
+        if (!both.contains(block) || open.contains(block))
             unproven.append(block);
     return unproven;
 }
 
 QList<qint16> UncheckedBlocks(const Read &check)
 {
-    QList<qint16> unchecked;
-    for (const qint16 block : ReadOrder(check.requests))
-        if (BlockMayBeACopy(check, block))
-            unchecked.append(block);
-    return unchecked;
+    return ProofExplain::OpenBlocks(check.image, {LineOf(check)}, ReadOrder(check.requests));
 }
 
 QList<qint16> AlonePass(const QByteArray &agreed, const QList<qint16> &blocks, const QList<qint16> &among)
@@ -201,8 +180,10 @@ QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks
 
 EarlyPass EarlyPassOf(const Read &first)
 {
+    Read alone = first;
+    alone.beforeBlocks.clear();
     const QList<qint16> among = PassAmong(first.requests, 0);
-    QList<qint16> blocks = UncheckedBlocks(first);
+    QList<qint16> blocks = UncheckedBlocks(alone);
     const QList<qint16> untold = UntoldBlocks(first.image, blocks, among);
     blocks.removeIf([&untold](qint16 block) { return untold.contains(block); });
     if (blocks.isEmpty())
@@ -210,21 +191,34 @@ EarlyPass EarlyPassOf(const Read &first)
     return {blocks, AlonePass(first.image, blocks, among)};
 }
 
-bool ConfirmedAlone(const Read &pass, qint16 block, const QByteArray &agreed)
+AloneOutcome AskOpenAlone(const QByteArray &image, QList<ProofExplain::Line> &lines, QList<qint16> open,
+                          const QList<qint16> &order, const AskAlone &askAlone)
 {
-    const QByteArrayView bytes = BlockOf(agreed, block);
-    for (qsizetype at = 0; at + 1 < pass.requests.size(); ++at) {
-        if (pass.requests[at] != block || AnswerAt(pass, at) != bytes || AnswerAt(pass, at + 1)->isEmpty())
-            continue;
-        const std::optional<QByteArrayView> last = AnswerAt(pass, at - 1);
-        const std::optional<QByteArrayView> beforeLast = AnswerAt(pass, at - 2);
-        const bool afterOthers = last && beforeLast && *last != bytes && *beforeLast != bytes;
-        const qsizetype through = std::min(at + 2, pass.requests.size());
-        const bool inStep = pass.lapses.isEmpty() || (pass.lapses.size() > through && pass.lapses[at] == pass.lapses[through]);
-        if (afterOthers && inStep)
-            return true;
+    AloneOutcome made;
+    for (; !open.isEmpty(); ++made.passes) {
+        const QList<qint16> requests = AlonePass(image, open, PassAmong(order, made.passes));
+        if (made.passes == MostPasses || requests.isEmpty()) {
+            made.outcome = Outcome::Contradicted;
+            made.unconfirmed = open.front();
+            made.noPass = requests.isEmpty();
+            return made;
+        }
+        const std::optional<Read> pass = askAlone(requests);
+        if (!pass) {
+            made.outcome = Outcome::PassFailed;
+            return made;
+        }
+        lines.append(LineOf(*pass));
+        // An answer in step the agreed image cannot explain is evidence against it.
+        if (qint16 where = -1; !ProofExplain::Explains(image, lines, &where)) {
+            made.outcome = Outcome::Contradicted;
+            made.unconfirmed = where;
+            made.broughtOther = true;
+            return made;
+        }
+        open = ProofExplain::OpenBlocks(image, lines, open);
     }
-    return false;
+    return made;
 }
 
 QList<qint16> RetakePass(const QList<qint16> &order, qsizetype at)
@@ -278,28 +272,33 @@ bool MetALapse(const Read &read)
 
 namespace
 {
-// The blocks two agreeing reads could not prove, asked alone in passes until each is confirmed: those the pass
-// asked before the reads again (`early`) confirmed first.
-Outcome AskedAlone(const Read &agreeing, QList<qint16> open, const AskAlone &askAlone, const std::optional<Read> &early,
+// Two agreeing reads, weighed with the pass asked before the read again (`early`): what every line leaves open is
+// asked alone (AskOpenAlone). Whatever was asked, the image must explain all of it.
+Outcome AskedAlone(const Read &match, const Read &agreeing, const AskAlone &askAlone, const std::optional<Read> &early,
                    Proof &proof)
 {
-    proof.untold = UntoldBlocks(agreeing.image, open, PassAmong(agreeing.requests, 0));
+    const QByteArray &image = agreeing.image;
+    QList<qint16> open = UnprovenBlocks(match, agreeing);
+    proof.untold = UntoldBlocks(image, open, PassAmong(agreeing.requests, 0));
     open.removeIf([&](qint16 block) { return proof.untold.contains(block); });
     proof.askedAlone = open;
-    if (early)
-        proof.confirmedEarly = open.removeIf([&](qint16 block) { return ConfirmedAlone(*early, block, agreeing.image); });
-    for (; !open.isEmpty(); ++proof.passes) {
-        const QList<qint16> requests = AlonePass(agreeing.image, open, PassAmong(agreeing.requests, proof.passes));
-        if (proof.passes == MostPasses || requests.isEmpty()) {
-            proof.unconfirmed = open.front();
+    QList<ProofExplain::Line> lines{LineOf(match), LineOf(agreeing)};
+    if (early) {
+        lines.append(LineOf(*early));
+        if (qint16 where = -1; !ProofExplain::Explains(image, lines, &where)) {
+            proof.unconfirmed = where;
+            proof.broughtOther = true;
             return Outcome::Contradicted;
         }
-        const std::optional<Read> pass = askAlone(requests);
-        if (!pass)
-            return Outcome::PassFailed;
-        open.removeIf([&](qint16 block) { return ConfirmedAlone(*pass, block, agreeing.image); });
+        const QList<qint16> stillOpen = ProofExplain::OpenBlocks(image, lines, open);
+        proof.confirmedEarly = open.size() - stillOpen.size();
+        open = stillOpen;
     }
-    return Outcome::Proven;
+    const AloneOutcome passes = AskOpenAlone(image, lines, open, agreeing.requests, askAlone);
+    proof.passes = passes.passes;
+    proof.unconfirmed = passes.unconfirmed;
+    proof.broughtOther = passes.broughtOther;
+    return passes.outcome;
 }
 } // namespace
 
@@ -315,7 +314,10 @@ Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &ask
             *proof = std::move(made);
         return outcome;
     };
-    std::vector<std::pair<Order, Read>> seen{{Order::AsFirst, first}};
+    // What the line carried before the download is not known to be this memory's: it may have changed since.
+    Read firstRead = first;
+    firstRead.beforeBlocks.clear();
+    std::vector<std::pair<Order, Read>> seen{{Order::AsFirst, firstRead}};
     for (Order order = Order::Reversed; made.reads < MostReads; order = NextOrder(seen)) {
         ++made.reads;
         std::optional<Read> again = readAgain(order);
@@ -329,7 +331,7 @@ Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &ask
             seen.emplace_back(order, std::move(*again));
             continue;
         }
-        const Outcome outcome = AskedAlone(*again, UnprovenBlocks(match->second, *again), askAlone, early, made);
+        const Outcome outcome = AskedAlone(match->second, *again, askAlone, early, made);
         made.agreed = again->image;
         return ended(outcome);
     }

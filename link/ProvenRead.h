@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ProofExplain.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -7,27 +9,31 @@
 #include <optional>
 
 // The whole rule by which a memory read is trusted, in one place: which reads count for each other, which
-// blocks of two reads that agree are proven by them and which are asked once more in a pass of their own, the
-// order of each read again, and which blocks the link asks again after a lapse so that its read still counts.
+// blocks of two reads that agree are known by what the line carried and which are asked once more, alone, the order
+// of each read again, and which blocks the link asks again after a lapse so that its read still counts.
 //
 // A memory block has no frame: the link knows whose block it is only by when it comes. No read is trusted
 // alone: it is read again, the other way round, and counts only when two reads of opposite orders agree byte
 // for byte.
 //
-// The faults the rule withstands: on any request of a read, the block's own answer lost (or arriving later)
-// and in its place the bytes of either of the last two block answers the line carried before it (a packet
-// sent again or late, a stale buffer in the instrument), whatever text exchanges came between, at up to three
-// requests of each read. A fault unseen therefore puts into a block, in a read, the bytes that came for one of
-// the two requests before its last request (for a read's first requests, the last answers of whatever the line
-// carried before it). For two reads to agree on wrong bytes both must have faulted at that block, so a block is
-// proven by two reads that agree on it unless its agreed bytes are also the bytes of one of those two answers,
-// in both reads. Such a block is asked in a pass of its own, right after two answers of other bytes, where no
-// fault of the model can bring its agreed bytes: it counts when it brings them with the line in step until the
-// answer after it. Where the reads hold no block of other bytes (a blank memory) nothing can tell and the read
-// is not proven.
+// The faults the rule withstands: on any request of a read, of a pass of blocks asked alone or of a clear's check,
+// the block's own answer lost (or late) and in its place the bytes of one of the answers the line carried for the
+// two requests before it, as they came or as the instrument sent them (a packet sent again or late, a stale buffer
+// in the instrument, an own answer late into a later wait), whatever text exchanges came between, at up to three
+// requests of each read or pass. What the instrument sent for a request is its block's bytes in the memory, so the
+// rule asks of every memory whether it explains all the lines the download carried that way (ProofExplain): a block
+// is known where every memory that does holds the agreed bytes there. The memory itself always does, so a known
+// block is the memory's. Blocks not known are asked alone, each right after two answers of other bytes, in passes,
+// until the lines leave none open; an answer the agreed image cannot explain (a block asked alone in step that
+// brought other bytes, wherever it was asked) contradicts the agreement. What the line carried before a download's
+// first read, and before a clear's check, is taken as any bytes: the memory may have changed since.
 //
-// Outside the rule: a fault that brings the bytes of a block three or more answers back, or that stands at
-// more than three requests of a read. The rule is checked on every such fault of small memories, not argued.
+// Where every block read holds the same bytes (a memory erased throughout) no block of other bytes is there to ask
+// one after, and nothing can tell: those blocks are taken as the reads agreed on them (Proof::untold), and such a
+// logger is never cleared. One block of other bytes is enough to ask the others after.
+//
+// Outside the rule: a fault that brings the bytes of an answer three or more requests back, or that stands at more
+// than three requests of a read or pass. The rule is checked on every such fault of small memories, not argued.
 //
 // The reads are compared as the link held them in memory, never as a file holds them: another program may
 // write the image file between two reads.
@@ -36,7 +42,7 @@ namespace ProvenRead
 enum class Outcome {
     Proven,       // two reads made in opposite orders agree, and every block they could not prove was confirmed
     Disagree,     // no read of one order brought the bytes of a read of the other: the image is nobody's known memory
-    Contradicted, // two reads of opposite orders agree, but a block they could not prove was not confirmed alone
+    Contradicted, // two reads of opposite orders agree, but a block stayed open, or what the line carried contradicts them
     ReadFailed,   // a read again failed or was cancelled
     PassFailed    // the pass of the blocks asked alone failed or was cancelled
 };
@@ -52,7 +58,8 @@ inline constexpr int MostPasses = 2;
 // included), what each request brought as it came (a block asked again later may hold other bytes in the
 // image; none given: the image's), the block answers the line carried right before its first request (the
 // last last; fewer than two: not known, any bytes), the lapses the link had counted when each request went
-// out and then at the read's end (none given: no lapse shown), and whether it was made again after it timed out.
+// out and then at the read's end (none given: no lapse shown), whether it was made again after it timed out, and
+// the blocks the two requests before its first asked (the last last; fewer than two: not known, any bytes sent).
 struct Read {
     QByteArray image;
     QList<qint16> requests;
@@ -60,17 +67,19 @@ struct Read {
     QList<QByteArray> before;
     QList<quint64> lapses;
     bool remade = false;
+    QList<qint16> beforeBlocks;
 };
 
-// The blocks of `a` and `b`, two reads that brought the same image, that their agreement does not prove: those
-// whose bytes are also the bytes that came for one of the two requests before their last request, in both
-// reads (a block asked again at once is passed over: what that request brought more than once is what the one
-// before it brought), and those only one of them asked. In the order `a`, then `b` first asked them.
+// A read or pass as the rule weighs it: a request found out of step (a lapse from it through the next answer) is
+// not weighed, the link having asked its block again.
+ProofExplain::Line LineOf(const Read &read);
+
+// The blocks of `a` and `b`, two reads that brought the same image, that what they carried does not tell (a memory
+// other there explains both), and those only one of them asked. In the order `a`, then `b` first asked them.
 QList<qint16> UnprovenBlocks(const Read &a, const Read &b);
 
-// The blocks of `check`, one read compared with an image already proven (the check before an erase), that its
-// agreement with that image does not vouch for: those whose bytes are also the bytes that came for one of the
-// two requests before their last request in it. Each is asked alone before the check counts.
+// The blocks of `check`, one read compared with an image already proven (the check before an erase), that it does
+// not tell: a memory other than its image there explains it. Each is asked alone before the check counts.
 QList<qint16> UncheckedBlocks(const Read &check);
 
 // The requests of a pass that asks `blocks` alone: each right after two requests whose blocks hold other bytes
@@ -87,20 +96,14 @@ QList<qint16> UntoldBlocks(const QByteArray &agreed, const QList<qint16> &blocks
 QList<qint16> PassAmong(const QList<qint16> &requests, int pass);
 
 // A pass asked after the first read alone, before any read again (the automatic mode's pause before the read the
-// other way round): the blocks `first` cannot prove by itself (UncheckedBlocks) that a pass can ask, and its requests
-// (AlonePass, among the first read's blocks). What the reads do not prove can only be among those blocks, so a block
-// this pass confirms with the bytes the reads then agree on (ConfirmedAlone) needs no pass after them. None where
-// there is none.
+// other way round): the blocks `first` does not tell by itself (UncheckedBlocks, nothing known before it) that a
+// pass can ask, and its requests (AlonePass, among the first read's blocks). Two reads tell every block one of them
+// tells, so what the reads leave open can only be among those blocks. None where there is none.
 struct EarlyPass {
     QList<qint16> blocks;
     QList<qint16> requests;
 };
 EarlyPass EarlyPassOf(const Read &first);
-
-// Whether `pass` confirms `block`: at one of its requests it brought the bytes `agreed` holds for it, both
-// answers the line carried before that request held other bytes, the request after it was answered and no
-// lapse showed from the request through that answer.
-bool ConfirmedAlone(const Read &pass, qint16 block, const QByteArray &agreed);
 
 // The blocks a read asks again when a lapse shows at the block at `at` of its order (its blocks in the order it
 // first asked them): the block taken before it (the suspect, which a copy may have filled), the block that
@@ -125,29 +128,43 @@ using ReadAgain = std::function<std::optional<Read>(Order)>;
 using AskAlone = std::function<std::optional<Read>(const QList<qint16> &requests)>;
 
 // What a proof made: how many reads in all (the first one included), the agreed image when proven, the blocks
-// asked alone (in the order the first pass asked them), how many passes asked them, and the block a pass did
-// not confirm where the reads were not proven by the passes.
+// asked alone (in the order the first pass asked them), how many passes asked them, and the block that stayed open
+// or whose answer the agreed image could not explain, where the reads were not proven.
 struct Proof {
     int reads = 0;
     QByteArray agreed;
     QList<qint16> askedAlone;
     int passes = 0;
     std::optional<qint16> unconfirmed;
-    // The blocks the reads could not prove that no pass can ask after two answers of other bytes (a memory erased
-    // throughout, or all but one block): nothing the link can ask tells them from a copy, so they are taken as the
-    // reads agreed on them. That is the limit of the proof: where the memory holds no two blocks of other bytes,
-    // it rests on the reads alone.
+    // What was asked alone (the pass during the pause, or one after the reads) brought at `unconfirmed` what the
+    // agreed image does not explain: evidence against the agreement.
+    bool broughtOther = false;
+    // The blocks the reads left open that no pass can ask after two answers of other bytes (every block read holds
+    // the same bytes): taken as the reads agreed on them. Such a logger is never cleared.
     QList<qint16> untold;
-    // Of the blocks asked alone, those the pass asked before the read again confirmed (EarlyPassOf).
+    // Of the blocks the reads alone leave open, those the pass asked before the read again told (EarlyPassOf).
     qsizetype confirmedEarly = 0;
 };
+
+// Asks `open`, blocks `lines` leave open in `image`, alone in passes (AlonePass among PassAmong(`order`, pass)), at
+// most MostPasses, each pass a line more, until none is open: Proven; Contradicted where the image does not explain a
+// pass (`unconfirmed` the block of the first answer it cannot explain), where a block is still open after the last
+// pass or where no pass can ask it (`unconfirmed` that block, `noPass` set); PassFailed where a pass was not read.
+struct AloneOutcome {
+    Outcome outcome = Outcome::Proven;
+    int passes = 0;
+    std::optional<qint16> unconfirmed;
+    bool noPass = false;
+    bool broughtOther = false; // a pass brought what the image does not explain
+};
+AloneOutcome AskOpenAlone(const QByteArray &image, QList<ProofExplain::Line> &lines, QList<qint16> open,
+                          const QList<qint16> &order, const AskAlone &askAlone);
 
 // `first` is what the first read brought. The reverse is read first; each read again counts against an earlier
 // read of the other order, until two agree byte for byte or three were made. Where the first two differ, the
 // third is made in the order of the read that met a lapse (MetALapse) where the other met none, so that it can
-// count with the read that met none; otherwise in the first read's order. Of two that agree, the blocks they do
-// not prove are asked alone in passes (AlonePass), at most MostPasses, until each is confirmed; `early`, what the
-// pass of EarlyPassOf(first) brought, confirms them before any pass after the reads is asked.
+// count with the read that met none; otherwise in the first read's order. Two that agree are weighed with `early`,
+// what the pass of EarlyPassOf(first) brought, and the blocks they leave open are asked alone (AskOpenAlone).
 Outcome Prove(const Read &first, const ReadAgain &readAgain, const AskAlone &askAlone, Proof *proof = nullptr,
               const std::optional<Read> &early = std::nullopt);
 } // namespace ProvenRead

@@ -119,15 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {Order::Reversed, Order::AsFirst}}),
     [](const testing::TestParamInfo<ProofCase> &info) { return std::string(info.param.name); });
 
-// Letters a block, as Blocks: the bytes that came for requests, one letter a request.
-QList<QByteArray> Answers(const char *letters)
-{
-    QList<QByteArray> answers;
-    for (const char *letter = letters; *letter; ++letter)
-        answers.append(Blocks(QByteArray(1, *letter).constData()));
-    return answers;
-}
-
 // Two reads that brought the same bytes, as their block requests went out, the reversed one right after the first
 // (the line carried the first read's last two answers before it). A block whose bytes are also those of one of
 // the two answers before its last request, in both reads, is asked alone in a pass; the row's answers to its
@@ -234,50 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"ABlockOnlyOneReadAsked", Blocks("FBCD"), AsFirstRequests, {3, 2, 1}, {{0, 'F'}}, Outcome::Proven,
                   {0}, {3, 2, 0, 3}, 1}),
     [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
-
-// What a pass must bring to confirm block 2, whose agreed bytes are 'S': at one request of it those bytes, right
-// after two answers of other bytes, another answer after it, and no lapse from its request through that answer.
-struct AloneCase {
-    const char *name;
-    QList<qint16> requests;
-    const char *answers;
-    QList<quint64> lapses; // as each request went out, then at the pass's end; none: no lapse shown
-    bool confirms;
-};
-
-void PrintTo(const AloneCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class ReadAlone : public testing::TestWithParam<AloneCase>
-{
-};
-
-TEST_P(ReadAlone, ConfirmsItsBlockOnlyAfterTwoAnswersOfOtherBytesAndInStep)
-{
-    const AloneCase &c = GetParam();
-    const ProvenRead::Read pass{Blocks("FFFF"), c.requests, Answers(c.answers), {}, c.lapses};
-    EXPECT_EQ(ProvenRead::ConfirmedAlone(pass, 2, Blocks("ABSC")), c.confirms);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Passes, ReadAlone,
-    testing::Values(AloneCase{"AfterTwoOfOtherBytes", {0, 1, 2, 3}, "ABSC", {}, true},
-                    AloneCase{"OtherBytes", {0, 1, 2, 3}, "ABTC", {}, false},
-                    AloneCase{"NoAnswerAfterIt", {0, 1, 2}, "ABS", {}, false},
-                    AloneCase{"TheAnswerRightBeforeHeldItsBytes", {0, 1, 2, 3}, "ASSC", {}, false},
-                    AloneCase{"TheAnswerTwoBeforeHeldItsBytes", {0, 1, 2, 3}, "SBSC", {}, false},
-                    // What came before the pass is not known: any bytes.
-                    AloneCase{"ThePassesFirstRequest", {2, 3}, "SC", {}, false},
-                    AloneCase{"ThePassesSecondRequest", {0, 2, 3}, "ASC", {}, false},
-                    AloneCase{"ALapseBeforeTheNextAnswer", {0, 1, 2, 3}, "ABSC", {0, 0, 0, 1, 1}, false},
-                    AloneCase{"ALapseAtTheEndOfThePass", {0, 1, 2, 3}, "ABSC", {0, 0, 0, 0, 1}, false},
-                    AloneCase{"ALapseBeforeIt", {0, 1, 2, 3}, "ABSC", {0, 1, 1, 1, 1}, true},
-                    AloneCase{"ALapseAfterTheNextAnswer", {0, 1, 2, 3, 0}, "ABSCA", {0, 0, 0, 0, 0, 1}, true},
-                    AloneCase{"AskedAgainAfterOtherBytes", {2, 0, 1, 2, 3}, "TABSC", {}, true},
-                    AloneCase{"AnotherBlock", {0, 1, 3, 2}, "ABSC", {}, false}),
-    [](const testing::TestParamInfo<AloneCase> &info) { return std::string(info.param.name); });
 
 // The requests of a pass, from the agreed bytes of its blocks (a letter a block, 'F' erased).
 struct PassCase {

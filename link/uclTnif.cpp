@@ -138,6 +138,7 @@ void uclTnif::setPortOpen(bool open)
     PortControlInUse().setPortOpen(open);
     // Another port's instrument may hold other bytes in its buffer: what the line carried is not known.
     m_carried.clear();
+    m_carriedBlocks.clear();
     if (open && m_mscComm.PortOpen())
         m_portLost = false;
 }

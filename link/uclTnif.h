@@ -543,7 +543,7 @@ class uclTnif : public QObject
     bool EndReadInStep();
     // A read of blocks starts: none taken, nothing asked, no lapse found.
     void BeginReadOfBlocks();
-    void Carried(const QByteArray &answer);
+    void Carried(qint16 block, const QByteArray &answer);
     // The line was found out of step since the block taken last / since the read's first request.
     bool LapseSinceTaken() const { return m_lapses != m_read.lapsesWhenTaken; }
     bool LapseInRead() const { return m_read.lapsesWhenAsked && m_lapses != *m_read.lapsesWhenAsked; }
@@ -668,11 +668,14 @@ class uclTnif : public QObject
         QList<QByteArray> answers;
         QList<quint64> lapsesAsked;
         QList<QByteArray> carriedBefore;
+        QList<qint16> carriedBlocksBefore;
     };
     BlockRead m_read;
     // The last two block answers the line carried on this port, the last last: a stale buffer or a packet sent
     // again may bring either into a later block's wait, whatever came between.
     QList<QByteArray> m_carried;
+    // The blocks those two answers came for: what the instrument sent for them is those blocks' bytes.
+    QList<qint16> m_carriedBlocks;
     // Set only while a clear that passed the gate runs: the erase commands go out then only.
     bool m_clearPassInUse = false;
     bool m_imageWriteFailed = false;

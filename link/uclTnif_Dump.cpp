@@ -99,7 +99,7 @@ uclTnif::BlockOutcome uclTnif::RequestBlock(qint16 block)
         return BlockOutcome::Ended;
     m_slowestBlockTicks = qMax(m_slowestBlockTicks, m_ticksSinceRequest);
     m_slowestBlockMs = qMax(m_slowestBlockMs, m_protocolTimer->elapsedMs() - m_blockAskedAtMs);
-    Carried(m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize));
+    Carried(block, m_readImage.mid(qint64(block) * MemoryDump::BlockSize, MemoryDump::BlockSize));
     // Bytes past the block, in its last piece or after it, mean something stood before it.
     const bool extra = m_bytesHeard > heardWithTheBlock;
     const bool repeated = RepeatsAnswerBefore(block);
@@ -251,23 +251,26 @@ void uclTnif::FailOutOfStep()
 // Lapses before the read are no reason to take a block again or to wait after the last.
 void uclTnif::BeginReadOfBlocks()
 {
-    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false, {}, {}, m_carried};
+    m_read = {-1, m_lapses, std::nullopt, {}, {}, false, {}, false, {}, {}, m_carried, m_carriedBlocks};
 }
 
-// What came for the request that went out last.
-void uclTnif::Carried(const QByteArray &answer)
+// What came for the request that went out last, which asked `block`.
+void uclTnif::Carried(qint16 block, const QByteArray &answer)
 {
     m_read.answers.back() = answer;
     m_carried.append(answer);
-    while (m_carried.size() > 2)
+    m_carriedBlocks.append(block);
+    while (m_carried.size() > 2) {
         m_carried.removeFirst();
+        m_carriedBlocks.removeFirst();
+    }
 }
 
 ProvenRead::Read uclTnif::ReadOfBlocks() const
 {
     QList<quint64> lapses = m_read.lapsesAsked;
     lapses.append(m_lapses);
-    return {m_readImage, m_read.requests, m_read.answers, m_read.carriedBefore, lapses};
+    return {m_readImage, m_read.requests, m_read.answers, m_read.carriedBefore, lapses, false, m_read.carriedBlocksBefore};
 }
 
 bool uclTnif::EndDumpRange(bool ok)

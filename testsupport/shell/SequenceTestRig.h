@@ -54,47 +54,43 @@ inline const QList<QByteArray> SampleBlockRequestsReversed = {
     "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
     "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
     "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
-// The blocks of the sample's read that hold the bytes of one of the two answers before them in both orders (erased
-// after erased; 03C2, the first read's last, after its own answer in the reversed read): the proof asks each
-// alone after the two reads.
-inline const QList<QByteArray> SampleBlocksAskedAlone = {
-    "EP,R,0003", "EP,R,0004", "EP,R,0080", "EP,R,0098", "EP,R,00B0", "EP,R,00C8", "EP,R,00E0", "EP,R,00F8",
-    "EP,R,0110", "EP,R,0128", "EP,R,0140", "EP,R,0158", "EP,R,0183", "EP,R,027F", "EP,R,0200", "EP,R,0201",
-    "EP,R,0202", "EP,R,0280", "EP,R,02C0", "EP,R,02C1", "EP,R,02C2", "EP,R,0300", "EP,R,0340", "EP,R,0341",
-    "EP,R,0342", "EP,R,0380", "EP,R,03C0", "EP,R,03C1", "EP,R,03C2"};
-// The requests of a pass that asks `blocks` (all erased) alone in the sample: each after 0181 and 0180, the first
-// blocks of other bytes in the reversed read's order, 0181 once more after the last, then the serial number.
-inline QList<QByteArray> SamplePassRequests(const QList<QByteArray> &blocks)
+// The pass that asks alone, after the two reads of the sample, every block they leave open: all 36 (a memory other at
+// any of them explains what the line carried: erased blocks after erased ones, and the few used blocks between
+// them, whose bytes the answer before could have brought late). Each after two blocks of other bytes: the first
+// after 03C2 and 0181, the reversed read's first blocks of other bytes, then 0001, 0002, 0180, 0181 and 0003 each
+// after the two asked alone before it, the rest after 0181 and 0180; 0181 once more after the last, then the serial
+// number.
+inline QList<QByteArray> SampleAloneRequests()
 {
-    QList<QByteArray> requests;
-    for (const QByteArray &block : blocks)
-        requests << "EP,R,0181" << "EP,R,0180" << block;
+    QList<QByteArray> requests{"EP,R,03C2", "EP,R,0181", "EP,R,0000", "EP,R,0001", "EP,R,0002",
+                               "EP,R,0180", "EP,R,0181", "EP,R,0003"};
+    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140", "0158",
+                              "01FF", "0182", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1", "02C2",
+                              "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
+        requests << "EP,R,0181" << "EP,R,0180" << QByteArray("EP,R,") + block;
     requests << "EP,R,0181" << "IN,R,";
     return requests;
 }
-inline QList<QByteArray> SampleAloneRequests()
-{
-    return SamplePassRequests(SampleBlocksAskedAlone);
-}
-// The block requests of that pass: three for each of the 29 blocks and one after the last.
-inline constexpr int SamplePassBlockRequests = 88;
+// The block requests of that pass: 36 blocks asked alone, 99 requests.
+inline constexpr int SamplePassBlockRequests = 99;
 // The pass the automatic mode asks during its pause before the read the other way round, from the sample's first
-// read alone: the blocks that read cannot prove by itself (0000 and 0001, whose answers before are not known, and
-// every erased block after an erased one, 01FF after 0158 among them), each after two blocks of other bytes taken
-// from the read's start (0000 after 0001 and 0002, 0001 right after it, then 0000 and 0001 before each other),
-// 0000 once more after the last, then the serial number.
+// read alone: the same 36 blocks, each after two blocks of other bytes taken from the read's start (0000 after 0001
+// and 0002; 0001, 0002, 0180, 0181 and 0003 each after the two asked alone before it; the rest after 0000 and 0001),
+// 0000 once more after the last, then the serial number. It tells every block the reads leave open.
 inline QList<QByteArray> SamplePauseRequests()
 {
-    QList<QByteArray> requests{"EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0003"};
-    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140",
-                              "0158", "01FF", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1",
-                              "02C2", "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
+    QList<QByteArray> requests{"EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002",
+                               "EP,R,0180", "EP,R,0181", "EP,R,0003"};
+    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140", "0158",
+                              "01FF", "0182", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1", "02C2",
+                              "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
         requests << "EP,R,0000" << "EP,R,0001" << QByteArray("EP,R,") + block;
     requests << "EP,R,0000" << "IN,R,";
     return requests;
 }
-// Its block requests: 32 blocks asked alone, 93 requests.
-inline constexpr int SamplePauseBlockRequests = 93;
+// Its block requests: 36 blocks asked alone, 99 requests.
+inline constexpr int SamplePauseBlockRequests = 99;
+
 class Rig
 {
   public:
