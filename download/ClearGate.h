@@ -41,6 +41,8 @@ class ClearGate
         QString imagePath;
         QList<qint16> blocks; // asked by the read, in its order
         QByteArray digest;    // of the image proven (ImageDigest), which the file must still hold
+        // Why the read could not write the file with that image, which it then did not hold ("" when it did).
+        QString notWritten = QString();
     };
     // A clear command that went out, acknowledged as done or not: the logger may hold nothing of the download
     // it was checked against, so another clear needs a download of its own.
@@ -68,7 +70,8 @@ class ClearGate
     // it on this connection to check it against and not spent by a clear since.
     static QString Refusal(Follows follows, const Known &known);
     // The image file `read` left, as that read left it (the digest it was kept by); nothing, with the refusal
-    // in `refusal`, when it is gone, cannot be read or was changed.
+    // in `refusal`, when it is gone, cannot be read or was changed, or the read could not write it and it
+    // holds other bytes.
     static std::optional<QByteArray> CheckedImage(const MemoryRead &read, QString *refusal);
 
     // The logger's memory read again, compared with an image.
