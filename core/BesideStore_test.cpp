@@ -3,8 +3,10 @@
 // or a device for good: every opening says it as it is, whose it is and how to remove it, never hangs, and
 // leaves it where it stands.
 
+#include "core/BesideStore.h"
 #include "core/DatabaseSchema.h"
 #include "core/Db.h"
+#include "testsupport/EditionScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +80,11 @@ bool Make(Thing thing, const QString &path, bool *skip)
         ::close(fd);
         return bound;
     }
-    case Thing::Folder:
-        return QDir().mkdir(path);
+    case Thing::Folder: {
+        // Not empty: the command said must remove it all the same.
+        QFile inside(path + QStringLiteral("/kept"));
+        return QDir().mkdir(path) && inside.open(QIODevice::WriteOnly) && inside.write("kept") == 4;
+    }
     case Thing::LinkToZeros:
         return ::symlink("/dev/zero", native.constData()) == 0;
     case Thing::LinkToAFile: {
@@ -167,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(ThingCase{"Pipe", Thing::Pipe, "a named pipe", "rm", S_IFIFO},
                           ThingCase{"DeviceNode", Thing::Device, "a device", "rm", S_IFCHR},
                           ThingCase{"Socket", Thing::Socket, "a socket", "rm", S_IFSOCK},
-                          ThingCase{"Folder", Thing::Folder, "a folder", "rmdir", S_IFDIR},
+                          ThingCase{"FolderHoldingAFile", Thing::Folder, "a folder", "rm -r", S_IFDIR},
                           ThingCase{"LinkToZeros", Thing::LinkToZeros, "a symbolic link", "rm", S_IFLNK},
                           ThingCase{"LinkToAFile", Thing::LinkToAFile, "a symbolic link", "rm", S_IFLNK}),
         ::testing::Values(NameCase{"-journal", "rollback journal"}, NameCase{"-wal", "write-ahead log"},
@@ -248,5 +253,60 @@ TEST_P(PipeWhereAStoreWouldBeMade, MakesNoneAndSaysThePipe)
 INSTANTIATE_TEST_SUITE_P(Stores, PipeWhereAStoreWouldBeMade,
                          ::testing::Values(MadeCase{"EmptyStoreFile", true}, MadeCase{"NoStoreFile", false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The Japanese edition names which of SQLite's files the thing stands in place of within the sentence, the
+// name of the file and the words around it run together.
+struct JapaneseCase {
+    const char *name;
+    const char *suffix;
+    const char *said; // ~P the name beside the store, ~O its owner
+};
+
+void PrintTo(const JapaneseCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ThingBesideAStoreInJapanese : public ::testing::TestWithParam<JapaneseCase>
+{
+};
+
+TEST_P(ThingBesideAStoreInJapanese, IsSaidInOneRunOfWords)
+{
+    const JapaneseCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("VQ3500.mdb"));
+    const QString pipe = store + QLatin1String(c.suffix);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const EditionScope edition{QLocale(QLocale::Japanese, QLocale::Japan)};
+
+    EXPECT_EQ(
+        BesideStore::Obstacle(store),
+        QString::fromUtf8(c.said).replace(QStringLiteral("~P"), pipe).replace(QStringLiteral("~O"), Owner()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ThingBesideAStoreInJapanese,
+    ::testing::Values(
+        JapaneseCase{
+            "Journal", "-journal",
+            "データベースのロールバックジャーナルの名前 ~P に、ファイルではなく名前付きパイプ (所有者 ~O) "
+            "があります。SQLite はこれをそのファイルとして開き、名前付きパイプやデバイスであればこのプロ"
+            "グラムをいつまでも待たせるため、これがある間はデータベースを SQLite に渡しません。何も変更して"
+            "いません。削除してください (rm ~P)。"},
+        JapaneseCase{
+            "Wal", "-wal",
+            "データベースの先行書き込みログの名前 ~P に、ファイルではなく名前付きパイプ (所有者 ~O) があり"
+            "ます。SQLite はこれをそのファイルとして開き、名前付きパイプやデバイスであればこのプログラムを"
+            "いつまでも待たせるため、これがある間はデータベースを SQLite に渡しません。何も変更していませ"
+            "ん。削除してください (rm ~P)。"},
+        JapaneseCase{
+            "Shm", "-shm",
+            "データベースの先行書き込みログの共有メモリファイルの名前 ~P に、ファイルではなく名前付きパイプ "
+            "(所有者 ~O) があります。SQLite はこれをそのファイルとして開き、名前付きパイプやデバイスであれ"
+            "ばこのプログラムをいつまでも待たせるため、これがある間はデータベースを SQLite に渡しません。何"
+            "も変更していません。削除してください (rm ~P)。"}),
+    [](const ::testing::TestParamInfo<JapaneseCase> &info) { return std::string(info.param.name); });
 
 } // namespace

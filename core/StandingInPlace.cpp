@@ -45,8 +45,11 @@ QString RemovalCommand(const QString &path, bool folder, uid_t owner, uid_t acco
         quoted = QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
                  QLatin1Char('\'');
     const bool sudo = owner != account && account != 0;
-    return (sudo ? QStringLiteral("sudo ") : QString()) + (folder ? QStringLiteral("rmdir ") : QStringLiteral("rm ")) +
-           quoted;
+    // A folder goes with what it holds (rmdir takes an empty one only); a name taken for an option is ended
+    // first.
+    const QString command = folder ? QStringLiteral("rm -r ") : QStringLiteral("rm ");
+    const QString optionsEnd = path.startsWith(QLatin1Char('-')) ? QStringLiteral("-- ") : QString();
+    return (sudo ? QStringLiteral("sudo ") : QString()) + command + optionsEnd + quoted;
 }
 } // namespace
 

@@ -25,8 +25,9 @@ QString AccountName(uid_t account);
 QString KindSaid(mode_t kind);
 
 // What stands at a path, as said: the path shown, its owner and the command that removes it, typed as it
-// stands (quoted for a shell; a folder by rmdir, which removes only an empty one; through sudo when it is
-// another account's than `account`).
+// stands (quoted for a shell; a folder with whatever it holds, by rm -r; a link itself, never what it leads
+// to; through sudo when it is another account's than `account`). The command is advice to the user: this
+// program never runs it.
 struct Said {
     QString shown;
     QString owner;

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace SequenceTest;
 
 // The automatic mode's steps up to its clear, run whatever the download's outcome: the gate alone then
@@ -388,6 +390,75 @@ INSTANTIATE_TEST_SUITE_P(
             {"3 of the 3 logs read were not stored: <store>: the file does not exist",
              "1 of the 1 logs read were not stored: see the store's reason on this page.",
              "The logger holds the only copy of these logs: clear it only after they are stored.",
+             "VQ-3500 Automatic Download Failed."}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Where no log was read, or nobody can tell which bytes were the memory, the page after the power off says
+// what was not stored and why, in a line that says itself that the logger keeps its logs; it does not add
+// that these logs have their only copy there.
+struct NothingReadCase {
+    const char *name;
+    std::function<void(Rig &)> stage;
+    QStringList expected; // the page after the run; <store> stands for the store
+};
+
+void PrintTo(const NothingReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class AutomaticModeNothingRead : public ::testing::TestWithParam<NothingReadCase>
+{
+};
+
+TEST_P(AutomaticModeNothingRead, ThePageSaysOnlyWhatHappened)
+{
+    const NothingReadCase &c = GetParam();
+    Rig r({true, true, true});
+    ASSERT_TRUE(r.started);
+    ASSERT_NO_FATAL_FAILURE(c.stage(r));
+    const QByteArray memory = r.sim.memory();
+    ASSERT_TRUE(r.Connect());
+
+    EXPECT_EQ(r.RequestCount("XC,"), 0);
+    EXPECT_TRUE(r.sim.memory() == memory) << "the logger's memory as it was";
+    EXPECT_FALSE(r.sim.powered());
+    QStringList expected;
+    for (QString line : c.expected)
+        expected << line.replace(QLatin1String("<store>"), QDir::toNativeSeparators(Globals::DatabasePath));
+    EXPECT_EQ(r.InfoTexts(), expected) << Dump(r.InfoLines()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AutomaticModeNothingRead,
+    ::testing::Values(
+        // Byte 18 of a store's header: its write version, which SQLite opens to be read only above 2.
+        NothingReadCase{
+            "StoreOfWriteVersion3",
+            [](Rig &) {
+                QFile store(Globals::DatabasePath);
+                ASSERT_TRUE(store.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(store.seek(18));
+                ASSERT_EQ(store.write("\x03", 1), 1);
+            },
+            {"The memory of the instrument was not read, since the database <store> may only be read "
+             "and could store none of its logs: its header gives the write version 3, which the SQLite "
+             "of this program does not write (it writes versions 1 and 2), so SQLite opens it to be "
+             "read only. Put back a copy of the database you trust that this program wrote, or have "
+             "the program that wrote it save it in version 1 or 2. Nothing was asked of the logger, "
+             "which keeps its logs.",
+             // The identity's step, before the download's, stores the latest calibration.
+             "VQ-3500 Latest Calibration Not Stored In The Database.",
+             "<store>: attempt to write a readonly database", "VQ-3500 Automatic Download Failed."}},
+        NothingReadCase{
+            "ReadsThatAgreeContradictedByABlockAskedAlone",
+            TwoSnapShotsHiddenByErasedCopies,
+            {"The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed "
+             "byte for byte; but block 0180, whose bytes a fault on the line could have brought from "
+             "another answer in both reads, did not bring them again in step when asked on its own after "
+             "two blocks of other bytes: nobody can tell which bytes are its memory. None of its logs were "
+             "stored, its logger stays marked as holding logs not stored and is not cleared. Check the "
+             "cable and the adapter, then download it again.",
              "VQ-3500 Automatic Download Failed."}}),
     [](const auto &info) { return std::string(info.param.name); });
 

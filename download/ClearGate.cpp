@@ -27,6 +27,7 @@ constexpr int ClearCancelled = 9946;
 constexpr int ClearNoMemoryRead = 9947;
 constexpr int ClearImageChanged = 9948;
 constexpr int ImageNoLongerTheDownloads = 9949;
+constexpr int ImageNeverTheDownloads = 9951;
 constexpr int ClearedSinceTheDownload = 9920;
 constexpr int ClearSentSinceTheDownload = 9921;
 constexpr int EraseSentBeforeCancel = 9251;
@@ -96,9 +97,15 @@ std::optional<QByteArray> ClearGate::CheckedImage(const MemoryRead &read, QStrin
     std::optional<QByteArray> image = modBinaryDump::ReadWholeImage(read.imagePath, &why);
     if (image && modBinaryDump::ImageDigest(*image) == read.digest)
         return image;
+    const QString path = QDir::toNativeSeparators(read.imagePath);
+    // The download could not write the file: it never held that memory, and only the file's own reason helps.
+    if (!read.notWritten.isEmpty()) {
+        *refusal = modMain::LoadMessage(ImageNeverTheDownloads, path, read.notWritten);
+        return std::nullopt;
+    }
     if (image)
         why = modMain::LoadMessage(ImageNoLongerTheDownloads);
-    *refusal = modMain::LoadMessage(ClearImageChanged, QDir::toNativeSeparators(read.imagePath), why);
+    *refusal = modMain::LoadMessage(ClearImageChanged, path, why);
     return std::nullopt;
 }
 

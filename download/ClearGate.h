@@ -41,6 +41,8 @@ class ClearGate
         QString imagePath;
         QList<qint16> blocks; // asked by the read, in its order
         QByteArray digest;    // of the image proven (ImageDigest), which the file must still hold
+        // Why the read could not write the file with that image, which it then did not hold ("" when it did).
+        QString notWritten = QString();
         // Every block the reads asked held the same bytes (a logger just cleared reads erased throughout): no
         // block of other bytes was there to ask one alone after, so nothing tells a log a fault hid in both reads
         // from a copy of its neighbour. Such a logger is never erased.
@@ -72,7 +74,8 @@ class ClearGate
     // it on this connection to check it against and not spent by a clear since.
     static QString Refusal(Follows follows, const Known &known);
     // The image file `read` left, as that read left it (the digest it was kept by); nothing, with the refusal
-    // in `refusal`, when it is gone, cannot be read or was changed.
+    // in `refusal`, when it is gone, cannot be read or was changed, or the read could not write it and it
+    // holds other bytes.
     static std::optional<QByteArray> CheckedImage(const MemoryRead &read, QString *refusal);
 
     // The logger's memory read again, compared with an image.

@@ -6,6 +6,8 @@
 
 #include "testsupport/shell/SequenceTestRig.h"
 
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "download/DownloadPage.h"
 #include "download/DownloadSequences.h"
 #include "link/frmUpload.h"
@@ -456,6 +458,24 @@ const QString UnansweredAfterReadAgainLine = QStringLiteral(
     "logger stays marked as holding logs not stored and is not cleared. Check the cable and the instrument's "
     "power, then download it again.");
 
+// A memory whose every block holds bytes of its own (its number first), but for blocks 0100, 0101 and 0102,
+// which hold the same.
+QByteArray OneBlockBetweenTwoOfItsBytes()
+{
+    QByteArray memory(SimInstrument::MemorySize, '\0');
+    for (int block = 0; block < SimInstrument::MemorySize / SimInstrument::BlockSize; ++block) {
+        char *bytes = memory.data() + block * SimInstrument::BlockSize;
+        for (int i = 0; i < SimInstrument::BlockSize; ++i)
+            bytes[i] = char((block * 7 + i) & 0xFF);
+        bytes[0] = char(block >> 8);
+        bytes[1] = char(block & 0xFF);
+    }
+    const QByteArray middle = memory.mid(0x101 * SimInstrument::BlockSize, SimInstrument::BlockSize);
+    memory.replace(0x100 * SimInstrument::BlockSize, SimInstrument::BlockSize, middle);
+    memory.replace(0x102 * SimInstrument::BlockSize, SimInstrument::BlockSize, middle);
+    return memory;
+}
+
 struct NotProvenCase {
     const char *name;
     std::function<void(Rig &)> fault;
@@ -525,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnansweredAfterReadAgainLine,
                       QStringLiteral(
                           "<<< Memory read not proven: the serial number after read 2 went unanswered >>>")},
-        // The two reads agree; block 0003, the first the proof asks alone, withheld in the pass and in its repeat:
+        // The two reads agree; block 0003, asked in the proof's pass, withheld in the pass and in its repeat:
         // both reads were whole and agreed, and the importers say so.
         NotProvenCase{"ThePassOfBlocksAskedAloneFailed",
                       [](Rig &r) {
@@ -533,12 +553,30 @@ INSTANTIATE_TEST_SUITE_P(
                           r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0003", 1, 0, 2);
                       },
                       QStringLiteral("Two reads of the memory of VQ35-0001234 made in opposite orders agreed, but the "
-                                     "29 blocks that held in both the bytes of one of the two blocks asked before "
-                                     "them could not be read once more, each after two blocks of other bytes, to "
-                                     "check them: none of its logs were stored, its logger stays marked as holding "
+                                     "36 blocks whose bytes a fault on the line could have brought from another "
+                                     "answer in both reads could not be read once more, each after two blocks of "
+                                     "other bytes, to check them: none of its logs were stored, its logger stays "
+                                     "marked as holding logs not stored and is not cleared. Check the cable and the "
+                                     "adapter, then download it again."),
+                      QStringLiteral("<<< Memory read not proven: the pass asking 36 blocks alone failed >>>"),
+                      QStringLiteral("<<< Not read: the reads of the memory agreed, but the blocks they could not "
+                                     "prove were not read when asked alone >>>")},
+        // The whole memory read, every block's bytes its own but for blocks 0100 to 0102, which hold the same: only
+        // block 0101 follows a block of its bytes in both orders. It is withheld in the pass and in its repeat.
+        NotProvenCase{"ThePassOfOneBlockAskedAloneFailed",
+                      [](Rig &r) {
+                          Globals::Settings.CompletelyRead = true;
+                          r.sim.setMemory(OneBlockBetweenTwoOfItsBytes());
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0101", 1, 0, 2);
+                          r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0101", 1, 0, 2);
+                      },
+                      QStringLiteral("Two reads of the memory of VQ35-0001234 made in opposite orders agreed, but the "
+                                     "block whose bytes a fault on the line could have brought from another answer "
+                                     "in both reads could not be read once more, after two blocks of other bytes, "
+                                     "to check it: none of its logs were stored, its logger stays marked as holding "
                                      "logs not stored and is not cleared. Check the cable and the adapter, then "
                                      "download it again."),
-                      QStringLiteral("<<< Memory read not proven: the pass asking 29 blocks alone failed >>>"),
+                      QStringLiteral("<<< Memory read not proven: the pass asking 1 block alone failed >>>"),
                       QStringLiteral("<<< Not read: the reads of the memory agreed, but the blocks they could not "
                                      "prove were not read when asked alone >>>")}),
     [](const ::testing::TestParamInfo<NotProvenCase> &info) { return std::string(info.param.name); });

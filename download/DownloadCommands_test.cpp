@@ -208,8 +208,8 @@ TEST_F(DownloadCommands, ABlockThatTimesOutOnceIsDownloadedAgain)
     Click(2);
     EXPECT_EQ(r.SerialCount("= timeout ="), 1);
     // The whole download repeated, then read once more to prove it: the line was out of step after the
-    // time-out.
-    EXPECT_EQ(r.RequestCount("EP,R,0000"), 3) << "the whole download is repeated and proven";
+    // time-out. The pass after the reads asks 0000 alone once more.
+    EXPECT_EQ(r.RequestCount("EP,R,0000"), 4) << "the whole download is repeated and proven";
     EXPECT_FALSE(r.InfoTexts().contains(Rig::Text(5466)));
     ExpectNoLineIn(r, Red);
     ExpectSampleStored(r);

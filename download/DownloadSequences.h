@@ -188,10 +188,11 @@ class DownloadSequences : public QObject
     // After a read again: whether the blocks the first read asked are those the proven image calls for
     // (said in red when not: logs may not have been read).
     bool BlocksCalledFor(const QString &serialNo, const QList<qint16> &blocks, const QByteArray &image);
-    // The memory read whole and proven (`image`, as the reads agreed on it), kept for the check before a clear.
-    // `untold`: the proof rested on blocks nothing could tell from a copy (such a logger is never erased).
+    // The memory read whole and proven (`image`, as the reads agreed on it), kept for the check before a
+    // clear; `notWritten`: why the image file could not be written with it and does not hold it ("" when it
+    // does); `untold`: the proof rested on blocks nothing could tell from a copy (such a logger is never erased).
     void KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                        const QByteArray &image, bool untold);
+                        const QByteArray &image, const QString &notWritten, bool untold);
     // The image file said on the page when the download could not write it and proved nothing.
     void SayImageNotWritten();
     // What a download's reads leave for the importers: the bytes two reads made in opposite orders agreed on
@@ -239,8 +240,9 @@ class DownloadSequences : public QObject
     // Whether the store may take the logs a download reads: one SQLite may only read is said, with why and what
     // to do, before anything is asked of the logger.
     bool StoreTakesLogs();
-    // The image file written with the image proven (said in red when it cannot be).
-    void SaveProvenImage(const QByteArray &image);
+    // The image file written with the image proven (said in red when it cannot be); the system's reason when
+    // the file could not be written and does not hold that image, else "".
+    QString SaveProvenImage(const QByteArray &image);
     // Decodes `image` into the collection and stores its logs with the instrument attached, in one
     // commit (LogBatch). anyError, when given, tells whether a record reported Error after storing.
     // use: OwnerUnknown when two instruments answered around its read (nothing is read then), or why the
@@ -324,6 +326,9 @@ class DownloadSequences : public QObject
     // A red line saying what was not stored and why; the automatic mode says it again after the power
     // off, which empties the information log.
     void NotStoredLine(const QString &text);
+    // The same, of logs read from a proven memory that the store did not take: the automatic mode then says
+    // that the logger holds their only copy.
+    void LogsNotStoredLine(const QString &text);
     // A red line the automatic mode says again after the power off; one saying that no record could keep
     // the mark of `onlyInMemoryOf` is said again only while that is still so.
     void RunLine(const QString &text, const QString &onlyInMemoryOf = {});
@@ -370,6 +375,9 @@ class DownloadSequences : public QObject
     UnstoredDownloads m_unstored;
     // The running sequence's lines of logs not stored, and its other lines said again after a power off.
     QStringList m_notStoredLines;
+    // Among those lines, one of logs read that the store did not take (the others say what they mean for the
+    // logger themselves).
+    bool m_logsReadNotStored = false;
     struct RepeatedLine {
         QString text;
         QString onlyInMemoryOf; // the instrument whose mark no record could keep, when the line says so

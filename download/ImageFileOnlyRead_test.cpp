@@ -38,6 +38,7 @@ struct OnlyReadCase {
     std::function<QByteArray(const QByteArray &downloaded)> held;
     const char *said; // %1 the image file
     bool cleared;
+    const char *refused; // the page's last line after Clear Logger Data (%1 the image file); "" when cleared
 };
 
 void PrintTo(const OnlyReadCase &c, std::ostream *out)
@@ -85,6 +86,11 @@ TEST_P(ImageFileOnlyRead, TheLogsAreStoredAndTheFileSaid)
     r.prompts.boxAnswers = {QMessageBox::Yes};
     r.w->sequences().cmdDown_Click(3);
     EXPECT_EQ(r.RequestCount("XC,W,"), c.cleared ? 1 : 0);
+    if (*c.refused) {
+        ASSERT_FALSE(r.InfoLines().isEmpty());
+        EXPECT_EQ(r.InfoLines().last().text, QString::fromUtf8(c.refused).arg(QDir::toNativeSeparators(image)));
+        EXPECT_EQ(r.InfoLines().last().colour, Red);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "refused on its account: the clear checks the logger against this file. The file is the only "
                      "copy on this PC of the log kinds a download does not store (alarm and trouble events, "
                      "calibration history, trends): keep it, and make it writable before the next download.",
-                     true},
+                     true, ""},
         OnlyReadCase{"HoldingAnotherMemory",
                      [](const QByteArray &downloaded) {
                          QByteArray other = downloaded;
@@ -109,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "download does not store (alarm and trouble events, calibration history, trends). Make the file "
                      "writable (room on the disk, nothing else standing in its place), then download the instrument "
                      "again before clearing its logger.",
-                     false}),
+                     false,
+                     // Never written, not changed since: the file's own reason, and what helps while it stays so.
+                     "The logger was not cleared: the memory image %1 could not be written with the memory its "
+                     "download read (Permission denied), so it does not hold that memory and the logger cannot be "
+                     "checked against it; nothing was sent to it. Make the file writable, or move it away, then "
+                     "download the instrument again before clearing its logger."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,11 +37,12 @@ struct LateCase {
     // own: `ticks` protocol ticks after the request, whatever the program sent meanwhile.
     SimInstrument::Fault fault = SimInstrument::Fault::SlowOnce;
     int ticks = 0;
-    // Reads of the memory, when the row counts them: every download is proven by one read more, which is the
+    // Requests of one block, when the row counts them: every download is proven by one read more, which is the
     // automatic clear's check, and a late block let go by in the quiet wait costs the repeat, no more. By hand,
-    // the reads begun or ended (requests of its first block, which a read again asks last); in the automatic
-    // mode, whose pass during the pause asks block 0000 before the blocks it asks alone, the reads that reached
-    // block 0181, a snap shot's, which no pass asks (a read that timed out before it does not count).
+    // block 0000 (the read's first, which a read again asks last), asked by each read begun or ended and once by
+    // the pass after the reads (and by the later Clear's check read and its pass); in the automatic mode, block
+    // 0181, a snap shot's, asked by each read that reached it (a read that timed out before it does not count) and
+    // once by the pass during the pause.
     int reads = 0;
 };
 
@@ -118,21 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Answered 4 s after it, its resend answered first: that answer, still owed when the read begins, is
         // the question's, not the read's, which is made once (block 0 is asked once more by the proof alone).
         LateCase{"AutomaticSerialNumberBeforeTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 1, true,
-                 Discarded, SimInstrument::Fault::SlowAnswer, 40, 2},
+                 Discarded, SimInstrument::Fault::SlowAnswer, 40, 3},
         LateCase{"AutomaticFirstBlock", Road::Automatic, "EP,R,", 0, true, BlockAskedAgain},
         LateCase{"AutomaticMiddleBlock", Road::Automatic, "EP,R,", 16, true, BlockAskedAgain},
         LateCase{"AutomaticLastBlock", Road::Automatic, "EP,R,", 35, true, BlockAskedAgain},
         // A block answered a few ticks after its time-out: the repeat lets the line go quiet first, so the
         // late block is dropped, and the repeat is proven by one read more.
         LateCase{"AutomaticFirstBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 0, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 2},
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
         LateCase{"AutomaticMiddleBlockAfterItsTimeOut", Road::Automatic, "EP,R,", 16, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 2},
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
         LateCase{"AutomaticSerialNumberAfterTheMemory", Road::Automatic, "IN,R,", 2, true, Discarded},
         // The serial number after the read answered after its resend was: its late answer is let go by before
         // the proof's read, and the line is quiet again at the gate.
         LateCase{"AutomaticSerialNumberAfterTheMemoryAfterItsTimeOut", Road::Automatic, "IN,R,", 2, true, nullptr,
-                 SimInstrument::Fault::SlowAnswer, 33, 2},
+                 SimInstrument::Fault::SlowAnswer, 33, 3},
         // The gate's own question (after the identity's, the one before the memory, the one after the first
         // read, the one after the pass during the pause and the one after the read the other way round) answered
         // late: its resend's answer is taken and the late one discarded, and the clear is sent.
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         LateCase{"CompleteDownloadSerialNumberAfterTheMemory", Road::CompleteDownload, "IN,R,", 2, true,
                  Discarded},
         LateCase{"CompleteDownloadSerialNumberAfterTheMemoryAfterItsTimeOut", Road::CompleteDownload, "IN,R,", 2,
-                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 3}),
+                 true, nullptr, SimInstrument::Fault::SlowAnswer, 33, 5}),
     [](const ::testing::TestParamInfo<LateCase> &info) { return std::string(info.param.name); });
 
 // Update after Instrument Information, one of its exchanges answered late: the instrument takes the

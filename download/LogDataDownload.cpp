@@ -50,6 +50,7 @@ constexpr int LineNeverQuiet = 9994;
 constexpr int ReadsDisagree = 9997;
 constexpr int AgreedReadsContradicted = 9999;
 constexpr int BlockAloneFailed = 9880;
+constexpr int OneBlockAloneFailed = 9881;
 constexpr int ReadAgainFailed = 9998;
 constexpr int ThirdReadFailed = 9886;
 constexpr int SerialNoUnansweredAfterReadAgain = 9887;
@@ -87,6 +88,18 @@ DownloadSequences::ImageUse ImageUseOf(bool anotherAnswered, std::optional<Prove
     if (proof == ProvenRead::Outcome::PassFailed)
         return Use::PassFailed;
     return proof == ProvenRead::Outcome::Proven ? Use::Decode : Use::NotReadAgain;
+}
+
+// Why nothing of a read was stored whose read again failed: the second read is the one made the other way
+// round; a third is made only when that one was whole and did not prove the first; blocks are asked alone
+// only after two reads agreed.
+QString ReadAgainFailedLine(const QString &serialNo, int reads, std::optional<int> askedAlone)
+{
+    if (!askedAlone)
+        return modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo);
+    if (*askedAlone == 1)
+        return modMain::LoadMessage(OneBlockAloneFailed, serialNo);
+    return modMain::LoadMessage(BlockAloneFailed, serialNo, QString::number(*askedAlone));
 }
 
 // The serial log's line of an importer that decodes nothing, as the image may not be.
@@ -190,9 +203,9 @@ DownloadSequences::ProvenImage DownloadSequences::ReadAndProve(const QString &se
     // image file is written with.
     if (proof == ProvenRead::Outcome::Proven) {
         const bool whole = BlocksCalledFor(serialNo, blocks, proven.bytes);
-        SaveProvenImage(proven.bytes);
+        const QString notWritten = SaveProvenImage(proven.bytes);
         if (whole)
-            KeepMemoryRead(serialNo, connection, blocks, proven.bytes, proven.untold);
+            KeepMemoryRead(serialNo, connection, blocks, proven.bytes, notWritten, proven.untold);
     } else {
         SayImageNotWritten();
     }
@@ -230,21 +243,22 @@ bool DownloadSequences::BlocksCalledFor(const QString &serialNo, const QList<qin
     return false;
 }
 
-void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection, const QList<qint16> &blocks,
-                                       const QByteArray &image, bool untold)
+void DownloadSequences::KeepMemoryRead(const QString &serialNo, quint64 connection,
+                                       const QList<qint16> &blocks, const QByteArray &image,
+                                       const QString &notWritten, bool untold)
 {
-    m_memoryRead = ClearGate::MemoryRead{serialNo, connection, m.ImageFilePath(), blocks,
-                                         modBinaryDump::ImageDigest(image), untold};
+    m_memoryRead = ClearGate::MemoryRead{serialNo,   connection, m.ImageFilePath(), blocks,
+                                         modBinaryDump::ImageDigest(image), notWritten, untold};
 }
 
 // The image file holds what the proof agreed on, whatever wrote it since the reads: the user's copy of what is
 // stored, and what a later clear checks by its digest. A file that cannot be written leaves the store as it is
 // (it is decoded from memory); a clear is then refused if the file is not that image, and said so.
-void DownloadSequences::SaveProvenImage(const QByteArray &image)
+QString DownloadSequences::SaveProvenImage(const QByteArray &image)
 {
     QString why;
     if (modBinaryDump::WriteImage(m.ImageFilePath(), image, &why))
-        return;
+        return QString();
     // The reads wrote the file as they went, or it held these bytes before: it may hold the proven bytes all
     // the same, and the clear, which checks it by them, then goes ahead. Said as the clear will find it.
     const std::optional<QByteArray> held = modBinaryDump::ReadWholeImage(m.ImageFilePath());
@@ -254,6 +268,7 @@ void DownloadSequences::SaveProvenImage(const QByteArray &image)
                                               QDir::toNativeSeparators(m.ImageFilePath()), why);
     RunLine(said);
     WriteSerial(QStringLiteral("<<< %1 >>>").arg(said));
+    return holdsProven ? QString() : why;
 }
 
 // A store SQLite may only read would refuse every log at its commit, once the whole memory was read and proven:
@@ -511,18 +526,17 @@ void DownloadSequences::NotProven(const QString &serialNo, const MemoryRead &rea
                                    std::optional<int> askedAlone)
 {
     const QString notProven = QStringLiteral("<<< Memory read not proven: %1 >>>");
-    const QString which = askedAlone ? QStringLiteral("the pass asking %1 blocks alone").arg(*askedAlone)
-                                     : QStringLiteral("read %1").arg(reads);
+    const QString which = !askedAlone ? QStringLiteral("read %1").arg(reads)
+                          : *askedAlone == 1
+                              ? QStringLiteral("the pass asking 1 block alone")
+                              : QStringLiteral("the pass asking %1 blocks alone").arg(*askedAlone);
     if (readAgain.cancelled) {
         WriteSerial(notProven.arg(QStringLiteral("%1 was cancelled").arg(which)));
     } else if (readAgain.after == AfterRead::Another) {
         WriteSerial(notProven.arg(QStringLiteral("another serial number answered after %1").arg(which)));
     } else if (!readAgain.read) {
         WriteSerial(notProven.arg(QStringLiteral("%1 failed").arg(which)));
-        // The second read is the one made the other way round; a third is made only when that one was whole
-        // and did not prove the first; blocks are asked alone only after two reads agreed.
-        NotStoredLine(askedAlone ? modMain::LoadMessage(BlockAloneFailed, serialNo, QString::number(*askedAlone))
-                                 : modMain::LoadMessage(reads == 2 ? ReadAgainFailed : ThirdReadFailed, serialNo));
+        NotStoredLine(ReadAgainFailedLine(serialNo, reads, askedAlone));
     } else {
         WriteSerial(notProven.arg(QStringLiteral("the serial number after %1 went unanswered").arg(which)));
         NotStoredLine(modMain::LoadMessage(SerialNoUnansweredAfterReadAgain, serialNo));
@@ -657,8 +671,8 @@ bool DownloadSequences::Import(clsLogRecords &collection, const ImportTexts &tex
     }
     // Why the logs read were not stored is said where the user looks, not only in the serial log.
     if (!stored)
-        NotStoredLine(modMain::LoadMessage(NotStoredReason, QString::number(notStored), QString::number(logs),
-                                           StoreReasonOnce(reason)));
+        LogsNotStoredLine(modMain::LoadMessage(NotStoredReason, QString::number(notStored),
+                                               QString::number(logs), StoreReasonOnce(reason)));
     if (!collection.FailLine().isEmpty())
         WriteSerial(collection.FailLine());
     // The trend areas answer false, without a failure line, when they hold nothing to read.

@@ -99,7 +99,9 @@ class PlacedFaults
             return;
         }
         if (!command.startsWith("EP,R,")) {
-            if (std::exchange(m_inRead, false) && m_read > 1 && m_order.size() < m_orders.value(1).size()) {
+            // A pass of blocks asked alone asks fewer blocks than a read, or each several times (after others).
+            if (std::exchange(m_inRead, false) && m_read > 1 &&
+                (m_order.size() < m_orders.value(1).size() || m_asked.value(m_read).size() >= 2 * m_order.size())) {
                 m_passRequests += int(m_asked.value(m_read).size());
                 m_asked.remove(m_read);
                 m_orders.remove(m_read);
@@ -360,16 +362,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The page's red line when block 0180, which both reads held as a copy may, does not bring its bytes alone.
 const char BlockAloneContradictsAt0180[] =
     "The memory of VQ35-0001234 was read 2 times, and two reads made in opposite orders agreed byte for byte; but "
-    "block 0180, which in both held the same bytes as one of the two blocks asked before it, did not bring them "
-    "again in step when asked on its own after two blocks of other bytes: a fault on the line may have put another "
-    "block's bytes into it in both reads, so nobody can tell which bytes are its memory. None of its logs were "
-    "stored, its logger stays marked as holding logs not stored and is not cleared. Check the cable and the "
-    "adapter, then download it again.";
+    "block 0180, whose bytes a fault on the line could have brought from another answer in both reads, did not "
+    "bring them again in step when asked on its own after two blocks of other bytes: nobody can tell which bytes "
+    "are its memory. None of its logs were stored, its logger stays marked as holding logs not stored and is not "
+    "cleared. Check the cable and the adapter, then download it again.";
 
 // The same two snap shots downloaded by hand: the page says what happened (the reads agreed, a block asked alone
-// brought other bytes), not that the reads disagreed. The 33 blocks the reads cannot prove go in one pass, each
-// after two blocks of other bytes (100 requests with the one after the last); all but 0180 bring the agreed bytes,
-// and 0180 brings its snap shots again in a second pass (4 more): not confirmed.
+// brought other bytes), not that the reads disagreed. The blocks the reads cannot tell go in one pass, each after two
+// blocks of other bytes (101 requests with the one after the last); 0180 brings its snap shots there, which the
+// agreed image cannot explain: no second pass is asked.
 TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagree)
 {
     Rig r;
@@ -381,16 +382,15 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreNotSaidToDisagre
     r.w->downloadPage()->cmdDown[2]->click();
 
     EXPECT_EQ(faults.Reads(), 2);
-    EXPECT_EQ(faults.PassRequests(), 104);
-    EXPECT_EQ(r.RequestCount("EP,R,0180"), 4) << "two reads and the block alone in two passes";
+    EXPECT_EQ(faults.PassRequests(), 101);
+    EXPECT_EQ(r.RequestCount("EP,R,0180"), 3) << "two reads and the block alone in one pass";
     EXPECT_EQ(StoredLogs(r), QStringList());
     EXPECT_TRUE(r.sim.memory() == memory);
     ExpectRedLine(r, QString::fromUtf8(BlockAloneContradictsAt0180));
     EXPECT_FALSE(r.InfoTexts().join(QLatin1Char('\n')).contains(QStringLiteral("no read made one way agreed")));
     EXPECT_EQ(r.SerialCount(QStringLiteral("<<< Memory read not proven: reads made in opposite orders agree, but "
-                                           "block 0180, which in both held the bytes of one of the two blocks asked "
-                                           "before it, did not bring them in step in 2 passes asking it alone after "
-                                           "two blocks of other bytes >>>")),
+                                           "block 0180, asked alone in step after two blocks of other bytes, brought "
+                                           "bytes that are not the ones they agree on >>>")),
               1);
 }
 
@@ -414,16 +414,15 @@ TEST(MendedLapses, AgreedReadsWhoseBlockBringsOtherBytesAloneAreSaidSoByTheAutom
 // A copy sent a little after its block, ahead of the next answer, fills the next request's wait exactly: it is
 // found at that block (its bytes are the answer before it, and its own answer follows in the quiet after it),
 // and the blocks around it asked again, so the read stays usable for the proof. Two reads of 36 blocks make 72
-// requests; the pass during the pause asks the sample's 32 blocks the first read cannot prove by itself, each after
-// two blocks of other bytes, and one block after the last (93): 165, and no pass follows the reads. Found at a
+// requests; the pass during the pause asks the sample's 36 blocks the first read does not tell by itself, each after
+// two blocks of other bytes, and one block after the last (99): 171, and no pass follows the reads. Found at a
 // middle block, that block is asked again and then the four blocks before the suspect with it and the block (6
 // more); found at the read's second block, that block again, and the read's first five once the fifth is in (6
 // more); a copy of the read's last block comes after the read, ahead of the serial number's answer, and asks no
-// block again. Found in the first read, the pass during the pause asks fewer: a block asked again there follows
-// other blocks (0140 after 0181 at a middle block: 90 requests; 0000 and 0001 after the read's erased 0003 and 0004
-// at its second block: 91). A third read (a bit flipped in the first read's first block) adds its 36. The places
-// asked after the copied block's first ask show where it was found: the block it filled asked again at once, not a
-// block later.
+// block again. Found in the first read, the pass during the pause is planned from that read, its blocks asked again
+// among them: 3 requests more at its second block, as many at a middle block. A third read (a bit flipped in the
+// first read's first block) adds its 36. The places asked after the copied block's first ask show where it was
+// found: the block it filled asked again at once, not a block later.
 namespace
 {
 // Copy of place 0 found at place 1: place 1 again, the read goes on to place 4, then places 0 to 4 again.
@@ -436,26 +435,26 @@ const QList<int> AskedAfterAMiddleBlock{MiddlePlace + 1, MiddlePlace + 1, Middle
 INSTANTIATE_TEST_SUITE_P(
     CopyAheadOfTheNextAnswer, MendedLapses,
     ::testing::Values(
-        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 169,
+        LapseCase{"InTheFirstReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 1, 0}}, {}, 3, 4, true, 2, 174,
                   AskedAfterAFirstBlock},
-        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 168,
+        LapseCase{"InTheFirstReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 1, MiddlePlace}}, {}, 3, 4, true, 2, 171,
                   AskedAfterAMiddleBlock},
-        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 165,
+        LapseCase{"InTheFirstReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 1, LastPlace}}, {}, 3, 4, true, 2, 171,
                   QList<int>{}},
-        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 171,
+        LapseCase{"InTheReversedReadAtTheFirstBlock", {{Ask::CopiedAheadOfNext, 2, 0}}, {}, 3, 4, true, 2, 177,
                   AskedAfterAFirstBlock},
         // Here the copied block and the next two hold bytes alike (erased): the copy holds the bytes of the
         // block whose wait it fills, and the shift shows at the first block after them, place 19, asked again
         // with the four before the suspect.
         LapseCase{"InTheReversedReadAtAMiddleBlock", {{Ask::CopiedAheadOfNext, 2, MiddlePlace}}, {}, 3, 4, true, 2,
-                  171, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace - 1,
+                  177, QList<int>{MiddlePlace + 1, MiddlePlace + 2, MiddlePlace + 3, MiddlePlace + 3, MiddlePlace - 1,
                                  MiddlePlace, MiddlePlace + 1}},
-        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 165,
+        LapseCase{"InTheReversedReadAtTheLastBlock", {{Ask::CopiedAheadOfNext, 2, LastPlace}}, {}, 3, 4, true, 2, 171,
                   QList<int>{}},
         LapseCase{"InTheThirdReadAtTheFirstBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, 0}}, {}, 3, 4,
-                  true, 3, 207, AskedAfterAFirstBlock},
+                  true, 3, 213, AskedAfterAFirstBlock},
         LapseCase{"InTheThirdReadAtAMiddleBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, MiddlePlace}},
-                  {}, 3, 4, true, 3, 207, AskedAfterAMiddleBlock},
+                  {}, 3, 4, true, 3, 213, AskedAfterAMiddleBlock},
         LapseCase{"InTheThirdReadAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, LastPlace}},
-                  {}, 3, 4, true, 3, 201, QList<int>{}}),
+                  {}, 3, 4, true, 3, 207, QList<int>{}}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });

@@ -50,6 +50,7 @@ SequenceScope DownloadSequences::BeginSequence()
     if (!m_running) {
         m_storeWait.Restart(StoreWaitLimitMs);
         m_notStoredLines.clear();
+        m_logsReadNotStored = false;
         m_runLines.clear();
         m_storeReasonsSaid.clear();
         m_calibrationNotStored = false;

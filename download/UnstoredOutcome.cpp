@@ -72,6 +72,12 @@ void DownloadSequences::NotStoredLine(const QString &text)
     m_notStoredLines << text;
 }
 
+void DownloadSequences::LogsNotStoredLine(const QString &text)
+{
+    NotStoredLine(text);
+    m_logsReadNotStored = true;
+}
+
 // A store's reason is said once a sequence: every step that could not store for it would say it again
 // (the latest calibration, then each importer), and a long reason said three times buries the rest.
 QString DownloadSequences::StoreReasonOnce(const QString &reason)
@@ -93,7 +99,9 @@ void DownloadSequences::RepeatLinesAfterPowerOff(bool clearWanted)
 {
     for (const QString &text : std::as_const(m_notStoredLines))
         m.AddInfoLog(text, InfoLogColour::Failure);
-    if (!m_notStoredLines.isEmpty())
+    // Only logs that were read have their only copy in the logger said: where nothing was read, or nobody can
+    // tell what was, the line itself says what became of the logger.
+    if (m_logsReadNotStored)
         m.AddInfoLog(modMain::LoadMessage(clearWanted ? NotClearedTherefore : OnlyCopyInLogger),
                      InfoLogColour::Failure);
     // A mark that a download stored whole or a clear ended since, or that a record took at a later

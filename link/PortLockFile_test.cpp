@@ -249,9 +249,14 @@ class PortLockInPlace : public LockFolder, public ::testing::WithParamInterface<
         case Thing::Socket:
             result = BindSocket(path);
             break;
-        case Thing::Folder:
+        case Thing::Folder: {
+            // Not empty: the command said must remove it all the same.
             result = ::mkdir(path.constData(), 0755);
+            QFile inside(QFile::decodeName(path) + QStringLiteral("/kept"));
+            if (result == 0 && (!inside.open(QIODevice::WriteOnly) || inside.write("kept") != 4))
+                return false;
             break;
+        }
         case Thing::LinkToAFile: {
             QFile file(QFile::decodeName(beside));
             if (!file.open(QIODevice::WriteOnly) || file.write("4242\n") != 5)
@@ -328,10 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         ThingCase{"Socket", Thing::Socket,
                   "a socket stands in place of its lock file ~L (it belongs to root): the port is not opened while "
                   "it does; remove it (sudo rm ~L)"},
-        // rmdir removes an empty folder only: nothing a user keeps in one is lost.
-        ThingCase{"Folder", Thing::Folder,
+        ThingCase{"FolderHoldingAFile", Thing::Folder,
                   "a folder stands in place of its lock file ~L (it belongs to root): the port is not opened while "
-                  "it does; remove it (sudo rmdir ~L)"},
+                  "it does; remove it (sudo rm -r ~L)"},
         ThingCase{"LinkToALockFile", Thing::LinkToAFile,
                   "a symbolic link stands in place of its lock file ~L (it belongs to root): the port is not opened "
                   "while it does; remove it (sudo rm ~L)"},
