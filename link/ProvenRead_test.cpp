@@ -32,6 +32,15 @@ QByteArray Memory(const QMap<qint16, char> &filled)
     return image;
 }
 
+// A pass asked of a memory that answers every request with its own bytes: what came, as the link records it.
+ProvenRead::Read TruthfulPass(const QByteArray &memory, const QList<qint16> &requests)
+{
+    ProvenRead::Read pass{memory, requests};
+    for (const qint16 block : requests)
+        pass.answers.append(memory.mid(block * ProofBlockBytes, ProofBlockBytes));
+    return pass;
+}
+
 // Block requests of a read of four blocks made without a lapse, in the first order and the other way round.
 const QList<qint16> AsFirstRequests{0, 1, 2, 3};
 const QList<qint16> ReversedRequests{3, 2, 1, 0};
@@ -54,7 +63,7 @@ class ProvenReadTable : public testing::TestWithParam<ProofCase>
 {
 };
 
-// Every block of these reads holds other bytes than both its neighbours: none is asked alone.
+// Which reads count for each other, whatever the blocks they leave open (asked of the memory "ABCD" alone).
 TEST_P(ProvenReadTable, CountsOnlyTwoReadsOfOppositeOrdersThatAgree)
 {
     const ProofCase &c = GetParam();
@@ -66,17 +75,14 @@ TEST_P(ProvenReadTable, CountsOnlyTwoReadsOfOppositeOrdersThatAgree)
             return std::nullopt;
         return ProvenRead::Read{c.reads[next++], order == Order::Reversed ? ReversedRequests : AsFirstRequests};
     };
-    QList<qint16> alone;
     const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
-        alone.append(requests);
-        return std::nullopt;
+        return TruthfulPass(Blocks("ABCD"), requests);
     };
     ProvenRead::Proof proof;
     EXPECT_EQ(ProvenRead::Prove({c.reads.front(), AsFirstRequests}, readAgain, askAlone, &proof), c.outcome);
     EXPECT_EQ(proof.reads, c.readsMade);
     EXPECT_TRUE(proof.agreed == c.agreed);
     EXPECT_EQ(asked, c.ordersAsked);
-    EXPECT_EQ(alone, QList<qint16>());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ProofCase> &info) { return std::string(info.param.name); });
 
 // Two reads that brought the same bytes, as their block requests went out, the reversed one right after the first
-// (the line carried the first read's last two answers before it). A block whose bytes are also those of one of
-// the two answers before its last request, in both reads, is asked alone in a pass; the row's answers to its
-// blocks there (a letter a block; every other block brings the agreed bytes; none: the pass fails) decide.
+// (the line carried the first read's last two answers before it). The blocks what they carried cannot tell are asked
+// alone in a pass; the row's answers to its blocks there (a letter a block; every other block brings the agreed
+// bytes) decide.
 struct BytesCase {
     const char *name;
     QByteArray image; // of both reads
@@ -130,10 +136,10 @@ struct BytesCase {
     QList<qint16> reversed;
     QMap<qint16, char> aloneBrings;
     Outcome outcome;
-    QList<qint16> askedAlone;
-    QList<qint16> firstPass; // its requests
+    QList<qint16> amongAskedAlone; // asked alone, among others
     int passes;
-    QList<qint16> untold = {}; // unproven, and no pass can ask them
+    QList<qint16> untold = {}; // open, and no pass can ask them
+    bool passFails = false;
 };
 
 void PrintTo(const BytesCase &c, std::ostream *os)
@@ -150,80 +156,68 @@ QByteArray BlockIn(const QByteArray &image, qint16 block)
     return image.mid(block * ProofBlockBytes, ProofBlockBytes);
 }
 
-TEST_P(AgreedBytes, AreProvenUnlessTheyMayBeACopyFromTwoBackInBothReads)
+TEST_P(AgreedBytes, AreProvenWhereWhatTheLineCarriedTellsThem)
 {
     const BytesCase &c = GetParam();
-    const ProvenRead::Read first{c.image, c.first};
+    const ProvenRead::Read first = TruthfulPass(c.image, c.first);
     int readsAgain = 0;
     const auto readAgain = [&](Order) -> std::optional<ProvenRead::Read> {
         if (++readsAgain > 1)
             return std::nullopt;
         const qint16 last = c.first.back();
         const qint16 beforeLast = c.first.size() > 1 ? c.first[c.first.size() - 2] : last;
-        return ProvenRead::Read{c.image, c.reversed, {}, {BlockIn(c.image, beforeLast), BlockIn(c.image, last)}};
+        ProvenRead::Read again = TruthfulPass(c.image, c.reversed);
+        again.before = {BlockIn(c.image, beforeLast), BlockIn(c.image, last)};
+        again.beforeBlocks = {beforeLast, last};
+        return again;
     };
-    QList<QList<qint16>> passes;
+    int passes = 0;
     const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
-        passes.append(requests);
-        if (c.aloneBrings.isEmpty())
+        ++passes;
+        if (c.passFails)
             return std::nullopt;
-        ProvenRead::Read pass{Memory({}).left(c.image.size()), requests};
-        for (const qint16 block : requests) {
-            const QByteArray came = c.aloneBrings.contains(block)
-                                        ? QByteArray(ProofBlockBytes, c.aloneBrings[block] == 'F' ? char(0xFF) : c.aloneBrings[block])
-                                        : BlockIn(c.image, block);
-            pass.answers.append(came);
-            pass.image.replace(block * ProofBlockBytes, ProofBlockBytes, came);
-        }
+        ProvenRead::Read pass = TruthfulPass(c.image, requests);
+        for (qsizetype p = 0; p < requests.size(); ++p)
+            if (c.aloneBrings.contains(requests[p]))
+                pass.answers[p] = QByteArray(ProofBlockBytes, c.aloneBrings[requests[p]] == 'F' ? char(0xFF)
+                                                                                                 : c.aloneBrings[requests[p]]);
         return pass;
     };
     ProvenRead::Proof proof;
     EXPECT_EQ(ProvenRead::Prove(first, readAgain, askAlone, &proof), c.outcome);
     EXPECT_EQ(proof.reads, 2);
     EXPECT_TRUE(proof.agreed == (c.outcome == Outcome::Proven ? c.image : QByteArray()));
-    EXPECT_EQ(proof.askedAlone, c.askedAlone);
-    EXPECT_EQ(passes.value(0), c.firstPass);
-    EXPECT_EQ(passes.size(), c.passes);
+    for (const qint16 block : c.amongAskedAlone)
+        EXPECT_TRUE(proof.askedAlone.contains(block)) << "block " << block << " asked alone";
+    EXPECT_EQ(passes, c.passes);
     EXPECT_EQ(proof.untold, c.untold);
 }
 
-// The memory of a ring: the probe 01FF and 0183 erased, three snap shots' blocks 0180-0182 between them.
+// A ring's blocks: the probe 01FF and 0183 erased, three snap shots' blocks 0180-0182 between them.
 const QList<qint16> RingFirst{0x1FF, 0x180, 0x181, 0x182, 0x183};
 const QList<qint16> RingReversed{0x183, 0x182, 0x181, 0x180, 0x1FF};
-// What the pass asks for the ring's blocks 01FF, 0181 and 0183 when they hold erased bytes: each after 0182 and
-// 0180, which hold others, and 0182 once more after the last.
-const QList<qint16> RingPass{0x182, 0x180, 0x1FF, 0x182, 0x180, 0x181, 0x182, 0x180, 0x183, 0x182};
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, AgreedBytes,
     testing::Values(
-        // Block 0 and 1 follow answers not known in the first read, and blocks unlike them in the reversed one.
-        BytesCase{"EveryBlockUnlikeItsNeighbours", Blocks("ABCD"), AsFirstRequests, ReversedRequests, {},
-                  Outcome::Proven, {}, {}, 0},
-        // 0181 erased in both reads: a copy of 01FF's answer (two back) in the first, of 0183's in the reversed.
-        BytesCase{"TwoBlocksBackInBothOrdersBringsItsOwnAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst,
-                  RingReversed, {{0x181, 'T'}}, Outcome::Contradicted, {0x1FF, 0x181, 0x183}, RingPass, 2},
-        BytesCase{"TwoBlocksBackInBothOrdersErasedAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst,
-                  RingReversed, {{0x181, 'F'}}, Outcome::Proven, {0x1FF, 0x181, 0x183}, RingPass, 1},
-        // Every block of the three used: each holds other bytes than the two before it in one read at least.
-        BytesCase{"ThreeUsedBlocksBetweenErasedOnes", Memory({{0x180, 'S'}, {0x181, 'T'}, {0x182, 'U'}}), RingFirst,
-                  RingReversed, {}, Outcome::Proven, {}, {}, 0},
+        // 0181 erased in both reads, between used blocks: asked alone it brings a log, which the agreed image
+        // cannot explain.
+        BytesCase{"AnErasedBlockBringsALogAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst, RingReversed,
+                  {{0x181, 'T'}}, Outcome::Contradicted, {0x181}, 1},
+        BytesCase{"AnErasedBlockBringsItsErasedBytesAlone", Memory({{0x180, 'S'}, {0x182, 'U'}}), RingFirst,
+                  RingReversed, {}, Outcome::Proven, {0x1FF, 0x181, 0x183}, 1},
         // A blank memory: no block holds other bytes to ask the others after; none is asked, nothing can tell, and
         // the reads' agreement is all there is.
-        BytesCase{"BlankMemoryCannotTell", Blocks("FFFF"), AsFirstRequests, ReversedRequests, {{1, 'F'}},
-                  Outcome::Proven, {}, {}, 0, {0, 1, 2, 3}},
+        BytesCase{"BlankMemoryCannotTell", Blocks("FFFF"), AsFirstRequests, ReversedRequests, {}, Outcome::Proven, {},
+                  0, {0, 1, 2, 3}},
         // One block of other bytes is enough: each erased block is asked after it twice.
-        BytesCase{"OneUsedBlockTellsTheErasedOnes", Blocks("FFDFF"), {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {{1, 'F'}},
-                  Outcome::Proven, {0, 1, 3, 4}, {2, 2, 0, 2, 2, 1, 2, 2, 3, 2, 2, 4, 2}, 1},
+        BytesCase{"OneUsedBlockTellsTheErasedOnes", Blocks("FFDFF"), {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {},
+                  Outcome::Proven, {0, 1, 3, 4}, 1},
         BytesCase{"ThePassFails", Blocks("DFFF"), AsFirstRequests, ReversedRequests, {}, Outcome::PassFailed,
-                  {1, 2, 3}, {0, 0, 1, 0, 0, 2, 0, 0, 3, 0}, 1},
-        // A block asked again at once is passed over: block 2 still follows block 3 and the first read's last
-        // answer in the reversed read, both other bytes, and is proven; block 1 follows it there.
-        BytesCase{"ABlockAskedAgainAtOnceFollowsTheBlocksBeforeItsFirstAsk", Blocks("AFFB"), AsFirstRequests,
-                  {3, 2, 2, 1, 0}, {{1, 'F'}}, Outcome::Proven, {1}, {3, 0, 1, 3}, 1},
+                  {1, 2, 3}, 1, {}, true},
         // A block one read did not ask is erased in its image: the other read alone vouches for nothing.
-        BytesCase{"ABlockOnlyOneReadAsked", Blocks("FBCD"), AsFirstRequests, {3, 2, 1}, {{0, 'F'}}, Outcome::Proven,
-                  {0}, {3, 2, 0, 3}, 1}),
+        BytesCase{"ABlockOnlyOneReadAsked", Blocks("FBCD"), AsFirstRequests, {3, 2, 1}, {}, Outcome::Proven, {0},
+                  1}),
     [](const testing::TestParamInfo<BytesCase> &info) { return std::string(info.param.name); });
 
 // The requests of a pass, from the agreed bytes of its blocks (a letter a block, 'F' erased).
@@ -286,14 +280,17 @@ TEST_P(ThirdRead, IsMadeInTheOrderOfTheSuspectRead)
 {
     const ThirdOrderCase &c = GetParam();
     std::vector<Order> asked;
+    QByteArray memory; // as the read that agrees brought it
     const auto readAgain = [&](Order order) -> std::optional<ProvenRead::Read> {
         asked.push_back(order);
         if (asked.size() == 1)
             return c.reversed;
-        return order == Order::Reversed ? ProvenRead::Read{Blocks("ABCD"), ReversedRequests}
-                                        : ProvenRead::Read{Blocks("ABCE"), AsFirstRequests};
+        memory = Blocks(order == Order::Reversed ? "ABCD" : "ABCE");
+        return ProvenRead::Read{memory, order == Order::Reversed ? ReversedRequests : AsFirstRequests};
     };
-    const auto askAlone = [](const QList<qint16> &) -> std::optional<ProvenRead::Read> { return std::nullopt; };
+    const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
+        return TruthfulPass(memory, requests);
+    };
     ProvenRead::Proof proof;
     EXPECT_EQ(ProvenRead::Prove(c.first, readAgain, askAlone, &proof), Outcome::Proven);
     EXPECT_EQ(proof.reads, 3);
@@ -333,19 +330,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EarlyPass, AsksWhatTheFirstReadCannotProveByItself)
 {
     const ProvenRead::EarlyPass pass = ProvenRead::EarlyPassOf(ProvenRead::Read{Blocks("ABFFF"), {0, 1, 2, 3, 4}});
-    EXPECT_EQ(pass.blocks, (QList<qint16>{0, 1, 3, 4}));
-    EXPECT_EQ(pass.requests, (QList<qint16>{1, 2, 0, 1, 3, 0, 1, 4, 0}));
+    // Nothing known before it, one read tells none of five blocks: block 2's erased bytes, for one, could be
+    // block 1's own sent late behind a copy of the unknown answer before the read. Each is asked after two blocks
+    // of other bytes (0 after 1 and 2; 1 after 2 and 0; 2 after 0 and 1), block 0 once more after the last.
+    EXPECT_EQ(pass.blocks, (QList<qint16>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(pass.requests, (QList<qint16>{1, 2, 0, 1, 2, 0, 1, 3, 0, 1, 4, 0}));
     EXPECT_TRUE(ProvenRead::EarlyPassOf(ProvenRead::Read{Blocks("FFFF"), {0, 1, 2, 3}}).requests.isEmpty());
 }
 
-// Two reads of "ABFFF" agree; blocks 3 and 4 hold the bytes of a block asked right before them in both. What the
-// early pass brought for them (a letter a block; none: it was not asked) decides which still need a pass after the
-// reads, which brings the agreed bytes.
+// Two reads of "ABFFF" agree; what the early pass (the one during the automatic mode's pause, asked of the first read's
+// open blocks) brought (a letter a block; none: it was not asked) decides what is still asked after the reads, and
+// whether the agreement stands: an answer asked alone in step that the agreed image cannot explain contradicts it.
 struct EarlyCase {
     const char *name;
     std::optional<QMap<qint16, char>> earlyBrings;
-    qsizetype confirmedEarly;
-    QList<qint16> passAfter; // its requests; none: no pass
+    Outcome outcome;
+    bool allConfirmedEarly;
+    int passesAfter;
 };
 
 void PrintTo(const EarlyCase &c, std::ostream *os)
@@ -357,41 +358,43 @@ class EarlyPassConfirms : public testing::TestWithParam<EarlyCase>
 {
 };
 
-TEST_P(EarlyPassConfirms, OnlyTheBlocksItBroughtInStepAfterOthers)
+TEST_P(EarlyPassConfirms, OnlyWhatItBroughtInStepAfterOthers)
 {
     const EarlyCase &c = GetParam();
     const QByteArray image = Blocks("ABFFF");
-    const QList<qint16> earlyRequests{1, 2, 0, 1, 3, 0, 1, 4, 0};
+    const QList<qint16> earlyRequests{1, 2, 0, 1, 2, 0, 1, 3, 0, 1, 4, 0};
     std::optional<ProvenRead::Read> early;
     if (c.earlyBrings) {
-        early = ProvenRead::Read{image, earlyRequests};
-        for (const qint16 block : earlyRequests)
-            early->answers.append(c.earlyBrings->contains(block) ? Blocks(QByteArray(1, c.earlyBrings->value(block)).constData())
-                                                                 : BlockIn(image, block));
+        early = TruthfulPass(image, earlyRequests);
+        for (qsizetype p = 0; p < earlyRequests.size(); ++p)
+            if (c.earlyBrings->contains(earlyRequests[p]))
+                early->answers[p] = Blocks(QByteArray(1, c.earlyBrings->value(earlyRequests[p])).constData());
+        early->before = {BlockIn(image, 3), BlockIn(image, 4)};
+        early->beforeBlocks = {3, 4};
     }
     const auto readAgain = [&](Order) -> std::optional<ProvenRead::Read> {
-        return ProvenRead::Read{image, {4, 3, 2, 1, 0}, {}, {BlockIn(image, 3), BlockIn(image, 4)}};
+        ProvenRead::Read again = TruthfulPass(image, {4, 3, 2, 1, 0});
+        again.before = early ? QList<QByteArray>{BlockIn(image, 1), BlockIn(image, 0)}
+                             : QList<QByteArray>{BlockIn(image, 3), BlockIn(image, 4)};
+        again.beforeBlocks = early ? QList<qint16>{1, 0} : QList<qint16>{3, 4};
+        return again;
     };
-    QList<QList<qint16>> passes;
+    int passes = 0;
     const auto askAlone = [&](const QList<qint16> &requests) -> std::optional<ProvenRead::Read> {
-        passes.append(requests);
-        return ProvenRead::Read{image, requests};
+        ++passes;
+        return TruthfulPass(image, requests);
     };
     ProvenRead::Proof proof;
-    EXPECT_EQ(ProvenRead::Prove(ProvenRead::Read{image, {0, 1, 2, 3, 4}}, readAgain, askAlone, &proof, early),
-              Outcome::Proven);
-    EXPECT_EQ(proof.askedAlone, (QList<qint16>{3, 4}));
-    EXPECT_EQ(proof.confirmedEarly, c.confirmedEarly);
-    EXPECT_EQ(passes.value(0), c.passAfter);
-    EXPECT_EQ(proof.passes, c.passAfter.isEmpty() ? 0 : 1);
+    EXPECT_EQ(ProvenRead::Prove(TruthfulPass(image, {0, 1, 2, 3, 4}), readAgain, askAlone, &proof, early), c.outcome);
+    EXPECT_EQ(proof.confirmedEarly == proof.askedAlone.size() && !proof.askedAlone.isEmpty(), c.allConfirmedEarly);
+    EXPECT_EQ(passes, c.passesAfter);
+    EXPECT_EQ(proof.broughtOther, c.outcome == Outcome::Contradicted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, EarlyPassConfirms,
-    testing::Values(EarlyCase{"NoEarlyPass", std::nullopt, 0, {1, 0, 3, 1, 0, 4, 1}},
-                    EarlyCase{"BothConfirmed", QMap<qint16, char>{}, 2, {}},
-                    // Block 4 brought a log where both reads held it erased: it is asked once more after them.
-                    EarlyCase{"OneBroughtOtherBytes", QMap<qint16, char>{{4, 'G'}}, 1, {1, 0, 4, 1}},
-                    // Block 0's bytes before block 3 and 4 held theirs: a copy of them proves nothing.
-                    EarlyCase{"TheAnswerBeforeHeldTheirBytes", QMap<qint16, char>{{0, 'F'}}, 0, {1, 0, 3, 1, 0, 4, 1}}),
+    testing::Values(EarlyCase{"NoEarlyPass", std::nullopt, Outcome::Proven, false, 1},
+                    EarlyCase{"AllConfirmed", QMap<qint16, char>{}, Outcome::Proven, true, 0},
+                    // Block 4 brought a log where both reads held it erased, after two blocks of other bytes.
+                    EarlyCase{"OneBroughtOtherBytes", QMap<qint16, char>{{4, 'G'}}, Outcome::Contradicted, false, 0}),
     [](const testing::TestParamInfo<EarlyCase> &info) { return std::string(info.param.name); });

@@ -275,9 +275,8 @@ TEST_P(ImageWrittenOverRun, TheStoreHoldsTheMemorysLogs)
                     .arg(heads.IntField(QStringLiteral("N"), -1));
     EXPECT_EQ(logs, QStringList({"7: 1", "11: 3"}));
     const QList<QByteArray> requests = run.line.sim.requests();
-    // Block 0181, a snap shot's, which the pass during the pause never asks (it holds other bytes than the two
-    // blocks before it in the first read, and the pass asks its blocks after 0000 and 0001): two reads.
-    EXPECT_EQ(requests.count("EP,R,0181"), 2) << "two reads, alike";
+    // Block 0181, a snap shot's, asked by each read and once alone by the pass during the pause: two reads.
+    EXPECT_EQ(requests.count("EP,R,0181"), 3) << "two reads, alike";
 
     if (moment.loggerCleared) {
         EXPECT_TRUE(requests.contains("XC,W,"));

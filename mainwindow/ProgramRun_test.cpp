@@ -289,8 +289,8 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockCopyFills
 }
 
 // Two snap shots fill block 0180; copies of the erased 01FF and 0181 fill its wait on every ask (the block asked
-// before it in either order), so both reads hold it erased and agree. Only the block asked alone, after two
-// blocks of other bytes, brings its own bytes: nothing is stored and the logger is kept.
+// before it in either order), so both reads hold it erased and agree. The block asked alone during the pause, after
+// two blocks of other bytes, brings its own bytes: nothing is stored and the logger is kept.
 TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockBothReadsHoldErasedBringsItsLogsAlone)
 {
     RunAutomaticModeOverPty({.more =
@@ -302,9 +302,8 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalKeepsALoggerWhoseBlockBothReads
                              .moreHeldAnswers = 4,
                              .loggerKept = true,
                              .notProven = "<<< Memory read not proven: reads made in opposite orders agree, but block "
-                                          "0180, which in both held the bytes of one of the two blocks asked before "
-                                          "it, did not bring them in step in 2 passes asking it alone after two "
-                                          "blocks of other bytes >>>"});
+                                          "0180, asked alone in step after two blocks of other bytes, brought bytes "
+                                          "that are not the ones they agree on >>>"});
 }
 
 // A bit the line flips in the first snap shot's reading: the read the other way round gets the right bytes, a
