@@ -456,7 +456,7 @@ class uclTnif : public QObject
     // false when bytes kept coming for `limitTicks`.
     bool WaitForQuiet(qint32 limitTicks, qint32 quietTicks = 0, qint32 notBeforeTicks = 0);
     // Protocol ticks until a reply time-out has passed since the last frame went out, when the last request was a
-    // text request (0 after a block request): until then a text request may still be answered.
+    // text request (0 after a block request or a connect probe): until then a text request may still be answered.
     qint32 TicksTextMayBeAnswered() const;
     // Protocol ticks of silence after which what a block's lapse left on the line (a copy's owed answer, the
     // rest of a stray byte's shift) has come: the slowest block of this connection and two ticks more.

@@ -135,10 +135,10 @@ bool uclTnif::BeginRequest(qint32 quietTicks)
 // What came may have paid an answer the count still owed (a copy of an answer, a frame of that text nobody asked
 // for), and an instrument may answer a resend before the request it repeats: until a reply time-out has passed
 // since the last frame went out, a text request sent before may still be answered. A block has no frame a text
-// read could take.
+// read could take, and a connect probe's answer is no read's.
 qint32 uclTnif::TicksTextMayBeAnswered() const
 {
-    if (m_lastRequest.isEmpty() || m_lastRequest.startsWith("EP,R,"))
+    if (m_lastRequest.isEmpty() || m_lastRequest.startsWith("EP,R,") || m_lastRequest.startsWith("RC,R,"))
         return 0;
     return qMax(0, qint32(m_timeoutTicks) - m_ticksSinceSend);
 }
