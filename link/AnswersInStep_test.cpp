@@ -6,6 +6,7 @@
 
 #include "core/clsInstrument.h"
 #include "testsupport/ManualTickSource.h"
+#include "testsupport/QtPrinters.h"
 #include "testsupport/ScriptedLine.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +123,11 @@ TEST_F(LateAnswer, AResendsOwedAnswerIsNotTakenByTheNextReadOfTheSameCommand)
     EXPECT_EQ(second.SerialNo(), QStringLiteral("SECOND-READ"));
 }
 
-// The owed answer that comes ends the wait for it: the next read goes out once the line is quiet, not a
-// whole wait after the resend. One that never comes holds the next read as long as this instrument took
-// to answer (32 ticks after its request) and a quiet time (5 ticks) more, then the quiet wait; it is still
-// owed then, so the next read's first answer is taken for it and that read is sent again.
+// The owed answer that comes ends the wait for it: the next read goes out once a reply time-out (30 ticks) has
+// passed since the resend and the line is quiet, not after the whole wait for the answer (37 ticks). One that
+// never comes holds the next read as long as this instrument took to answer (32 ticks after its request) and a
+// quiet time (5 ticks) more, then the quiet wait; it is still owed then, so the next read's first answer is
+// taken for it and that read is sent again.
 TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
 {
     struct Row {
@@ -133,7 +135,7 @@ TEST_F(LateAnswer, TheWaitForAnOwedAnswerIsBounded)
         qint64 sentAfter; // the next read's request went out after this many ticks from the resend
         qint64 sentBy;    // and by this many
     };
-    for (const Row row : {Row{8, 8, 8 + 7}, Row{0, 37, 37 + 7}}) {
+    for (const Row row : {Row{8, 30, 31}, Row{0, 37, 37 + 7}}) {
         SCOPED_TRACE(row.owedAfter);
         s.requests.clear();
         qint64 resentAt = -1;
@@ -216,6 +218,57 @@ TEST_F(LateAnswer, AResendsAnswerLaterThanItsWaitIsNotTakenTwoReadsLater)
     EXPECT_EQ(third.SerialNo(), QStringLiteral("THIRD-READ"));
     EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,", "IN,R,", "XZ,R,", "IN,R,"}));
 }
+
+namespace
+{
+struct OwedCountCase {
+    const char *name;
+    QList<ScriptedArrival> afterResend; // what arrives, counted from the resend of the first read
+    const char *first;                  // the serial number the first read takes
+};
+
+class OwedCount : public ::testing::TestWithParam<OwedCountCase>
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(s.connect()); }
+    ScriptedLine s;
+};
+} // namespace
+
+// The first read is sent again at its time-out (31 ticks). Two answers come after it, so the count owes nothing,
+// yet one was no answer to a request: a copy of the resend's answer, answered before the request it repeats, or a
+// frame nobody asked for after the request's answer. The answer still owed comes 12 ticks after the resend, within
+// its reply time-out (30 ticks): the next read goes out only after that time-out, and takes its own answer, never
+// the one owed to the first read.
+TEST_P(OwedCount, AnAnswerWithinItsTimeOutAfterTheCountWasPaidIsNotTakenByTheNextRead)
+{
+    const OwedCountCase &c = GetParam();
+    s.onRequest = [&](const QByteArray &command, int earlier) {
+        if (earlier == 1)
+            for (const ScriptedArrival &a : c.afterResend)
+                s.arriveAfter(a.ticks, ScriptedLine::reply(a.text));
+        else if (earlier == 2)
+            s.arriveAfter(8, ScriptedLine::reply(command + "SECOND-READ"));
+    };
+    clsInstrument first;
+    clsInstrument second;
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &first));
+    ASSERT_TRUE(s.link.GetInstPart("IN,R,", &second));
+    EXPECT_EQ(first.SerialNo(), QString::fromLatin1(c.first));
+    EXPECT_EQ(second.SerialNo(), QStringLiteral("SECOND-READ"));
+    EXPECT_EQ(s.requests, QList<QByteArray>({"IN,R,", "IN,R,", "IN,R,"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OwedCount,
+    ::testing::Values(
+        OwedCountCase{"ResendAnsweredFirstAndCopied",
+                      {{1, "IN,R,RESENT"}, {2, "IN,R,RESENT"}, {12, "IN,R,OWED-TO-THE-FIRST"}},
+                      "RESENT"},
+        OwedCountCase{"AFrameNobodyAskedForAfterTheAnswer",
+                      {{2, "IN,R,FIRST"}, {3, "IN,R,NOBODY-ASKED"}, {12, "IN,R,OWED-TO-THE-RESEND"}},
+                      "FIRST"}),
+    [](const ::testing::TestParamInfo<OwedCountCase> &info) { return std::string(info.param.name); });
 
 // An answer that comes in two pieces with bytes of a memory block between them is no answer: the read is sent
 // again and takes the whole answer to it, never a field made of the pieces and the block's bytes.

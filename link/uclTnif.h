@@ -436,8 +436,8 @@ class uclTnif : public QObject
     // counted, which the read of blocks running compares with its own marks.
     void MarkOutOfStep();
     // Before a request goes out: takes what the port holds and, when the line is out of step, lets
-    // it go quiet (for `quietTicks` of silence; QuietTicks() when 0). False when it did not within its bound
-    // (Status 7).
+    // it go quiet (for `quietTicks` of silence; QuietTicks() when 0), after a text request not before a reply
+    // time-out has passed since it last went out. False when it did not within its bound (Status 7).
     bool BeginRequest(qint32 quietTicks = 0);
     // Counts a frame sent (a new request starts the count afresh) for the answers still owed.
     void CountFrameSent(bool newRequest);
@@ -452,9 +452,12 @@ class uclTnif : public QObject
     qint32 OwedAnswerTicks();
     // An answer to the request waiting: how long after the request's first send it came, for OwedAnswerTicks.
     void NoteAnswerTime();
-    // Waits until nothing has come for `quietTicks` (QuietTicks() when 0); false when bytes kept coming for
-    // `limitTicks`.
-    bool WaitForQuiet(qint32 limitTicks, qint32 quietTicks = 0);
+    // Waits until nothing has come for `quietTicks` (QuietTicks() when 0), and `notBeforeTicks` have passed;
+    // false when bytes kept coming for `limitTicks`.
+    bool WaitForQuiet(qint32 limitTicks, qint32 quietTicks = 0, qint32 notBeforeTicks = 0);
+    // Protocol ticks until a reply time-out has passed since the last frame went out, when the last request was a
+    // text request (0 after a block request or a connect probe): until then a text request may still be answered.
+    qint32 TicksTextMayBeAnswered() const;
     // Protocol ticks of silence after which what a block's lapse left on the line (a copy's owed answer, the
     // rest of a stray byte's shift) has come: the slowest block of this connection and two ticks more.
     qint32 BlockQuietTicks();

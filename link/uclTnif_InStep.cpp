@@ -2,9 +2,9 @@
 // request goes out again and both answers come; a memory block has no frame to tell whose it is. So
 // a text reply ends only the wait of its own command, one that comes when nothing waits is logged
 // and dropped, and after anything that may leave an answer on its way (a time-out, a resend, bytes
-// nobody asked for) the next request waits until the line has gone quiet; after a resend it first waits
-// for the answer the resend replaced, as long as this instrument takes to answer. A block asked on such a
-// line is kept only when nothing follows it.
+// nobody asked for) the next request waits until the line has gone quiet, and after a text request until its
+// reply time-out has passed too; after a resend it first waits for the answer the resend replaced, as long as
+// this instrument takes to answer. A block asked on such a line is kept only when nothing follows it.
 
 #include "link/uclTnif.h"
 
@@ -115,8 +115,9 @@ bool uclTnif::BeginRequest(qint32 quietTicks)
     if (!m_outOfStep)
         return true;
     WriteSerialLog(QStringLiteral("<<< Line out of step: waiting for it to go quiet >>>"));
-    const qint32 limit = qMax(QuietTicks() * 4, qint32(m_timeoutTicks) * (m_retry + 1));
-    if (!WaitForQuiet(limit, quietTicks)) {
+    const qint32 answerable = TicksTextMayBeAnswered();
+    const qint32 limit = qMax(QuietTicks() * 4, qint32(m_timeoutTicks) * (m_retry + 1)) + answerable;
+    if (!WaitForQuiet(limit, quietTicks, answerable)) {
         if (m_cancel) {
             m_status = LinkStatus::Cancelled;
             return false;
@@ -129,6 +130,17 @@ bool uclTnif::BeginRequest(qint32 quietTicks)
     m_outOfStep = false;
     m_receiveBuffer.clear();
     return true;
+}
+
+// What came may have paid an answer the count still owed (a copy of an answer, a frame of that text nobody asked
+// for), and an instrument may answer a resend before the request it repeats: until a reply time-out has passed
+// since the last frame went out, a text request sent before may still be answered. A block has no frame a text
+// read could take, and a connect probe's answer is no read's.
+qint32 uclTnif::TicksTextMayBeAnswered() const
+{
+    if (m_lastRequest.isEmpty() || m_lastRequest.startsWith("EP,R,") || m_lastRequest.startsWith("RC,R,"))
+        return 0;
+    return qMax(0, qint32(m_timeoutTicks) - m_ticksSinceSend);
 }
 
 // A block has no frame to owe. An exchange that heard nothing had no instrument answering it. A request lost on
@@ -229,7 +241,7 @@ void uclTnif::NoteAnswerTime()
         m_slowestAnswerTicks = qMax(m_slowestAnswerTicks, m_ticksSinceRequest);
 }
 
-bool uclTnif::WaitForQuiet(qint32 limitTicks, qint32 quietTicks)
+bool uclTnif::WaitForQuiet(qint32 limitTicks, qint32 quietTicks, qint32 notBeforeTicks)
 {
     if (!m_protocolTimer->isActive()) {
         PumpReception();
@@ -248,10 +260,10 @@ bool uclTnif::WaitForQuiet(qint32 limitTicks, qint32 quietTicks)
             ++silent;
         }
     });
-    WaitWhile([&] { return silent < quiet && total < limitTicks && !m_cancel; });
+    WaitWhile([&] { return (silent < quiet || total < notBeforeTicks) && total < limitTicks && !m_cancel; });
     disconnect(counting);
     PumpReception();
-    return silent >= quiet && m_bytesHeard == heard;
+    return silent >= quiet && total >= notBeforeTicks && m_bytesHeard == heard;
 }
 
 // Within a read of blocks the instrument answers one block request at a time, so what a lapse left behind

@@ -84,13 +84,16 @@ struct PtyFaults {
 };
 
 // The logger's memory was not proven: nothing of it was stored, nothing erased it, the page's reason is in the
-// serial log, and the instrument was still switched off.
-void ExpectLoggerKept(const ProgramOverPty::SampleOnPty &line, const QDir &dir, const char *notProven)
+// serial log, and the instrument was still switched off, the last thing it heard (`heard`: its requests when it
+// went off).
+void ExpectLoggerKept(const ProgramOverPty::SampleOnPty &line, const QList<QByteArray> &heard, const QDir &dir,
+                      const char *notProven)
 {
     EXPECT_FALSE(line.sim.requests().contains("XC,W,")) << "no erase";
     EXPECT_FALSE(line.sim.requests().contains("XC,C,"));
     EXPECT_NE(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF))) << "the logger keeps its memory";
-    EXPECT_EQ(line.sim.requests().last(), "RO,W,");
+    ASSERT_FALSE(heard.isEmpty()) << "the instrument was not switched off";
+    EXPECT_EQ(heard.last(), "RO,W,");
     const QByteArray serialLog = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")));
     EXPECT_TRUE(serialLog.contains(notProven))
         << serialLog.right(3000).toStdString();
@@ -151,9 +154,10 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     ASSERT_TRUE(run.waitForStarted(10000)) << run.errorString().toStdString();
 
     // The instrument answers from this process: keep its event loop running until the program ends (or,
-    // where the logger is kept, until the run said it failed). The loop sleeps until an event comes (the
-    // instrument's line, the program's end) instead of spinning for the whole run; the timer wakes it now
-    // and then to look at the deadline.
+    // where the logger is kept and the program stays open, until the instrument was switched off). The loop
+    // sleeps until an event comes (the instrument's line, the program's end) instead of spinning for the whole
+    // run; the timer wakes it now and then to look at the deadline. What the instrument heard is taken as it
+    // goes off: right after, the program looks for the next instrument with its connect probes.
     const QDir dir(folder.path());
     const auto runFailed = [&dir] {
         return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log")))
@@ -165,8 +169,12 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     const auto startOver = [&dir] {
         return ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("SerialLog.log"))).contains("Serial Port Standby");
     };
-    while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !(faults.loggerKept && runFailed())) {
+    QList<QByteArray> heardWhenOff;
+    while (run.state() != QProcess::NotRunning && !deadline.hasExpired() &&
+           !(faults.loggerKept && !heardWhenOff.isEmpty())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (heardWhenOff.isEmpty() && !line.sim.powered() && line.sim.requests().contains("RO,W,"))
+            heardWhenOff = line.sim.requests();
         if (holder.isOpen() && startOver())
             holder.close();
         // Once: the lock file QSerialPort then takes for the program stands at the same name.
@@ -181,11 +189,14 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     EXPECT_GE(line.sim.heldAnswersSent(), (faults.twiceBlock > 0 ? 1 : 0) + faults.moreHeldAnswers)
         << "the answers the faults hold back or send again";
     if (faults.loggerKept) {
+        // The run's last line follows the power off.
+        while (run.state() != QProcess::NotRunning && !deadline.hasExpired() && !runFailed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const bool failed = runFailed();
         run.kill();
         run.waitForFinished(5000);
         ASSERT_TRUE(failed) << "the run did not say it failed; the program wrote:\n" << run.readAll().toStdString();
-        ExpectLoggerKept(line, dir, faults.notProven);
+        ExpectLoggerKept(line, heardWhenOff, dir, faults.notProven);
         return;
     }
     if (run.state() != QProcess::NotRunning) {
@@ -201,8 +212,8 @@ void RunAutomaticModeOverPty(const PtyFaults &faults)
     ASSERT_FALSE(line.sim.requests().isEmpty()) << "the instrument heard nothing";
     EXPECT_EQ(line.sim.requests().first(), "RC,R,");
     EXPECT_TRUE(line.sim.requests().contains("XC,W,"));
-    EXPECT_EQ(line.sim.requests().last(), "RO,W,");
-    EXPECT_FALSE(line.sim.powered());
+    ASSERT_FALSE(heardWhenOff.isEmpty()) << "the instrument was not switched off";
+    EXPECT_EQ(heardWhenOff.last(), "RO,W,");
     EXPECT_EQ(line.sim.memory(), QByteArray(SimInstrument::MemorySize, char(0xFF)));
 
     const QByteArray image = ProgramOverPty::ReadWholeFile(dir.filePath(QStringLiteral("VQ3500.DAT")));
@@ -327,6 +338,26 @@ TEST(ProgramRun, AutomaticModeOverAPseudoTerminalClearsWhenTheGatesQuestionIsAns
          .settings = {"TIMEOUT\t2"}});
 }
 
+// The identity's serial-number question answered only right before the answer to the next question of it, the
+// one before the memory: the resend at the reply time-out (2 s) is answered as usual, and so the identity read
+// ends. The instrument's number is set anew as the resend comes, so the number shows which answer a read took:
+// the one the identity's question still owes is no later read's, and the logs are stored under the number the
+// identity read took, the logger cleared.
+TEST(ProgramRun, AutomaticModeOverAPseudoTerminalTakesNoLateIdentityAnswerForALaterQuestion)
+{
+    RunAutomaticModeOverPty(
+        {.more =
+             [](SimInstrument &sim) {
+                 sim.injectFault(SimInstrument::Fault::HeldForLaterAlike, "IN,R,", 1, 2);
+                 QObject::connect(&sim, &SimInstrument::requestReceived, &sim,
+                                  [&sim, asked = 0](const QByteArray &command) mutable {
+                                      if (command == "IN,R," && ++asked == 2)
+                                          sim.serialNo = QStringLiteral("VQ35-0005678");
+                                  });
+             },
+         .moreHeldAnswers = 1,
+         .settings = {"TIMEOUT\t2"}});
+}
 
 // The texts the screenshot tour saved beside its picture of the Log Browse page with a log of the kind;
 // empty when there is none.

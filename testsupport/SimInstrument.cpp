@@ -75,6 +75,7 @@ void SimInstrument::powerOff()
     m_powered = false;
     m_listingCurrent = -1;
     m_held.clear();
+    m_heldForAlike.clear();
     m_copyForNext.clear();
     if (m_host)
         m_host->setModemLines(false, false);
@@ -160,6 +161,7 @@ void SimInstrument::handleRequest(const QByteArray &text)
         return;
     // What the instrument still owes goes out before it answers this.
     releaseHeldWhere([](const Held &held) { return held.aheadOfNext; });
+    releaseHeldForAlike(text);
     // The copy of the answer before fills this request's wait: its own answer never comes.
     if (!m_copyForNext.isEmpty()) {
         ++m_heldAnswersSent;
@@ -246,6 +248,10 @@ void SimInstrument::handleRequest(const QByteArray &text)
             break;
         case Fault::CopyForNext:
             m_copyForNext = deliveries;
+            break;
+        case Fault::HeldForLaterAlike:
+            m_heldForAlike.append({text, qMax(1, fault->param), deliveries});
+            deliveries.clear();
             break;
         case Fault::FlippedBit: {
             QByteArray flipped = out;
@@ -376,6 +382,18 @@ void SimInstrument::sendAfter(const QList<QByteArray> &deliveries, int units, bo
     m_held.append({0, deliveries, true, id});
     QTimer::singleShot(qMax(units, 0), this,
                        [this, id] { releaseHeldWhere([id](const Held &held) { return held.id == id; }); });
+}
+
+void SimInstrument::releaseHeldForAlike(const QByteArray &text)
+{
+    for (int i = 0; i < m_heldForAlike.size();) {
+        HeldForAlike &held = m_heldForAlike[i];
+        if (held.text != text || --held.requestsLeft > 0) {
+            ++i;
+            continue;
+        }
+        releaseHeld(m_heldForAlike.takeAt(i).deliveries);
+    }
 }
 
 void SimInstrument::releaseHeld(const QList<QByteArray> &deliveries)

@@ -75,6 +75,9 @@ class SimInstrument : public QObject
                        // answers came between: a packet sent again, a stale buffer (none sent yet: nothing)
         EarlierBlockOwnLate, // as EarlierBlock one back, its own answer following `param` units of the
                              // instrument's time later
+        HeldForLaterAlike, // the answer is held and goes out right before the answer to the `param`-th request
+                           // of the same text after it (1: the next, such as the program's resend), however
+                           // long that takes; what comes meanwhile is answered as usual
     };
 
     explicit SimInstrument(QObject *parent = nullptr);
@@ -224,6 +227,15 @@ class SimInstrument : public QObject
     // Sends the held answers `due` picks (it may count them down).
     void releaseHeldWhere(const std::function<bool(Held &)> &due);
     int m_heldAnswersSent = 0;
+    // HeldForLaterAlike: answers held for a later request of their text, with the requests of it still to come.
+    struct HeldForAlike {
+        QByteArray text;
+        int requestsLeft;
+        QList<QByteArray> deliveries;
+    };
+    QList<HeldForAlike> m_heldForAlike;
+    // Sends what is held for this request, right before its answer.
+    void releaseHeldForAlike(const QByteArray &text);
     // CopyForNext: what the next request gets in place of its answer.
     QList<QByteArray> m_copyForNext;
     // The last two block answers that went out, the last last (EarlierBlock's source).
