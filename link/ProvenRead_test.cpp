@@ -196,7 +196,7 @@ TEST_P(AgreedBytes, AreProvenUnlessTheyMayBeACopyFromTwoBackInBothReads)
     EXPECT_EQ(proof.untold, c.untold);
 }
 
-// The memory of a ring: the probe 01FF and 0183 erased, three snap shots' blocks 0180-0182 between them.
+// A ring read from 01FF round to 0180: the probe 01FF and 0183 erased, three snap shots at 0180-0182.
 const QList<qint16> RingFirst{0x1FF, 0x180, 0x181, 0x182, 0x183};
 const QList<qint16> RingReversed{0x183, 0x182, 0x181, 0x180, 0x1FF};
 // What the pass asks for the ring's blocks 01FF, 0181 and 0183 when they hold erased bytes: each after 0182 and
