@@ -43,6 +43,11 @@ fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 stand_in=/vq-stand-in/ccache
+# The compiler the build folder found is taken (its CMakeFiles/<version>/), not tried again: seconds saved.
+found="$(find "$build/CMakeFiles" -maxdepth 1 -name '[0-9]*' -type d | head -1)"
+if [ -n "$found" ]; then
+    mkdir -p "$scratch/CMakeFiles" && cp -r "$found" "$scratch/CMakeFiles/"
+fi
 if ! cmake -S "$root" -B "$scratch" -G "Unix Makefiles" -DVQ_CCACHE="$stand_in" \
         -DCMAKE_CXX_COMPILER_LAUNCHER= >"$scratch/configure.log" 2>&1; then
     cat "$scratch/configure.log" >&2

@@ -8,6 +8,8 @@
 # another, test support in a test program and what that test support takes in. It must refuse a build
 # folder made from another checkout of the tree (whose files it would not see as the tree's) and a
 # list where a folder stands on one not listed above it. Exit status 0 when it does.
+#
+#   scripts/check-floors-test.sh [BUILD_DIR]     (its compiler is taken, not tried again)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high" "$tree/side" "$tree/peer" "$tree/top" "$tree/testsupport"
@@ -72,9 +74,24 @@ printf '#include "side/Side.h"\nint WideUse() { return Side(); }\n' >"$tree/high
 # Through the folder it stands on, the one below that.
 printf '#include "high/High.h"\n#include "low/Low.h"\nint Top() { return High() + Low(); }\n' >"$tree/top/Top.cpp"
 
-cmake -S "$tree" -B "$tree/build" -G "Unix Makefiles" >"$tree/configure.log" 2>&1 ||
-    { cat "$tree/configure.log"; exit 1; }
-cmake --build "$tree/build" >"$tree/build.log" 2>&1 || { cat "$tree/build.log"; exit 1; }
+# configure SOURCE BUILD [COMPILER_FOLDER]: a build folder of SOURCE, which takes the compiler a build
+# folder found before (its CMakeFiles/<version>/) where one is given, as a configure trying the compiler
+# again would find it, only seconds later. Its rules print nothing: the test reads what the compiler
+# wrote, not what make said.
+configure() {
+    if [ -n "${3:-}" ] && [ -d "$3" ]; then
+        mkdir -p "$2/CMakeFiles" && cp -r "$3" "$2/CMakeFiles/"
+    fi
+    cmake -S "$1" -B "$2" -G "Unix Makefiles" -DCMAKE_RULE_MESSAGES=OFF >"$tree/configure.log" 2>&1 ||
+        { cat "$tree/configure.log"; exit 1; }
+}
+# The compiler of the build folder given (ctest gives the project's), if any.
+found=""
+if [ -n "${1:-}" ]; then
+    found="$(find "$1/CMakeFiles" -maxdepth 1 -name '[0-9]*' -type d | head -1)"
+fi
+configure "$tree" "$tree/build" "$found"
+cmake --build "$tree/build" --parallel "$(nproc)" >"$tree/build.log" 2>&1 || { cat "$tree/build.log"; exit 1; }
 
 status=0
 "$here/check-floors.sh" --root "$tree" "$tree/build" 2>"$tree/said" || status=$?
@@ -89,13 +106,12 @@ side/Side.cpp (side/): takes in peer/Peer.h, and side/ does not stand on peer/"
 said="$(sort "$tree/said")"
 expect_said check-floors.sh "$status" "$said" "$expected" "check-floors.sh named the eight crossings and nothing else"
 
-# Another checkout of the same tree, built: its files are not this tree's.
+# Another checkout of the same tree, configured: its files are not this tree's. (Refused before a file is
+# read, so it is not built: built, it would only be refused the same way.)
 mkdir "$tree/copy"
 cp -r "$tree/README.md" "$tree/CMakeLists.txt" "$tree/low" "$tree/high" "$tree/side" "$tree/peer" "$tree/top" \
     "$tree/testsupport" "$tree/copy/"
-cmake -S "$tree/copy" -B "$tree/copy/build" -G "Unix Makefiles" >"$tree/configure.log" 2>&1 ||
-    { cat "$tree/configure.log"; exit 1; }
-cmake --build "$tree/copy/build" >"$tree/build.log" 2>&1 || { cat "$tree/build.log"; exit 1; }
+configure "$tree/copy" "$tree/copy/build" "$(find "$tree/build/CMakeFiles" -maxdepth 1 -name '[0-9]*' -type d | head -1)"
 status=0
 "$here/check-floors.sh" --root "$tree" "$tree/copy/build" 2>"$tree/said" || status=$?
 expect_said check-floors.sh "$status" "$(cat "$tree/said")" \

@@ -6,9 +6,14 @@ packages=(cmake g++ ccache lld qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite
           xvfb xauth fonts-noto-cjk poppler-utils qt6-translations-l10n locales)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+# One query for all of them: each dpkg call reads the whole package database.
+declare -A installed
+while read -r name status; do
+  if [ "$status" = ii ]; then installed[${name%%:*}]=1; fi
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
