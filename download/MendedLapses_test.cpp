@@ -458,3 +458,25 @@ INSTANTIATE_TEST_SUITE_P(
         LapseCase{"InTheThirdReadAtTheLastBlock", {{Ask::Flipped, 1, 0}, {Ask::CopiedAheadOfNext, 3, LastPlace}},
                   {}, 3, 4, true, 3, 207, QList<int>{}}),
     [](const ::testing::TestParamInfo<LapseCase> &info) { return info.param.name; });
+
+// A read made again after a block timed out counts as having met a lapse: its bytes are suspect. The first read
+// times out at its first block and is made again, with a bit flipped at 0181; the read the other way round mends a
+// copy of 0300 and holds the memory. Both met a lapse, so the third read is made in the first read's order, not in
+// the order of the read the other way round alone: it holds the memory too and agrees with that read. Were the read
+// made again taken as clean, the third would be made the other way round, count only against the flipped first read,
+// and nothing would be stored.
+TEST(MendedLapses, AReadMadeAgainAfterATimeOutIsTheSuspectOne)
+{
+    Rig r;
+    ASSERT_TRUE(r.started);
+    r.sim.injectFault(SimInstrument::Fault::WithheldBlock, "EP,R,0000", 1);
+    r.sim.injectFault(SimInstrument::Fault::FlippedBit, "EP,R,0181", 1, 8);
+    r.sim.injectFault(SimInstrument::Fault::AnsweredTwice, "EP,R,0300", 1, 0, 1);
+    ASSERT_TRUE(r.Connect());
+    r.w->downloadPage()->cmdDown[2]->click();
+
+    EXPECT_EQ(r.SerialCount("= timeout ="), 1);
+    EXPECT_EQ(r.SerialCount("<<< Memory read proven: read 3 agrees with a read made the other way round >>>"), 1)
+        << r.SerialLines().filter(QStringLiteral("<<<")).join(QLatin1Char('\n')).toStdString();
+    ExpectSampleStored(r);
+}
