@@ -54,6 +54,18 @@ inline const QList<QByteArray> SampleBlockRequestsReversed = {
     "EP,R,0183", "EP,R,0182", "EP,R,0181", "EP,R,0180", "EP,R,01FF", "EP,R,0158", "EP,R,0140", "EP,R,0128",
     "EP,R,0110", "EP,R,00F8", "EP,R,00E0", "EP,R,00C8", "EP,R,00B0", "EP,R,0098", "EP,R,0080", "EP,R,0004",
     "EP,R,0003", "EP,R,0002", "EP,R,0001", "EP,R,0000"};
+// A pass of the sample that asks every block of its reads alone: `lead` (the first blocks, each after two asked
+// before it), then each of the rest after `fillers`, then `after` once more, then the serial number.
+inline QList<QByteArray> SamplePassOfEveryBlock(QList<QByteArray> lead, const QList<QByteArray> &fillers,
+                                                const QByteArray &after)
+{
+    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140", "0158",
+                              "01FF", "0182", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1", "02C2",
+                              "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
+        lead << fillers << QByteArray("EP,R,") + block;
+    lead << after << "IN,R,";
+    return lead;
+}
 // The pass that asks alone, after the two reads of the sample, every block they leave open: all 36 (a memory other at
 // any of them explains what the line carried: erased blocks after erased ones, and the few used blocks between
 // them, whose bytes the answer before could have brought late). Each after two blocks of other bytes: the first
@@ -62,14 +74,9 @@ inline const QList<QByteArray> SampleBlockRequestsReversed = {
 // number.
 inline QList<QByteArray> SampleAloneRequests()
 {
-    QList<QByteArray> requests{"EP,R,03C2", "EP,R,0181", "EP,R,0000", "EP,R,0001", "EP,R,0002",
-                               "EP,R,0180", "EP,R,0181", "EP,R,0003"};
-    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140", "0158",
-                              "01FF", "0182", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1", "02C2",
-                              "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
-        requests << "EP,R,0181" << "EP,R,0180" << QByteArray("EP,R,") + block;
-    requests << "EP,R,0181" << "IN,R,";
-    return requests;
+    return SamplePassOfEveryBlock({"EP,R,03C2", "EP,R,0181", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0180",
+                                   "EP,R,0181", "EP,R,0003"},
+                                  {"EP,R,0181", "EP,R,0180"}, "EP,R,0181");
 }
 // The block requests of that pass: 36 blocks asked alone, 99 requests.
 inline constexpr int SamplePassBlockRequests = 99;
@@ -79,14 +86,9 @@ inline constexpr int SamplePassBlockRequests = 99;
 // 0000 once more after the last, then the serial number. It tells every block the reads leave open.
 inline QList<QByteArray> SamplePauseRequests()
 {
-    QList<QByteArray> requests{"EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002",
-                               "EP,R,0180", "EP,R,0181", "EP,R,0003"};
-    for (const char *block : {"0004", "0080", "0098", "00B0", "00C8", "00E0", "00F8", "0110", "0128", "0140", "0158",
-                              "01FF", "0182", "0183", "027F", "0200", "0201", "0202", "0280", "02C0", "02C1", "02C2",
-                              "0300", "0340", "0341", "0342", "0380", "03C0", "03C1", "03C2"})
-        requests << "EP,R,0000" << "EP,R,0001" << QByteArray("EP,R,") + block;
-    requests << "EP,R,0000" << "IN,R,";
-    return requests;
+    return SamplePassOfEveryBlock({"EP,R,0001", "EP,R,0002", "EP,R,0000", "EP,R,0001", "EP,R,0002", "EP,R,0180",
+                                   "EP,R,0181", "EP,R,0003"},
+                                  {"EP,R,0000", "EP,R,0001"}, "EP,R,0000");
 }
 // Its block requests: 36 blocks asked alone, 99 requests.
 inline constexpr int SamplePauseBlockRequests = 99;
