@@ -60,13 +60,21 @@ endfunction()
 # vq_test_cases(PROGRAM COST): CTest also knows each case of the test program PROGRAM as a test of its
 # own, labelled `case` (`ctest -L case -R DbOpen`), listed and run through scripts/run-case.sh, which
 # takes none of GoogleTest's variables from the caller's environment. Each case of a table of cases is
-# named by its table's name generator, never by its value's bytes.
+# named by its table's name generator, never by its value's bytes. A program the build makes is listed
+# once it is linked, beside the build's other steps; listed when ctest starts, every program would be
+# listed one after another before the first test (seconds on a loaded machine). A program the build
+# does not make is listed when ctest starts.
 function(vq_test_cases program cost)
   set_target_properties(${program} PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run-case.sh)
+  get_target_property(imported ${program} IMPORTED)
+  set(listed POST_BUILD)
+  if(imported)
+    set(listed PRE_TEST)
+  endif()
   gtest_discover_tests(${program}
     NO_PRETTY_VALUES
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE ${listed}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 COST ${cost} LABELS case)
 endfunction()
