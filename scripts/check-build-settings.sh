@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks two settings of a built Makefile build folder (ctest runs it on the build as BuildSettings):
-# - every empty AUTOMOC unit (<target>_autogen/mocs_compilation.cpp with no moc output in it) compiles
-#   without the precompiled header, which would cost it seconds to load;
+# - AUTOMOC runs only for targets with something to moc: no unit it added (<target>_autogen/
+#   mocs_compilation.cpp) is empty, where its step and its unit would cost seconds for nothing;
 # - a compiler launcher given on the command line is kept: the sources configured again with an empty
 #   -DCMAKE_CXX_COMPILER_LAUNCHER= compile with no compiler cache in front, where the build folder
 #   itself (configured without one) has the cache in front of its compiles.
@@ -13,10 +13,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?usage: check-build-settings.sh BUILD_DIR}" && pwd)"
 bad=0
 
+# AUTOMOC only where it has something to do: every unit it added holds moc output. (A unit a target's
+# rules no longer compile is left over from an earlier configuration.)
 units=0
 while IFS= read -r unit; do
-    grep -q '#include' "$unit" && continue
-    units=$((units + 1))
     autogen="$(dirname "$unit")"
     target="$(basename "$autogen")"
     target="${target%_autogen}"
@@ -24,13 +24,18 @@ while IFS= read -r unit; do
     if [ ! -f "$rules" ]; then
         echo "$rules: missing (not a Makefile build?)" >&2
         bad=1
-    elif grep -qE "mocs_compilation\.cpp\.o: .*cmake_pch\.hxx" "$rules"; then
-        echo "${unit#"$build"/}: empty, but compiled with the precompiled header" >&2
+        continue
+    fi
+    grep -q "mocs_compilation\.cpp\.o:" "$rules" || continue
+    units=$((units + 1))
+    if ! grep -q '#include' "$unit"; then
+        echo "${unit#"$build"/}: empty: AUTOMOC runs for a target none of whose headers declares Q_OBJECT," \
+            "Q_GADGET or Q_NAMESPACE" >&2
         bad=1
     fi
 done < <(find "$build" -path '*_autogen/mocs_compilation.cpp' -not -path '*/CMakeFiles/*')
 if [ "$units" -eq 0 ]; then
-    echo "$build: no empty AUTOMOC unit found (is it built?)" >&2
+    echo "$build: no AUTOMOC unit found (is it built?)" >&2
     bad=1
 fi
 

@@ -15,7 +15,7 @@ AccessInclude="#include \"$support/LinkAccessForTests.h\""
 # arrange DIR: the tree as the program has it.
 arrange() {
     mkdir -p "$1/link" "$1/download" "$1/testsupport"
-    cat >"$1/link/uclTnif.h" <<'EOF'
+    put "$1/link/uclTnif.h" <<'EOF'
 #pragma once
 class LoggerClearPass
 {
@@ -30,7 +30,7 @@ class uclTnif
     int m_port = 0;
 };
 EOF
-    cat >"$1/download/ClearGate.h" <<'EOF'
+    put "$1/download/ClearGate.h" <<'EOF'
 #pragma once
 #include "link/uclTnif.h"
 class ClearGate
@@ -40,29 +40,29 @@ class ClearGate
     static Outcome Clear();
 };
 EOF
-    cat >"$1/download/ClearGate.cpp" <<'EOF'
+    put "$1/download/ClearGate.cpp" <<'EOF'
 #include "download/ClearGate.h"
 ClearGate::Outcome ClearGate::Clear() { return BodyDataClear(LoggerClearPass()) ? Outcome::Cleared : Outcome::Refused; }
 EOF
-    cat >"$1/download/SequenceClear.cpp" <<'EOF'
+    put "$1/download/SequenceClear.cpp" <<'EOF'
 #include "download/ClearGate.h"
 // Every clear goes through ClearGate; the link's tests use LoggerClearPassForTests instead.
 bool Cleared() { return ClearGate::Clear() == ClearGate::Outcome::Cleared; }
 const char *const Note = "struct LoggerClearPassForTests { } and class ClearGate { }";
 int ClearGateTimer = 0;
 EOF
-    cat >"$1/testsupport/LoggerClearPassForTests.h" <<'EOF'
+    put "$1/testsupport/LoggerClearPassForTests.h" <<'EOF'
 #pragma once
 #include "link/uclTnif.h"
 struct LoggerClearPassForTests {
     static LoggerClearPass Make() { return {}; }
 };
 EOF
-    cat >"$1/link/uclTnif_Maintenance_test.cpp" <<EOF
+    put "$1/link/uclTnif_Maintenance_test.cpp" <<EOF
 $PassInclude
 bool Erases() { return BodyDataClear(LoggerClearPassForTests::Make()); }
 EOF
-    cat >"$1/testsupport/LinkAccessForTests.h" <<'EOF'
+    put "$1/testsupport/LinkAccessForTests.h" <<'EOF'
 #pragma once
 #include "link/uclTnif.h"
 struct LinkAccessForTests {
@@ -70,7 +70,7 @@ struct LinkAccessForTests {
 };
 EOF
     mkdir -p "$1/fuzz"
-    cat >"$1/fuzz/Reception_fuzz.cpp" <<EOF
+    put "$1/fuzz/Reception_fuzz.cpp" <<EOF
 $AccessInclude
 int Poke(uclTnif &link) { return LinkAccessForTests::Port(link) = 1; }
 EOF
@@ -83,7 +83,7 @@ rows=0
 row() {
     local dir="$tree/$((++rows))" status=0 said want=1
     arrange "$dir"
-    mkdir -p "$(dirname "$dir/$2")"
+    [[ "$2" != */* ]] || mkdir -p "$dir/${2%/*}"
     printf '%s\n' "$3" >"$dir/$2"
     said="$("$here/check-clear-pass.sh" "$dir" 2>&1)" || status=$?
     [ -n "$4" ] || want=0

@@ -14,7 +14,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high" "$tree/side" "$tree/peer" "$tree/top" "$tree/testsupport"
 
-cat >"$tree/README.md" <<'EOF'
+put "$tree/README.md" <<'EOF'
 <!-- floors: begin -->
     low
     side   low
@@ -23,7 +23,7 @@ cat >"$tree/README.md" <<'EOF'
     top    high
 <!-- floors: end -->
 EOF
-cat >"$tree/CMakeLists.txt" <<'EOF'
+put "$tree/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
 project(floors LANGUAGES CXX)
 add_subdirectory(low)
@@ -36,13 +36,13 @@ for folder in side peer top; do
     printf 'add_library(%s STATIC %s.cpp)\ntarget_include_directories(%s PUBLIC ${PROJECT_SOURCE_DIR})\n' \
         "$folder" "${folder^}" "$folder" >"$tree/$folder/CMakeLists.txt"
 done
-cat >"$tree/low/CMakeLists.txt" <<'EOF'
+put "$tree/low/CMakeLists.txt" <<'EOF'
 add_library(low STATIC Low.cpp Relative.cpp Angle.cpp Macro.cpp Support.cpp)
 target_include_directories(low PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(low_tests Low_test.cpp)
 target_include_directories(low_tests PRIVATE ${PROJECT_SOURCE_DIR})
 EOF
-cat >"$tree/high/CMakeLists.txt" <<'EOF'
+put "$tree/high/CMakeLists.txt" <<'EOF'
 add_library(high STATIC High.cpp User.cpp Wide.cpp)
 target_include_directories(high PUBLIC ${PROJECT_SOURCE_DIR})
 EOF

@@ -34,11 +34,16 @@
 # ways), and a push with its pop, a packing set and reset, either form given back by the other, and a
 # push in a comment or a string. The script must
 # name those pairs, and nothing else.
+#
+#   scripts/check-helper-names-test.sh [verdict | shown]     (the script's verdict, the figures; both)
+# The figures are the compiler's, not the script's, and say nothing in any language: ctest runs them as
+# a test of their own, CheckHelperNamesShown, with no Japanese twin.
 set -euo pipefail
+part="${1:-both}"
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
 mkdir -p "$tree/low" "$tree/high"
 
-cat >"$tree/low/A.cpp" <<'EOF'
+put "$tree/low/A.cpp" <<'EOF'
 #include "low/A.h"
 namespace
 {
@@ -57,7 +62,7 @@ void PrintTo(const Row &, std::ostream *) {}
 } // namespace
 int A::Width() const { return Scale(3); }
 EOF
-cat >"$tree/low/B.cpp" <<'EOF'
+put "$tree/low/B.cpp" <<'EOF'
 #include "low/B.h"
 static double Scale(double v)
 {
@@ -71,14 +76,14 @@ int Width() { return 1; }
 int B::Height() { return 2; }
 void PrintTo(const B &, std::ostream *) {}
 EOF
-cat >"$tree/low/A_test.cpp" <<'EOF'
+put "$tree/low/A_test.cpp" <<'EOF'
 namespace
 {
 int Twice(int v) { return v; }
 } // namespace
 TEST(A, Scale) { EXPECT_EQ(Twice(1), 1); }
 EOF
-cat >"$tree/low/Reading.cpp" <<'EOF'
+put "$tree/low/Reading.cpp" <<'EOF'
 double Reading(long raw) { return double(raw); }
 int Level(int v) { return v; }
 namespace Gauge
@@ -89,20 +94,20 @@ int Needle(int v) { return v; }
 }
 } // namespace Gauge
 EOF
-cat >"$tree/low/Scale.cpp" <<'EOF'
+put "$tree/low/Scale.cpp" <<'EOF'
 namespace
 {
 double Reading(int raw) { return raw / 1400.0; }
 } // namespace
 double Quarter() { return Reading(350); }
 EOF
-cat >"$tree/low/Shown.cpp" <<'EOF'
+put "$tree/low/Shown.cpp" <<'EOF'
 double Reading(long raw);
 double Shown() { return Reading(700); }
 int Level(double v) { return int(v); }
 int Needle(int v) { return v + 1; }
 EOF
-cat >"$tree/low/Offset.cpp" <<'EOF'
+put "$tree/low/Offset.cpp" <<'EOF'
 static int Offset(int v);
 int Shifted() { return Offset(1); }
 int Offset(int v)
@@ -110,13 +115,13 @@ int Offset(int v)
     return v + 1;
 }
 EOF
-cat >"$tree/low/Margin.cpp" <<'EOF'
+put "$tree/low/Margin.cpp" <<'EOF'
 namespace
 {
 int Offset(double v) { return int(v); }
 } // namespace
 EOF
-cat >"$tree/high/C.cpp" <<'EOF'
+put "$tree/high/C.cpp" <<'EOF'
 namespace
 {
 template <typename T, int N = 2>
@@ -127,14 +132,14 @@ T Scale(T v)
 } // namespace
 EOF
 
-cat >"$tree/README.md" <<'EOF'
+put "$tree/README.md" <<'EOF'
 <!-- floors: begin -->
     low
     high        low
 <!-- floors: end -->
 EOF
 # A helper of namespace Zz beside a public function of the namespace around it, called inside Zz.
-cat >"$tree/low/Zone.cpp" <<'EOF'
+put "$tree/low/Zone.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -143,10 +148,10 @@ double Width(int v) { return v * 2000.0; }
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Global.cpp" <<'EOF'
+put "$tree/low/Global.cpp" <<'EOF'
 double Width(double v) { return v; }
 EOF
-cat >"$tree/low/Zoned.cpp" <<'EOF'
+put "$tree/low/Zoned.cpp" <<'EOF'
 double Width(double v);
 namespace Zz
 {
@@ -154,13 +159,13 @@ double Zoned() { return Width(3.5); }
 } // namespace Zz
 EOF
 # A helper beside a public inline function of a header of its folder.
-cat >"$tree/low/Zz.h" <<'EOF'
+put "$tree/low/Zz.h" <<'EOF'
 namespace Zz
 {
 inline double Depth(long v) { return v / 2.0; }
 } // namespace Zz
 EOF
-cat >"$tree/low/Deep.cpp" <<'EOF'
+put "$tree/low/Deep.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -169,7 +174,7 @@ double Depth(int v) { return v * 10.0; }
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Deeper.cpp" <<'EOF'
+put "$tree/low/Deeper.cpp" <<'EOF'
 #include "Zz.h"
 namespace Zz
 {
@@ -177,7 +182,7 @@ double Deeper() { return Depth(700); }
 } // namespace Zz
 EOF
 # A file-local constant beside a public variable of the namespace around it.
-cat >"$tree/low/Halves.cpp" <<'EOF'
+put "$tree/low/Halves.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -186,10 +191,10 @@ constexpr double Half = 1000;
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Half.cpp" <<'EOF'
+put "$tree/low/Half.cpp" <<'EOF'
 double Half = 0.5;
 EOF
-cat >"$tree/low/Halved.cpp" <<'EOF'
+put "$tree/low/Halved.cpp" <<'EOF'
 extern double Half;
 namespace Zz
 {
@@ -197,7 +202,7 @@ double Halved() { return 7 * Half; }
 } // namespace Zz
 EOF
 # A file-local type alias of namespace Zz beside a public one of the namespace around it.
-cat >"$tree/low/Alias.cpp" <<'EOF'
+put "$tree/low/Alias.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -206,7 +211,7 @@ using Real = int;
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Rounded.cpp" <<'EOF'
+put "$tree/low/Rounded.cpp" <<'EOF'
 using Real = double;
 namespace Zz
 {
@@ -218,7 +223,7 @@ double Rounded()
 } // namespace Zz
 EOF
 # A file-local struct of namespace Zz beside a public function of the namespace around it.
-cat >"$tree/low/GainStep.cpp" <<'EOF'
+put "$tree/low/GainStep.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -231,10 +236,10 @@ struct Gain {
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Gain.cpp" <<'EOF'
+put "$tree/low/Gain.cpp" <<'EOF'
 double Gain(double v) { return v; }
 EOF
-cat >"$tree/low/Gained.cpp" <<'EOF'
+put "$tree/low/Gained.cpp" <<'EOF'
 double Gain(double v);
 namespace Zz
 {
@@ -242,7 +247,7 @@ double Gained() { return Gain(3.5); }
 } // namespace Zz
 EOF
 # A using-directive at file scope bringing a function beside a public one of its name.
-cat >"$tree/low/Metric.cpp" <<'EOF'
+put "$tree/low/Metric.cpp" <<'EOF'
 namespace Units
 {
 double Factor(int v) { return v * 1000.0; }
@@ -252,61 +257,61 @@ namespace
 using namespace Units;
 } // namespace
 EOF
-cat >"$tree/low/Factor.cpp" <<'EOF'
+put "$tree/low/Factor.cpp" <<'EOF'
 double Factor(long v) { return double(v); }
 EOF
-cat >"$tree/low/Factored.cpp" <<'EOF'
+put "$tree/low/Factored.cpp" <<'EOF'
 double Factor(long v);
 double Factored() { return Factor(7); }
 EOF
 # A using-declaration at file scope bringing a function beside a public one of its name.
-cat >"$tree/low/Imperial.cpp" <<'EOF'
+put "$tree/low/Imperial.cpp" <<'EOF'
 namespace Feet
 {
 double Length(int v) { return v * 1000.0; }
 } // namespace Feet
 using Feet::Length;
 EOF
-cat >"$tree/low/Length.cpp" <<'EOF'
+put "$tree/low/Length.cpp" <<'EOF'
 double Length(long v) { return double(v); }
 EOF
-cat >"$tree/low/Measured.cpp" <<'EOF'
+put "$tree/low/Measured.cpp" <<'EOF'
 double Length(long v);
 double Measured() { return Length(7); }
 EOF
 # A macro not spelt in capitals left defined beside a constant of a header.
-cat >"$tree/low/Units.h" <<'EOF'
+put "$tree/low/Units.h" <<'EOF'
 #pragma once
 constexpr double Unit = 1;
 EOF
-cat >"$tree/low/Kilo.cpp" <<'EOF'
+put "$tree/low/Kilo.cpp" <<'EOF'
 #include "Units.h"
 #define Unit 1000.0
 double Kilo() { return Unit; }
 EOF
-cat >"$tree/low/Unitised.cpp" <<'EOF'
+put "$tree/low/Unitised.cpp" <<'EOF'
 #include "Units.h"
 double Unitised() { return 7 * Unit; }
 EOF
 # A file-local operator overload beside a public one of a header.
-cat >"$tree/low/Volts.h" <<'EOF'
+put "$tree/low/Volts.h" <<'EOF'
 #pragma once
 struct Volts { double v; };
 inline Volts operator*(double k, Volts a) { return {k * a.v}; }
 EOF
-cat >"$tree/low/Boost.cpp" <<'EOF'
+put "$tree/low/Boost.cpp" <<'EOF'
 #include "Volts.h"
 namespace
 {
 Volts operator*(int k, Volts a) { return {k * 1000.0 * a.v}; }
 } // namespace
 EOF
-cat >"$tree/low/Volted.cpp" <<'EOF'
+put "$tree/low/Volted.cpp" <<'EOF'
 #include "Volts.h"
 double Volted() { return (7 * Volts{1}).v; }
 EOF
 # Explicit specialisations in a .cpp file of a class and a function template of a header.
-cat >"$tree/low/Multiple.h" <<'EOF'
+put "$tree/low/Multiple.h" <<'EOF'
 #pragma once
 template <typename T>
 struct Multiple {
@@ -315,7 +320,7 @@ struct Multiple {
 template <typename T>
 T Spread(T v) { return v; }
 EOF
-cat >"$tree/low/Thousandfold.cpp" <<'EOF'
+put "$tree/low/Thousandfold.cpp" <<'EOF'
 #include "Multiple.h"
 template <>
 struct Multiple<int> {
@@ -323,22 +328,22 @@ struct Multiple<int> {
 };
 template <> int Spread<int>(int v) { return v * 1000; }
 EOF
-cat >"$tree/low/Multiplied.cpp" <<'EOF'
+put "$tree/low/Multiplied.cpp" <<'EOF'
 #include "Multiple.h"
 double Multiplied() { return 7 * Multiple<int>::times; }
 EOF
 # A public function of namespace Zz beside a global one, called inside Zz by a file that does not
 # include the header of the first.
-cat >"$tree/low/Breadth.cpp" <<'EOF'
+put "$tree/low/Breadth.cpp" <<'EOF'
 double Breadth(double v) { return v; }
 EOF
-cat >"$tree/low/Broad.cpp" <<'EOF'
+put "$tree/low/Broad.cpp" <<'EOF'
 namespace Zz
 {
 double Breadth(int v) { return v * 1000.0; }
 } // namespace Zz
 EOF
-cat >"$tree/low/Broadened.cpp" <<'EOF'
+put "$tree/low/Broadened.cpp" <<'EOF'
 double Breadth(double v);
 namespace Zz
 {
@@ -349,7 +354,7 @@ EOF
 # there with such an argument (Stretch). Let be: one of a namespace inside Zz (Shorten), one in an
 # anonymous namespace (Narrow), and one declared beside the type (Widen), which every file holding
 # the type sees, also beside a declaration of the type in a header of a folder above.
-cat >"$tree/low/Lengths.h" <<'EOF'
+put "$tree/low/Lengths.h" <<'EOF'
 #pragma once
 namespace Zz
 {
@@ -360,14 +365,14 @@ struct Len {
 double Widen(Len l, int k);
 } // namespace Zz
 EOF
-cat >"$tree/high/Ahead.h" <<'EOF'
+put "$tree/high/Ahead.h" <<'EOF'
 namespace Zz
 {
 struct Len;
 } // namespace Zz
 EOF
 for fn in Stretch Shorten Narrow Widen; do
-    cat >"$tree/low/${fn}ed.cpp" <<EOF
+    put "$tree/low/${fn}ed.cpp" <<EOF
 #include "Lengths.h"
 namespace Yy
 {
@@ -376,21 +381,21 @@ double ${fn}ed() { return $fn(Zz::Len{1}, 7); }
 } // namespace Yy
 EOF
 done
-cat >"$tree/low/Stretch.cpp" <<'EOF'
+put "$tree/low/Stretch.cpp" <<'EOF'
 #include "Lengths.h"
 namespace Zz
 {
 double Stretch(Len l, int k) { return l.v * k * 1000; }
 } // namespace Zz
 EOF
-cat >"$tree/low/Shorten.cpp" <<'EOF'
+put "$tree/low/Shorten.cpp" <<'EOF'
 #include "Lengths.h"
 namespace Zz::Metric
 {
 double Shorten(Len l, int k) { return l.v * k * 1000; }
 } // namespace Zz::Metric
 EOF
-cat >"$tree/low/Narrow.cpp" <<'EOF'
+put "$tree/low/Narrow.cpp" <<'EOF'
 #include "Lengths.h"
 namespace Zz
 {
@@ -401,7 +406,7 @@ double Narrow(Len l, int k) { return l.v * k * 1000; }
 double Narrowest() { return Narrow(Len{1}, 1); }
 } // namespace Zz
 EOF
-cat >"$tree/low/Widen.cpp" <<'EOF'
+put "$tree/low/Widen.cpp" <<'EOF'
 #include "Lengths.h"
 namespace Zz
 {
@@ -411,13 +416,13 @@ EOF
 # Let be: macros in capitals, or undefined again in their file; a specialisation of a template of
 # its own file and one of the standard library's; an operator of a type's own; a public function of
 # a namespace beside a file-local one of the namespace around it whose file does not open the first.
-cat >"$tree/low/Macros.cpp" <<'EOF'
+put "$tree/low/Macros.cpp" <<'EOF'
 #define VQ_TWICE(x) ((x) * 2)
 #define thrice(x) ((x) * 3)
 int Tripled() { return thrice(VQ_TWICE(1)); }
 #  undef thrice
 EOF
-cat >"$tree/low/Hashing.cpp" <<'EOF'
+put "$tree/low/Hashing.cpp" <<'EOF'
 #include <functional>
 namespace
 {
@@ -435,13 +440,13 @@ struct std::hash<Key> {
     size_t operator()(const Key &k) const { return size_t(k.v); }
 };
 EOF
-cat >"$tree/low/Plain.cpp" <<'EOF'
+put "$tree/low/Plain.cpp" <<'EOF'
 namespace Yy
 {
 int Plain(int v) { return v; }
 } // namespace Yy
 EOF
-cat >"$tree/low/Plains.cpp" <<'EOF'
+put "$tree/low/Plains.cpp" <<'EOF'
 namespace
 {
 int Plain(double v) { return int(v); }
@@ -450,14 +455,14 @@ int Plains() { return Plain(2.5); }
 EOF
 # Let be: aliases of one type spelt alike in two files, and a using-directive of a namespace the tree
 # does not declare.
-cat >"$tree/low/Spans.cpp" <<'EOF'
+put "$tree/low/Spans.cpp" <<'EOF'
 namespace
 {
 using namespace std::chrono_literals;
 using Span = long;
 } // namespace
 EOF
-cat >"$tree/low/Spanned.cpp" <<'EOF'
+put "$tree/low/Spanned.cpp" <<'EOF'
 namespace
 {
 using Span = long;
@@ -467,13 +472,13 @@ EOF
 
 # Let be: a helper beside a header of a folder above its own and beside test support, an enumerator
 # of its own, and a constant its header declares extern.
-cat >"$tree/high/Tint.h" <<'EOF'
+put "$tree/high/Tint.h" <<'EOF'
 inline int Tint(int v) { return v; }
 EOF
-cat >"$tree/low/Probe_test.h" <<'EOF'
+put "$tree/low/Probe_test.h" <<'EOF'
 inline int Probe() { return 1; }
 EOF
-cat >"$tree/low/Tinted.cpp" <<'EOF'
+put "$tree/low/Tinted.cpp" <<'EOF'
 namespace
 {
 int Tint(int v) { return v + 1; }
@@ -481,20 +486,20 @@ int Probe() { return 2; }
 enum Shade { Light, Dark = 2 };
 } // namespace
 EOF
-cat >"$tree/low/Limits.h" <<'EOF'
+put "$tree/low/Limits.h" <<'EOF'
 extern const int Limit;
 EOF
-cat >"$tree/low/Limits.cpp" <<'EOF'
+put "$tree/low/Limits.cpp" <<'EOF'
 #include "Limits.h"
 const int Limit = 5;
 EOF
 # A file-local literal operator of namespace Zz beside a header's of its suffix, used inside Zz
 # (Weighed), and two file-local ones of one suffix in two files.
-cat >"$tree/low/Grams.h" <<'EOF'
+put "$tree/low/Grams.h" <<'EOF'
 #pragma once
 inline double operator""_g(unsigned long long v) { return double(v); }
 EOF
-cat >"$tree/low/Kilograms.cpp" <<'EOF'
+put "$tree/low/Kilograms.cpp" <<'EOF'
 namespace Zz
 {
 namespace
@@ -503,17 +508,17 @@ double operator"" _g(unsigned long long v) { return v * 1000.0; }
 } // namespace
 } // namespace Zz
 EOF
-cat >"$tree/low/Weighed.cpp" <<'EOF'
+put "$tree/low/Weighed.cpp" <<'EOF'
 #include "Grams.h"
 namespace Zz
 {
 double Weighed() { return 7_g; }
 } // namespace Zz
 EOF
-cat >"$tree/low/Tonnes.cpp" <<'EOF'
+put "$tree/low/Tonnes.cpp" <<'EOF'
 static double operator""_t(long double v) { return double(v * 1000); }
 EOF
-cat >"$tree/low/Tons.cpp" <<'EOF'
+put "$tree/low/Tons.cpp" <<'EOF'
 namespace
 {
 double operator""_t(unsigned long long v) { return v * 907.0; }
@@ -521,26 +526,26 @@ double operator""_t(unsigned long long v) { return v * 907.0; }
 EOF
 # A packing pushed and not popped (Framed), and one set and left. Let be: a push with its pop, a
 # packing set and reset, and a push in a comment.
-cat >"$tree/low/Packed.cpp" <<'EOF'
+put "$tree/low/Packed.cpp" <<'EOF'
 #pragma pack(push, 1)
 struct Header {
     char tag;
     int size;
 };
 EOF
-cat >"$tree/low/Framed.cpp" <<'EOF'
+put "$tree/low/Framed.cpp" <<'EOF'
 struct Frame {
     char tag;
     int value;
 };
 double Framed() { return sizeof(Frame); }
 EOF
-cat >"$tree/low/Squeezed.cpp" <<'EOF'
+put "$tree/low/Squeezed.cpp" <<'EOF'
 struct Loose { char tag; int size; };
 #  pragma pack (2)
 struct Squeezed { char tag; int size; };
 EOF
-cat >"$tree/low/Balanced.cpp" <<'EOF'
+put "$tree/low/Balanced.cpp" <<'EOF'
 #pragma pack(push, 1)
 #pragma pack(push)
 #pragma pack(2)
@@ -559,30 +564,30 @@ EOF
 # push left without its pop (Wrapped, whose struct takes 5 bytes in Enframed), with a helper after it
 # on its line still read (Wrap), and a packing set and left (Hemmed). Let be: pushes and packings of
 # either form given back by the other (Mixed), and the operator in a comment and in a string.
-cat >"$tree/low/Wrapped.cpp" <<'EOF'
+put "$tree/low/Wrapped.cpp" <<'EOF'
 _Pragma ( "pack ( push , 1 )" ) static int Wrap(int v) { return v + 1; }
 EOF
-cat >"$tree/low/Wraps.cpp" <<'EOF'
+put "$tree/low/Wraps.cpp" <<'EOF'
 namespace
 {
 int Wrap(int v) { return v; }
 } // namespace
 EOF
-cat >"$tree/low/Enframed.cpp" <<'EOF'
+put "$tree/low/Enframed.cpp" <<'EOF'
 struct Casing {
     char tag;
     int value;
 };
 double Enframed() { return sizeof(Casing); }
 EOF
-cat >"$tree/low/Hemmed.cpp" <<'EOF'
+put "$tree/low/Hemmed.cpp" <<'EOF'
 struct Hem { char tag; int size; };
 _Pragma
     (
      L"pack(2)")
 struct Hemmed { char tag; int size; };
 EOF
-cat >"$tree/low/Mixed.cpp" <<'EOF'
+put "$tree/low/Mixed.cpp" <<'EOF'
 #pragma pack(push, 1)
 _Pragma("pack(push)") _Pragma("pack(2)")
 struct Snug { char tag; int size; };
@@ -600,7 +605,8 @@ const char *const PackNote = "_Pragma(\"pack(push, 1)\")";
 EOF
 
 status=0
-"$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
+[ "$part" != shown ] || status=1
+[ "$part" = shown ] || "$here/check-helper-names.sh" "$tree" 2>"$tree/said" || status=$?
 expected="low: leaves #pragma pack(push) without its pop for the files after it: low/Packed.cpp:1
 low: leaves #pragma pack(push) without its pop for the files after it: low/Wrapped.cpp:1
 low: leaves the macro Unit, not spelt in capitals, defined for the files after it: low/Kilo.cpp:2
@@ -625,8 +631,11 @@ low: names Wrap in more than one file, one file-local: low/Wrapped.cpp:1 (file-l
 low: names operator\"\"_g in more than one file, one file-local: low/Grams.h:2 low/Kilograms.cpp:5 (file-local)
 low: names operator\"\"_t in more than one file, one file-local: low/Tonnes.cpp:1 (file-local) low/Tons.cpp:3 (file-local)
 low: names operator* in more than one file, one file-local: low/Boost.cpp:4 (file-local) low/Volts.h:3"
-said="$(cat "$tree/said")"
-expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
+if [ "$part" != shown ]; then
+    said="$(cat "$tree/said")"
+    expect_said check-helper-names.sh "$status" "$said" "$expected" "check-helper-names.sh named the pairs and nothing else"
+fi
+[ "$part" != verdict ] || exit 0
 
 # Each clash shown: what a public function gives with the helper's file in one unit, and compiled file
 # by file, and the lookalikes let be giving one figure both ways. shown CALL ONE_UNIT ALONE PUBLIC

@@ -7,7 +7,7 @@
 # theirs whatever such variable. Exit status 0 when so.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/script-test.sh"
-probe_shares
+probe_shares "${1:-}"
 
 # The cases the two shares ran, in order, one line each as "[ RUN ] Suite.Case" names them.
 cases_run() {

@@ -30,7 +30,14 @@ rm -rf shares
 ctest --output-on-failure -j "$(($(nproc) * 2))" "$@"
 status=$?
 [ -n "$scratch" ] && rm -rf "$scratch"
-skipped="$(cat shares/*.skipped 2>/dev/null | sort)"
+# A Japanese twin's (scripts/test-shares.cmake) are named as such.
+skipped="$(for list in shares/*.skipped; do
+    [ -f "$list" ] || continue
+    case "$list" in
+        *-ja.skipped) sed 's/$/ (under Japanese)/' "$list" ;;
+        *) cat "$list" ;;
+    esac
+done | sort)"
 if [ -n "$skipped" ]; then
     count="$(printf '%s\n' "$skipped" | wc -l)"
     echo "Cases the shares skipped: $count"
