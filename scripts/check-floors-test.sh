@@ -5,7 +5,8 @@
 # support from a product file; two folders standing on the same one take in each other; and a folder
 # takes in one listed below it that it does not stand on. The script must name exactly those, and let
 # pass what is allowed: includes of the own folder and of those it stands on, directly or through
-# another, test support in a test program and what that test support takes in. It must refuse a build
+# another, test support in a test program (its own files or their objects, *_test_units) and what that
+# test support takes in. It must refuse a build
 # folder made from another checkout of the tree (whose files it would not see as the tree's) and a
 # list where a folder stands on one not listed above it. Exit status 0 when it does.
 #
@@ -41,6 +42,8 @@ add_library(low STATIC Low.cpp Relative.cpp Angle.cpp Macro.cpp Support.cpp)
 target_include_directories(low PUBLIC ${PROJECT_SOURCE_DIR})
 add_executable(low_tests Low_test.cpp)
 target_include_directories(low_tests PRIVATE ${PROJECT_SOURCE_DIR})
+add_library(low_test_units OBJECT Units_test.cpp)
+target_include_directories(low_test_units PRIVATE ${PROJECT_SOURCE_DIR})
 EOF
 put "$tree/high/CMakeLists.txt" <<'EOF'
 add_library(high STATIC High.cpp User.cpp Wide.cpp)
@@ -58,6 +61,8 @@ printf '#include "testsupport/Fake.h"\nint SupportUse() { return Fake(); }\n' >"
 printf '#pragma once\n#include "../high/High.h"\ninline int Pulls() { return High(); }\n' >"$tree/low/Pulls.h"
 printf '#include "low/Low.h"\n#include "testsupport/Rig.h"\nint main() { return Low() + Rig(); }\n' \
     >"$tree/low/Low_test.cpp"
+# A test program's files compiled as objects of their own take in test support as the program does.
+printf '#include "testsupport/Rig.h"\nint Units() { return Rig(); }\n' >"$tree/low/Units_test.cpp"
 printf '#pragma once\n#include "low/Low.h"\ninline int High() { return Low() + 1; }\n' >"$tree/high/High.h"
 printf '#include "high/High.h"\nint HighUse() { return High(); }\n' >"$tree/high/High.cpp"
 printf '#include "low/Pulls.h"\nint UserUse() { return Pulls(); }\n' >"$tree/high/User.cpp"

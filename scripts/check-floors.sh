@@ -6,8 +6,9 @@
 # begin" and "floors: end" marks of README.md names, a line each and lowest first, a folder and the
 # folders listed above it that it stands on. A file may take in its own folder and every folder its
 # folder stands on, directly or through another; two folders never take in each other. Only test
-# programs (the targets *_tests), testsupport/ and fuzz/ may take in testsupport/, and a test program
-# may take in whatever the test support it includes takes in.
+# programs (the targets *_tests and the objects of their files, *_test_units), testsupport/ and fuzz/
+# may take in testsupport/, and a test program may take in whatever the test support it includes takes
+# in.
 # A header is checked where a file of its own folder or one below it includes it; a header no such
 # file includes is run through the preprocessor alone (-MM, with its folder's flags).
 # Exit status 1 when a floor is crossed, a source folder has no floor, the list names a folder not
@@ -83,7 +84,7 @@ awk -v floors="$floors" -v build="$build" '
         target_dir = FILENAME; sub(/\/DependInfo\.cmake$/, "", target_dir)
         target = target_dir; sub(/.*\//, "", target); sub(/\.dir$/, "", target)
         folder = substr(target_dir, length(build) + 2); sub(/\/.*/, "", folder)
-        kind = target ~ /_tests$/ ? "test" : "product"
+        kind = target ~ /_test(s|_units)$/ ? "test" : "product"
     }
     (folder in floor) && $3 == "\"gcc\"" {
         depfile = $4; gsub(/"/, "", depfile)
